@@ -1,0 +1,59 @@
+// One engine instance per thread: its scenes, clock, scheduler of sequences, input state,
+// audio log, and the phase hooks of the platform layers. Creating an Engine makes it the
+// current engine of the calling thread (the thread-local statics of the game, such as the
+// session state, belong to that thread too), so several game clients can run in one process
+// on threads of their own.
+//
+// Frame order: input, network delivery (callbacks and remote calls), Update, sequences,
+// deferred destroys, deferred scene load, drawing.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tp::engine {
+
+class Scene;
+
+enum class FramePhase { Input, Network, Draw };
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The calling thread's engine; nullptr when none was created on it.
+    static Engine* Current();
+
+    // Runs one frame of dt game seconds (and realDt real seconds, default the same).
+    void Frame(double dt, double realDt = -1.0);
+
+    // A function the platform layer runs in a phase of every frame; answers an id to remove it.
+    int AddPhaseHook(FramePhase phase, std::function<void()> fn);
+    void RemovePhaseHook(int id);
+
+    // Loads the scene at once (start-up); otherwise use SceneManager::LoadScene.
+    void LoadSceneNow(const std::string& name);
+
+    // Delivers OnApplicationPause to every component.
+    void SetPaused(bool paused);
+
+    void RequestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    double gameTime() const;
+    double realTime() const;
+    long frameCount() const;
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+    bool quit_ = false;
+};
+
+}  // namespace tp::engine
