@@ -1,0 +1,81 @@
+// Ids of the art and sounds the platform back end makes at start. Game components name
+// pictures and sounds only through these ids; the back end draws an unknown id as a marked
+// placeholder (and warns once), so a missing picture shows up in screenshots.
+#pragma once
+
+#include <string>
+
+namespace tp::art {
+
+// Card faces: rank code 0 (Two) to 12 (Ace), suit code 1 Spades, 2 Clubs, 3 Hearts, 4 Diamonds.
+inline std::string CardFace(int rank, int suit) {
+    return "card_" + std::to_string(rank) + "_" + std::to_string(suit);
+}
+inline constexpr const char* kCardBack = "card_back";
+inline constexpr const char* kCardJoker = "card_joker";
+
+// Table felts by variant.
+inline constexpr const char* kFeltSimple = "felt_simple";
+inline constexpr const char* kFeltJoker = "felt_joker";
+inline constexpr const char* kFeltPrivate = "felt_private";
+inline constexpr const char* kFeltMuflis = "felt_muflis";
+inline constexpr const char* kFeltHukam = "felt_hukam";
+
+// Avatars 0..2 and the default picture of a player without one.
+inline std::string Avatar(int i) { return "avatar_" + std::to_string(i); }
+inline constexpr const char* kAvatarDefault = "avatar_default";
+inline std::string Flag(int i) { return "flag_" + std::to_string(i); }
+
+inline constexpr const char* kChip = "chip";              // a bet chip
+inline constexpr const char* kChipStack = "chip_stack";   // the pot
+inline constexpr const char* kCoin = "coin";              // balance icon
+inline constexpr const char* kRing = "ring";              // turn ring (white, tinted, radial fill)
+inline constexpr const char* kRingSplash = "ring_splash";
+inline constexpr const char* kDealer = "dealer";
+inline constexpr const char* kBubble = "bubble";          // speech bubble
+inline constexpr const char* kPackMark = "pack_mark";
+inline constexpr const char* kHighlightWin = "highlight_win";
+inline constexpr const char* kHighlightSide = "highlight_side";
+inline constexpr const char* kLogo = "logo";
+inline constexpr const char* kBarBack = "bar_back";
+inline constexpr const char* kBarFill = "bar_fill";
+inline constexpr const char* kTick = "tick";
+inline constexpr const char* kSeatFrame = "seat_frame";
+
+// Skins (9-slice style rounded rectangles).
+inline constexpr const char* kPanel = "panel";
+inline constexpr const char* kPanelDark = "panel_dark";
+inline constexpr const char* kButtonGreen = "button_green";
+inline constexpr const char* kButtonRed = "button_red";
+inline constexpr const char* kButtonBlue = "button_blue";
+inline constexpr const char* kButtonGold = "button_gold";
+inline constexpr const char* kButtonGrey = "button_grey";
+
+// Icons.
+inline constexpr const char* kIconSoundOn = "icon_sound_on";
+inline constexpr const char* kIconSoundOff = "icon_sound_off";
+inline constexpr const char* kIconSettings = "icon_settings";
+inline constexpr const char* kIconStore = "icon_store";
+inline constexpr const char* kIconHome = "icon_home";
+inline constexpr const char* kIconHelp = "icon_help";
+inline constexpr const char* kIconInfo = "icon_info";
+inline constexpr const char* kIconBack = "icon_back";
+inline constexpr const char* kIconChat = "icon_chat";
+inline constexpr const char* kIconClose = "icon_close";
+inline constexpr const char* kIconPlus = "icon_plus";
+inline constexpr const char* kIconMinus = "icon_minus";
+inline constexpr const char* kIconGift = "icon_gift";
+inline constexpr const char* kIconInvite = "icon_invite";
+inline constexpr const char* kIconShare = "icon_share";
+
+// Sounds (AudioClip ids).
+inline constexpr const char* kSoundChips = "chips";
+inline constexpr const char* kSoundCard = "card";
+inline constexpr const char* kSoundPack = "pack";
+inline constexpr const char* kSoundTurn = "turn";
+inline constexpr const char* kSoundWin = "win";
+inline constexpr const char* kSoundTimeUp = "timeup";
+inline constexpr const char* kSoundButton = "button";
+inline constexpr const char* kMusicMenu = "music_menu";
+
+}  // namespace tp::art
