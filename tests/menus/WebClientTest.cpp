@@ -1,0 +1,124 @@
+// The HTTP back end of the web requests: URL parsing, a real local server, and the time
+// bound that keeps the window from freezing when a host never answers.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/web/HttpWebClient.h"
+
+namespace tp::web {
+namespace {
+
+struct UrlCase {
+    const char* url;
+    bool ok;
+    const char* host;
+    int port;
+    const char* target;
+};
+
+TEST(ParseHttpUrl, Cases) {
+    const UrlCase cases[] = {
+        {"http://127.0.0.1:8080/", true, "127.0.0.1", 8080, "/"},
+        {"http://example.test", true, "example.test", 80, "/"},
+        {"http://h:81/sdate.php?x=1", true, "h", 81, "/sdate.php?x=1"},
+        {"http://h?q", true, "h", 80, "/?q"},
+        {"https://h/", false, "", 80, "/"},
+        {"ftp://h/", false, "", 80, "/"},
+        {"http://", false, "", 80, "/"},
+        {"http://h:0/", false, "h", 80, "/"},
+        {"http://h:99999/", false, "h", 80, "/"},
+        {"http://h:80x/", false, "h", 80, "/"},
+        {"http://user@h/", false, "", 80, "/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const ParsedUrl p = ParseHttpUrl(c.url);
+        EXPECT_EQ(p.ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(p.host, c.host);
+            EXPECT_EQ(p.port, c.port);
+            EXPECT_EQ(p.target, c.target);
+        }
+    }
+}
+
+class LocalServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server_.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello world", "text/plain"); });
+        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port_, 0);
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void TearDown() override {
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST_F(LocalServer, ReadsBodyUpToTheCap) {
+    HttpWebClient client;
+    WebReply r = client.Get({Url("/"), 1.5, 64});
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "hello world");
+
+    r = client.Get({Url("/"), 1.5, 5});
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.body, "hello");
+
+    r = client.Get({Url("/"), 1.5, 0});
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.body.empty());
+}
+
+TEST_F(LocalServer, ErrorStatusAndClosedPortFail) {
+    HttpWebClient client;
+    WebReply r = client.Get({Url("/missing"), 1.5, 0});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, 404);
+
+    server_.stop();
+    r = client.Get({Url("/"), 1.5, 0});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(r.error.empty());
+}
+
+// A host that accepts the connection but never answers must not hold the caller past the bound.
+TEST(HttpWebClient, SilentHostIsBoundedByTheTimeout) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+
+    HttpWebClient client;
+    const auto start = std::chrono::steady_clock::now();
+    const WebReply r = client.Get({url, 1.0, 0});
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::close(fd);
+    EXPECT_FALSE(r.ok);
+    EXPECT_LT(took, 2.0);
+}
+
+}  // namespace
+}  // namespace tp::web
