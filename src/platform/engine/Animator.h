@@ -58,6 +58,8 @@ public:
     float speed = 1.0f;
 
     void Update() override;
+    // Like a game engine's animator, disabling resets the state and the parameters.
+    void OnDisable() override;
 
 private:
     struct State {
@@ -71,6 +73,7 @@ private:
     std::optional<size_t> current_;
     float clipTime_ = 0.0f;
     size_t nextEvent_ = 0;
+    unsigned entries_ = 0;  // counts state entries, so events stop when one re-enters
 };
 
 }  // namespace tp::engine

@@ -35,6 +35,7 @@ public:
     void Stop();
     bool isPlaying() const { return playing_; }
 
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

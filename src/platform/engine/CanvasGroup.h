@@ -12,4 +12,8 @@ public:
     bool blocksRaycasts = true;
 };
 
+class GameObject;
+// False when the object or an ancestor has an enabled CanvasGroup that is not interactable.
+bool GroupsAllowInteraction(const GameObject& obj);
+
 }  // namespace tp::engine

@@ -21,6 +21,9 @@
 namespace tp::engine {
 
 class GameObject;
+namespace detail {
+struct Lifecycle;
+}
 
 class Component {
 public:
@@ -61,6 +64,7 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+    friend struct detail::Lifecycle;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -38,6 +38,10 @@ public:
     // Loads the scene at once (start-up); otherwise use SceneManager::LoadScene.
     void LoadSceneNow(const std::string& name);
 
+    // Destroys every object (OnDisable/OnDestroy) and every sequence; the destructor does it
+    // too. Frames do nothing afterwards.
+    void Shutdown();
+
     // Delivers OnApplicationPause to every component.
     void SetPaused(bool paused);
 

@@ -92,8 +92,10 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // Runs the operation on every component of this object that binds it, with at most one
-    // argument. Answers whether at least one receiver ran; a missing receiver does nothing.
+    // Runs the operation on every component of this object that binds it, enabled or not,
+    // with at most one argument. An operation without parameters also takes (and ignores) an
+    // argument, as an engine message does. Answers whether at least one receiver ran; a
+    // missing receiver does nothing, and a refused argument is reported on stderr.
     bool SendMessage(std::string_view operation, const Value& arg = {});
     // The same with any number of arguments (remote calls).
     bool Invoke(std::string_view operation, std::span<const Value> args);
@@ -117,6 +119,7 @@ public:
 
 private:
     friend class Scene;
+    friend struct detail::Lifecycle;
     GameObject(std::string name, Scene* scene);
     void Attach(std::unique_ptr<Component> c);
     template <class T>

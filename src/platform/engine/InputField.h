@@ -24,6 +24,8 @@ public:
     void Type(const std::string& utf8);
     void Backspace();
     void EndEdit();
+    // Takes the focus (as a tap does): the field focused before ends its edit.
+    void Focus();
 
     void OnValueChanged(std::function<void(const std::string&)> fn) { onValueChanged_.push_back(std::move(fn)); }
     void OnEndEdit(std::function<void(const std::string&)> fn) { onEndEdit_.push_back(std::move(fn)); }

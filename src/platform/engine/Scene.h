@@ -38,10 +38,10 @@ private:
     friend class GameObject;
     friend class SceneManager;
     friend class Engine;
+    friend struct detail::Lifecycle;
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    uint64_t nextIndex_ = 0;
 };
 
 using SceneBuilder = std::function<void(Scene&)>;
@@ -62,6 +62,9 @@ public:
     // Builds the template into the active scene (under parent when given); nullptr when
     // no template of that name is registered.
     static GameObject* Instantiate(const std::string& prefabName, GameObject* parent = nullptr);
+
+    // Root objects in draw order: the active scene's, then the kept ones (drawn on top).
+    static std::vector<GameObject*> DrawRoots();
 };
 
 }  // namespace tp::engine

@@ -38,6 +38,7 @@ public:
         std::function<bool()> until;          // Until: resume when it answers true
         Handle child{};                       // Child: the sequence being awaited
         Handle parent{};                      // set on a child: resumed when the child ends
+        long suspendFrame = 0;                // frame of the suspension: never resumed in it
         bool done = false;
         std::exception_ptr error;
 

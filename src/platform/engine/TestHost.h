@@ -44,6 +44,7 @@ public:
 private:
     Engine engine_;
     std::shared_ptr<MemoryPrefStore> prefs_;
+    std::shared_ptr<ScriptedRandom> script_;
 };
 
 }  // namespace tp::engine
