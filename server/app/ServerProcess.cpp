@@ -1,0 +1,60 @@
+#include "server/app/ServerProcess.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "server/relay/RelayServer.h"
+
+#if defined(TP_HAVE_WEB) && __has_include("server/web/WebService.h")
+#include "server/web/WebService.h"
+#define TP_WEB_PART 1
+#endif
+
+namespace tp::server {
+
+RelayConfig RelayConfigFrom(const ServerOptions& o) {
+    RelayConfig c;
+    c.host = o.host;
+    c.port = o.relayPort;
+    c.nodeId = o.nodeId;
+    c.advertise = o.advertise;
+    c.directory = o.directory;
+    c.logConnections = o.logConnections;
+    return c;
+}
+
+ServerProcess::ServerProcess(ServerOptions options) : options_(std::move(options)) {}
+
+ServerProcess::~ServerProcess() { Stop(); }
+
+void ServerProcess::Start() {
+    if (started_) return;
+    relay_ = std::make_unique<RelayServer>(RelayConfigFrom(options_));
+    relay_->Start();
+    options_.relayPort = relay_->port();
+#ifdef TP_WEB_PART
+    parts_.push_back(tp::web::MakeWebService(options_));
+#endif
+    try {
+        for (auto& p : parts_) p->Start();
+    } catch (...) {
+        for (auto& p : parts_) p->Stop();
+        parts_.clear();
+        relay_->Stop();
+        relay_.reset();
+        throw;
+    }
+    started_ = true;
+}
+
+void ServerProcess::Stop() {
+    if (!started_) return;
+    for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) (*it)->Stop();
+    parts_.clear();
+    relay_->Stop();
+    started_ = false;
+}
+
+int ServerProcess::relayPort() const { return relay_ ? relay_->port() : options_.relayPort; }
+
+}  // namespace tp::server

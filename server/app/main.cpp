@@ -1,0 +1,53 @@
+// teenpatti-server: the multiplayer service and the game's other outside services in one
+// process. Stops cleanly on SIGTERM or SIGINT.
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <pthread.h>
+
+#include "server/app/ServerProcess.h"
+
+int main(int argc, char** argv) {
+    tp::server::ServerOptions o;
+    CLI::App app{"Teen Patti server: multiplayer relay and web services"};
+    app.add_option("--relay-port", o.relayPort, "relay (multiplayer) port")->capture_default_str();
+    app.add_option("--web-port", o.webPort, "web endpoints port")->capture_default_str();
+    app.add_option("--directory", o.directory, "room directory: memory or redis://HOST:PORT")->capture_default_str();
+    app.add_option("--node-id", o.nodeId, "unique id of this relay node")->capture_default_str();
+    app.add_option("--advertise", o.advertise, "HOST:PORT other nodes send clients to (default 127.0.0.1:relay-port)");
+    app.add_option("--data-dir", o.dataDir, "data directory")->capture_default_str();
+    app.add_option("--host", o.host, "address to listen on")->capture_default_str();
+    bool quiet = false;
+    app.add_flag("--quiet", quiet, "no connection log lines");
+    CLI11_PARSE(app, argc, argv);
+    o.logConnections = !quiet;
+    if (o.directory != "memory" && o.directory.rfind("redis://", 0) != 0) {
+        std::fprintf(stderr, "teenpatti-server: --directory must be memory or redis://HOST:PORT\n");
+        return 2;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+
+    // Block the stop signals in every thread; the main thread waits for them.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    tp::server::ServerProcess server(o);
+    try {
+        server.Start();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "teenpatti-server: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "teenpatti-server: relay on port %d, node %s\n", server.relayPort(), o.nodeId.c_str());
+    int sig = 0;
+    sigwait(&set, &sig);
+    std::fprintf(stderr, "teenpatti-server: signal %d, stopping\n", sig);
+    server.Stop();
+    return 0;
+}

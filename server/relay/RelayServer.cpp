@@ -1,0 +1,186 @@
+#include "server/relay/RelayServer.h"
+
+#include <cstdio>
+#include <future>
+#include <stdexcept>
+
+#include "server/relay/Session.h"
+
+namespace tp::server {
+
+RelayServer::RelayServer(RelayConfig config) : config_(std::move(config)), acceptor_(io_) {}
+
+RelayServer::~RelayServer() { Stop(); }
+
+void RelayServer::Log(const std::string& line) const {
+    if (!config_.logConnections) return;
+    std::fprintf(stderr, "relay[%s]: %s\n", config_.nodeId.c_str(), line.c_str());
+}
+
+void RelayServer::Start() {
+    if (running_) return;
+    asio::ip::tcp::endpoint ep(asio::ip::make_address(config_.host), static_cast<unsigned short>(config_.port));
+    asio::error_code ec;
+    acceptor_.open(ep.protocol(), ec);
+    if (!ec) acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor_.bind(ep, ec);
+    if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        asio::error_code ignored;
+        acceptor_.close(ignored);
+        throw std::runtime_error("relay: cannot listen on " + config_.host + ":" + std::to_string(config_.port) +
+                                 ": " + ec.message());
+    }
+    port_ = acceptor_.local_endpoint().port();
+    if (config_.advertise.empty()) config_.advertise = "127.0.0.1:" + std::to_string(port_);
+
+    std::unique_ptr<Directory> dir;
+    if (config_.directory.rfind("redis://", 0) == 0)
+        dir = MakeRedisDirectory(config_.directory, config_.nodeId);
+    else
+        dir = MakeMemoryDirectory();
+    core_ = std::make_unique<RelayCore>(config_, std::move(dir));
+
+    running_ = true;
+    stopping_ = false;
+    asio::co_spawn(io_, AcceptLoop(), asio::detached);
+    asio::co_spawn(io_, TickLoop(), asio::detached);
+    thread_ = std::thread([this] {
+        try {
+            io_.run();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "relay[%s]: network thread stopped: %s\n", config_.nodeId.c_str(), e.what());
+        }
+    });
+    Log("listening on " + config_.host + ":" + std::to_string(port_) + " (directory " + config_.directory + ")");
+}
+
+bool RelayServer::Admit(const asio::ip::address& address) {
+    if (config_.maxConnectionsPerAddress <= 0) return true;
+    if (address.is_loopback() && !config_.limitLoopback) return true;
+    return perAddress_[address.to_string()] < config_.maxConnectionsPerAddress;
+}
+
+asio::awaitable<void> RelayServer::AcceptLoop() {
+    while (!stopping_) {
+        asio::error_code ec;
+        auto socket = co_await acceptor_.async_accept(asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            if (stopping_ || ec == asio::error::operation_aborted) break;
+            // Out of descriptors and the like: back off briefly rather than spin.
+            asio::steady_timer t(io_, std::chrono::milliseconds(50));
+            co_await t.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+            continue;
+        }
+        auto remote = socket.remote_endpoint(ec);
+        if (ec) continue;
+        std::string address = remote.address().to_string();
+        auto session = std::make_shared<Session>(std::move(socket), *this, nextId_++, address);
+        bool admitted = Admit(remote.address());
+        ++perAddress_[address];
+        sessions_.insert(session);
+        if (admitted) Log("connect " + session->Describe());
+        session->Start();
+        if (!admitted)
+            session->Close(proto::TOO_MANY_CONNECTIONS,
+                           "more than " + std::to_string(config_.maxConnectionsPerAddress) + " connections from " + address);
+    }
+}
+
+asio::awaitable<void> RelayServer::TickLoop() {
+    asio::steady_timer timer(io_);
+    auto start = std::chrono::steady_clock::now();
+    auto lastBeat = start;
+    auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::max(0.01, config_.lobbyPushInterval)));
+    while (!stopping_) {
+        timer.expires_after(step);
+        asio::error_code ec;
+        co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+        if (stopping_) break;
+        auto now = std::chrono::steady_clock::now();
+        try {
+            core_->Tick(std::chrono::duration<double>(now - start).count());
+            if (now - lastBeat >= std::chrono::seconds(1)) {
+                lastBeat = now;
+                core_->Heartbeat();
+            }
+        } catch (const std::exception& e) {
+            // A directory hiccup must not take the node down; the next tick retries.
+            Log(std::string("directory error: ") + e.what());
+        }
+    }
+}
+
+void RelayServer::Forget(Session* s) {
+    for (auto it = sessions_.begin(); it != sessions_.end(); ++it)
+        if (it->get() == s) {
+            auto pa = perAddress_.find(s->address());
+            if (pa != perAddress_.end() && --pa->second <= 0) perAddress_.erase(pa);
+            sessions_.erase(it);
+            return;
+        }
+}
+
+void RelayServer::RunSync(const std::function<void(RelayCore&)>& fn) {
+    if (!running_) return;
+    std::promise<void> done;
+    asio::post(io_, [&] {
+        fn(*core_);
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+void RelayServer::Stop() {
+    if (!running_) return;
+    std::promise<void> closed;
+    asio::post(io_, [this, &closed] {
+        stopping_ = true;
+        asio::error_code ec;
+        acceptor_.close(ec);
+        auto copy = sessions_;
+        for (auto& s : copy) s->Close(proto::SERVER_SHUTDOWN, "server shutting down");
+        try {
+            core_->Shutdown();
+        } catch (const std::exception& e) {
+            Log(std::string("directory error on shutdown: ") + e.what());
+        }
+        closed.set_value();
+    });
+    closed.get_future().wait();
+    // Give the goodbyes a moment to flush, then stop whatever is left.
+    for (int i = 0; i < 50; ++i) {
+        bool empty = false;
+        std::promise<bool> p;
+        asio::post(io_, [this, &p] { p.set_value(sessions_.empty()); });
+        empty = p.get_future().get();
+        if (empty) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    io_.stop();
+    if (thread_.joinable()) thread_.join();
+    running_ = false;
+    Log("stopped");
+}
+
+void RelayServer::Kill() {
+    if (!running_) return;
+    std::promise<void> done;
+    asio::post(io_, [this, &done] {
+        stopping_ = true;
+        asio::error_code ec;
+        acceptor_.close(ec);
+        for (auto& s : sessions_) s->Abort();
+        done.set_value();
+    });
+    done.get_future().wait();
+    io_.stop();
+    if (thread_.joinable()) thread_.join();
+    // Sockets close with the sessions, without a goodbye; the directory keeps what it had.
+    sessions_.clear();
+    core_.reset();
+    running_ = false;
+}
+
+}  // namespace tp::server

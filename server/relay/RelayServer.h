@@ -1,0 +1,67 @@
+// A relay node: the acceptor, the sessions, the relay logic and its directory, all on one
+// network thread of its own. Start() binds and returns; Stop() closes every session with the
+// cause "server shutdown", withdraws this node's rooms from the directory and joins the thread.
+#pragma once
+
+#include <asio.hpp>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "server/relay/RelayConfig.h"
+#include "server/relay/RelayCore.h"
+
+namespace tp::server {
+
+class Session;
+
+class RelayServer {
+public:
+    explicit RelayServer(RelayConfig config);
+    ~RelayServer();
+    RelayServer(const RelayServer&) = delete;
+    RelayServer& operator=(const RelayServer&) = delete;
+
+    // Binds host:port and starts the network thread. Throws std::runtime_error when the
+    // address cannot be bound or the directory cannot be reached.
+    void Start();
+    void Stop();
+    // Drops every connection at once without a goodbye and stops, as a crashed node would
+    // look to its peers (its rooms stay in a shared directory until they expire).
+    void Kill();
+
+    // The bound port (useful with port 0).
+    int port() const { return port_; }
+    const RelayConfig& config() const { return config_; }
+
+    // Runs fn on the network thread and waits for it; for status pages and tests.
+    void RunSync(const std::function<void(RelayCore&)>& fn);
+
+    // Session hooks (network thread).
+    RelayCore& core() { return *core_; }
+    asio::io_context& io() { return io_; }
+    void Forget(Session* s);
+    void Log(const std::string& line) const;
+
+private:
+    asio::awaitable<void> AcceptLoop();
+    asio::awaitable<void> TickLoop();
+    bool Admit(const asio::ip::address& address);
+
+    RelayConfig config_;
+    asio::io_context io_;
+    asio::ip::tcp::acceptor acceptor_;
+    std::unique_ptr<RelayCore> core_;
+    std::thread thread_;
+    std::set<std::shared_ptr<Session>> sessions_;
+    std::map<std::string, int> perAddress_;
+    uint64_t nextId_ = 1;
+    int port_ = 0;
+    bool running_ = false;
+    bool stopping_ = false;
+};
+
+}  // namespace tp::server
