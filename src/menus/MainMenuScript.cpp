@@ -1,0 +1,275 @@
+#include "menus/MainMenuScript.h"
+
+#include <string>
+
+#include "menus/MenuPanel.h"
+#include "online/NetworkManeger.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
+#include "profile/AmountText.h"
+#include "profile/Profile.h"
+#include "profile/ProfileKeys.h"
+#include "profile/omni.h"
+
+namespace tp {
+
+using engine::GameObject;
+using engine::PlayerPrefs;
+
+namespace {
+
+engine::Text* TextOf(GameObject* obj) { return obj ? obj->GetComponent<engine::Text>() : nullptr; }
+
+void SetAnimationOn(GameObject* obj, bool on) {
+    if (!obj) return;
+    if (auto* anim = obj->GetComponent<engine::Animator>()) anim->SetEnabled(on);
+}
+
+}  // namespace
+
+void MainMenuScript::BindOperations(engine::OpTable<MainMenuScript>& ops) {
+    ops.Bind("PlaybtnPress", &MainMenuScript::PlaybtnPress);
+    ops.Bind("JokerbtnPress", &MainMenuScript::JokerbtnPress);
+    ops.Bind("MuflisbtnPress", &MainMenuScript::MuflisbtnPress);
+    ops.Bind("HukambtnPress", &MainMenuScript::HukambtnPress);
+    ops.Bind("PlayerWithAi", &MainMenuScript::PlayerWithAi);
+    ops.Bind("PrivatebtnPress", &MainMenuScript::PrivatebtnPress);
+    ops.Bind("NowSetPrivateTable", &MainMenuScript::NowSetPrivateTable);
+    ops.Bind("InviteBtn", &MainMenuScript::InviteBtn);
+    ops.Bind("ShareFbBtn", &MainMenuScript::ShareFbBtn);
+    ops.Bind("PopUpCancle", &MainMenuScript::PopUpCancle);
+    ops.Bind("View2d", &MainMenuScript::View2d);
+    ops.Bind("View3d", &MainMenuScript::View3d);
+    ops.Bind("OffCharSelection", &MainMenuScript::OffCharSelection);
+    ops.Bind("WhenOnMenu", &MainMenuScript::WhenOnMenu);
+    ops.Bind("OffWonMsg", &MainMenuScript::OffWonMsg);
+    ops.Bind("OffMenuBtn", &MainMenuScript::OffMenuBtn);
+    ops.Bind("add_coins", &MainMenuScript::add_coins);
+    ops.Bind("Coin1", &MainMenuScript::Coin1);
+    ops.Bind("Coin2", &MainMenuScript::Coin2);
+    ops.Bind("Coin3", &MainMenuScript::Coin3);
+    ops.Bind("Coin4", &MainMenuScript::Coin4);
+    ops.Bind("Coin5", &MainMenuScript::Coin5);
+    ops.Bind("Coin6", &MainMenuScript::Coin6);
+    ops.Bind("Coin7", &MainMenuScript::Coin7);
+    ops.Bind("Coin8", &MainMenuScript::Coin8);
+    ops.Bind("ShowLevel", &MainMenuScript::ShowLevel);
+    ops.Bind("CheckLevel", &MainMenuScript::CheckLevel);
+}
+
+// ---- Menu start ------------------------------------------------------------------------
+
+void MainMenuScript::Start() {
+    // The screen's sleep is the window's business on the desktop; nothing to set here.
+    if (PlayerPrefs::GetInt(keys::kFbll) == 1) omni::my_name = PlayerPrefs::GetString(keys::kMyName);
+    else omni::my_name = RandomName();
+    if (PlayerNameTxt) PlayerNameTxt->text = omni::my_name;
+    if (!audio) audio = gameObject().GetComponent<engine::AudioSource>();
+    if (PlayerPrefs::GetInt(keys::kView3D) == 1) {
+        if (ViewModeTxt) ViewModeTxt->text = "3D";
+        omni::View3D = 1;
+    } else if (ViewModeTxt) {
+        ViewModeTxt->text = "2D";
+    }
+    SelectCharcterObj();
+    ResetAnimModeBtn();
+}
+
+std::string MainMenuScript::RandomName() {
+    const int first = engine::Random::Range(1, 5000);
+    const int second = engine::Random::Range(10, 999);
+    return "Guest" + std::to_string(first) + std::to_string(second);
+}
+
+// ---- Tables ----------------------------------------------------------------------------
+
+bool MainMenuScript::CheckCash() const { return OnlineBalance() >= kLeastCash; }
+
+bool MainMenuScript::AiCash() const { return PlayerPrefs::GetFloat(keys::kAiCash) >= kLeastCash; }
+
+void MainMenuScript::ModeButton(int mode, const char* request) {
+    if (!CheckCash()) {
+        gameObject().SendMessage("ShowChipsError");
+        return;
+    }
+    omni::Game_Mode = mode;
+    omni::private_GameMode = 0;
+    if (ManagerObj) ManagerObj->SendMessage(request);
+}
+
+void MainMenuScript::PlaybtnPress() { ModeButton(1, "PlayNowPress"); }
+void MainMenuScript::JokerbtnPress() { ModeButton(2, "JokerNowPress"); }
+void MainMenuScript::MuflisbtnPress() { ModeButton(4, "MuflisNowPress"); }
+void MainMenuScript::HukambtnPress() { ModeButton(5, "HukamNowPress"); }
+
+void MainMenuScript::PlayerWithAi() {
+    if (!AiCash()) {
+        gameObject().SendMessage("ShowChipsError");
+        return;
+    }
+    omni::Game_Mode = 1;
+    omni::private_GameMode = 0;
+    if (auto* net = ManagerObj ? ManagerObj->GetComponent<NetworkManeger>() : nullptr) net->DisconnectService();
+    ShowPanel(LodingObj);
+    StartSequence(LoadAi());
+}
+
+engine::Sequence MainMenuScript::LoadAi() {
+    co_await engine::Wait(4.0f);
+    omni::pun_connected = false;
+    omni::pun_roomjoined = false;
+    omni::temp_room_name.clear();
+    engine::SceneManager::LoadScene(keys::kOfflineScene);
+}
+
+void MainMenuScript::PrivatebtnPress() {
+    auto* net = ManagerObj ? ManagerObj->GetComponent<NetworkManeger>() : nullptr;
+    if (!net || !net->link().connected() || !net->link().insideLobby() || !CheckCash()) return;
+    ShowPanel(PrivateObj);
+    if (PrivateObj) PrivateObj->SendMessage("StartPrivateInfo");
+}
+
+void MainMenuScript::NowSetPrivateTable() {
+    omni::private_GameMode = 10;
+    if (ManagerObj) ManagerObj->SendMessage("PrivateNowPress");
+}
+
+// ---- Social ----------------------------------------------------------------------------
+
+void MainMenuScript::InviteBtn() {
+    if (omni::fb_login) {
+        if (FbHolderObj) FbHolderObj->SendMessage("InviteFriends");
+    } else {
+        ShowPanel(LoginPopup);
+    }
+}
+
+void MainMenuScript::ShareFbBtn() {
+    if (omni::fb_login) {
+        if (FbHolderObj) FbHolderObj->SendMessage("ShareWithFriends");
+    } else {
+        ShowPanel(LoginPopup);
+    }
+}
+
+void MainMenuScript::PopUpCancle() { HidePanel(LoginPopup); }
+
+// ---- View and character ----------------------------------------------------------------
+
+void MainMenuScript::View2d() {
+    omni::View3D = 0;
+    PlayerPrefs::SetInt(keys::kView3D, 0);
+    if (ViewModeTxt) ViewModeTxt->text = "2D";
+    ResetAnimModeBtn();
+    SelectCharcterObj();
+}
+
+void MainMenuScript::View3d() {
+    omni::View3D = 1;
+    if (ViewModeTxt) ViewModeTxt->text = "3D";
+    ShowPanel(SelectCharView);
+    ShowPanel(CharacterBack);
+    ResetAnimModeBtn();
+    PlayerPrefs::SetInt(keys::kView3D, 1);
+}
+
+void MainMenuScript::OffCharSelection() {
+    HidePanel(SelectCharView);
+    HidePanel(CharacterBack);
+    SelectCharcterObj();
+}
+
+void MainMenuScript::SelectCharcterObj() {
+    if (!CharacterText) return;
+    if (omni::View3D != 1) {
+        HidePanel(CharacterText);
+        return;
+    }
+    if (auto* label = TextOf(CharacterText->child(0))) label->text = omni::Female_Charct == 1 ? "Female" : "Male";
+    ShowPanel(CharacterText);
+}
+
+void MainMenuScript::ResetAnimModeBtn() {
+    const bool view3d = omni::View3D == 1 || PlayerPrefs::GetInt(keys::kView3D) == 1;
+    SetAnimationOn(Btn3DAnimation, view3d);
+    SetAnimationOn(Btn2DAnimation, !view3d);
+}
+
+// ---- Return to the menu ----------------------------------------------------------------
+
+void MainMenuScript::WhenOnMenu() {
+    if (omni::ShowWonLoss) Active_wonMsg();
+    else if (omni::AiWonLose) Active_WonMsgAi();
+    ShowLevel(PlayerPrefs::GetInt(keys::kLevelUp));
+}
+
+void MainMenuScript::ShowWonText(const std::string& message) {
+    ShowPanel(WonMsgObj);
+    GameObject* holder = WonMsgObj ? WonMsgObj->child(0) : nullptr;
+    if (auto* text = TextOf(holder ? holder->child(0) : nullptr)) text->text = message;
+}
+
+void MainMenuScript::Active_wonMsg() {
+    const float balance = OnlineBalance();
+    if (balance > omni::WLchips) ShowWonText("You Won $ " + AmountText(balance - omni::WLchips));
+    else if (balance < omni::WLchips) ShowWonText("You Lose $ " + AmountText(omni::WLchips - balance));
+    omni::ShowWonLoss = false;
+    omni::WLchips = 0.0f;
+}
+
+void MainMenuScript::Active_WonMsgAi() {
+    const float balance = PlayerPrefs::GetFloat(keys::kAiCash);
+    if (balance > omni::AichipsWL) ShowWonText("You Won $ " + AmountText(balance - omni::AichipsWL) + " $");
+    else if (balance < omni::AichipsWL) ShowWonText("You Lose $ " + AmountText(omni::AichipsWL - balance));
+    omni::AichipsWL = 0.0f;
+    omni::AiWonLose = false;
+}
+
+void MainMenuScript::OffWonMsg() { HidePanel(WonMsgObj); }
+
+void MainMenuScript::OffMenuBtn() {
+    HidePanel(PlayerObj);
+    for (GameObject* cover : {PlayNowOff, JokerOff, PrivateOff, MuflisOff, HukamOff, OfflineTextObj}) ShowPanel(cover);
+}
+
+// ---- Grants and levels -----------------------------------------------------------------
+
+void MainMenuScript::add_coins(int coins) {
+    if (PlayerPrefs::GetInt(keys::kSoundVal) == 0 && audio) audio->PlayOneShot(ChipsSound, 0.7f);
+    const char* key = OnlineBalanceKey();
+    const float balance = PlayerPrefs::GetFloat(key);
+    if (WouldReachCeiling(balance, static_cast<float>(coins))) return;
+    PlayerPrefs::SetFloat(key, balance + static_cast<float>(coins));
+    // The same "$ " form as the label has when the menu is shown.
+    if (MenuChipObj) MenuChipObj->text = "$ " + AmountText(balance + static_cast<float>(coins));
+    // The offline share keeps its own ceiling: a balance never reaches it.
+    AddChipsUnderCeiling(keys::kAiCash, static_cast<float>(coins));
+}
+
+void MainMenuScript::Coin1() { add_coins(500000); }
+void MainMenuScript::Coin2() { add_coins(1500000); }
+void MainMenuScript::Coin3() { add_coins(5000000); }
+void MainMenuScript::Coin4() { add_coins(15000000); }
+void MainMenuScript::Coin5() { add_coins(30000000); }
+void MainMenuScript::Coin6() { add_coins(80000000); }
+void MainMenuScript::Coin7() { add_coins(160000000); }
+void MainMenuScript::Coin8() { add_coins(320000000); }
+
+void MainMenuScript::ShowLevel(int levelStatus) {
+    if (levelStatus <= 10 && LevelrSilder) LevelrSilder->fillAmount = static_cast<float>(levelStatus) / 10.0f;
+    if (LevelNoObj) LevelNoObj->text = std::to_string(PlayerPrefs::GetInt(keys::kLevelChker));
+}
+
+void MainMenuScript::CheckLevel() {
+    const int n = PlayerPrefs::GetInt(keys::kLevelUp);
+    if (n <= 0) return;
+    if (n > 10) {
+        PlayerPrefs::SetInt(keys::kLevelChker, PlayerPrefs::GetInt(keys::kLevelChker) + 1);
+        PlayerPrefs::SetInt(keys::kLevelUp, 1);
+    }
+    ShowLevel(n);
+}
+
+}  // namespace tp

@@ -1,0 +1,76 @@
+#include "menus/MenuPanel.h"
+
+#include "platform/engine/Animator.h"
+
+namespace tp {
+
+using engine::GameObject;
+
+void MenuPanel::BindOperations(engine::OpTable<MenuPanel>& ops) {
+    ops.Bind("Show", &MenuPanel::Show);
+    ops.Bind("Hide", &MenuPanel::Hide);
+}
+
+void MenuPanel::OnEnable() {
+    // A hide cut short by a parent going inactive finishes now.
+    if (hiding_) {
+        hideStep_ = StartSequence(HideAfterClip());
+        return;
+    }
+    // Also when someone activates the panel directly: it still animates in.
+    SetParam(1);
+}
+
+void MenuPanel::Show() {
+    if (hiding_) {
+        StopSequence(hideStep_);
+        hiding_ = false;
+        if (gameObject().activeInHierarchy()) {
+            SetParam(1);
+            return;
+        }
+    }
+    gameObject().SetActive(true);
+}
+
+void MenuPanel::Hide() {
+    GameObject& obj = gameObject();
+    if (!obj.activeSelf() || hiding_) return;
+    if (!obj.activeInHierarchy()) {
+        obj.SetActive(false);  // nothing on screen to animate
+        return;
+    }
+    hiding_ = true;
+    SetParam(0);
+    hideStep_ = StartSequence(HideAfterClip());
+}
+
+engine::Sequence MenuPanel::HideAfterClip() {
+    co_await engine::Wait(hideSeconds);
+    hiding_ = false;
+    gameObject().SetActive(false);
+}
+
+void MenuPanel::SetParam(int value) {
+    if (auto* anim = gameObject().GetComponent<engine::Animator>()) anim->SetInteger(param, value);
+}
+
+void ShowPanel(GameObject* obj) {
+    if (!obj) return;
+    if (auto* panel = obj->GetComponent<MenuPanel>()) panel->Show();
+    else obj->SetActive(true);
+}
+
+void HidePanel(GameObject* obj) {
+    if (!obj) return;
+    if (auto* panel = obj->GetComponent<MenuPanel>()) panel->Hide();
+    else obj->SetActive(false);
+}
+
+bool IsShowing(const GameObject* obj) {
+    if (!obj || !obj->activeInHierarchy()) return false;
+    const auto* panel = obj->GetComponent<MenuPanel>();
+    return !panel || !panel->hiding();
+}
+
+}  // namespace tp

@@ -1,0 +1,43 @@
+// A panel shown and hidden through its animator integer: 1 plays the showing clip, 0 the
+// hiding one, and a timed step deactivates the panel once the hiding clip has run.
+// ShowPanel/HidePanel/IsShowing also work on plain objects (no MenuPanel): they switch the
+// object at once. Thread rule: main thread.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+
+namespace tp {
+
+class MenuPanel : public engine::Component {
+public:
+    // The animator integer and how long the hiding clip runs before the panel goes.
+    std::string param = "Show";
+    float hideSeconds = 0.2f;
+
+    TP_OPERATIONS(MenuPanel)
+
+public:
+    void OnEnable() override;
+
+    void Show();
+    void Hide();
+    // Hidden logically, the hiding clip still running.
+    bool hiding() const { return hiding_; }
+
+private:
+    engine::Sequence HideAfterClip();
+    void SetParam(int value);
+
+    bool hiding_ = false;
+    engine::SequenceHandle hideStep_;
+};
+
+void ShowPanel(engine::GameObject* obj);
+void HidePanel(engine::GameObject* obj);
+// Active in the hierarchy and not on its way out.
+bool IsShowing(const engine::GameObject* obj);
+
+}  // namespace tp

@@ -1,0 +1,54 @@
+#include "menus/Store.h"
+
+#include "menus/MenuPanel.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "profile/ProfileKeys.h"
+
+namespace tp {
+
+using engine::PlayerPrefs;
+
+void Store::BindOperations(engine::OpTable<Store>& ops) {
+    ops.Bind("SoundOnbtn", &Store::SoundOnbtn);
+    ops.Bind("SoundOffbtn", &Store::SoundOffbtn);
+    ops.Bind("OnStore", &Store::OnStore);
+    ops.Bind("CloseStore", &Store::CloseStore);
+    ops.Bind("OnSetting", &Store::OnSetting);
+    ops.Bind("OffSetting", &Store::OffSetting);
+    ops.Bind("MoreGames", &Store::MoreGames);
+    ops.Bind("Rate", &Store::Rate);
+    ops.Bind("fbOut", &Store::fbOut);
+}
+
+void Store::Start() {
+    if (PlayerPrefs::GetInt(keys::kSoundVal) != 0) SoundOnbtn();
+    else SoundOffbtn();
+}
+
+void Store::SoundOnbtn() {
+    ShowPanel(SoundOffObj);
+    HidePanel(SoundOnObj);
+    PlayerPrefs::SetInt(keys::kSoundVal, 1);
+    if (IsShowing(MenuObj)) MenuObj->SendMessage("SoundOff");
+}
+
+void Store::SoundOffbtn() {
+    HidePanel(SoundOffObj);
+    ShowPanel(SoundOnObj);
+    PlayerPrefs::SetInt(keys::kSoundVal, 0);
+    if (IsShowing(MenuObj)) MenuObj->SendMessage("SoundOn");
+}
+
+void Store::OnStore() { ShowPanel(storeObj); }
+void Store::CloseStore() { HidePanel(storeObj); }
+void Store::OnSetting() { ShowPanel(SettingObj); }
+void Store::OffSetting() { HidePanel(SettingObj); }
+
+// A desktop build has no app store to open; the buttons stay without effect there.
+void Store::MoreGames() {}
+void Store::Rate() {}
+
+// Logging out has no effect in this game.
+void Store::fbOut() {}
+
+}  // namespace tp

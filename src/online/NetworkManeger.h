@@ -1,0 +1,148 @@
+// The boot and connection object of the menu scene (on the object "maneger"): first run,
+// the splash and the connection attempt with the internet check, the entry choice, the main
+// menu, the back key and the quit dialog, the connection error panel and offline mode.
+// The multiplayer service sits behind ServiceLink; until a real client is installed the
+// link never answers, and a connection that does not reach the lobby in time counts as
+// failed, so every online path ends in the connection error panel, then offline mode.
+// Thread rule: main thread; service callbacks arrive there too.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/GameObject.h"
+
+namespace tp {
+
+class NetworkManeger;
+
+// The multiplayer service as the connection object uses it. A link answers through the
+// NetworkManeger callbacks (OnConnectedToMaster, OnJoinedLobby, OnFailedToConnect,
+// OnConnectionFail, OnDisconnected), on the main thread.
+class ServiceLink {
+public:
+    virtual ~ServiceLink() = default;
+    virtual void Connect(const std::string& gameVersion) = 0;
+    virtual void Disconnect() = 0;
+    virtual void JoinLobby(const std::string& lobbyName) = 0;
+    virtual bool connected() const = 0;
+    virtual bool connectedAndReady() const = 0;
+    virtual bool insideLobby() const = 0;
+};
+
+// Makes the link of one connection object; the default makes a link that never answers.
+using ServiceLinkFactory = std::function<std::unique_ptr<ServiceLink>(NetworkManeger&)>;
+
+class NetworkManeger : public engine::Component {
+public:
+    // Scene objects (set in the scene; any may be missing).
+    engine::GameObject* ErrorMsgUi = nullptr;
+    engine::GameObject* MainMenuCon = nullptr;
+    engine::GameObject* FbIconLogin = nullptr;
+    engine::GameObject* FbNIconLogin = nullptr;
+    engine::GameObject* FbNotLoginMenu = nullptr;
+    engine::GameObject* FbloginObj = nullptr;
+    engine::GameObject* MenuObj = nullptr;
+    engine::GameObject* SplashScreenObj = nullptr;
+    engine::GameObject* PlayasObj = nullptr;
+    engine::GameObject* QuitObj = nullptr;
+    engine::GameObject* LodingObj = nullptr;
+    engine::GameObject* GameLodingObj = nullptr;
+    engine::GameObject* SettingObj = nullptr;
+    engine::GameObject* BonusObj = nullptr;
+    engine::GameObject* WLObj = nullptr;
+    engine::GameObject* ShareObj = nullptr;
+    engine::GameObject* EnoughcashErr = nullptr;
+    engine::GameObject* BackMenu = nullptr;
+    engine::GameObject* BackHelp = nullptr;
+    engine::GameObject* BackChat = nullptr;
+    engine::GameObject* gamePlayObj = nullptr;
+    engine::GameObject* PlayerInfo3d = nullptr;
+    engine::GameObject* SelectCharacter = nullptr;
+    engine::GameObject* Model3D = nullptr;
+
+    std::string lobbyName;
+    std::string currRoomName;
+    bool nowDisServer = false;
+    std::string roomchkType;
+    bool isFindTable = false;
+    bool CallFromSwitch = false;
+    engine::GameObject* anim_script = nullptr;   // the table view, tagged "AnimAll"
+    engine::GameObject* Pinfo_Script = nullptr;  // the private table panel, tagged "PObj"
+
+    // Ad requests: 1 interstitial after a table, 4 rewarded video, 5 when the quit dialog opens.
+    static inline thread_local engine::Event<int> OnShowAdsCall;
+
+    static constexpr const char* kGameVersion = "0.1";
+
+    TP_OPERATIONS(NetworkManeger)
+
+public:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // Connection attempt and the internet check.
+    void TryToConnect();
+    bool CheckNet();
+    void OnSplash();
+
+    // Entry choice.
+    void ClickGuest();
+    void FbBtn();
+    void ChkFbLoginNow();
+
+    // Main menu.
+    void OnMenu();
+    void OnMenuNow();
+
+    // Online buttons of the menu (the room search itself comes with the service).
+    void PlayNowPress();
+    void JokerNowPress();
+    void MuflisNowPress();
+    void HukamNowPress();
+    void PrivateNowPress();
+
+    // Failures and offline mode.
+    void ConnectionErrorMsg();
+    void OffLineMode();
+    void Canclebtn();
+    void InRoomNetOff();
+    void ShowRewardedVideo();
+    void YesQuit();
+    void NoQuit();
+
+    // Service callbacks.
+    void OnConnectedToMaster();
+    void OnJoinedLobby();
+    void OnFailedToConnect();
+    void OnConnectionFail();
+    void OnDisconnected();
+
+    ServiceLink& link() { return *link_; }
+    // Connects with the game version and arms the watchdog that reports a failure when the
+    // lobby is not reached in time.
+    void ConnectToService();
+    // Leaves the service (the offline table) and disarms the watchdog.
+    void DisconnectService();
+
+    // Installs the thread's link factory (tests, the real client); nullptr restores the
+    // default link that never answers.
+    static void UseServiceLink(ServiceLinkFactory factory);
+
+private:
+    engine::Sequence WaitToConnect();
+    engine::Sequence ConnectWatchdog(float seconds);
+    engine::Sequence WaitThenMenu(float seconds);
+    void QuickPlay();
+    void HideTableScreen();
+    void BackKey();
+
+    std::unique_ptr<ServiceLink> link_;
+    engine::SequenceHandle watchdog_;
+};
+
+}  // namespace tp
