@@ -531,8 +531,13 @@ std::string SenterlizeList(const StringList& list) {
     out.WriteByte(kArraySingleString);
     out.WriteInt32(kItemsId);
     out.WriteInt32(capacity);
+    // Equal strings count as one object, as literals are. BinaryFormatter's id counter moves
+    // on at every string that is not the one just written, even when it finds the string
+    // written before and only refers to it.
     std::unordered_map<std::string, std::int32_t> written;
-    std::int32_t nextId = kItemsId + 1;
+    const std::string* previous = nullptr;
+    std::int32_t previousId = 0;
+    std::int32_t counter = kItemsId + 1;
     std::int32_t nulls = 0;
     for (const std::optional<std::string>& element : list) {
         if (!element) {
@@ -541,15 +546,19 @@ std::string SenterlizeList(const StringList& list) {
         }
         WriteNullRun(out, nulls);
         nulls = 0;
-        if (const auto found = written.find(*element); found != written.end()) {
-            out.WriteByte(kMemberReference);
-            out.WriteInt32(found->second);
-            continue;
+        if (previous == nullptr || *previous != *element) {
+            previous = &*element;
+            const auto [found, added] = written.try_emplace(*element, counter++);
+            previousId = found->second;
+            if (added) {
+                out.WriteByte(kBinaryObjectString);
+                out.WriteInt32(previousId);
+                out.WriteString(*element);
+                continue;
+            }
         }
-        out.WriteByte(kBinaryObjectString);
-        out.WriteInt32(nextId);
-        out.WriteString(*element);
-        written.emplace(*element, nextId++);
+        out.WriteByte(kMemberReference);
+        out.WriteInt32(previousId);
     }
     WriteNullRun(out, nulls + capacity - static_cast<std::int32_t>(list.size()));
     return Finish(out);

@@ -122,13 +122,19 @@ TEST(ListTextWriter, FloatListMatchesLayout) {
 }
 
 TEST(ListTextWriter, StringListUsesReferencesAndNullRecords) {
-    // "0" again is a reference to id 3; one null is record 10; the three unused slots of the
-    // capacity-8 array are one record 13 with a count.
+    // "0" again is a reference to id 3, but it still uses up id 5 as BinaryFormatter's counter
+    // does; one null is record 10; the three unused slots of the capacity-8 array are one
+    // record 13 with a count.
     Stream s;
     s.Header().StringListClass(5, 5).StringArray(8);
-    s.String(3, "0").String(4, "7").Ref(3).Byte(10).String(5, "\xC3\xA9").Byte(13).Byte(3).End();
+    s.String(3, "0").String(4, "7").Ref(3).Byte(10).String(6, "\xC3\xA9").Byte(13).Byte(3).End();
     const StringList list{"0", "7", "0", std::nullopt, "\xC3\xA9"};
     EXPECT_EQ(Decoded(SenterlizeList(list)), s.Padded(256));
+    // A string repeated at once is the object just written: no id is used up.
+    Stream repeat;
+    repeat.Header().StringListClass(3, 3).StringArray(4);
+    repeat.String(3, "a").Ref(3).String(4, "b").Byte(10).End();
+    EXPECT_EQ(Decoded(SenterlizeList(StringList{"a", "a", "b"})), repeat.Padded(256));
     EXPECT_EQ(SenterlizeList(std::vector<std::string>{"0", "7"}),
               SenterlizeList(StringList{"0", "7"}));
 }
