@@ -1,0 +1,162 @@
+#include "offline/GameController.h"
+
+#include "offline/Ai3Patti.h"
+#include "offline/GamePlay.h"
+#include "offline/playerOffline.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
+#include "profile/omni.h"
+
+namespace tp {
+
+using engine::GameObject;
+using engine::Sequence;
+using engine::Wait;
+
+engine::Event<int>& GameController::OnShowAdsCall() {
+    static thread_local engine::Event<int> event;
+    return event;
+}
+
+void GameController::BindOperations(engine::OpTable<GameController>& ops) {
+    ops.Bind("FirstCallFun", &GameController::FirstCallFun);
+    ops.Bind("AiInround", &GameController::AiInround);
+    ops.Bind("HelpBtn", &GameController::HelpBtn);
+    ops.Bind("OffHelpObj", &GameController::OffHelpObj);
+    ops.Bind("TableInfo", &GameController::TableInfo);
+    ops.Bind("InfoBackBtn", &GameController::InfoBackBtn);
+    ops.Bind("YesQuit", &GameController::YesQuit);
+    ops.Bind("NoQuit", &GameController::NoQuit);
+    ops.Bind("HomeBtn", &GameController::HomeBtn);
+}
+
+void GameController::Awake() { omni::View3D = 0; }
+
+void GameController::Start() {
+    // Keeping the screen awake is the window's business; a headless table has no screen.
+    gameObject().SendMessage("funtionRoomInfo");
+    StartSequence(WaitSetUp());
+}
+
+Sequence GameController::WaitSetUp() {
+    co_await Wait(1.0f);
+    gameObject().SendMessage("RoomInoShow");
+    co_await Wait(2.0f);
+    FirstCallFun();
+}
+
+void GameController::FirstCallFun() {
+    if (GameObject* table = GameObject::FindWithTag("game_Play")) gamePlay = table->GetComponent<GamePlay>();
+    if (GameObject* seat = GameObject::FindWithTag("player")) playerSeat = seat->GetComponent<playerOffline>();
+    bootLimit = omni::BootLimit;
+    bootAmout = omni::BootAmount;
+    maxBootAmout = omni::MaxBootDouble;
+    AiInround();
+}
+
+const std::array<engine::Image*, 3>& GameController::SeenCardsOf(int position) const {
+    switch (position) {
+        case 0: return Ai1SeenCard;
+        case 1: return Ai2SeenCard;
+        case 2: return Ai3SeenCard;
+        default: return Ai4SeenCard;
+    }
+}
+
+void GameController::AiInround() {
+    const int count = engine::Random::Range(2, 5);
+    AssignId = 2;
+    for (int p = 0; p < count; ++p) {
+        const auto pos = static_cast<size_t>(p);
+        GameObject* obj = engine::SceneManager::Instantiate(AiplayerObj);
+        Ai3Patti* ai = obj != nullptr ? obj->GetComponent<Ai3Patti>() : nullptr;
+        if (AiPosition[pos] != nullptr) {
+            AiPosition[pos]->SetActive(true);
+            if (obj != nullptr) obj->rect = AiPosition[pos]->rect;
+        }
+        if (ai != nullptr) {
+            ai->GetAiPosiArr(AiPosition);
+            ai->FirstCallAi(AssignId, p);
+            ai->Bootdata(omni::BootAmount, omni::MaxBootDouble);
+            ai->Ai_SeenCard = SeenCardsOf(p);
+            ai->PackObj = AiPackObjs[pos];
+            ai->AiParitcle = WonAiPatricle[pos];
+            ai->AiSideParitcle = SideAiPatricle[pos];
+        }
+        if (ImgPosi[pos] != nullptr) ImgPosi[pos]->sprite = RandomImg[static_cast<size_t>(engine::Random::Range(0, 3))];
+        ++AssignId;
+    }
+    if (playerSeat != nullptr) {
+        playerSeat->bootAmt = omni::BootAmount;
+        playerSeat->maxAmt = omni::MaxBootDouble;
+    }
+    if (gamePlay == nullptr) return;
+    gamePlay->SetEnabled(true);
+    gamePlay->preFirstCall(bootLimit);
+    gamePlay->FirstCallFun(count);
+}
+
+void GameController::NextRound() {
+    for (GameObject* position : AiPosition)
+        if (position != nullptr) position->SetActive(false);
+    StartSequence(NextRoundAfterWait());
+}
+
+Sequence GameController::NextRoundAfterWait() {
+    co_await Wait(3.1f);
+    if (gamePlay != nullptr) gamePlay->SetEnabled(false);
+    AiInround();
+}
+
+void GameController::Update() {
+    if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
+    if (QuitObj == nullptr || QuitObj->activeSelf()) return;
+    OnShowAdsCall().Invoke(5);
+    QuitObj->SetActive(true);
+}
+
+void GameController::HelpBtn() {
+    if (HelpObj == nullptr) return;
+    HelpObj->SetActive(true);
+    if (GameObject* content = HelpObj->child(0))
+        if (auto* anim = content->GetComponent<engine::Animator>()) anim->SetInteger("HelpAnim", 1);
+}
+
+void GameController::OffHelpObj() {
+    if (HelpObj == nullptr) return;
+    if (GameObject* content = HelpObj->child(0))
+        if (auto* anim = content->GetComponent<engine::Animator>()) anim->SetInteger("HelpAnim", 0);
+    StartSequence(HideHelpLater());
+}
+
+Sequence GameController::HideHelpLater() {
+    co_await Wait(0.3f);
+    if (HelpObj != nullptr) HelpObj->SetActive(false);
+}
+
+void GameController::TableInfo() {
+    if (TableInfoObj != nullptr) TableInfoObj->SetActive(true);
+}
+
+void GameController::InfoBackBtn() {
+    if (TableInfoObj != nullptr) TableInfoObj->SetActive(false);
+}
+
+void GameController::YesQuit() { engine::SceneManager::LoadScene("OnlineGameScene"); }
+
+void GameController::NoQuit() {
+    if (QuitObj != nullptr) QuitObj->SetActive(false);
+}
+
+void GameController::HomeBtn() {
+    omni::isFromAi = true;
+    if (LoadingAiObj != nullptr) LoadingAiObj->SetActive(true);
+    OnShowAdsCall().Invoke(1);
+    for (GameObject* particle : ParticleObjAll)
+        if (particle != nullptr) particle->SetActive(false);
+    engine::SceneManager::LoadScene("OnlineGameScene");
+}
+
+}  // namespace tp

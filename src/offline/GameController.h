@@ -1,0 +1,75 @@
+// The offline table's scene controller: sets the table up from the offline balance, creates
+// the computer players of each round from the "AiPlayer" template, and serves the help,
+// table information, quit and home buttons and the back key.
+// Thread rule: main thread of the table's engine.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Color.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Image.h"
+
+namespace tp {
+
+class GamePlay;
+class playerOffline;
+
+class GameController : public engine::Component {
+public:
+    float bootLimit = 0.0f;
+    float bootAmout = 0.0f;
+    float maxBootAmout = 0.0f;
+    int AssignId = 2;
+    std::string AiplayerObj = "AiPlayer";
+    std::array<engine::GameObject*, 4> AiPosition{};
+    std::array<engine::Image*, 3> Ai1SeenCard{}, Ai2SeenCard{}, Ai3SeenCard{}, Ai4SeenCard{};
+    std::array<engine::GameObject*, 4> AiPackObjs{};
+    std::array<engine::GameObject*, 4> WonAiPatricle{};
+    std::array<engine::GameObject*, 4> SideAiPatricle{};
+    std::array<engine::Image*, 4> ImgPosi{};
+    std::array<engine::Sprite, 3> RandomImg{};
+    engine::GameObject* HelpObj = nullptr;
+    engine::GameObject* TableInfoObj = nullptr;
+    engine::GameObject* QuitObj = nullptr;
+    engine::GameObject* LoadingAiObj = nullptr;
+    std::vector<engine::GameObject*> ParticleObjAll;
+
+    GamePlay* gamePlay = nullptr;
+    playerOffline* playerSeat = nullptr;
+
+    // Show-ad requests (1 interstitial, 5 campaign); the advertising client subscribes.
+    static engine::Event<int>& OnShowAdsCall();
+
+    TP_OPERATIONS(GameController)
+
+public:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    void FirstCallFun();
+    void AiInround();
+    // After a round's reset: hide the positions, wait 3.1 s, then the next players.
+    void NextRound();
+
+    void HelpBtn();
+    void OffHelpObj();
+    void TableInfo();
+    void InfoBackBtn();
+    void YesQuit();
+    void NoQuit();
+    void HomeBtn();
+
+private:
+    engine::Sequence WaitSetUp();
+    engine::Sequence NextRoundAfterWait();
+    engine::Sequence HideHelpLater();
+    const std::array<engine::Image*, 3>& SeenCardsOf(int position) const;
+};
+
+}  // namespace tp

@@ -1,0 +1,341 @@
+#include "offline/playerOffline.h"
+
+#include <cmath>
+
+#include "cards/CardsTexture.h"
+#include "offline/GamePlay.h"
+#include "offline/TurnAnimAi.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Random.h"
+#include "profile/AmountText.h"
+#include "profile/Profile.h"
+#include "profile/omni.h"
+
+namespace tp {
+
+using engine::GameObject;
+using engine::PlayerPrefs;
+using engine::Sequence;
+using engine::Wait;
+
+namespace {
+constexpr int kMaxLevelWins = 998;
+
+const char* TipMessage(int draw) {
+    switch (draw) {
+        case 0: return "i wish you win";
+        case 2: return "Best of Luck!";
+        case 3: return "I will Help you!";
+        case 4: return "Smart boy?";
+        case 5: return "Morvik Help you";
+        case 6: return "You are good";
+        case 8: return "Good Luck!";
+        default: return "Thanks!!!";
+    }
+}
+
+}  // namespace
+
+engine::Event<float, bool>& playerOffline::ChipsChanged() {
+    static thread_local engine::Event<float, bool> event;
+    return event;
+}
+
+void playerOffline::BindOperations(engine::OpTable<playerOffline>& ops) {
+    ops.Bind("playerCard", &playerOffline::playerCard);
+    ops.Bind("ShowSeeBtn", &playerOffline::ShowSeeBtn);
+    ops.Bind("UserCashBoot", &playerOffline::UserCashBoot);
+    ops.Bind("playerTurn", &playerOffline::playerTurn);
+    ops.Bind("YouWon", &playerOffline::YouWon);
+    ops.Bind("DestoryNow", &playerOffline::DestoryNow);
+    ops.Bind("OffParticle", &playerOffline::OffParticle);
+    ops.Bind("StartAgainPlayer", &playerOffline::StartAgainPlayer);
+    ops.Bind("chaalFun", &playerOffline::chaalFun);
+    ops.Bind("packFun", &playerOffline::packFun);
+    ops.Bind("showFun", &playerOffline::showFun);
+    ops.Bind("sideShow", &playerOffline::sideShow);
+    ops.Bind("seeFun", &playerOffline::seeFun);
+    ops.Bind("IncreaseAmount", &playerOffline::IncreaseAmount);
+    ops.Bind("DecreaseAmount", &playerOffline::DecreaseAmount);
+    ops.Bind("Tip", &playerOffline::Tip);
+}
+
+void playerOffline::Start() {
+    FindTable();
+    myPlayer = 1;
+    omni::AichipsWL = PlayerPrefs::GetFloat("AiCash");
+    myChips = PlayerPrefs::GetFloat("AiCash");
+    ShowChips(true);
+    ChipsChanged().Invoke(myChips, true);
+    // The social picture is drawn by the seat's picture loader from my_fbid; here only the name.
+    if (omni::fb_login) myName = omni::my_fb_name;
+    else myName = omni::my_name.empty() ? "Guest13755" : omni::my_name;
+    if (nameText != nullptr) nameText->text = myName;
+}
+
+void playerOffline::FindTable() {
+    if (gamePlayScript != nullptr && turnScript != nullptr && cardsTexture != nullptr) return;
+    if (GameObject* table = GameObject::FindWithTag("game_Play")) {
+        if (gamePlayScript == nullptr) gamePlayScript = table->GetComponent<GamePlay>();
+        if (turnScript == nullptr) turnScript = table->GetComponent<TurnAnimAi>();
+        if (cardsTexture == nullptr) cardsTexture = table->GetComponent<CardsTexture>();
+    }
+}
+
+void playerOffline::Update() {
+    if (isPShow) {
+        SetActive(showCardObj, true);
+        SetActive(sideShowObj, false);
+        return;
+    }
+    if (!I_See) return;
+    // The button follows the target each frame: with no seen, unpacked player before the
+    // user it hides again, so it never asks a player who cannot answer.
+    sidePlyer = FindSideShowTarget();
+    checkSee = sidePlyer;
+    SetActive(sideShowObj, sidePlyer != 0);
+}
+
+int playerOffline::FindSideShowTarget() const {
+    if (gamePlayScript == nullptr) return 0;
+    const int last = gamePlayScript->seatCount();
+    int candidate = 2;
+    while (candidate <= last && gamePlayScript->IsPacked(candidate)) ++candidate;
+    if (candidate > last) return 0;
+    return gamePlayScript->HasSeen(candidate) ? candidate : 0;
+}
+
+void playerOffline::playerCard(int cards1, int cards2, int cards3, int color1, int color2, int color3) {
+    myCardsArr = {cards1, cards2, cards3};
+    myColorArr = {color1, color2, color3};
+}
+
+void playerOffline::ShowSeeBtn() {
+    if (See_btnObj != nullptr) SetActive(&See_btnObj->gameObject(), true);
+}
+
+void playerOffline::UserCashBoot() {
+    if (myChips > omni::BootAmount) {
+        SetChips(myChips - omni::BootAmount);
+        ShowChips(true);
+    }
+}
+
+void playerOffline::playerTurn() {
+    FindTable();
+    PlaySound(TurnSound);
+    if (myChips > omni::BootAmount) {
+        omni::AiWonLose = true;
+        SetActive(BackInput_Obj, true);
+        if (turnScript != nullptr) turnScript->userTurnAnim();
+        if (bootAmtText != nullptr) bootAmtText->text = AmountText(bootAmt);
+        SetActive(IncrAmtObj, bootAmt < maxAmt);
+        SetActive(DecrAmtObj, false);
+    } else if (gamePlayScript != nullptr) {
+        gamePlayScript->CashErrorMsg();
+    }
+}
+
+void playerOffline::IncreaseAmount() {
+    if (bootAmt >= maxAmt) return;
+    bootAmt *= 2.0f;
+    if (bootAmtText != nullptr) bootAmtText->text = AmountText(bootAmt);
+    SetActive(IncrAmtObj, false);
+    SetActive(DecrAmtObj, true);
+}
+
+void playerOffline::DecreaseAmount() {
+    bootAmt /= 2.0f;
+    if (bootAmtText != nullptr) bootAmtText->text = AmountText(bootAmt);
+    SetActive(IncrAmtObj, true);
+    SetActive(DecrAmtObj, false);
+}
+
+bool playerOffline::ChipsAmt(float amount) {
+    if (PlayerPrefs::GetFloat("AiCash") > amount) {
+        SetChips(myChips - amount);
+        if (turnScript != nullptr) turnScript->Chaal_AnimUser(amount);
+        return true;
+    }
+    if (gamePlayScript != nullptr) gamePlayScript->CashErrorMsg();
+    return false;
+}
+
+// The one place the user's chips change: the stored balance follows at once.
+void playerOffline::SetChips(float chips) {
+    ChipsChanged().Invoke(chips, false);
+    myChips = chips;
+    PlayerPrefs::SetFloat("AiCash", myChips);
+    ChipsChanged().Invoke(myChips, true);
+}
+
+void playerOffline::ShowChips(bool withPrefix) {
+    if (ChipsText != nullptr) ChipsText->text = (withPrefix ? "$ " : "") + AmountText(myChips);
+}
+
+bool playerOffline::chaalFun() {
+    FindTable();
+    if (gamePlayScript == nullptr || !ChipsAmt(bootAmt)) return false;
+    ShowChips(true);
+    SetActive(BackInput_Obj, false);
+    gamePlayScript->checkBoot(bootAmt);
+    return true;
+}
+
+void playerOffline::packFun() {
+    FindTable();
+    // A seat packs once; a second pack would be booked twice.
+    if (playerPack || gamePlayScript == nullptr) return;
+    SetActive(mySideParticle, false);
+    if (turnScript != nullptr) turnScript->PackUser_Anim();
+    SetActive(BackInput_Obj, false);
+    playerPack = true;
+    gamePlayScript->CheckPack(1);
+    if (See_btnObj != nullptr) SetActive(&See_btnObj->gameObject(), false);
+    SetActive(myPackObj, true);
+    gamePlayScript->TableInfoMsg(myName + " packed");
+}
+
+void playerOffline::DestoryNow() { packFun(); }
+
+void playerOffline::showFun() {
+    FindTable();
+    if (gamePlayScript == nullptr) return;
+    if (gamePlayScript->bootAdd + bootAmt >= gamePlayScript->totalBootLimit) {
+        chaalFun();
+        return;
+    }
+    if (!ChipsAmt(bootAmt)) return;
+    ShowChips(true);
+    gamePlayScript->ShowCards(1, bootAmt);
+    SetActive(BackInput_Obj, false);
+}
+
+void playerOffline::sideShow() {
+    FindTable();
+    if (gamePlayScript == nullptr) return;
+    if (gamePlayScript->bootAdd + bootAmt >= gamePlayScript->totalBootLimit) {
+        chaalFun();
+        return;
+    }
+    if (PlayerPrefs::GetFloat("AiCash") <= bootAmt) {
+        gamePlayScript->CashErrorMsg();
+        return;
+    }
+    // The stored target may have packed since it was found; ask only one who can answer.
+    sidePlyer = FindSideShowTarget();
+    if (sidePlyer == 0) {
+        SetActive(sideShowObj, false);
+        return;
+    }
+    gamePlayScript->isSideShow = true;
+    if (!chaalFun()) {
+        gamePlayScript->isSideShow = false;
+        return;
+    }
+    SetActive(BackInput_Obj, false);
+    gamePlayScript->SideShow(sidePlyer, 1);
+    gamePlayScript->TableInfoMsg(myName + " want sideshow.");
+    SetActive(mySideParticle, true);
+}
+
+void playerOffline::seeFun() {
+    FindTable();
+    if (playerPack || I_See) return;
+    if (See_btnObj != nullptr) SetActive(&See_btnObj->gameObject(), false);
+    for (size_t i = 0; i < 3; ++i) {
+        engine::Image* card = User_SeenCard[i];
+        if (card == nullptr) continue;
+        if (cardsTexture != nullptr) card->sprite = cardsTexture->GetCardArr(myCardsArr[i], myColorArr[i]);
+        card->gameObject().SetActive(true);
+    }
+    PlaySound(PackSound);
+    I_See = true;
+    if (gamePlayScript != nullptr) {
+        gamePlayScript->seeCardsCheck(1);
+        gamePlayScript->TableInfoMsg(myName + " see cards");
+    }
+    SetChaalLabel("Chaal");
+}
+
+void playerOffline::YouWon(int totalWon) {
+    if (totalWon == GamePlay::kSideShowWon) return;
+    if (totalWon == GamePlay::kSideShowLost) {
+        packFun();
+        return;
+    }
+    FindTable();
+    SetActive(myWonParticle, true);
+    PlaySound(winSound);
+    if (gamePlayScript != nullptr) gamePlayScript->TableInfoMsg(myName + " Won.");
+    const float pot = gamePlayScript != nullptr ? gamePlayScript->bootAdd : 0.0f;
+    // Halves go to the even number (the default rounding mode), as the split pot is paid.
+    const float share = static_cast<float>(std::nearbyint(static_cast<double>(pot) / (totalWon + 1)));
+    ++roundsWon;
+    if (!WouldReachCeiling(myChips, share)) SetChips(myChips + share);
+    ShowChips(false);
+    const int wins = PlayerPrefs::GetInt("LevelUp") + 1;
+    if (wins <= kMaxLevelWins) PlayerPrefs::SetInt("LevelUp", wins);
+}
+
+void playerOffline::Tip() {
+    if (myChips <= omni::BootAmount) return;
+    SetActive(TipObj, true);
+    if (TipObj != nullptr) {
+        if (GameObject* label = TipObj->child(0))
+            if (auto* text = label->GetComponent<engine::Text>()) text->text = PlainNumberText(omni::BootAmount);
+        if (auto* anim = TipObj->GetComponent<engine::Animator>()) anim->SetInteger("Tip", 1);
+    }
+    SetActive(TipToGirlObj, true);
+    SetChips(myChips - omni::BootAmount);
+    ShowChips(false);
+    if (tipMsgText != nullptr) tipMsgText->text = myName + " " + TipMessage(engine::Random::Range(0, 10));
+    StartSequence(HideTipBubble());
+}
+
+Sequence playerOffline::HideTipBubble() {
+    co_await Wait(4.0f);
+    SetActive(TipToGirlObj, false);
+    if (TipObj != nullptr) {
+        if (auto* anim = TipObj->GetComponent<engine::Animator>()) anim->SetInteger("Tip", 0);
+        TipObj->SetActive(false);
+    }
+}
+
+void playerOffline::OffParticle() { SetActive(mySideParticle, false); }
+
+void playerOffline::StartAgainPlayer() {
+    SetActive(myWonParticle, false);
+    SetActive(myPackObj, false);
+    SetActive(mySideParticle, false);
+    SetChaalLabel("Blind");
+    bootAmt = 0.0f;
+    myCardsArr = {};
+    myColorArr = {};
+    playerPack = false;
+    I_See = false;
+    checkSee = 0;
+    sidePlyer = 0;
+    SetActive(showCardObj, false);
+    SetActive(sideShowObj, false);
+    if (See_btnObj != nullptr) SetActive(&See_btnObj->gameObject(), false);
+    SetActive(BackInput_Obj, false);
+    isPShow = false;
+}
+
+void playerOffline::SetChaalLabel(const char* label) {
+    if (Chaal_btnObj == nullptr) return;
+    if (GameObject* child = Chaal_btnObj->gameObject().child(0))
+        if (auto* text = child->GetComponent<engine::Text>()) text->text = label;
+}
+
+void playerOffline::SetActive(GameObject* obj, bool on) {
+    if (obj != nullptr && obj->activeSelf() != on) obj->SetActive(on);
+}
+
+void playerOffline::PlaySound(const engine::AudioClip& clip) {
+    if (audio == nullptr || clip.empty() || PlayerPrefs::GetInt("SoundVal") != 0) return;
+    audio->PlayOneShot(clip, 0.7f);
+}
+
+}  // namespace tp
