@@ -18,8 +18,8 @@ using Lines = std::vector<std::string>;
 
 class LifecycleTest : public ::testing::Test {
 protected:
+    Log log;  // outlives the host, whose shut-down still logs OnDestroy
     TestHost host;
-    Log log;
 };
 
 TEST_F(LifecycleTest, FullLifeInOrder) {
@@ -190,8 +190,8 @@ TEST_F(LifecycleTest, PauseReachesEveryAwakeComponent) {
 TEST(EngineThreads, TwoEnginesRunIndependently) {
     std::atomic<int> failures{0};
     auto run = [&](const std::string& name, int frames) {
-        TestHost host;
         Log log;
+        TestHost host;
         GameObject::Create(name)->AddComponent<Recorder>(log, name);
         for (int i = 0; i < frames; ++i) host.Step(0.1);
         const bool ok = GameObject::Find(name) != nullptr &&

@@ -110,7 +110,7 @@ public:
 
 private:
     template <class R, class... D, class F, size_t... I>
-    static bool CallWith(C& self, F fn, std::span<const Value> args, std::index_sequence<I...>) {
+    static bool CallWith(C& self, F fn, [[maybe_unused]] std::span<const Value> args, std::index_sequence<I...>) {
         std::tuple<D...> converted;
         bool ok = (detail::ConvertArg<D>(args[I], std::get<I>(converted)) && ... && true);
         if (!ok) return false;
