@@ -80,9 +80,9 @@ void Animator::Update() {
     clipTime_ += dt;
     if (clip->loop && clip->length > 0.0f) {
         // Bounded: a long frame wraps a short clip at most a few times.
-        for (int wraps = 0; clipTime_ >= clip->length && wraps < 64; ++wraps) {
+        for (int wraps = 0; clipTime_ >= clip->length - kEventEpsilon && wraps < 64; ++wraps) {
             if (!fireUpTo(clip->length - kEventEpsilon * 2)) return;
-            clipTime_ -= clip->length;
+            clipTime_ = std::max(0.0f, clipTime_ - clip->length);
             nextEvent_ = 0;
             clip = &states_[*current_].clip;
         }

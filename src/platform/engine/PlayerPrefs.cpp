@@ -49,7 +49,9 @@ SqlitePrefStore::SqlitePrefStore(const std::string& path) {
     sqlite3_stmt* q = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &q, nullptr) == SQLITE_OK) {
         while (sqlite3_step(q) == SQLITE_ROW) {
-            std::string key = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+            auto k = sqlite3_column_text(q, 0);
+            if (!k) continue;  // a row without a key cannot be read back by anyone
+            std::string key = reinterpret_cast<const char*>(k);
             switch (sqlite3_column_int(q, 1)) {
                 case 0: cache_[key] = sqlite3_column_int(q, 2); break;
                 case 1: cache_[key] = static_cast<float>(sqlite3_column_double(q, 2)); break;
@@ -61,10 +63,19 @@ SqlitePrefStore::SqlitePrefStore(const std::string& path) {
         }
     }
     sqlite3_finalize(q);
-    sqlite3_prepare_v2(db_, "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-                            "ON CONFLICT(key) DO UPDATE SET type=excluded.type, value=excluded.value",
-                       -1, &upsert_, nullptr);
-    sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key=?1", -1, &remove_, nullptr);
+    const bool prepared =
+        sqlite3_prepare_v2(db_, "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                                "ON CONFLICT(key) DO UPDATE SET type=excluded.type, value=excluded.value",
+                           -1, &upsert_, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key=?1", -1, &remove_, nullptr) == SQLITE_OK;
+    if (!prepared) {
+        std::string msg = sqlite3_errmsg(db_);
+        sqlite3_finalize(upsert_);
+        sqlite3_finalize(remove_);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw std::runtime_error("preference store " + path + ": " + msg);
+    }
 }
 
 SqlitePrefStore::~SqlitePrefStore() {
@@ -96,7 +107,8 @@ void SqlitePrefStore::Delete(const std::string& key) {
     cache_.erase(key);
     sqlite3_reset(remove_);
     sqlite3_bind_text(remove_, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_step(remove_);
+    if (sqlite3_step(remove_) != SQLITE_DONE)
+        std::fprintf(stderr, "preference store: delete of %s failed: %s\n", key.c_str(), sqlite3_errmsg(db_));
     sqlite3_reset(remove_);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/engine/Settings.h"
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@ Settings::~Settings() = default;
 
 void Settings::Load(const std::string& dataDir) {
     impl_->dataDir = dataDir;
+    impl_->file = nlohmann::json::object();
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     const auto path = std::filesystem::path(dataDir) / "settings.json";
@@ -63,7 +65,16 @@ int Settings::GetInt(const std::string& key, int def) const {
         try { return std::stoi(it->second); } catch (...) { return def; }
     }
     if (auto v = impl_->FileValue(key)) {
-        if (v->is_number()) return v->get<int>();
+        if (v->is_number_integer()) {
+            const auto i = v->get<long long>();
+            if (i >= INT_MIN && i <= INT_MAX) return static_cast<int>(i);
+            return def;
+        }
+        if (v->is_number()) {
+            const double d = v->get<double>();
+            if (d >= INT_MIN && d <= INT_MAX) return static_cast<int>(d);
+            return def;
+        }
         if (v->is_string()) { try { return std::stoi(v->get<std::string>()); } catch (...) {} }
     }
     return def;
