@@ -3,6 +3,7 @@
 // a visual effect the back end applies to the object (scale, fade, slide, ...), and named
 // events at given times, each run as SendMessage on the animator's object when the clip time
 // passes it — by the clock, with or without a window ("animEnd" and the like).
+// Thread rule: main thread of the owning engine only.
 #pragma once
 
 #include <map>

@@ -1,5 +1,6 @@
 // Sound playback. Every play is recorded in the engine's audio log, so tests can assert that
 // nothing plays while sound is off; the back end plays what is logged.
+// Thread rule: main thread of the owning engine only.
 #pragma once
 
 #include <functional>

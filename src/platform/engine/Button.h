@@ -1,5 +1,6 @@
 // A button: a tap on it runs its click listeners, in the order added. Normal, pressed and
 // disabled looks are drawn by the back end from `interactable` and the press state.
+// Thread rule: main thread of the owning engine only.
 #pragma once
 
 #include <functional>

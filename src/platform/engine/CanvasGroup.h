@@ -1,4 +1,5 @@
 // Alpha and interactivity for an object and everything under it (fades, blocked panels).
+// Thread rule: main thread of the owning engine only.
 #pragma once
 
 #include "platform/engine/Component.h"

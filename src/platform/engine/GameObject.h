@@ -112,7 +112,8 @@ public:
     static GameObject* Find(std::string_view name);
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
-    // Deferred to the end of the frame; children go with it.
+    // Deferred to the end of the frame (the object still runs the rest of it, but lookups no
+    // longer see it); children go with it. OnDisable, then OnDestroy.
     static void Destroy(GameObject* obj);
     // Keeps the object (a root object) across scene loads.
     static void DontDestroyOnLoad(GameObject* obj);

@@ -1,6 +1,7 @@
 // A picture (or a plain coloured rectangle) filling its RectTransform.
 // Radial fill draws only fillAmount of a full turn, from the top, clockwise by default
 // (turn rings, the splash ring); horizontal fill draws the left part (the level bar).
+// Thread rule: main thread of the owning engine only.
 #pragma once
 
 #include "platform/engine/Color.h"

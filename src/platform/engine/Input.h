@@ -1,5 +1,7 @@
 // Input state of the current frame, fed by the platform back end (or a test host).
-// A tap goes to the topmost active, interactable Button under the point (UI hit test).
+// A tap goes to the topmost object under the point that receives taps (UI hit test): a Button
+// is pressed, a Slider set from the tap's place on its track, an InputField focused.
+// Thread rule: main thread of the owning engine only.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // A one-line text entry. The back end focuses it on a tap and feeds typed text; Enter (or a
 // tap elsewhere) ends the edit.
+// Thread rule: main thread of the owning engine only.
 #pragma once
 
 #include <functional>

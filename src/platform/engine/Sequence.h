@@ -12,7 +12,9 @@
 // A sequence belongs to the component that started it: destroying the object, or making it
 // inactive in the hierarchy, cancels the sequences of its components (as a coroutine of a
 // deactivated object stops). Waits resume in the frame's sequence step, on the first frame
-// whose clock has reached the wake time. `co_await child` runs another Sequence to its end.
+// whose clock has reached the wake time, and never in the frame the wait began (Wait(0) is
+// the next frame). `co_await child` runs another Sequence to its end, its first step at once.
+// An exception escaping a sequence is reported on stderr and ends that sequence only.
 // Thread rule: main thread of the owning engine only.
 #pragma once
 

@@ -1,5 +1,6 @@
 // A horizontal slider; SetValue clamps (and rounds with wholeNumbers) and tells listeners
 // when the value changes.
+// Thread rule: main thread of the owning engine only.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,6 @@
 // A host for tests: an engine on the calling thread with an in-memory preference store,
 // a seeded (or scripted) random source, and a clock that the test steps.
+// Thread rule: one host per thread; it owns that thread's engine, store and settings.
 #pragma once
 
 #include <functional>

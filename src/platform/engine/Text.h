@@ -1,4 +1,5 @@
 // A text label drawn inside its RectTransform.
+// Thread rule: main thread of the owning engine only.
 #pragma once
 
 #include <string>
