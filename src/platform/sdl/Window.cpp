@@ -1,0 +1,354 @@
+#include "platform/sdl/Window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "platform/engine/AudioSource.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/Slider.h"
+
+namespace tp::sdl {
+
+using engine::Input;
+using engine::Key;
+using engine::Vec2;
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+
+template <class T>
+T* Enabled(engine::GameObject& o) {
+    for (auto* c : o.GetComponents<T>())
+        if (c->enabled()) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowOptions& options, std::string& error) {
+    std::unique_ptr<Window> w(new Window(engine));
+    if (options.offscreen) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // Touch is handled as such; the mouse copies SDL would make of it are ignored below.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->video_ = true;
+    if (TTF_Init() != 0) {
+        error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+        return nullptr;
+    }
+    w->ttf_ = true;
+    const std::string fontPath = !options.fontPath.empty()
+                                     ? options.fontPath
+                                     : engine::Settings::Current().GetString("font.path", kDefaultFontPath);
+    if (!w->fonts_.Open(fontPath, error)) return nullptr;
+
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(64, options.width), std::max(36, options.height), flags);
+    if (!w->window_) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(w->window_, 320, 180);
+    if (!options.softwareRenderer && !options.offscreen) {
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        w->vsync_ = w->renderer_ != nullptr;
+    }
+    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->renderer_) {
+        error = std::string("cannot create a renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->art_ = std::make_unique<ArtBook>(w->fonts_);
+    w->ui_ = std::make_unique<UiRenderer>(w->renderer_, *w->art_, w->fonts_);
+
+    if (options.audio) {
+        std::string audioError;
+        if (!w->audio_.Open(audioError)) std::fprintf(stderr, "teenpatti: %s\n", audioError.c_str());
+    }
+    Window* self = w.get();
+    engine::AudioLog::SetSink([self](const engine::AudioPlay& p) { self->audio_.Handle(p); });
+    w->drawHook_ = engine.AddPhaseHook(engine::FramePhase::Draw, [self] { self->Draw(); });
+    SDL_StartTextInput();
+    return w;
+}
+
+Window::~Window() {
+    if (drawHook_) engine_.RemovePhaseHook(drawHook_);
+    engine::AudioLog::SetSink(nullptr);
+    ui_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    fonts_.Close();
+    if (ttf_) TTF_Quit();
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Viewport Window::viewport() const {
+    int ow = 1280, oh = 720;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    return Viewport::Fit(ow, oh);
+}
+
+Vec2 Window::WindowToCanvas(float x, float y) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    // Window points and output pixels differ on high-density screens.
+    const float px = x * ow / std::max(1, ww), py = y * oh / std::max(1, wh);
+    const Viewport v = Viewport::Fit(ow, oh);
+    return {v.ToCanvasX(px), v.ToCanvasY(py)};
+}
+
+void Window::Draw() {
+    if (!drawing_) return;
+    DrawNow();
+}
+
+void Window::DrawNow() {
+    const Viewport v = viewport();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect canvas{static_cast<int>(std::lround(v.offsetX)), static_cast<int>(std::lround(v.offsetY)),
+                          static_cast<int>(std::lround(kCanvasWidth * v.scale)),
+                          static_cast<int>(std::lround(kCanvasHeight * v.scale))};
+    SDL_RenderSetClipRect(renderer_, &canvas);
+    SDL_SetRenderDrawColor(renderer_, 26, 14, 22, 255);
+    SDL_RenderFillRect(renderer_, &canvas);
+    ui_->Draw(engine::SceneManager::DrawRoots(), v, engine_.realTime());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    ++framesDrawn_;
+}
+
+void Window::Present() { SDL_RenderPresent(renderer_); }
+
+void Window::DragSlider(Vec2 p) {
+    engine::Slider* s = dragging_.get();
+    if (!s || !s->interactable) return;
+    const engine::RectTransform r = s->gameObject().WorldRect();
+    s->SetFromFraction(SliderGeometry::Of(r.w, r.h).FractionAt(p.x - r.x, r.w));
+}
+
+void Window::PointerDown(Vec2 p) {
+    pointerDown_ = true;
+    pressed_.Reset(nullptr);
+    held_.Reset(nullptr);
+    dragging_.Reset(nullptr);
+    if (!Viewport::OnCanvas(p.x, p.y)) return;
+    engine::GameObject* hit = Input::HitTest(p.x, p.y);
+    if (!hit) return;
+    pressed_.Reset(hit);
+    if (auto* b = Enabled<engine::Button>(*hit); b && b->interactable) {
+        b->heldDown = true;
+        held_.Reset(b);
+    } else if (auto* s = Enabled<engine::Slider>(*hit); s && s->interactable) {
+        dragging_.Reset(s);
+        DragSlider(p);
+    }
+}
+
+void Window::PointerMove(Vec2 p) {
+    if (!pointerDown_) return;
+    if (dragging_) {
+        DragSlider(p);
+        return;
+    }
+    // The pressed look follows the pointer: sliding off a button lets it go.
+    if (auto* b = held_.get()) b->heldDown = Viewport::OnCanvas(p.x, p.y) && Input::HitTest(p.x, p.y) == pressed_.get();
+}
+
+void Window::PointerUp(Vec2 p) {
+    if (!pointerDown_) return;
+    pointerDown_ = false;
+    if (auto* b = held_.get()) b->heldDown = false;
+    held_.Reset(nullptr);
+    if (dragging_) {
+        dragging_.Reset(nullptr);
+        pressed_.Reset(nullptr);
+        return;
+    }
+    // A tap is a press and release over the same target; a release elsewhere still counts
+    // as a tap on nothing, which ends a text edit as a tap on the background would.
+    engine::GameObject* target = pressed_.get();
+    pressed_.Reset(nullptr);
+    if (!Viewport::OnCanvas(p.x, p.y)) return;
+    engine::GameObject* hit = Input::HitTest(p.x, p.y);
+    if (hit == target) Input::QueueTap(p.x, p.y);
+}
+
+bool Window::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: return false;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                PointerDown(WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                PointerMove(WindowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                PointerUp(WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // One finger at a time, as a phone game takes one tap at a time.
+            if (e.type == SDL_FINGERDOWN) {
+                if (finger_ >= 0) break;
+                finger_ = static_cast<long long>(e.tfinger.fingerId);
+            } else if (static_cast<long long>(e.tfinger.fingerId) != finger_) {
+                break;
+            }
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            const Vec2 p = WindowToCanvas(e.tfinger.x * ww, e.tfinger.y * wh);
+            if (e.type == SDL_FINGERDOWN) PointerDown(p);
+            else if (e.type == SDL_FINGERMOTION) PointerMove(p);
+            else {
+                PointerUp(p);
+                finger_ = -1;
+            }
+            break;
+        }
+        case SDL_KEYDOWN: {
+            const SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
+                if (!e.key.repeat) Input::QueueKeyDown(Key::Escape);
+            } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
+                if (!e.key.repeat) Input::QueueKeyDown(Key::Enter);
+            } else if (k == SDLK_BACKSPACE) {
+                Input::QueueKeyDown(Key::Backspace);
+            } else if (k == SDLK_LEFT) {
+                Input::QueueKeyDown(Key::Left);
+            } else if (k == SDLK_RIGHT) {
+                Input::QueueKeyDown(Key::Right);
+            } else if (k == SDLK_UP) {
+                Input::QueueKeyDown(Key::Up);
+            } else if (k == SDLK_DOWN) {
+                Input::QueueKeyDown(Key::Down);
+            } else if (k == SDLK_SPACE) {
+                if (!e.key.repeat) Input::QueueKeyDown(Key::Space);
+            }
+            break;
+        }
+        case SDL_TEXTINPUT: Input::QueueText(e.text.text); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine_.SetPaused(true);
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine_.SetPaused(false);
+            break;
+        default: break;
+    }
+    return true;
+}
+
+bool Window::PumpEvents() {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (!HandleEvent(e)) open = false;
+    return open;
+}
+
+SDL_Surface* Window::Capture(std::string& error) {
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
+        error = std::string("cannot read the picture back: ") + SDL_GetError();
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+bool Window::SaveScreenshot(const std::string& path, std::string& error) {
+    SDL_Surface* s = Capture(error);
+    if (!s) return false;
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) error = "cannot write " + path + ": " + IMG_GetError();
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+int RunWindow(engine::Engine& engine, const WindowOptions& options) {
+    WindowOptions o = options;
+    const bool shot = !o.screenshotPath.empty();
+    if (shot) {
+        o.offscreen = true;
+        o.softwareRenderer = true;
+        o.fast = true;
+    }
+    std::string error;
+    auto window = Window::Open(engine, o, error);
+    if (!window) {
+        std::fprintf(stderr, "teenpatti: %s\n", error.c_str());
+        return 1;
+    }
+    if (shot) {
+        if (!(o.afterSeconds >= 0.0)) {
+            std::fprintf(stderr, "teenpatti: --after must be a number of seconds, 0 or more\n");
+            return 1;
+        }
+        // Whole frames of 1/60 s make the picture the same on every run.
+        const long frames = std::max(1L, std::lround(o.afterSeconds / kStep));
+        window->SetDrawing(false);
+        for (long i = 0; i < frames && !engine.quitRequested(); ++i) {
+            window->PumpEvents();
+            window->SetDrawing(i == frames - 1);
+            engine.Frame(kStep);
+        }
+        if (window->framesDrawn() == 0) window->DrawNow();
+        if (!window->SaveScreenshot(o.screenshotPath, error)) {
+            std::fprintf(stderr, "teenpatti: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!engine.quitRequested()) {
+        if (!window->PumpEvents()) break;
+        const auto now = Clock::now();
+        const double real = std::chrono::duration<double>(now - last).count();
+        last = now;
+        // A long stall (window dragged, debugger) must not jump the game clock.
+        const double dt = o.fast ? kStep : std::clamp(real, 0.0, 0.1);
+        engine.Frame(dt, o.fast ? kStep : real);
+        window->Present();
+        if (!window->vsync() && !o.fast) {
+            const double spent = std::chrono::duration<double>(Clock::now() - now).count();
+            if (spent < kStep) std::this_thread::sleep_for(std::chrono::duration<double>(kStep - spent));
+        }
+    }
+    return 0;
+}
+
+}  // namespace tp::sdl
