@@ -10,6 +10,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/TestHost.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Sequence.h"
 
 namespace tp::engine::test {
 namespace {
@@ -184,6 +185,46 @@ TEST_F(LifecycleTest, PauseReachesEveryAwakeComponent) {
     host.engine().SetPaused(true);
     host.engine().SetPaused(false);
     EXPECT_EQ(p.calls, (std::vector<bool>{true, false}));
+}
+
+// Records where in the frame each kind of work runs.
+class PhaseProbe : public Component {
+public:
+    explicit PhaseProbe(Log& log) : log_(log) {}
+    void Start() override { StartSequence(Steps()); }
+    void Update() override { log_.Add("update"); }
+    void OnDestroy() override { log_.Add("destroy"); }
+
+private:
+    Sequence Steps() {
+        for (;;) {
+            co_await NextFrame();
+            log_.Add("sequence");
+        }
+    }
+    Log& log_;
+};
+
+TEST_F(LifecycleTest, FrameRunsItsPhasesInOrder) {
+    auto& engine = host.engine();
+    engine.AddPhaseHook(FramePhase::Draw, [&] { log.Add("draw"); });
+    engine.AddPhaseHook(FramePhase::Network, [&] { log.Add("network"); });
+    int once = 0;
+    once = engine.AddPhaseHook(FramePhase::Input, [&] {
+        log.Add("input");
+        host.engine().RemovePhaseHook(once);  // a hook may remove itself
+    });
+    SceneManager::Register("Next", [&](Scene&) { log.Add("load"); });
+    auto* obj = GameObject::Create("probe");
+    obj->AddComponent<PhaseProbe>(log);
+    host.Step();
+    EXPECT_EQ(log.Take(), (Lines{"input", "network", "update", "draw"}));
+
+    GameObject::Destroy(obj);
+    SceneManager::LoadScene("Next");
+    host.Step();
+    EXPECT_EQ(log.Take(), (Lines{"network", "update", "sequence", "destroy", "load", "draw"}));
+    EXPECT_EQ(host.engine().frameCount(), 2);
 }
 
 // Each thread runs its own engine; the statics answer that thread's one.

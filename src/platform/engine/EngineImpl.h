@@ -26,6 +26,11 @@ namespace tp::engine {
 // Owns every running sequence of one engine; entries are kept in start order.
 class Scheduler {
 public:
+    Scheduler() = default;
+    ~Scheduler() { Clear(); }
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
     SequenceHandle Start(Component* owner, Sequence::Handle root);
     // Cancels at once, or when the sequence next suspends if it is running now.
     void Stop(const Component* owner, SequenceHandle h);
