@@ -122,8 +122,8 @@ void Engine::RemovePhaseHook(int id) {
 }
 
 void Engine::LoadSceneNow(const std::string& name) {
-    if (impl_->inFrame) {
-        impl_->pendingLoad = name;  // objects of this frame are still in use
+    if (impl_->inFrame || impl_->loading) {
+        impl_->pendingLoad = name;  // objects of this frame, or the scene being built, are in use
         return;
     }
     CurrentScope scope(this);
@@ -267,6 +267,7 @@ void Engine::Impl::PerformLoad(const std::string& name) {
     auto old = std::move(active);
     active = std::make_unique<Scene>(name);
     old.reset();
+    loading = true;
     try {
         builder(*active);
     } catch (const std::exception& e) {
@@ -274,6 +275,7 @@ void Engine::Impl::PerformLoad(const std::string& name) {
     } catch (...) {
         std::fprintf(stderr, "engine: building scene '%s' threw\n", name.c_str());
     }
+    loading = false;
 }
 
 }  // namespace tp::engine

@@ -104,6 +104,7 @@ struct Engine::Impl {
     double deltaTime = 0.0;
     long frameCount = 0;
     bool inFrame = false;
+    bool loading = false;  // a scene builder is running
     bool shutDown = false;
     uint64_t nextCreation = 0;
 
