@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the list text fuzz target with clang's libFuzzer and runs it.
-# Usage: run_fuzz.sh SOURCE_ROOT WORK_DIR [SECONDS]. Exits 77 (skipped) without clang++.
+# Usage: run_fuzz.sh SRC_DIR WORK_DIR [SECONDS], SRC_DIR being the project's src/.
+# Exits 77 (skipped) without clang++ and libFuzzer.
 set -euo pipefail
-root=$1
+src=$1
+here=$(cd "$(dirname "$0")" && pwd)
 work=$2
 seconds=${3:-60}
 cxx=${CLANGXX:-clang++}
@@ -19,11 +21,11 @@ if ! "$cxx" -fsanitize=fuzzer "$work/probe.cpp" -o "$work/probe" >/dev/null 2>&1
     exit 77
 fi
 
-codec="$root/src/online/ListText.cpp"
-flags=(-std=c++20 -O1 -g "-I$root/src")
+codec="$src/online/ListText.cpp"
+flags=(-std=c++20 -O1 -g "-I$src")
 "$cxx" "${flags[@]}" -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    "$root/tests/listtext/fuzz/ListTextFuzz.cpp" "$codec" -o "$work/listtext_fuzz"
-"$cxx" "${flags[@]}" "$root/tests/listtext/fuzz/ListTextSeeds.cpp" "$codec" -o "$work/listtext_seeds"
+    "$here/ListTextFuzz.cpp" "$codec" -o "$work/listtext_fuzz"
+"$cxx" "${flags[@]}" "$here/ListTextSeeds.cpp" "$codec" -o "$work/listtext_seeds"
 "$work/listtext_seeds" "$work/corpus"
 
 # Crash reproducers land in the work directory, not the source tree.
