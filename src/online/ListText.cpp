@@ -195,8 +195,9 @@ std::string SenterlizePrimitive(const std::vector<T>& list, ElementKind kind,
         chunk.assign(count * 4, 0);
         for (std::size_t i = 0; i < count && at + i < list.size(); ++i) {
             const auto bits = std::bit_cast<std::uint32_t>(list[at + i]);
-            for (int b = 0; b < 4; ++b)
+            for (int b = 0; b < 4; ++b) {
                 chunk[i * 4 + b] = static_cast<std::uint8_t>(bits >> (8 * b));
+            }
         }
         out.WriteBlock(chunk.data(), chunk.size());
     }
