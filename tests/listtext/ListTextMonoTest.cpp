@@ -83,6 +83,8 @@ std::vector<Named> Lists() {
     for (int i = 0; i < 100; ++i) floats100.push_back(static_cast<float>(i) / 3.0f);
     StringList nulls(300);
     nulls[17] = "17";
+    StringList run255(256);  // a run of 255 is the longest with a one-byte count
+    run255[0] = "x";
     return {
         {"empty strings", StringList{}},
         {"seat position", StringList{"1", "7", "3", "0", "49"}},
@@ -95,6 +97,8 @@ std::vector<Named> Lists() {
                     "\xF0\x9F\x83\x8F"}},
         {"long strings", StringList{std::string(200, 'a'), std::string(5000, 'b'), "c"}},
         {"many nulls", nulls},
+        {"null run of 255", run255},
+        {"leading nulls", StringList{std::nullopt, std::nullopt, "a"}},
         {"empty ints", IntList{}},
         {"dealt cards", IntList{12, 0, 7, 1, 4, 3, 5, 9}},
         {"extremes", IntList{std::numeric_limits<std::int32_t>::min(), -1, 0, 1,
