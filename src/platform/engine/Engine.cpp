@@ -148,17 +148,12 @@ long Engine::frameCount() const { return impl_->frameCount; }
 // ---- Impl ----
 
 std::vector<GameObject*> Engine::Impl::ObjectsInOrder() const {
-    auto& a = Lifecycle::Objects(*active);
-    auto& p = Lifecycle::Objects(*persistent);
     std::vector<GameObject*> out;
-    out.reserve(a.size() + p.size());
-    size_t i = 0, j = 0;
-    while (i < a.size() || j < p.size()) {
-        if (j == p.size() || (i < a.size() && Lifecycle::CreationIndex(*a[i]) < Lifecycle::CreationIndex(*p[j])))
-            out.push_back(a[i++].get());
-        else
-            out.push_back(p[j++].get());
-    }
+    out.reserve(Lifecycle::Objects(*active).size() + Lifecycle::Objects(*persistent).size());
+    FindInOrder([&](GameObject& o) {
+        out.push_back(&o);
+        return false;
+    });
     return out;
 }
 

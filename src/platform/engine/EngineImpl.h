@@ -139,6 +139,21 @@ struct Engine::Impl {
 
     // Every object of the active and the persistent scene, in creation order.
     std::vector<GameObject*> ObjectsInOrder() const;
+    // The same walk without a copy, for lookups that must not change the scenes; stops
+    // when fn answers true and answers that object.
+    template <class F>
+    GameObject* FindInOrder(F&& fn) const {
+        auto& a = detail::Lifecycle::Objects(*active);
+        auto& p = detail::Lifecycle::Objects(*persistent);
+        size_t i = 0, j = 0;
+        while (i < a.size() || j < p.size()) {
+            const bool takeA = j == p.size() || (i < a.size() && detail::Lifecycle::CreationIndex(*a[i]) <
+                                                                     detail::Lifecycle::CreationIndex(*p[j]));
+            GameObject* o = takeA ? a[i++].get() : p[j++].get();
+            if (fn(*o)) return o;
+        }
+        return nullptr;
+    }
     void RunHooks(FramePhase phase);
     void ProcessInput();  // Input.cpp
     void RunStarts();

@@ -193,11 +193,8 @@ bool Visible(const GameObject& o) { return !o.destroyed() && o.activeInHierarchy
 GameObject* GameObject::Find(std::string_view name) {
     auto* impl = CurrentImplOrNull();
     if (!impl) return nullptr;
-    if (name.find('/') == std::string_view::npos) {
-        for (auto* o : impl->ObjectsInOrder())
-            if (o->name_ == name && Visible(*o)) return o;
-        return nullptr;
-    }
+    if (name.find('/') == std::string_view::npos)
+        return impl->FindInOrder([&](const GameObject& o) { return o.name_ == name && Visible(o); });
     // A path "a/b/c" (or "/a/b/c" from a root): the first visible match.
     const bool fromRoot = name.front() == '/';
     const auto parts = SplitPath(name);
@@ -214,17 +211,17 @@ GameObject* GameObject::Find(std::string_view name) {
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     auto* impl = CurrentImplOrNull();
     if (!impl) return nullptr;
-    for (auto* o : impl->ObjectsInOrder())
-        if (o->tag_ == tag && Visible(*o)) return o;
-    return nullptr;
+    return impl->FindInOrder([&](const GameObject& o) { return o.tag_ == tag && Visible(o); });
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
     auto* impl = CurrentImplOrNull();
     if (!impl) return out;
-    for (auto* o : impl->ObjectsInOrder())
-        if (o->tag_ == tag && Visible(*o)) out.push_back(o);
+    impl->FindInOrder([&](GameObject& o) {
+        if (o.tag_ == tag && Visible(o)) out.push_back(&o);
+        return false;
+    });
     return out;
 }
 
