@@ -43,6 +43,8 @@ void RelayServer::Start() {
 
     running_ = true;
     stopping_ = false;
+    io_.restart();
+    work_ = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(io_.get_executor());
     asio::co_spawn(io_, AcceptLoop(), asio::detached);
     asio::co_spawn(io_, TickLoop(), asio::detached);
     thread_ = std::thread([this] {
@@ -158,6 +160,7 @@ void RelayServer::Stop() {
         if (empty) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    work_.reset();
     io_.stop();
     if (thread_.joinable()) thread_.join();
     running_ = false;
@@ -175,6 +178,7 @@ void RelayServer::Kill() {
         done.set_value();
     });
     done.get_future().wait();
+    work_.reset();
     io_.stop();
     if (thread_.joinable()) thread_.join();
     // Sockets close with the sessions, without a goodbye; the directory keeps what it had.

@@ -53,6 +53,8 @@ private:
 
     RelayConfig config_;
     asio::io_context io_;
+    // Keeps run() going between events until Stop, so posts from other threads always run.
+    std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> work_;
     asio::ip::tcp::acceptor acceptor_;
     std::unique_ptr<RelayCore> core_;
     std::thread thread_;

@@ -1,0 +1,217 @@
+// Bad input and hostile peers: each gets an error answer or a closed connection with a
+// reason, and the server goes on serving everyone else.
+#include <sys/socket.h>
+
+#include "RelayFixture.h"
+
+namespace tp::test {
+namespace {
+
+std::string RawFrame(const std::string& body) {
+    std::string f(4, '\0');
+    uint32_t n = static_cast<uint32_t>(body.size());
+    f[0] = static_cast<char>(n >> 24);
+    f[1] = static_cast<char>(n >> 16);
+    f[2] = static_cast<char>(n >> 8);
+    f[3] = static_cast<char>(n);
+    return f + body;
+}
+
+using BadInput = RelayTest;
+
+TEST_F(BadInput, MalformedMessageIsAnsweredAndTheConnectionKeepsWorking) {
+    auto c = Connect();
+    c->SendBytes(RawFrame("\xff\xff\xff\xff\x0f"));
+    auto e = c->WaitFor(Msg::kError);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->error().op(), proto::OP_FRAME);
+    EXPECT_EQ(e->error().code(), proto::BAD_REQUEST);
+    c->Send(JoinLobbyMsg());
+    EXPECT_TRUE(c->WaitFor(Msg::kJoinedLobby));
+    ExpectOthersServed();
+}
+
+TEST_F(BadInput, UnknownOrEmptyMessageKindIsAnswered) {
+    auto c = Connect();
+    c->SendBytes(RawFrame(std::string("\x98\x06\x01", 3)));  // field 99, a kind this server does not know
+    EXPECT_EQ(ErrorOf(*c), proto::UNKNOWN_KIND);
+    c->SendBytes(RawFrame(""));
+    EXPECT_EQ(ErrorOf(*c), proto::UNKNOWN_KIND);
+    ExpectOthersServed();
+}
+
+TEST_F(BadInput, FrameOverTheCapClosesWithAReason) {
+    auto c = Connect();
+    std::string header = {0, 1, 0, 1};  // 65537 bytes announced
+    c->SendBytes(header + std::string(100, 'x'));
+    auto bye = c->WaitFor(Msg::kDisconnect);
+    ASSERT_TRUE(bye);
+    EXPECT_EQ(bye->disconnect().cause(), proto::FRAME_TOO_LARGE);
+    EXPECT_FALSE(bye->disconnect().reason().empty());
+    EXPECT_TRUE(c->WaitClosed());
+    ExpectOthersServed();
+}
+
+TEST_F(BadInput, OperationsInTheWrongStateAreRefused) {
+    struct Case {
+        const char* what;
+        bool inRoom;
+        bool master;
+        Out msg;
+        proto::ErrorCode code;
+    };
+    Out hello;
+    hello.mutable_hello()->set_game_version("0.1");
+    Out leaveLobby;
+    leaveLobby.mutable_leave_lobby();
+    std::vector<Case> cases = {
+        {"join while in a room", true, true, JoinRoomMsg("x"), proto::WRONG_STATE},
+        {"random join while in a room", true, true, JoinRandomMsg({}, 0), proto::WRONG_STATE},
+        {"create while in a room", true, true, CreateRoomMsg({}), proto::WRONG_STATE},
+        {"lobby while in a room", true, true, JoinLobbyMsg(), proto::WRONG_STATE},
+        {"remote call outside a room", false, false, RpcMsg(4, "chaal_done", proto::ALL), proto::WRONG_STATE},
+        {"instantiate outside a room", false, false, InstantiateMsg("Player", 1001), proto::WRONG_STATE},
+        {"leave outside a room", false, false, LeaveRoomMsg(), proto::WRONG_STATE},
+        {"naming a master outside a room", false, false, SetMasterMsg(1), proto::WRONG_STATE},
+        {"naming a master while not master", true, false, SetMasterMsg(2), proto::NOT_MASTER},
+        {"leaving a lobby never joined", false, false, leaveLobby, proto::WRONG_STATE},
+        {"second hello", false, false, hello, proto::WRONG_STATE},
+    };
+    int n = 0;
+    for (auto& tc : cases) {
+        auto owner = Connect();
+        auto c = Connect();
+        std::string room = "w" + std::to_string(n++);
+        if (tc.inRoom) {
+            if (tc.master) {
+                Create(*c, RoomSpec{room});
+            } else {
+                Create(*owner, RoomSpec{room});
+                Join(*c, room);
+            }
+        }
+        c->Send(tc.msg);
+        EXPECT_EQ(ErrorOf(*c), tc.code) << tc.what;
+    }
+    ExpectOthersServed();
+}
+
+class Flood : public RelayTest {
+    void Configure(server::RelayConfig& c) override {
+        c.rateLimit = 50;
+        c.rateBurst = 20;
+    }
+};
+
+TEST_F(Flood, FloodPastTheRateClosesWithAReason) {
+    auto c = Connect();
+    Out ping;
+    ping.mutable_ping()->set_stamp(1);
+    std::string burst;
+    for (int i = 0; i < 200; ++i) proto::AppendFrame(ping, burst);
+    c->SendBytes(burst);
+    auto bye = c->WaitFor(Msg::kDisconnect);
+    ASSERT_TRUE(bye);
+    EXPECT_EQ(bye->disconnect().cause(), proto::RATE_LIMIT);
+    EXPECT_TRUE(c->WaitClosed());
+    ExpectOthersServed();
+}
+
+class ConnectionLimit : public RelayTest {
+    void Configure(server::RelayConfig& c) override {
+        c.maxConnectionsPerAddress = 3;
+        c.limitLoopback = true;
+    }
+};
+
+TEST_F(ConnectionLimit, ConnectionsPastThePerAddressLimitAreClosedWithAReason) {
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < 3; ++i) held.push_back(Connect());
+    auto extra = std::make_unique<RawClient>(server_->port());
+    auto bye = extra->WaitFor(Msg::kDisconnect);
+    ASSERT_TRUE(bye);
+    EXPECT_EQ(bye->disconnect().cause(), proto::TOO_MANY_CONNECTIONS);
+    EXPECT_TRUE(extra->WaitClosed());
+    extra.reset();
+    // Freed slots can be taken again, and the clients already in keep working.
+    held.pop_back();
+    held.pop_back();
+    held.pop_back();
+    server_->RunSync([](server::RelayCore&) {});
+    ExpectOthersServed();
+}
+
+TEST(ConnectionLimitDefault, LoopbackIsUnlimitedByDefault) {
+    server::RelayConfig c;
+    c.host = "127.0.0.1";
+    c.port = 0;
+    c.logConnections = false;
+    c.maxConnectionsPerAddress = 2;
+    server::RelayServer s(c);
+    s.Start();
+    std::vector<std::unique_ptr<RawClient>> many;
+    for (int i = 0; i < 10; ++i) {
+        many.push_back(std::make_unique<RawClient>(s.port()));
+        many.back()->Hello();
+    }
+    s.Stop();
+}
+
+class Silent : public RelayTest {
+    void Configure(server::RelayConfig& c) override {
+        c.idleTimeout = 0.6;
+        c.pingInterval = 0.2;
+    }
+};
+
+TEST_F(Silent, SilentPeerIsDroppedWithATimeoutAndLeavesItsRoom) {
+    auto owner = Connect();
+    Create(*owner, RoomSpec{"quiet"});
+    RawClient mute(server_->port(), /*answerPings=*/false);
+    mute.Hello();
+    mute.Send(JoinRoomMsg("quiet"));
+    // The owner answers pings (while it waits) and stays; the silent one is dropped.
+    auto left = owner->WaitFor(Msg::kPlayerLeft, 3.0);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->player_left().actor_id(), 2);
+    auto bye = mute.WaitFor(Msg::kDisconnect, 1.0);
+    ASSERT_TRUE(bye);
+    EXPECT_EQ(bye->disconnect().cause(), proto::TIMEOUT);
+    ExpectOthersServed();
+}
+
+class SlowReader : public RelayTest {
+    void Configure(server::RelayConfig& c) override { c.maxSendQueue = 256 * 1024; }
+};
+
+TEST_F(SlowReader, ClientThatNeverReadsIsDroppedOnceItsQueueOverflows) {
+    auto sender = Connect();
+    Create(*sender, RoomSpec{"slow"});
+    // A tiny receive buffer, and the test never reads: the server's queue must fill.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int small = 4096;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(server_->port()));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    std::string hello;
+    Out h;
+    h.mutable_hello()->set_game_version("0.1");
+    proto::AppendFrame(h, hello);
+    proto::AppendFrame(JoinRoomMsg("slow"), hello);
+    ASSERT_GT(::send(fd, hello.data(), hello.size(), 0), 0);
+    ASSERT_TRUE(sender->WaitFor(Msg::kPlayerEntered));
+    Out big = RpcMsg(4, "ReceivedMsg", proto::OTHERS);
+    big.mutable_remote_call()->add_args()->set_s(std::string(30000, 'z'));
+    for (int i = 0; i < 300; ++i) sender->Send(big);
+    auto left = sender->WaitFor(Msg::kPlayerLeft, 5.0);
+    ASSERT_TRUE(left) << "the stuck reader was never dropped";
+    EXPECT_EQ(left->player_left().actor_id(), 2);
+    ::close(fd);
+    ExpectOthersServed();
+}
+
+}  // namespace
+}  // namespace tp::test

@@ -1,0 +1,104 @@
+// teenpatti-server as a child process, and the embedded default.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "RelayFixture.h"
+#include "server/app/LocalServer.h"
+#include "server/app/ServerProcess.h"
+
+namespace tp::test {
+namespace {
+
+int FreePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+bool WaitAnswers(int port, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (server::ServiceAnswers("127.0.0.1", port, 0.3)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+TEST(ServerProcessChild, ServesClientsLogsConnectionsAndStopsCleanlyOnSigterm) {
+    int port = FreePort();
+    std::string log = ::testing::TempDir() + "relay-child-" + std::to_string(port) + ".log";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 2);
+        std::string p = std::to_string(port), w = std::to_string(FreePort());
+        std::string data = ::testing::TempDir() + "relay-child-data";
+        execl(TP_SERVER_BIN, TP_SERVER_BIN, "--relay-port", p.c_str(), "--web-port", w.c_str(), "--node-id",
+              "child", "--data-dir", data.c_str(), "--host", "127.0.0.1", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitAnswers(port, 10)) << "server did not come up";
+    {
+        RawClient a(port), b(port);
+        a.Hello();
+        b.Hello();
+        a.Send(CreateRoomMsg(RoomSpec{"child-room"}));
+        ASSERT_TRUE(a.WaitFor(Msg::kJoinedRoom));
+        b.Send(JoinRoomMsg("child-room"));
+        ASSERT_TRUE(b.WaitFor(Msg::kJoinedRoom));
+        b.Send(RpcMsg(4, "Check_turn", proto::ALL_VIA_SERVER, 3));
+        ASSERT_TRUE(a.WaitFor(Msg::kRemoteCall));
+        ASSERT_TRUE(b.WaitFor(Msg::kRemoteCall));
+
+        kill(pid, SIGTERM);
+        auto bye = a.WaitFor(Msg::kDisconnect, 5);
+        ASSERT_TRUE(bye);
+        EXPECT_EQ(bye->disconnect().cause(), proto::SERVER_SHUTDOWN);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string s = text.str();
+    size_t connects = 0;
+    for (size_t at = s.find("]: connect "); at != std::string::npos; at = s.find("]: connect ", at + 1)) ++connects;
+    EXPECT_GE(connects, 2u) << s;
+    EXPECT_NE(s.find("server shutdown"), std::string::npos) << s;
+}
+
+TEST(EmbeddedDefault, StartsInProcessOnlyWhenNoServiceAnswers) {
+    int port = FreePort();
+    server::ServerOptions o;
+    o.webPort = FreePort();
+    o.logConnections = false;
+    auto first = server::EnsureLocalServer("127.0.0.1", port, o);
+    ASSERT_TRUE(first) << "nothing answered, so the first game starts the server";
+    EXPECT_EQ(first->relayPort(), port);
+    // A second game on the same machine finds the first one's server.
+    auto second = server::EnsureLocalServer("127.0.0.1", port, o);
+    EXPECT_FALSE(second);
+    RawClient c(port);
+    c.Hello();
+    c.Send(JoinLobbyMsg());
+    EXPECT_TRUE(c.WaitFor(Msg::kJoinedLobby));
+    first->Stop();
+    EXPECT_FALSE(server::ServiceAnswers("127.0.0.1", port, 0.3));
+}
+
+}  // namespace
+}  // namespace tp::test
