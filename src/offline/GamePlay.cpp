@@ -10,6 +10,7 @@
 #include "offline/playerOffline.h"
 #include "platform/art/ArtIds.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
 #include "profile/AmountText.h"
 #include "profile/omni.h"
 
@@ -78,6 +79,7 @@ void GamePlay::FirstCallFun(int totalPlayer) {
         CashErrorMsg();
         return;
     }
+    dealtAt = engine::Time::time();
     AssignCards();
     StartSequence(StartRoundTimer(aiCount_ - 1));
 }
@@ -155,6 +157,7 @@ void GamePlay::StopTurnTimer() {
 void GamePlay::MoveTurnDown() { --maxPlayer; }
 
 void GamePlay::checkBoot(float amount) {
+    ++movesBooked;
     if (!firstCall) {
         firstCall = true;
         gameObject().SendMessage("FirstChaal", amount);
@@ -198,6 +201,7 @@ void GamePlay::ShowCardsboot() {
 }
 
 void GamePlay::CheckPack(int packP_id) {
+    ++movesBooked;
     PlayTableSound(audio, art::kSoundPack);
     if (packPlayerNo < 4) PackArr[static_cast<size_t>(packPlayerNo++)] = packP_id;
     playerLeft = seatCount() - packPlayerNo;
@@ -258,6 +262,7 @@ void GamePlay::CheckWonPlayers() {
 
 void GamePlay::ShowCards(int wantshow, float amt_bt) {
     if (!isShow || RoundEnd) return;
+    ++movesBooked;
     RoundEnd = true;
     StopTurnTimer();
     chkPinRound();
@@ -292,6 +297,7 @@ void GamePlay::SideShow(int id, int wantshow) {
 }
 
 void GamePlay::noSideshow() {
+    ++movesBooked;
     if (playerScript != nullptr) playerScript->OffParticle();
     isSideShow = false;
     MoveTurnDown();
@@ -299,6 +305,7 @@ void GamePlay::noSideshow() {
 }
 
 void GamePlay::GiveSideShow(int givenShowId) {
+    ++movesBooked;
     if (SimpleCardsScript == nullptr) return;
     const int asking = P_wantShow - 1;
     const int accepting = givenShowId - 1;
@@ -313,6 +320,7 @@ void GamePlay::GiveSideShow(int givenShowId) {
 }
 
 void GamePlay::seeCardsCheck(int seeId) {
+    ++movesBooked;
     if (seeValue < static_cast<int>(SeeCardArr.size())) SeeCardArr[static_cast<size_t>(seeValue++)] = seeId;
 }
 

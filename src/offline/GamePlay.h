@@ -60,8 +60,12 @@ public:
     engine::GameObject* CardAnimObj = nullptr;
     engine::AudioSource* audio = nullptr;
 
-    // Rounds decided since the scene started, for the headless runner and the soak.
+    // For the headless runner and the soak: rounds decided since the scene started, the game
+    // time of the last deal, and a count of everything booked (bets, packs, shows, side-show
+    // answers), which stands still only while the table waits.
     int roundsDecided = 0;
+    double dealtAt = 0.0;
+    long movesBooked = 0;
 
     TP_OPERATIONS(GamePlay)
 

@@ -2,31 +2,44 @@
 
 #include "platform/engine/Button.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 
 namespace tp {
 
 using engine::GameObject;
 
-namespace {
-bool IsShown(std::string_view name) { return GameObject::Find(name) != nullptr; }
-}  // namespace
-
 OfflineBot::OfflineBot(uint64_t seed) : rng_(seed ^ 0x9E3779B97F4A7C15ull) {}
 
-bool OfflineBot::Press(std::string_view objectName) {
-    GameObject* obj = GameObject::Find(objectName);
-    if (obj == nullptr) return false;
-    auto* button = obj->GetComponent<engine::Button>();
-    return button != nullptr && button->Press();
+bool OfflineBot::Chance(int percent) { return rng_.Range(0, 100) < percent; }
+
+GameObject* OfflineBot::Named(const std::string& name) {
+    auto it = named_.find(name);
+    if (it != named_.end() && it->second) return it->second.get();
+    for (GameObject* obj : gameObject().scene().AllObjects()) {
+        if (obj->name() == name && !obj->destroyed()) {
+            named_[name] = obj;
+            return obj;
+        }
+    }
+    return nullptr;
 }
 
-bool OfflineBot::Chance(int percent) { return rng_.Range(0, 100) < percent; }
+bool OfflineBot::IsShown(const std::string& name) {
+    GameObject* obj = Named(name);
+    return obj != nullptr && obj->activeInHierarchy();
+}
+
+bool OfflineBot::PressNamed(const std::string& name) {
+    GameObject* obj = Named(name);
+    auto* button = obj != nullptr ? obj->GetComponent<engine::Button>() : nullptr;
+    return button != nullptr && button->Press();
+}
 
 void OfflineBot::Update() {
     const double now = engine::Time::time();
     // The level panel greets the table; close it as a player would.
-    if (IsShown("InfoBackBtn")) Press("InfoBackBtn");
+    if (IsShown("InfoBackBtn")) PressNamed("InfoBackBtn");
 
     const bool turn = IsShown("BackInput_Obj");
     if (turn && !inTurn_) {
@@ -37,7 +50,7 @@ void OfflineBot::Update() {
     } else if (!turn) {
         inTurn_ = false;
         // Between turns, now and then a tip for the dealer.
-        if (IsShown("TipBtn") && rng_.Range(0, 4000) == 0) Press("TipBtn");
+        if (IsShown("TipBtn") && rng_.Range(0, 4000) == 0) PressNamed("TipBtn");
         return;
     }
     if (idleThisTurn_ || now < actAt_) return;
@@ -46,21 +59,21 @@ void OfflineBot::Update() {
 
 void OfflineBot::PlayTurn() {
     ++turnsPlayed_;
-    if (IsShown("See_btnObj") && Chance(45)) Press("See_btnObj");
+    if (IsShown("See_btnObj") && Chance(45)) PressNamed("See_btnObj");
     const bool seen = !IsShown("See_btnObj");
     if (IsShown("IncrAmtObj") && Chance(20)) {
-        Press("IncrAmtObj");
-        if (Chance(25)) Press("DecrAmtObj");
+        PressNamed("IncrAmtObj");
+        if (Chance(25)) PressNamed("DecrAmtObj");
     }
     const int roll = rng_.Range(0, 100);
     bool acted = false;
-    if (IsShown("showCardObj") && roll < 35) acted = Press("showCardObj");
-    else if (IsShown("sideShowObj") && roll < 30) acted = Press("sideShowObj");
-    else if (roll >= 90 - (seen ? 20 : 0)) acted = Press("Pack_btnObj");
+    if (IsShown("showCardObj") && roll < 35) acted = PressNamed("showCardObj");
+    else if (IsShown("sideShowObj") && roll < 30) acted = PressNamed("sideShowObj");
+    else if (roll >= 90 - (seen ? 20 : 0)) acted = PressNamed("Pack_btnObj");
     // An action that did not end the turn (no side-show target any more) falls back to a
     // chaal; too few chips even for that, and the seat gives the round up.
-    if (!acted || IsShown("BackInput_Obj")) Press("Chaal_btnObj");
-    if (IsShown("BackInput_Obj")) Press("Pack_btnObj");
+    if (!acted || IsShown("BackInput_Obj")) PressNamed("Chaal_btnObj");
+    if (IsShown("BackInput_Obj")) PressNamed("Pack_btnObj");
     inTurn_ = false;
 }
 

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+#include <map>
+#include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 
 namespace tp {
@@ -19,15 +21,18 @@ public:
 
     void Update() override;
 
-    // Presses the button on the active object of that name; answers whether it ran.
-    static bool Press(std::string_view objectName);
-
     int turnsPlayed() const { return turnsPlayed_; }
     int turnsLetRunOut() const { return turnsIdle_; }
 
 private:
     void PlayTurn();
     bool Chance(int percent);
+    // The table's objects by name, looked up once (the table keeps them for its life).
+    engine::GameObject* Named(const std::string& name);
+    bool IsShown(const std::string& name);
+    bool PressNamed(const std::string& name);
+
+    std::map<std::string, engine::Ref<engine::GameObject>> named_;
 
     engine::SeededRandom rng_;
     bool inTurn_ = false;

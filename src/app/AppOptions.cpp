@@ -1,0 +1,39 @@
+#include "app/AppOptions.h"
+
+#include <cstdlib>
+
+#include <CLI/CLI.hpp>
+
+namespace tp {
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+        return std::string(xdg) + "/teenpatti";
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return std::string(home) + "/.local/share/teenpatti";
+    return "teenpatti-data";
+}
+
+std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& out) {
+    CLI::App app{"Teen Patti"};
+    uint64_t seed = 0;
+    app.add_flag("--headless", out.headless, "Run with no window");
+    app.add_flag("--offline", out.offline, "Start at the offline table against computer players");
+    app.add_flag("--bot", out.bot, "A seeded policy plays the user's seat");
+    app.add_option("--rounds", out.rounds, "With --bot: rounds to play, then print the result line")
+        ->check(CLI::NonNegativeNumber);
+    auto* seedOpt = app.add_option("--seed", seed, "Seed of the game's random source and of the bot");
+    app.add_flag("--fast", out.fast, "Step the game clock without waiting for real time");
+    app.add_flag("--trace-chips", out.traceChips, "Print every change of the user's chips");
+    app.add_option("--data-dir", out.dataDir, "Directory of prefs.db and settings.json");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    if (seedOpt->count() > 0) out.seed = seed;
+    if (out.dataDir.empty()) out.dataDir = DefaultDataDir();
+    return std::nullopt;
+}
+
+}  // namespace tp

@@ -1,0 +1,28 @@
+// The command line of teenpatti, parsed into one struct; main() then picks a runner.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tp {
+
+struct AppOptions {
+    bool headless = false;  // no window: bots, soak and load runs
+    bool offline = false;   // start at the offline table instead of the menu
+    bool bot = false;       // a seeded policy presses the user's buttons
+    bool fast = false;      // step the game clock without waiting for real time
+    bool traceChips = false;  // print each change of the user's chips on stdout
+    int rounds = 0;         // with --bot: stop after this many rounds (0 = play on)
+    std::optional<uint64_t> seed;
+    std::string dataDir;    // prefs.db and settings.json
+};
+
+// $XDG_DATA_HOME/teenpatti, else ~/.local/share/teenpatti, else ./teenpatti-data.
+std::string DefaultDataDir();
+
+// Parses the command line. Answers an exit status when the program should stop now (help
+// printed, or an error reported on stderr), or nullopt to go on with out filled in.
+std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& out);
+
+}  // namespace tp

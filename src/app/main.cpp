@@ -1,0 +1,13 @@
+// teenpatti: the game. Parses the command line, then hands over to a runner.
+#include <cstdio>
+
+#include "app/AppOptions.h"
+#include "app/HeadlessRunner.h"
+
+int main(int argc, char** argv) {
+    tp::AppOptions options;
+    if (auto status = tp::ParseAppOptions(argc, argv, options)) return *status;
+    if (options.headless) return tp::RunHeadlessOffline(options);
+    std::fprintf(stderr, "teenpatti: this build has no window yet; run with --headless --offline --bot\n");
+    return 2;
+}
