@@ -66,7 +66,7 @@ float SdSuit(int suit, float px, float py, float cx, float cy, float s, bool fli
     if (flipped) py = 2 * cy - py;
     const float x = (px - cx) / s, y = (py - cy) / s;  // unit space, the shape spans -0.5..0.5
     auto heart = [](float u, float v) {
-        const float c = std::min(std::hypot(u + 0.25f, v + 0.18f), std::hypot(u - 0.25f, v + 0.18f)) - 0.27f;
+        const float c = std::min(Len(u + 0.25f, v + 0.18f), Len(u - 0.25f, v + 0.18f)) - 0.27f;
         static const std::vector<Pt> tri{{-0.5f, -0.08f}, {0.5f, -0.08f}, {0.0f, 0.47f}};
         return std::min(c, SdPolygon(u, v, tri));
     };
@@ -85,8 +85,8 @@ float SdSuit(int suit, float px, float py, float cx, float cy, float s, bool fli
             break;
         }
         default: {
-            const float c = std::min({std::hypot(x, y + 0.25f) - 0.21f, std::hypot(x + 0.23f, y + 0.06f) - 0.21f,
-                                      std::hypot(x - 0.23f, y + 0.06f) - 0.21f, std::hypot(x, y - 0.0f) - 0.12f});
+            const float c = std::min({Len(x, y + 0.25f) - 0.21f, Len(x + 0.23f, y + 0.06f) - 0.21f,
+                                      Len(x - 0.23f, y + 0.06f) - 0.21f, Len(x, y - 0.0f) - 0.12f});
             static const std::vector<Pt> stem{{0, -0.02f}, {-0.16f, 0.5f}, {0.16f, 0.5f}};
             d = std::min(c, SdPolygon(x, y, stem));
             break;
@@ -125,9 +125,9 @@ ArtPicture CardFace(Fonts& fonts, int rank, int suit) {
     pm.BlendMask(Rotated180(m), static_cast<int>(kCardW - cornerX - m.width() / 2.0f), kCardH - 2 - m.height(), ink);
     Suit(pm, suit, kCardW - cornerX, kCardH - 66, 26, ink, true);
     if (rank >= 9 && rank <= 11) {
-        Plate(pm, 46, 34, 70, 132, 8, {252, 240, 205, 255}, {240, 214, 160, 255}, ink, 2);
-        Label(pm, fonts, label, 60, true, 81, 78, ink);
-        Suit(pm, suit, 81, 132, 36, ink);
+        Plate(pm, 42, 40, 56, 120, 8, {252, 240, 205, 255}, {240, 214, 160, 255}, ink, 2);
+        Label(pm, fonts, label, 54, true, 70, 82, ink);
+        Suit(pm, suit, 70, 132, 32, ink);
     } else {
         Suit(pm, suit, 80, 104, rank == 12 ? 92 : 70, ink);
     }
@@ -142,7 +142,7 @@ ArtPicture CardBack() {
             [&](float px, float py) {
                 const float u = std::fmod((px + py) / 14.0f, 1.0f), v = std::fmod((px - py + 400) / 14.0f, 1.0f);
                 const float edge = std::min({u, 1 - u, v, 1 - v}) * 14.0f;
-                const Rgba base = Mix(red, redDark, std::hypot(px - 70, py - 100) / 110.0f);
+                const Rgba base = Mix(red, redDark, Len(px - 70, py - 100) / 110.0f);
                 return Mix(line, base, std::clamp(edge - 0.6f, 0.0f, 1.0f));
             });
     pm.Fill(40, 70, 100, 130, [](float px, float py) { return SdEllipse(px, py, 70, 100, 28, 28); },
@@ -159,7 +159,7 @@ ArtPicture CardJoker(Fonts& fonts) {
     pm.Fill(96, 158, 130, 192, [](float px, float py) { return SdStar(px, py, 114, 176, 15, 0.45f); }, purple);
     pm.Fill(20, 40, 120, 140, [](float px, float py) { return SdStar(px, py, 70, 88, 46, 0.42f); },
             [](float px, float py) {
-                return Mix(Rgba{255, 200, 40, 255}, Rgba{230, 60, 90, 255}, std::hypot(px - 70, py - 88) / 46.0f);
+                return Mix(Rgba{255, 200, 40, 255}, Rgba{230, 60, 90, 255}, Len(px - 70, py - 88) / 46.0f);
             });
     Label(pm, fonts, "JOKER", 28, true, 70, 152, purple);
     return {std::move(pm)};
@@ -207,7 +207,7 @@ ArtPicture ChipStack() {
 ArtPicture Coin() {
     Pixmap pm(64, 64);
     pm.Fill(0, 0, 64, 64, [](float px, float py) { return SdCircle(px, py, 32, 32, 30.5f); },
-            [](float px, float py) { return Mix(Rgba{255, 232, 140, 255}, kGoldDark, std::hypot(px - 24, py - 22) / 44.0f); });
+            [](float px, float py) { return Mix(Rgba{255, 232, 140, 255}, kGoldDark, Len(px - 24, py - 22) / 44.0f); });
     pm.Fill(0, 0, 64, 64, [](float px, float py) { return SdRing(px, py, 32, 32, 24, 2.2f); }, Rgba{185, 125, 25, 255});
     pm.Fill(12, 12, 52, 52, [](float px, float py) { return SdStar(px, py, 32, 33, 15, 0.45f); }, Rgba{190, 130, 25, 255});
     return {std::move(pm)};
@@ -215,34 +215,52 @@ ArtPicture Coin() {
 
 enum class FeltPattern { Plain, Stars, Lattice, Stripes, Dots };
 
-ArtPicture Felt(Rgba base, FeltPattern pattern, uint32_t seed) {
+// Float colour for the per-pixel work of the big pictures.
+struct Fc {
+    float r, g, b;
+};
+Fc ToFc(Rgba c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f}; }
+Fc Lerp(Fc x, Fc y, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t};
+}
+Fc Times(Fc c, float f) { return {c.r * f, c.g * f, c.b * f}; }
+uint32_t PackFc(Fc c) {
+    auto q = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return 0xff000000u | (q(c.r) << 16) | (q(c.g) << 8) | q(c.b);
+}
+
+ArtPicture Felt(Rgba baseColour, FeltPattern pattern, uint32_t seed) {
     constexpr int w = 1280, h = 720;
     constexpr float cx = 640, cy = 380, rimX = 572, rimY = 292, feltX = 540, feltY = 262;
     Pixmap pm(w, h);
-    const Rgba room{34, 18, 26, 255}, roomEdge{12, 6, 10, 255};
-    const Rgba wood{120, 62, 26, 255}, woodDark{66, 30, 12, 255};
-    const Rgba light = Shade(base, 1.3f), deep = Shade(base, 0.62f);
+    const Fc room = ToFc({34, 18, 26, 255}), roomEdge = ToFc({12, 6, 10, 255});
+    const Fc woodLight = ToFc({150, 78, 32, 255}), woodDark = ToFc({66, 30, 12, 255});
+    const Fc base = ToFc(baseColour), light = Times(base, 1.3f), deep = Times(base, 0.62f), gold = ToFc(kGold);
     auto& px = pm.pixels();
     for (int y = 0; y < h; ++y) {
+        const float fy = y + 0.5f;
+        const float vy = (fy - cy) / 480.0f;
+        const float rimT = std::clamp((fy - (cy - rimY)) / (2 * rimY), 0.0f, 1.0f);
+        const Fc woodRow = Lerp(woodLight, woodDark, rimT);
         for (int x = 0; x < w; ++x) {
-            const float fx = x + 0.5f, fy = y + 0.5f;
-            const float vx = (fx - cx) / 760.0f, vy = (fy - cy) / 480.0f;
-            Rgba c = Mix(room, roomEdge, vx * vx + vy * vy);
+            const float fx = x + 0.5f;
+            const float vx = (fx - cx) / 760.0f;
+            Fc c = Lerp(room, roomEdge, vx * vx + vy * vy);
             const float dRim = SdEllipse(fx, fy, cx, cy, rimX, rimY);
             if (dRim < 0.5f) {
                 const float grain = Noise(fx / 40.0f, fy / 3.0f, seed);
-                const float t = std::clamp((fy - (cy - rimY)) / (2 * rimY), 0.0f, 1.0f);
-                Rgba wc = Shade(Mix(Shade(wood, 1.25f), woodDark, t), 0.88f + 0.22f * grain);
-                c = Mix(c, wc, std::clamp(0.5f - dRim, 0.0f, 1.0f));
+                c = Lerp(c, Times(woodRow, 0.88f + 0.22f * grain), 0.5f - dRim);
                 const float dFelt = SdEllipse(fx, fy, cx, cy, feltX, feltY);
                 if (dFelt < 0.5f) {
                     const float nx = (fx - cx) / feltX, ny = (fy - cy + 60) / feltY;
-                    Rgba fc = Mix(light, deep, std::min(1.0f, (nx * nx + ny * ny) * 0.8f));
+                    Fc fc = Lerp(light, deep, (nx * nx + ny * ny) * 0.8f);
                     float mark = 0.0f;
                     switch (pattern) {
                         case FeltPattern::Plain: break;
                         case FeltPattern::Stars: {
-                            const float gx = std::fmod(fx, 64.0f) - 32, gy = std::fmod(fy + (static_cast<int>(fx / 64) % 2) * 32, 64.0f) - 32;
+                            const float gx = std::fmod(fx, 64.0f) - 32;
+                            const float gy = std::fmod(fy + (static_cast<int>(fx / 64) % 2) * 32, 64.0f) - 32;
                             mark = std::clamp(2.5f - std::fabs(gx) - std::fabs(gy) * 2.2f, 0.0f, 1.0f) +
                                    std::clamp(2.5f - std::fabs(gy) - std::fabs(gx) * 2.2f, 0.0f, 1.0f);
                             break;
@@ -252,28 +270,25 @@ ArtPicture Felt(Rgba base, FeltPattern pattern, uint32_t seed) {
                             mark = std::clamp(1.6f - std::min({u, 1 - u, v, 1 - v}) * 36.0f, 0.0f, 1.0f);
                             break;
                         }
-                        case FeltPattern::Stripes: {
-                            const float u = std::fmod((fx + fy) / 28.0f, 1.0f);
-                            mark = u < 0.5f ? 1.0f : 0.0f;
-                            mark *= 0.45f;
+                        case FeltPattern::Stripes:
+                            mark = std::fmod((fx + fy) / 28.0f, 1.0f) < 0.5f ? 0.45f : 0.0f;
                             break;
-                        }
                         case FeltPattern::Dots: {
                             const float gx = std::fmod(fx, 30.0f) - 15, gy = std::fmod(fy, 30.0f) - 15;
-                            mark = std::clamp(3.2f - std::hypot(gx, gy), 0.0f, 1.0f);
+                            mark = std::clamp(3.2f - std::sqrt(gx * gx + gy * gy), 0.0f, 1.0f);
                             break;
                         }
                     }
-                    fc = Mix(fc, Shade(fc, 1.22f), mark * 0.55f);
-                    fc = Shade(fc, 0.96f + 0.08f * Noise(fx / 2.0f, fy / 2.0f, seed + 7));
+                    fc = Times(fc, (1.0f + 0.12f * mark) * (0.97f + 0.06f * Grain(x, y, seed + 7)));
                     const float line = std::fabs(SdEllipse(fx, fy, cx, cy, feltX - 34, feltY - 30)) - 1.2f;
-                    if (line < 0.5f) fc = Mix(fc, kGold, std::clamp(0.5f - line, 0.0f, 1.0f) * 0.7f);
-                    const float edgeShadow = std::clamp(1.0f + dFelt / 18.0f, 0.0f, 1.0f);
-                    fc = Shade(fc, 1.0f - 0.35f * (1 - edgeShadow));
-                    c = Mix(c, fc, std::clamp(0.5f - dFelt, 0.0f, 1.0f));
+                    if (line < 0.5f) fc = Lerp(fc, gold, (0.5f - line) * 0.7f);
+                    // Darker towards the rim, as a padded edge throws a shadow.
+                    const float edge = std::clamp(1.0f + dFelt / 18.0f, 0.0f, 1.0f);
+                    fc = Times(fc, 1.0f - 0.35f * (1 - edge));
+                    c = Lerp(c, fc, 0.5f - dFelt);
                 }
             }
-            px[static_cast<size_t>(y) * w + x] = Pixmap::Pack(c);
+            px[static_cast<size_t>(y) * w + x] = PackFc(c);
         }
     }
     return {std::move(pm)};
@@ -417,7 +432,7 @@ ArtBook::ArtBook(Fonts& fonts) : fonts_(fonts) {
     painters_[a::kFeltJoker] = [] { return Felt({96, 44, 140, 255}, FeltPattern::Stars, 12); };
     painters_[a::kFeltPrivate] = [] { return Felt({28, 62, 130, 255}, FeltPattern::Lattice, 13); };
     painters_[a::kFeltMuflis] = [] { return Felt({138, 32, 44, 255}, FeltPattern::Stripes, 14); };
-    painters_[a::kFeltHukam] = [] { return Felt({12, 108, 114, 255}, FeltPattern::Dots, 15); };
+    painters_[a::kFeltHukam] = [] { return Felt({176, 104, 26, 255}, FeltPattern::Dots, 15); };
 
     painters_[a::Avatar(0)] = [] { return Avatar({232, 126, 40, 255}, {244, 206, 168, 255}, {60, 36, 20, 255}, 0); };
     painters_[a::Avatar(1)] = [] { return Avatar({52, 132, 218, 255}, {206, 156, 114, 255}, {24, 20, 20, 255}, 1); };
@@ -527,7 +542,7 @@ ArtBook::ArtBook(Fonts& fonts) : fonts_(fonts) {
     };
     painters_[a::kIconSettings] = [] {
         return Icon([](float px, float py) {
-            const float dx = px - 32, dy = py - 32, r = std::hypot(dx, dy), th = std::atan2(dy, dx);
+            const float dx = px - 32, dy = py - 32, r = Len(dx, dy), th = std::atan2(dy, dx);
             const float teeth = 13.0f + 4.0f * std::clamp(std::sin(th * 8) * 3.0f, -1.0f, 1.0f);
             return std::max(r - teeth, 5.5f - r);
         });

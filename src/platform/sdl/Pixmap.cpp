@@ -12,13 +12,22 @@ void Pixmap::Blend(int x, int y, Rgba c, float coverage) {
     uint32_t& dst = px_[static_cast<size_t>(y) * w_ + x];
     const float sa = c.a / 255.0f * coverage;
     if (sa <= 0.0f) return;
+    if (sa >= 1.0f) {
+        dst = Pack(c);
+        return;
+    }
     const Rgba d = Unpack(dst);
+    if (d.a == 255) {
+        auto over = [sa](uint8_t s, uint8_t t) { return static_cast<uint8_t>(t + (s - t) * sa + 0.5f); };
+        dst = Pack({over(c.r, d.r), over(c.g, d.g), over(c.b, d.b), 255});
+        return;
+    }
     const float da = d.a / 255.0f;
     const float oa = sa + da * (1.0f - sa);
     auto ch = [&](uint8_t s, uint8_t t) {
-        return static_cast<uint8_t>(std::lround((s * sa + t * da * (1.0f - sa)) / oa));
+        return static_cast<uint8_t>((s * sa + t * da * (1.0f - sa)) / oa + 0.5f);
     };
-    dst = Pack({ch(c.r, d.r), ch(c.g, d.g), ch(c.b, d.b), static_cast<uint8_t>(std::lround(oa * 255.0f))});
+    dst = Pack({ch(c.r, d.r), ch(c.g, d.g), ch(c.b, d.b), static_cast<uint8_t>(oa * 255.0f + 0.5f)});
 }
 
 bool Pixmap::Opaque() const {
@@ -67,6 +76,8 @@ float Hash(int x, int y, uint32_t seed) {
     return ((h ^ (h >> 16)) & 0xffffff) / static_cast<float>(0xffffff);
 }
 }  // namespace
+
+float Grain(int x, int y, uint32_t seed) { return Hash(x, y, seed); }
 
 float Noise(float x, float y, uint32_t seed) {
     const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));

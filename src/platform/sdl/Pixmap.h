@@ -17,12 +17,12 @@ struct Rgba {
 
 inline Rgba Mix(Rgba x, Rgba y, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
-    auto m = [t](uint8_t p, uint8_t q) { return static_cast<uint8_t>(std::lround(p + (q - p) * t)); };
+    auto m = [t](uint8_t p, uint8_t q) { return static_cast<uint8_t>(p + (q - p) * t + 0.5f); };
     return {m(x.r, y.r), m(x.g, y.g), m(x.b, y.b), m(x.a, y.a)};
 }
 // Brightness change keeping alpha: f < 1 darkens, f > 1 lightens.
 inline Rgba Shade(Rgba c, float f) {
-    auto s = [f](uint8_t p) { return static_cast<uint8_t>(std::clamp(std::lround(p * f), 0L, 255L)); };
+    auto s = [f](uint8_t p) { return static_cast<uint8_t>(std::clamp(p * f + 0.5f, 0.0f, 255.0f)); };
     return {s(c.r), s(c.g), s(c.b), c.a};
 }
 inline Rgba WithAlpha(Rgba c, uint8_t a) { return {c.r, c.g, c.b, a}; }
@@ -83,8 +83,11 @@ private:
     std::vector<uint32_t> px_;
 };
 
+// Length of (x, y); std::hypot's care for overflow costs too much per pixel here.
+inline float Len(float x, float y) { return std::sqrt(x * x + y * y); }
+
 // Signed distances.
-inline float SdCircle(float px, float py, float cx, float cy, float r) { return std::hypot(px - cx, py - cy) - r; }
+inline float SdCircle(float px, float py, float cx, float cy, float r) { return Len(px - cx, py - cy) - r; }
 inline float SdRing(float px, float py, float cx, float cy, float r, float thickness) {
     return std::fabs(SdCircle(px, py, cx, cy, r)) - thickness * 0.5f;
 }
@@ -97,18 +100,20 @@ inline float SdRoundRect(float px, float py, float x, float y, float w, float h,
     const float hx = w * 0.5f, hy = h * 0.5f;
     const float qx = std::fabs(px - (x + hx)) - hx + r, qy = std::fabs(py - (y + hy)) - hy + r;
     const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-    return std::hypot(ox, oy) + std::min(std::max(qx, qy), 0.0f) - r;
+    return Len(ox, oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
 // A line from a to b with round caps.
 inline float SdSegment(float px, float py, Pt a, Pt b, float thickness) {
     const float ex = b.x - a.x, ey = b.y - a.y, wx = px - a.x, wy = py - a.y;
     const float len2 = ex * ex + ey * ey;
     const float t = len2 > 0 ? std::clamp((wx * ex + wy * ey) / len2, 0.0f, 1.0f) : 0.0f;
-    return std::hypot(wx - ex * t, wy - ey * t) - thickness * 0.5f;
+    return Len(wx - ex * t, wy - ey * t) - thickness * 0.5f;
 }
 float SdPolygon(float px, float py, const std::vector<Pt>& v);
 
 // Value noise in 0..1, repeatable by seed.
 float Noise(float x, float y, uint32_t seed);
+// Per-pixel grain in 0..1 (no smoothing), repeatable by seed.
+float Grain(int x, int y, uint32_t seed);
 
 }  // namespace tp::sdl

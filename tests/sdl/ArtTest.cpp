@@ -1,0 +1,153 @@
+// The painted art: every id the game names is made, cards are legible and coloured by suit,
+// felts and avatars are told apart; and a contact sheet of everything through the renderer.
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <set>
+
+#include "SdlTestUtil.h"
+#include "platform/art/ArtIds.h"
+#include "platform/engine/Image.h"
+#include "platform/sdl/ArtBook.h"
+
+namespace tp::sdl::test {
+namespace {
+
+std::vector<std::string> GameArtIds() {
+    namespace a = tp::art;
+    std::vector<std::string> ids;
+    for (int r = 0; r < 13; ++r)
+        for (int s = 1; s <= 4; ++s) ids.push_back(a::CardFace(r, s));
+    for (int i = 0; i < 3; ++i) {
+        ids.push_back(a::Avatar(i));
+        ids.push_back(a::Flag(i));
+    }
+    for (const char* id : {a::kCardBack, a::kCardJoker, a::kFeltSimple, a::kFeltJoker, a::kFeltPrivate, a::kFeltMuflis,
+                           a::kFeltHukam, a::kAvatarDefault, a::kChip, a::kChipStack, a::kCoin, a::kRing, a::kRingSplash,
+                           a::kDealer, a::kBubble, a::kPackMark, a::kHighlightWin, a::kHighlightSide, a::kLogo,
+                           a::kBarBack, a::kBarFill, a::kTick, a::kSeatFrame, a::kPanel, a::kPanelDark, a::kButtonGreen,
+                           a::kButtonRed, a::kButtonBlue, a::kButtonGold, a::kButtonGrey, a::kIconSoundOn,
+                           a::kIconSoundOff, a::kIconSettings, a::kIconStore, a::kIconHome, a::kIconHelp, a::kIconInfo,
+                           a::kIconBack, a::kIconChat, a::kIconClose, a::kIconPlus, a::kIconMinus, a::kIconGift,
+                           a::kIconInvite, a::kIconShare})
+        ids.push_back(id);
+    return ids;
+}
+
+int Distinct(const Pixmap& pm) {
+    std::set<uint32_t> seen(pm.pixels().begin(), pm.pixels().end());
+    return static_cast<int>(seen.size());
+}
+
+class ArtTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(TTF_Init(), 0); }
+    static void TearDownTestSuite() { TTF_Quit(); }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(fonts.Open("", error)) << error;
+    }
+    void TearDown() override { fonts.Close(); }
+    Fonts fonts;
+};
+
+TEST_F(ArtTest, EveryGameIdIsPainted) {
+    ArtBook book(fonts);
+    for (const auto& id : GameArtIds()) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(book.Knows(id));
+        const auto pic = book.Paint(id);
+        ASSERT_TRUE(pic.has_value());
+        EXPECT_GE(pic->pixmap.width(), 32);
+        EXPECT_GT(Distinct(pic->pixmap), 4) << "a picture, not a flat patch";
+    }
+    EXPECT_FALSE(book.Knows("no_such_picture"));
+    EXPECT_FALSE(book.Paint("no_such_picture").has_value());
+}
+
+TEST_F(ArtTest, CardsShowTheirRankAndSuitColour) {
+    ArtBook book(fonts);
+    auto inkCounts = [](const Pixmap& pm) {
+        int red = 0, black = 0;
+        for (uint32_t v : pm.pixels()) {
+            const Rgba c = Pixmap::Unpack(v);
+            if (c.a < 200) continue;
+            if (c.r > 150 && c.g < 70 && c.b < 80) ++red;
+            if (c.r < 60 && c.g < 60 && c.b < 70) ++black;
+        }
+        return std::pair{red, black};
+    };
+    std::map<int, std::vector<uint32_t>> corners;  // rank -> corner pixels of the spade
+    for (int rank = 0; rank < 13; ++rank) {
+        for (int suit = 1; suit <= 4; ++suit) {
+            SCOPED_TRACE(art::CardFace(rank, suit));
+            const Pixmap pm = book.Paint(art::CardFace(rank, suit))->pixmap;
+            const auto [red, black] = inkCounts(pm);
+            const bool redSuit = suit == 3 || suit == 4;
+            EXPECT_GT(redSuit ? red : black, 1500) << "ink of the suit's colour";
+            EXPECT_LT(redSuit ? black : red, 50) << "no ink of the other colour";
+            if (suit == 1) {
+                std::vector<uint32_t> corner;
+                for (int y = 0; y < 48; ++y)
+                    for (int x = 0; x < 56; ++x) corner.push_back(pm.pixels()[static_cast<size_t>(y) * pm.width() + x]);
+                corners[rank] = corner;
+            }
+        }
+    }
+    for (int a = 0; a < 13; ++a)
+        for (int b = a + 1; b < 13; ++b) EXPECT_NE(corners[a], corners[b]) << "ranks " << a << " and " << b << " look alike";
+}
+
+TEST_F(ArtTest, FeltsAndAvatarsAreToldApart) {
+    ArtBook book(fonts);
+    auto centre = [&](const std::string& id, int x, int y) {
+        const Pixmap pm = book.Paint(id)->pixmap;
+        return pm.At(x * pm.width() / 1280, y * pm.height() / 720);
+    };
+    auto far = [](Rgba a, Rgba b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60; };
+    const std::vector<std::string> felts{art::kFeltSimple, art::kFeltJoker, art::kFeltPrivate, art::kFeltMuflis,
+                                         art::kFeltHukam};
+    for (size_t i = 0; i < felts.size(); ++i) {
+        const Rgba c = centre(felts[i], 640, 360);
+        const Rgba room = centre(felts[i], 20, 20);
+        EXPECT_TRUE(far(c, room)) << felts[i] << ": the table stands out from the room";
+        for (size_t j = i + 1; j < felts.size(); ++j)
+            EXPECT_TRUE(far(c, centre(felts[j], 640, 360))) << felts[i] << " vs " << felts[j];
+    }
+    const std::vector<std::string> avatars{art::Avatar(0), art::Avatar(1), art::Avatar(2), art::kAvatarDefault};
+    for (size_t i = 0; i < avatars.size(); ++i)
+        for (size_t j = i + 1; j < avatars.size(); ++j) {
+            const Rgba a = book.Paint(avatars[i])->pixmap.At(20, 40), b = book.Paint(avatars[j])->pixmap.At(20, 40);
+            EXPECT_TRUE(far(a, b)) << avatars[i] << " vs " << avatars[j];
+        }
+}
+
+class ArtSheetTest : public WindowTest {};
+
+// Every picture through the real texture path, on one sheet (left in the build directory
+// as sdl_art_sheet.png for a look by eye).
+TEST_F(ArtSheetTest, EveryPictureReachesTheScreen) {
+    const auto ids = GameArtIds();
+    std::vector<std::string> warnings;
+    window->ui().SetWarningSink([&](const std::string& w) { warnings.push_back(w); });
+    const int cols = 16, cellW = 80, cellH = 110;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        auto* o = engine::GameObject::Create(ids[i]);
+        const bool wide = ids[i].rfind("felt_", 0) == 0 || ids[i] == art::kLogo;
+        o->rect = {static_cast<float>(i % cols * cellW), static_cast<float>(i / cols * cellH), wide ? 74.0f : 70.0f,
+                   wide ? 42.0f : 100.0f};
+        auto& im = o->AddComponent<engine::Image>();
+        im.sprite.id = ids[i];
+        im.preserveAspect = !wide && ids[i].rfind("card_", 0) != 0;
+    }
+    auto s = Frame();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const int x = static_cast<int>(i % cols * cellW), y = static_cast<int>(i / cols * cellH);
+        EXPECT_GT(DistinctColours(s.get(), x, y, 70, 100), 4) << ids[i];
+    }
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    EXPECT_EQ(IMG_SavePNG(s.get(), "sdl_art_sheet.png"), 0) << IMG_GetError();
+}
+
+}  // namespace
+}  // namespace tp::sdl::test
