@@ -17,7 +17,7 @@ struct CliRun {
     std::string err;
 };
 
-// Runs "tpcli ARGS..." the way main does, with the standard streams captured.
+// Runs "tpcli ARGS..." as tpcli's main does, with the standard streams captured.
 CliRun Tpcli(std::vector<std::string> args) {
     CLI::App app{"tpcli"};
     app.require_subcommand(1);
@@ -31,7 +31,9 @@ CliRun Tpcli(std::vector<std::string> args) {
         std::reverse(args.begin(), args.end());
         app.parse(args);
     } catch (const CLI::ParseError& e) {
-        run.code = app.exit(e, out, err);
+        // As tpcli's main reports bad input.
+        err << "tpcli: " << e.what() << "\n";
+        run.code = 2;
     }
     std::cout.rdbuf(oldOut);
     std::cerr.rdbuf(oldErr);

@@ -12,16 +12,9 @@
 namespace tp {
 namespace {
 
-constexpr int kBadInput = 2;
-
-struct EncodeOptions {
-    std::string type;
-    std::vector<std::string> values;
-};
-
-[[noreturn]] void Refuse(const std::string& message) {
-    std::cerr << "error: " << message << '\n';
-    throw CLI::RuntimeError(kBadInput);
+// tpcli's main turns this into one line on stderr and exit status 2.
+[[noreturn]] void Refuse(const std::string& argument, const std::string& message) {
+    throw CLI::ValidationError(argument, message);
 }
 
 template <typename T>
@@ -30,7 +23,7 @@ T ParseNumber(const std::string& value, const char* what) {
     const char* end = value.data() + value.size();
     const auto [stop, error] = std::from_chars(value.data(), end, number);
     if (value.empty() || error != std::errc() || stop != end) {
-        Refuse("not a " + std::string(what) + ": " + value);
+        Refuse("VALUE", "not a " + std::string(what) + ": " + value);
     }
     return number;
 }
@@ -44,7 +37,7 @@ std::string Encode(const EncodeOptions& options) {
         }
         return SenterlizeList(list);
     }
-    if (options.type != "float") Refuse("unknown element type: " + options.type);
+    if (options.type != "float") Refuse("--type", "not string, int or float: " + options.type);
     FloatList list;
     for (const std::string& v : options.values) list.push_back(ParseNumber<float>(v, "float"));
     return SenterlizeList(list);
@@ -60,7 +53,7 @@ std::string FloatText(float value) {
 void Decode(const std::string& text) {
     ListTextFault fault = ListTextFault::None;
     const std::optional<ListTextValue> list = DesenterlizeList(text, &fault);
-    if (!list) Refuse(std::string(ListTextFaultText(fault)));
+    if (!list) Refuse("TEXT", std::string(ListTextFaultText(fault)));
     if (const auto* strings = std::get_if<StringList>(&*list)) {
         std::cout << "string\n";
         for (const auto& s : *strings) std::cout << (s ? *s : "<null>") << '\n';

@@ -8,7 +8,8 @@ class App;
 namespace tp {
 
 // Adds "nrbf encode --type string|int|float VALUE..." and "nrbf decode TEXT". Bad input
-// prints one line naming the fault to stderr and exits with code 2.
+// throws CLI::ValidationError naming the argument and the fault, which tpcli's main prints
+// as one line on stderr with exit status 2.
 void AddNrbfCommands(CLI::App& app);
 
 }  // namespace tp
