@@ -151,6 +151,20 @@ TEST_F(LifecycleTest, DestroyTakesChildrenAndSkipsLookups) {
     EXPECT_TRUE(SceneManager::GetActiveScene().AllObjects().empty());
 }
 
+TEST_F(LifecycleTest, MovingOutFromUnderADoomedParentSaves) {
+    auto* doomed = GameObject::Create("doomed");
+    auto* saved = GameObject::Create("saved", doomed);
+    auto* joined = GameObject::Create("joined");
+    GameObject::Destroy(doomed);
+    EXPECT_EQ(GameObject::Find("saved"), nullptr);
+    saved->SetParent(nullptr);
+    joined->SetParent(doomed);
+    EXPECT_EQ(GameObject::Find("saved"), saved);
+    EXPECT_EQ(GameObject::Find("joined"), nullptr);
+    host.Step();
+    EXPECT_EQ(SceneManager::GetActiveScene().AllObjects(), (std::vector<GameObject*>{saved}));
+}
+
 TEST_F(LifecycleTest, ObjectAddedUnderDoomedParentDuringOnDestroyGoesToo) {
     struct Adopter : Component {
         void OnDestroy() override { GameObject::Create("orphan", &gameObject()); }

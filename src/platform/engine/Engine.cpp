@@ -208,7 +208,7 @@ void Engine::Impl::FlushDestroys() {
         pendingDestroy.clear();
         std::vector<GameObject*> roots;
         for (auto& [obj, life] : batch) {
-            if (life.expired()) continue;
+            if (life.expired() || !obj->destroyed()) continue;
             // A pending ancestor takes its subtree with it.
             if (obj->parent() && obj->parent()->destroyed()) continue;
             roots.push_back(obj);

@@ -78,6 +78,8 @@ struct Lifecycle {
     static void Deactivate(GameObject& o);
     // Preorder subtree, marking each object destroy-pending when mark is set.
     static void CollectSubtree(GameObject& o, std::vector<GameObject*>& out, bool mark);
+    // Recomputes destroy-pending marks after a move in the hierarchy.
+    static void RefreshPending(GameObject& o, bool inherited);
     // OnDisable, OnDestroy and sequence cancellation for objects about to be deleted.
     static void TearDownCallbacks(const std::vector<GameObject*>& objs);
     // Removes the subtree from its scene and deletes it.

@@ -51,14 +51,11 @@ void GameObject::SetParent(GameObject* newParent) {
     if (newParent) {
         if (newParent->scene_ != scene_) Lifecycle::MoveObjects(*this, *newParent->scene_);
         newParent->children_.push_back(this);
-        // A child of an object about to go goes with it.
-        if (newParent->destroyPending_) {
-            std::vector<GameObject*> sub;
-            Lifecycle::CollectSubtree(*this, sub, true);
-        }
     } else {
         scene_->roots_.push_back(this);
     }
+    // A child of an object about to go goes with it; one moved out from under it stays.
+    Lifecycle::RefreshPending(*this, newParent && newParent->destroyPending_);
     const bool nowActive = activeInHierarchy();
     if (wasActive && !nowActive) Lifecycle::Deactivate(*this);
     if (!wasActive && nowActive) Lifecycle::Activate(*this);
@@ -295,6 +292,14 @@ void Lifecycle::Deactivate(GameObject& o) {
     const auto children = o.children_;
     for (auto* ch : children)
         if (ch->parent_ == &o && ch->activeSelf_) Deactivate(*ch);
+}
+
+void Lifecycle::RefreshPending(GameObject& o, bool inherited) {
+    bool direct = false;
+    if (auto* impl = CurrentImplOrNull())
+        for (auto& [p, life] : impl->pendingDestroy) direct = direct || p == &o;
+    o.destroyPending_ = inherited || direct;
+    for (auto* ch : o.children_) RefreshPending(*ch, o.destroyPending_);
 }
 
 void Lifecycle::CollectSubtree(GameObject& o, std::vector<GameObject*>& out, bool mark) {
