@@ -319,12 +319,25 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
         }
         // Whole frames of 1/60 s make the picture the same on every run.
         const long frames = std::max(1L, std::lround(o.afterSeconds / kStep));
+        std::vector<bool> pressed(o.presses.size(), false);
         window->SetDrawing(false);
         for (long i = 0; i < frames && !engine.quitRequested(); ++i) {
             window->PumpEvents();
             window->SetDrawing(i == frames - 1);
             engine.Frame(kStep);
+            for (size_t k = 0; k < o.presses.size(); ++k) {
+                if (pressed[k]) continue;
+                engine::GameObject* target = engine::GameObject::Find(o.presses[k]);
+                if (!target) continue;
+                const engine::RectTransform r = target->WorldRect();
+                const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+                if (Input::HitTest(cx, cy) != target) continue;
+                Input::QueueTap(cx, cy);
+                pressed[k] = true;
+            }
         }
+        for (size_t k = 0; k < o.presses.size(); ++k)
+            if (!pressed[k]) std::fprintf(stderr, "teenpatti: --press %s: no such object took a tap\n", o.presses[k].c_str());
         if (window->framesDrawn() == 0) window->DrawNow();
         if (!window->SaveScreenshot(o.screenshotPath, error)) {
             std::fprintf(stderr, "teenpatti: %s\n", error.c_str());

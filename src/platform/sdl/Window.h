@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -33,6 +34,9 @@ struct WindowOptions {
     // audio), run afterSeconds of game time in frames of 1/60 s, write the PNG and return.
     std::string screenshotPath;
     double afterSeconds = 3.0;
+    // Screenshot runs: objects to tap, by name, each once, the first frame it is active and
+    // on top under its own centre (so a picture can show what lies behind a choice).
+    std::vector<std::string> presses;
     // Step frames of 1/60 s as fast as possible instead of following the wall clock.
     bool fast = false;
     bool offscreen = false;         // the offscreen video driver (tests, benchmarks)
