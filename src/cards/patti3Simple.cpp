@@ -16,6 +16,9 @@ bool IsSequence(const std::array<int, 3>& r) { return r[1] == r[0] + 1 && r[2] =
 bool HasPair(const std::array<int, 3>& r) { return r[0] == r[1] || r[1] == r[2]; }
 // The card beside the pair of a sorted hand holding one.
 int OddCard(const std::array<int, 3>& r) { return r[0] == r[1] ? r[2] : r[0]; }
+bool IsColour(const Hand& h) { return h[3] == h[4] && h[4] == h[5]; }
+// The colour test's answer for two hands' colour flags.
+int ColourAnswer(bool first, bool second) { return first == second ? 1 : first ? 2 : 0; }
 
 void PutAt(std::vector<int>& v, size_t i, int value) {
     if (i >= v.size()) v.resize(i + 1, 0);
@@ -44,36 +47,33 @@ bool patti3Simple::SeatHand(int seat, Hand& out) const {
     return true;
 }
 
-bool patti3Simple::HasHand(int seat) const {
-    Hand unused{};
-    return SeatHand(seat, unused);
-}
-
 void patti3Simple::SortPArray(int i, int j) {
     auto fill = [this](int seat, std::array<int, 3>& sorted) {
         Hand h{};
         sorted = {0, 0, 0};
         if (!SeatHand(seat, h)) return;
-        sorted = {h[0], h[1], h[2]};
-        std::sort(sorted.begin(), sorted.end());
+        // Three compare-and-swaps: the comparison runs this twice per call.
+        int a = h[0], b = h[1], c = h[2];
+        if (a > b) std::swap(a, b);
+        if (b > c) std::swap(b, c);
+        if (a > b) std::swap(a, b);
+        sorted = {a, b, c};
     };
     fill(i, P1_Card_S_Arr);
     fill(j, P2_Card_S_Arr);
 }
 
 int patti3Simple::ChkCards_Color(int first, int second) const {
-    auto colour = [this](int seat) {
-        Hand h{};
-        return SeatHand(seat, h) && h[3] == h[4] && h[4] == h[5];
-    };
-    const bool a = colour(first), b = colour(second);
-    if (a == b) return 1;
-    return a ? 2 : 0;
+    Hand a{}, b{};
+    const bool colourA = SeatHand(first, a) && IsColour(a);
+    const bool colourB = SeatHand(second, b) && IsColour(b);
+    return ColourAnswer(colourA, colourB);
 }
 
 int patti3Simple::CheckGraterCards(int first, int second) {
     // A seat the grids hold no hand for cannot win (a caller passed a seat past its grids).
-    const bool firstDealt = HasHand(first), secondDealt = HasHand(second);
+    Hand handA{}, handB{};
+    const bool firstDealt = SeatHand(first, handA), secondDealt = SeatHand(second, handB);
     if (!firstDealt || !secondDealt) {
         if (firstDealt) return first;
         if (secondDealt) return second;
@@ -81,7 +81,7 @@ int patti3Simple::CheckGraterCards(int first, int second) {
     }
     const auto& a = P1_Card_S_Arr;
     const auto& b = P2_Card_S_Arr;
-    const int colour = ChkCards_Color(first, second);
+    const int colour = ColourAnswer(IsColour(handA), IsColour(handB));
     auto byColour = [&](int whenNeither) { return colour == 2 ? first : colour == 0 ? second : whenNeither; };
 
     if (a == b) return byColour(kEqualHands);

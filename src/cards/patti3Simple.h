@@ -64,7 +64,6 @@ public:
 private:
     // The hand of a seat; false when the grids hold no row for it.
     bool SeatHand(int seat, Hand& out) const;
-    bool HasHand(int seat) const;
 };
 
 }  // namespace tp
