@@ -12,6 +12,11 @@
 namespace tp {
 namespace {
 
+struct EncodeOptions {
+    std::string type;
+    std::vector<std::string> values;
+};
+
 // tpcli's main turns this into one line on stderr and exit status 2.
 [[noreturn]] void Refuse(const std::string& argument, const std::string& message) {
     throw CLI::ValidationError(argument, message);
