@@ -40,6 +40,7 @@ constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kGold{1.0f, 0.84f, 0.3f, 1};
 constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kSoftRed{1.0f, 0.55f, 0.5f, 1};
+constexpr Color kSoft{0.8f, 0.8f, 0.85f, 1};
 
 // Builds the tree on one scene; every helper places an object at (x, y, w, h) in its
 // parent's coordinates.
@@ -197,13 +198,8 @@ void BuildOnlineGameScene(Scene& scene) {
     levelBar.fillAmount = 0.0f;
     Text& levelNo = b.TextObj("LevelNoObj", levelBox, 252, 0, 60, 64, "0", 28, kGold, Text::Align::Center, true);
 
-    b.Btn("StoreBtn", menuObj, 1000, 14, 68, 68, art::kIconStore, "", 18, [&store] { store.OnStore(); });
-    b.Btn("SettingBtn", menuObj, 1084, 14, 68, 68, art::kIconSettings, "", 18, [&store] { store.OnSetting(); });
-    GameObject* soundOn = b.Btn("SoundOnObj", menuObj, 1168, 14, 68, 68, art::kIconSoundOn, "", 18,
-                                [&store] { store.SoundOnbtn(); });
-    GameObject* soundOff = b.Btn("SoundOffObj", menuObj, 1168, 14, 68, 68, art::kIconSoundOff, "", 18,
-                                 [&store] { store.SoundOffbtn(); });
-    soundOff->SetActive(false);
+    b.Btn("StoreBtn", menuObj, 1084, 14, 68, 68, art::kIconStore, "", 18, [&store] { store.OnStore(); });
+    b.Btn("SettingBtn", menuObj, 1168, 14, 68, 68, art::kIconSettings, "", 18, [&store] { store.OnSetting(); });
 
     b.Pic("Logo", menuObj, 500, 92, 280, 110, art::kLogo);
 
@@ -291,12 +287,20 @@ void BuildOnlineGameScene(Scene& scene) {
     }
     b.Btn("CloseStoreBtn", storePanel, 840 - 64, 12, 52, 52, art::kIconClose, "", 18, [&store] { store.CloseStore(); });
 
-    // Settings.
+    // Settings: the sound switch (the toggle shows one face at a time).
     GameObject* settingsPanel = nullptr;
-    GameObject* settingObj = b.Dialog("SettingObj", menuObj, 560, 400, "Settings", &settingsPanel);
-    b.TextObj("SettingSoundHint", settingsPanel, 30, 90, 500, 60, "Sound: the speaker at the top right", 22);
-    b.Btn("MoreGamesBtn", settingsPanel, 80, 170, 400, 72, art::kButtonBlue, "More Games", 28, [&store] { store.MoreGames(); });
-    b.Btn("RateBtn", settingsPanel, 80, 260, 400, 72, art::kButtonGreen, "Rate Us", 28, [&store] { store.Rate(); });
+    GameObject* settingObj = b.Dialog("SettingObj", menuObj, 560, 330, "Settings", &settingsPanel);
+    b.TextObj("SoundCaption", settingsPanel, 60, 100, 250, 96, "Sound", 30, kWhite, Text::Align::Left, true);
+    GameObject* soundOn = b.Btn("SoundOnObj", settingsPanel, 330, 104, 170, 88, art::kButtonGreen, "", 18,
+                                [&store] { store.SoundOnbtn(); });
+    b.Pic("SoundOnIcon", soundOn, 14, 14, 60, 60, art::kIconSoundOn);
+    b.TextObj("SoundOnLabel", soundOn, 80, 0, 80, 88, "On", 28, kWhite, Text::Align::Center, true);
+    GameObject* soundOff = b.Btn("SoundOffObj", settingsPanel, 330, 104, 170, 88, art::kButtonGrey, "", 18,
+                                 [&store] { store.SoundOffbtn(); });
+    b.Pic("SoundOffIcon", soundOff, 14, 14, 60, 60, art::kIconSoundOff);
+    b.TextObj("SoundOffLabel", soundOff, 80, 0, 80, 88, "Off", 28, kWhite, Text::Align::Center, true);
+    soundOff->SetActive(false);
+    b.TextObj("SettingVersion", settingsPanel, 0, 240, 560, 40, "Teen Patti 0.1", 20, kSoft);
     b.Btn("CloseSettingBtn", settingsPanel, 560 - 64, 12, 52, 52, art::kIconClose, "", 18, [&store] { store.OffSetting(); });
 
     // Won/lost message: its first child's first child is the text.

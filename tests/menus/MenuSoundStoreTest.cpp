@@ -25,6 +25,8 @@ TEST_F(MenuScene, SoundOffSilencesEverythingUntilSwitchedOn) {
     auto started = Started();
     ASSERT_FALSE(started.empty());
     EXPECT_EQ(started.back().clip, "music_menu") << "a first start plays the menu music";
+    ASSERT_TRUE(host_.Press("SettingBtn"));
+    host_.RunFor(0.3);
     EXPECT_TRUE(Showing("SoundOnObj"));
     EXPECT_FALSE(Showing("SoundOffObj"));
 
@@ -59,6 +61,7 @@ TEST_F(MenuScene, StoredSoundOffHoldsOnTheNextStart) {
     EnterAsGuest();
     host_.RunFor(1.0);
     EXPECT_TRUE(Started().empty());
+    ASSERT_TRUE(host_.Press("SettingBtn"));
     EXPECT_TRUE(Showing("SoundOffObj"));
     EXPECT_FALSE(Showing("SoundOnObj"));
 }
