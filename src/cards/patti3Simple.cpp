@@ -38,10 +38,15 @@ void patti3Simple::CardsAssign(SharedGrid AllCards1, SharedGrid AllCards2, Share
     player_In_Round.assign(playerArray.size(), 0);
 }
 
-bool patti3Simple::SeatHand(int seat, Hand& out) const {
+bool patti3Simple::Dealt(int seat) const {
     if (seat < 0 || !PCard_1 || !PCard_2 || !PCard_3) return false;
     const auto row = static_cast<size_t>(seat);
-    if (row >= PCard_1->size() || row >= PCard_2->size() || row >= PCard_3->size()) return false;
+    return row < PCard_1->size() && row < PCard_2->size() && row < PCard_3->size();
+}
+
+bool patti3Simple::SeatHand(int seat, Hand& out) const {
+    if (!Dealt(seat)) return false;
+    const auto row = static_cast<size_t>(seat);
     out = {(*PCard_1)[row][0], (*PCard_2)[row][0], (*PCard_3)[row][0],
            (*PCard_1)[row][1], (*PCard_2)[row][1], (*PCard_3)[row][1]};
     return true;
@@ -112,6 +117,9 @@ int patti3Simple::CheckGraterCards(int first, int second) {
 }
 
 int patti3Simple::Chk2Cards(int player1, int player2) {
+    // A seat past the grids never wins, in Muflis neither.
+    const bool dealt1 = Dealt(player1), dealt2 = Dealt(player2);
+    if (dealt1 != dealt2) return dealt1 ? player1 : player2;
     SortPArray(player1, player2);
     const int won = CheckGraterCards(player1, player2);
     if (omni::Game_Mode == kMuflisMode) return won == player1 ? player2 : player1;
@@ -132,6 +140,12 @@ void patti3Simple::CheckWinner(int FirstPlayer, int SecondPlayer) {
     winPlayer = FirstPlayer;
     int challenger = SecondPlayer;
     while (challenger != kNoSeat) {
+        if (Dealt(winPlayer) != Dealt(challenger)) {
+            // A seat past the grids never takes the lead, in Muflis neither.
+            if (!Dealt(winPlayer)) winPlayer = challenger;
+            challenger = chkRound(challenger);
+            continue;
+        }
         SortPArray(winPlayer, challenger);
         int won = CheckGraterCards(winPlayer, challenger);
         if (won == kEqualHands) {

@@ -62,7 +62,8 @@ public:
     int chkRound(int second_Player) const;
 
 private:
-    // The hand of a seat; false when the grids hold no row for it.
+    // Whether the grids hold a row for the seat, and its hand.
+    bool Dealt(int seat) const;
     bool SeatHand(int seat, Hand& out) const;
 };
 

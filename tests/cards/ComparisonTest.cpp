@@ -111,11 +111,18 @@ TEST_F(ComparisonTest, ReadsTheCallersGridsNotACopy) {
     EXPECT_EQ(p.Chk2Cards(0, 1), 0);
 }
 
-TEST_F(ComparisonTest, SeatWithoutARowLosesAndNothingBreaks) {
+TEST_F(ComparisonTest, SeatWithoutARowNeverWins) {
+    for (int mode : {1, 4}) {
+        omni::Game_Mode = mode;
+        patti3Simple p;
+        Load(p, {"2S,3C,5H"});
+        EXPECT_EQ(p.Chk2Cards(0, 3), 0) << mode;
+        EXPECT_EQ(p.Chk2Cards(-1, 0), 0) << mode;
+        EXPECT_EQ(p.CheckGraterCards(0, 3), 0) << mode;
+    }
+    omni::Game_Mode = 1;
     patti3Simple p;
     Load(p, {"2S,3C,5H"});
-    EXPECT_EQ(p.Chk2Cards(0, 3), 0);
-    EXPECT_EQ(p.Chk2Cards(-1, 0), 0);
     EXPECT_EQ(p.Chk2Cards(4, 3), patti3Simple::kEqualHands);
 }
 

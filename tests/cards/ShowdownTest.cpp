@@ -68,6 +68,21 @@ TEST_F(ShowdownTest, EmptySlotsWithPlayerNumberZeroNeverPlay) {
     EXPECT_EQ(p.Won_players, 0);
 }
 
+TEST_F(ShowdownTest, SeatListLongerThanTheGridsNeverWins) {
+    for (int mode : {1, 4}) {
+        omni::Game_Mode = mode;
+        patti3Simple p;
+        auto g1 = MakeCardGrid(2), g2 = MakeCardGrid(2), g3 = MakeCardGrid(2);
+        PutHand(*g1, *g2, *g3, 0, H("AS,AC,AH"));
+        PutHand(*g1, *g2, *g3, 1, H("2S,3C,5H"));
+        p.CardsAssign(g1, g2, g3, {4, 5, 6});
+        p.CheckAllCards({6, 4, 5});
+        EXPECT_EQ(p.WonArr[0], mode == 4 ? 1 : 0) << mode;
+        p.CheckAllCards({6, 5});
+        EXPECT_EQ(p.WonArr[0], 1) << mode;
+    }
+}
+
 TEST_F(ShowdownTest, TieRecordsAreKeptButASecondShowdownCountsOnlyItsOwn) {
     omni::Game_Mode = 1;
     patti3Simple p;
