@@ -7,6 +7,7 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Settings.h"
+#include "profile/AmountText.h"
 #include "profile/ProfileKeys.h"
 
 namespace tp::testing {
@@ -49,17 +50,30 @@ TEST_F(MenuScene, PlayWithComputerNeedsFiveHundredOfflineChips) {
     EXPECT_FALSE(Showing("LodingObj"));
 }
 
-TEST_F(MenuScene, HomeFromTheOfflineTableComesBackToTheMenu) {
+TEST_F(MenuScene, HomeFromTheOfflineTableShowsWhatWasLost) {
     EnterAsGuest();
     ASSERT_TRUE(host_.Press("PlayComputerBtn"));
     ASSERT_TRUE(host_.RunUntil([] { return ActiveScene() == "OfflineScene"; }, 5.0));
-    host_.RunFor(1.0);
+    // Play one turn of a round: pack at the first chance.
+    ASSERT_TRUE(host_.RunUntil([&] { return Showing("BackInput_Obj"); }, 60.0)) << "the user's turn never came";
+    EXPECT_EQ(omni::AichipsWL, 100000.0f) << "the offline seat notes the balance it starts with";
+    ASSERT_TRUE(host_.Press("Pack_btnObj"));
+    host_.RunFor(2.0);
+    const float aiCash = Pref(keys::kAiCash);
+    ASSERT_LT(aiCash, 100000.0f) << "the boot was paid";
+
     ASSERT_TRUE(host_.Press("HomeBtn"));
     ASSERT_TRUE(host_.RunUntil([] { return ActiveScene() == "OnlineGameScene"; }, 5.0));
     EXPECT_TRUE(omni::isFromAi);
     EXPECT_EQ(Pref(keys::kGuestChips), 100000.0f) << "loading the menu again changes no balance";
+    EXPECT_EQ(Pref(keys::kAiCash), aiCash);
     EXPECT_TRUE(Showing("SplashObj"));
     ASSERT_TRUE(host_.RunUntil([&] { return Showing("PlayasObj"); }, 5.0));
+    ASSERT_TRUE(host_.Press("GuestBtn"));
+    host_.RunFor(0.5);
+    EXPECT_TRUE(Showing("WonMsgObj"));
+    EXPECT_EQ(TextOf("WonMsgTxt"), "You Lose $ " + AmountText(100000.0f - aiCash));
+    EXPECT_FALSE(omni::AiWonLose);
 }
 
 struct ReturnCase {
