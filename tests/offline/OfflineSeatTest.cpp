@@ -1,0 +1,198 @@
+// The user's seat and the table around it: stake buttons, labels, tip, sounds, the table's
+// buttons and back key, the turn ring and the clean-up after a result.
+#include "OfflineTableFixture.h"
+
+#include "offline/GameController.h"
+#include "offline/TurnAnimAi.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Input.h"
+
+namespace tp::test {
+namespace {
+
+const std::vector<std::string> kThreeSeats = {"4S,8H,JD", "4C,8D,JS", "2C,6D,9S"};
+
+std::string ChaalLabel(playerOffline& s) {
+    return s.Chaal_btnObj->gameObject().child(0)->GetComponent<engine::Text>()->text;
+}
+
+TEST_F(OfflineTable, StakeDoublesOnceATurnAndTheChaalLabelFollowsTheSee) {
+    Open(1500, kThreeSeats);  // boot 10, chaal limit 160
+    AiPlays(1, 1);
+    AiPlays(1, 1);
+    ASSERT_TRUE(UntilUserTurn());
+    EXPECT_EQ(ChaalLabel(seat()), "Blind");
+    EXPECT_EQ(TextOf("bootAmtText"), "10");
+    EXPECT_TRUE(Shown("IncrAmtObj"));
+    EXPECT_FALSE(Shown("DecrAmtObj"));
+    host.Press("IncrAmtObj");
+    EXPECT_FLOAT_EQ(seat().bootAmt, 20);
+    EXPECT_EQ(TextOf("bootAmtText"), "20");
+    EXPECT_FALSE(Shown("IncrAmtObj"));
+    host.Press("DecrAmtObj");
+    EXPECT_FLOAT_EQ(seat().bootAmt, 10);
+    EXPECT_TRUE(Shown("IncrAmtObj"));
+    host.Press("IncrAmtObj");
+    host.Press("See_btnObj");
+    EXPECT_EQ(ChaalLabel(seat()), "Chaal");
+    EXPECT_FALSE(Shown("See_btnObj"));
+    EXPECT_EQ(seat().User_SeenCard[2]->sprite.id, "card_9_4");  // the Jack of Diamonds
+    EXPECT_EQ(TextOf("MsgText"), "Guest13755 see cards");
+    host.Press("Chaal_btnObj");
+    EXPECT_FLOAT_EQ(seat().myChips, 1500 - 10 - 20);
+    EXPECT_EQ(TextOf("ChipsText"), "$ 1470");
+    EXPECT_FLOAT_EQ(ai(2)->boot_amount, 20) << "a higher bet raises every stake";
+    EXPECT_TRUE(omni::AiWonLose);
+    EXPECT_FLOAT_EQ(omni::AichipsWL, 1500);
+    seat().StartAgainPlayer();
+    EXPECT_EQ(ChaalLabel(seat()), "Blind");
+}
+
+TEST_F(OfflineTable, WinnerIsPaidAndCountsALevelWin) {
+    PlayerPrefs::SetInt("LevelUp", 5);
+    Open(100000, {"AS,AH,AD", "4C,8D,JS", "2C,6D,9S"}, 3000);
+    AiPlays(1, 1);
+    ASSERT_TRUE(UntilDecided(20));
+    EXPECT_FLOAT_EQ(seat().myChips, 100000 - 750 + 3000);
+    EXPECT_EQ(TextOf("ChipsText"), "1.02L");
+    EXPECT_EQ(TextOf("MsgText"), "Guest13755 Won.");
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelUp"), 6);
+    EXPECT_EQ(seat().roundsWon, 1);
+}
+
+TEST_F(OfflineTable, TipPaysTheBootToTheDealerWithAMessage) {
+    Open(100000, kThreeSeats);
+    host.RunFor(8);
+    const float before = seat().myChips;
+    rnd->Push(4);
+    host.Press("TipBtn");
+    EXPECT_FLOAT_EQ(seat().myChips, before - 750);
+    EXPECT_TRUE(Shown("TipToGirlObj"));
+    EXPECT_EQ(TextOf("TipToGirlText"), "Guest13755 Smart boy?");
+    EXPECT_EQ(TextOf("TipAmount"), "750");
+    host.RunFor(4.1);
+    EXPECT_FALSE(Shown("TipToGirlObj"));
+    rnd->Push(9);
+    host.Press("TipBtn");
+    EXPECT_EQ(TextOf("TipToGirlText"), "Guest13755 Thanks!!!");
+}
+
+TEST_F(OfflineTable, SoundsPlayOnlyWhileSoundIsOnAndAtSevenTenths) {
+    for (int soundVal : {1, 0}) {
+        SCOPED_TRACE(soundVal);
+        PlayerPrefs::SetInt("SoundVal", soundVal);
+        engine::AudioLog::Clear();
+        Open(100000, kThreeSeats);
+        AiPlays(1, 1);
+        AiPlays(2, 4);  // a pack
+        ASSERT_TRUE(UntilUserTurn());
+        host.Press("See_btnObj");
+        host.Press("Pack_btnObj");
+        host.RunFor(2);
+        const auto& plays = engine::AudioLog::Plays();
+        if (soundVal == 1) {
+            EXPECT_TRUE(plays.empty());
+        } else {
+            ASSERT_FALSE(plays.empty());
+            for (const auto& p : plays) EXPECT_FLOAT_EQ(p.volume, 0.7f) << p.clip;
+            auto played = [&](const char* id) {
+                return std::any_of(plays.begin(), plays.end(), [&](const auto& p) { return p.clip == id; });
+            };
+            EXPECT_TRUE(played("card"));
+            EXPECT_TRUE(played("pack"));
+            EXPECT_TRUE(played("turn"));
+        }
+    }
+}
+
+TEST_F(OfflineTable, HelpPanelAnimatesInAndOut) {
+    Open(100000, kThreeSeats);
+    host.Press("HelpBtn");
+    ASSERT_TRUE(Shown("HelpObj"));
+    auto* anim = GameObject::Find("HelpContent")->GetComponent<engine::Animator>();
+    EXPECT_EQ(anim->GetInteger("HelpAnim"), 1);
+    host.Press("OffHelpObj");
+    EXPECT_EQ(anim->GetInteger("HelpAnim"), 0);
+    host.RunFor(0.2);
+    EXPECT_TRUE(Shown("HelpObj"));
+    host.RunFor(0.15);
+    EXPECT_FALSE(Shown("HelpObj"));
+}
+
+TEST_F(OfflineTable, TableInformationShowsTheLevelAndCloses) {
+    Open(100000, kThreeSeats);
+    host.RunFor(1.1);
+    ASSERT_TRUE(Shown("TableInfoObj"));
+    EXPECT_EQ(TextOf("InfoValue0"), "$ 750");
+    EXPECT_EQ(TextOf("InfoValue1"), "$ 6000");
+    EXPECT_EQ(TextOf("InfoValue2"), "$ 1.00L");
+    host.Press("InfoBackBtn");
+    EXPECT_FALSE(Shown("TableInfoObj"));
+    host.Press("TableInfo");
+    EXPECT_TRUE(Shown("TableInfoObj"));
+}
+
+TEST_F(OfflineTable, BackKeyAsksBeforeQuitting) {
+    Open(100000, kThreeSeats);
+    std::vector<int> ads;
+    auto sub = GameController::OnShowAdsCall().Subscribe([&](int kind) { ads.push_back(kind); });
+    host.PressBack();
+    EXPECT_TRUE(Shown("QuitObj"));
+    host.PressBack();
+    EXPECT_EQ(ads, std::vector<int>{5}) << "a second back key with the panel up asks nothing";
+    host.Press("NoQuit");
+    EXPECT_FALSE(Shown("QuitObj"));
+    host.PressBack();
+    host.Press("YesQuit");
+    host.Step();
+    EXPECT_TRUE(Shown("MenuMarker"));
+    EXPECT_FALSE(omni::isFromAi);
+}
+
+TEST_F(OfflineTable, HomeGoesBackToTheMenuWithTheBalanceKept) {
+    Open(100000, kThreeSeats);
+    std::vector<int> ads;
+    auto sub = GameController::OnShowAdsCall().Subscribe([&](int kind) { ads.push_back(kind); });
+    host.RunFor(8);  // the boot is paid
+    host.Press("HomeBtn");
+    EXPECT_TRUE(omni::isFromAi);
+    EXPECT_TRUE(Shown("LoadingAiObj"));
+    EXPECT_EQ(ads, std::vector<int>{1});
+    host.Step();
+    EXPECT_TRUE(Shown("MenuMarker"));
+    EXPECT_FLOAT_EQ(cashStored(), 100000 - 750);
+}
+
+TEST_F(OfflineTable, TurnRingCountsDownTenSecondsAndTurnsRed) {
+    Open(100000, kThreeSeats);
+    AiPlays(1, 1);
+    AiPlays(1, 1);
+    ASSERT_TRUE(UntilUserTurn());
+    auto* ring = GameObject::Find("UserRing")->GetComponent<engine::Image>();
+    EXPECT_NEAR(ring->fillAmount, 1.0f, 0.01f);
+    EXPECT_EQ(ring->color, (engine::Color{0, 1, 0, 0.8f}));
+    host.RunFor(7.4);
+    EXPECT_EQ(ring->color, (engine::Color{0, 1, 0, 0.8f}));
+    host.RunFor(0.2);
+    EXPECT_EQ(ring->color, (engine::Color{1, 0, 0, 0.5f}));
+    host.RunFor(2.5);
+    EXPECT_FLOAT_EQ(ring->fillAmount, 0.0f);
+}
+
+TEST_F(OfflineTable, SeveralResultsCleanTheTableOnce) {
+    Open(100000, kThreeSeats, 3000);
+    AiPlays(1, 1);  // the pot limit at once: a split result, two winners
+    ASSERT_TRUE(UntilDecided(20));
+    auto* anim = GameObject::FindWithTag("game_Play")->GetComponent<TurnAnimAi>();
+    EXPECT_TRUE(anim->OneCall);
+    anim->OffAllAnim();
+    host.RunFor(5.1);
+    EXPECT_FALSE(anim->OneCall);
+    EXPECT_FALSE(Shown("UserCard0"));
+    EXPECT_EQ(anim->userCardSeen[0]->sprite.id, "card_back");
+    EXPECT_EQ(TextOf("AiChip0Amount"), "");
+}
+
+}  // namespace
+}  // namespace tp::test
