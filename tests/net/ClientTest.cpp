@@ -1,0 +1,346 @@
+// The client library against a real in-process relay, with several game clients, each on its
+// own engine thread.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "NetHarness.h"
+#include "server/relay/RelayServer.h"
+
+namespace tp::test {
+namespace {
+
+RoomOptions Public(const std::string& key) {
+    RoomOptions o;
+    o.maxPlayers = 5;
+    o.customProperties = {{key, 1}};
+    o.lobbyProperties = {key, "ai"};
+    return o;
+}
+
+class NetClient : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server::RelayConfig c;
+        c.host = "127.0.0.1";
+        c.port = 0;
+        c.logConnections = false;
+        c.lobbyPushInterval = 0.02;
+        server_ = std::make_unique<server::RelayServer>(c);
+        server_->Start();
+    }
+    void TearDown() override {
+        clients_.clear();
+        if (server_) server_->Stop();
+    }
+    GameClient& Add(const std::string& nick = "") {
+        clients_.push_back(std::make_unique<GameClient>(nick));
+        return *clients_.back();
+    }
+    // A client in the room "t" (created by the first one), with the table view made.
+    GameClient& Seated(const std::string& nick = "") {
+        auto& g = Add(nick);
+        EXPECT_TRUE(g.ConnectTo(server_->port()));
+        bool first = clients_.size() == 1;
+        g.Run([&](Client& c) { return first ? c.CreateRoom("t", Public("Simple11")) : c.JoinRoom("t"); });
+        EXPECT_TRUE(g.log.Wait("JoinedRoom"));
+        g.MakeTable();
+        return g;
+    }
+    int port() const { return server_->port(); }
+
+    std::unique_ptr<server::RelayServer> server_;
+    std::vector<std::unique_ptr<GameClient>> clients_;
+};
+
+TEST_F(NetClient, LobbyListRandomJoinAndPlayers) {
+    auto& a = Add("ann");
+    ASSERT_TRUE(a.ConnectTo(port()));
+    a.Run([](Client& c) { return c.JoinLobby("FriendsLobby"); });
+    ASSERT_TRUE(a.log.Wait("JoinedLobby"));
+    ASSERT_TRUE(a.log.Wait("RoomList:"));
+
+    auto& b = Add("bob");
+    ASSERT_TRUE(b.ConnectTo(port()));
+    b.Run([](Client& c) { return c.JoinLobby("FriendsLobby"); });
+    ASSERT_TRUE(b.log.Wait("JoinedLobby"));
+    // The game's quick play: random join fails, then a room with a service-assigned name.
+    b.Run([](Client& c) { return c.JoinRandomRoom({{"Simple11", 1}}, 5); });
+    ASSERT_TRUE(b.log.Wait("JoinRandomFailed:no match"));
+    RoomOptions o = Public("Simple11");
+    o.customProperties["hidden"] = 3;
+    b.Run([&](Client& c) { return c.CreateRoom("", o); });
+    ASSERT_TRUE(b.log.Wait("CreatedRoom"));
+    ASSERT_TRUE(b.log.Wait("JoinedRoom"));
+    std::string name = b.Run([](Client& c) { return c.CurrentRoom()->name; });
+    EXPECT_FALSE(name.empty());
+    EXPECT_TRUE(b.Run([](Client& c) { return c.IsMasterClient() && c.LocalActorId() == 1 && !c.InsideLobby(); }));
+
+    // The lobby member hears of the room, with the lobby-visible properties only.
+    std::string list;
+    ASSERT_TRUE(a.log.Wait("RoomList:" + name, 3.0, &list));
+    EXPECT_EQ(list, "RoomList:" + name + "(1/5,Simple11=1)");
+
+    a.Run([](Client& c) { return c.JoinRandomRoom({{"Simple11", 1}}, 5); });
+    ASSERT_TRUE(a.log.Wait("JoinedRoom"));
+    EXPECT_FALSE(a.log.Has("CreatedRoom"));
+    ASSERT_TRUE(b.log.Wait("PlayerEntered:2:ann"));
+    auto players = a.Run([](Client& c) { return c.PlayerList(); });
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_EQ(players[0].nickName, "bob");
+    EXPECT_TRUE(players[0].isMasterClient);
+    EXPECT_EQ(players[1].actorId, 2);
+    EXPECT_TRUE(players[1].isLocal);
+    EXPECT_EQ(a.Run([](Client& c) { return c.PlayerListOthers().size(); }), 1u);
+    EXPECT_EQ(a.Run([](Client& c) { return std::get<int>(c.CurrentRoom()->customProperties.at("hidden")); }), 3);
+
+    // Nick names set in the room reach the others.
+    a.Run([](Client& c) { c.SetNickName("annie"); return 0; });
+    ASSERT_TRUE(b.log.Wait("PlayerChanged:2:annie"));
+}
+
+TEST_F(NetClient, RemoteCallTargetsAndTypedArguments) {
+    auto& a = Seated("a");
+    auto& b = Seated("b");
+    auto& c = Seated("c");
+    ASSERT_TRUE(a.log.Wait("PlayerEntered:3"));
+    ASSERT_TRUE(b.log.Wait("PlayerEntered:3"));
+
+    // To all: runs on the sender at once (before the call returns), then on the others.
+    bool ranAtOnce = a.Run([&](Client&) {
+        auto* view = GameObject::Find("table")->GetComponent<NetworkView>();
+        view->RPC("chaal_done", RpcTarget::All, 50.0f);
+        return a.log.Has("rpc @4 chaal_done(50) from 1");
+    });
+    EXPECT_TRUE(ranAtOnce);
+    EXPECT_TRUE(b.log.Wait("rpc @4 chaal_done(50) from 1"));
+    EXPECT_TRUE(c.log.Wait("rpc @4 chaal_done(50) from 1"));
+
+    // To the others: never on the sender. Typed arguments survive the trip; a player who is
+    // not in the room arrives as none.
+    b.Run([](Client&) {
+        auto* view = GameObject::Find("table")->GetComponent<NetworkView>();
+        view->RPC("Typed", RpcTarget::Others, PlayerRef{3}, -7, 2.5f, std::string("list-text=="), true);
+        view->RPC("player_Pack", RpcTarget::Others, PlayerRef{42});
+        return 0;
+    });
+    EXPECT_TRUE(a.log.Wait("rpc @4 Typed(p3,-7,2.5,list-text==,true) from 2"));
+    EXPECT_TRUE(c.log.Wait("rpc @4 player_Pack(none) from 2"));
+    EXPECT_FALSE(b.log.Wait("rpc @4 Typed", 0.3));
+
+    // Through the server: every client, the sender included but not at once, in one order.
+    bool ranEarly = a.Run([&](Client&) {
+        auto* view = GameObject::Find("table")->GetComponent<NetworkView>();
+        for (int i = 0; i < 5; ++i) view->RPC("Check_turn", RpcTarget::AllViaServer, PlayerRef{2}, i);
+        return a.log.Has("rpc @4 Check_turn");
+    });
+    EXPECT_FALSE(ranEarly);
+    c.Run([](Client&) {
+        auto* view = GameObject::Find("table")->GetComponent<NetworkView>();
+        for (int i = 10; i < 15; ++i) view->RPC("Check_turn", RpcTarget::AllViaServer, PlayerRef{1}, i);
+        return 0;
+    });
+    for (auto* g : {&a, &b, &c}) {
+        for (int k = 0; k < 10; ++k) ASSERT_TRUE(g->log.Wait("rpc @4 Check_turn"));
+    }
+    auto order = a.log.All("rpc @4 Check_turn");
+    EXPECT_EQ(order.size(), 10u);
+    EXPECT_EQ(b.log.All("rpc @4 Check_turn"), order);
+    EXPECT_EQ(c.log.All("rpc @4 Check_turn"), order);
+}
+
+TEST_F(NetClient, NetworkedObjectsAcrossJoinsAndLeaves) {
+    auto& a = Seated("a");
+    auto& b = Seated("b");
+    int viewId = a.Run([](Client& c) {
+        auto* obj = c.Instantiate("Player");
+        auto* v = obj ? obj->GetComponent<NetworkView>() : nullptr;
+        return v && v->IsMine() ? v->viewId() : -1;
+    });
+    EXPECT_EQ(viewId, 1001);
+    // Built with its id already set, so components see it in their Awake.
+    EXPECT_TRUE(a.log.Has("built Player 1001 owner 1"));
+    ASSERT_TRUE(b.log.Wait("built Player 1001 owner 1"));
+    EXPECT_TRUE(b.Run([](Client&) {
+        auto seats = GameObject::FindGameObjectsWithTag("p2");
+        return seats.size() == 1 && !seats[0]->GetComponent<NetworkView>()->IsMine();
+    }));
+    b.Run([](Client&) {
+        GameObject::FindWithTag("p2")->GetComponent<NetworkView>()->RPC("CallbackForRecevie", RpcTarget::Others);
+        return 0;
+    });
+    EXPECT_TRUE(a.log.Wait("rpc @1001 CallbackForRecevie() from 2"));
+
+    // A late joiner gets the existing seat after its joined callback.
+    auto& c = Seated("c");
+    auto lines = c.log.Lines();
+    auto joined = std::find(lines.begin(), lines.end(), "JoinedRoom");
+    auto built = std::find(lines.begin(), lines.end(), "built Player 1001 owner 1");
+    ASSERT_NE(built, lines.end());
+    EXPECT_LT(joined - lines.begin(), built - lines.begin());
+
+    // The owner leaves: its seat goes on every client, and the next actor becomes master.
+    a.Run([](Client& cl) { return cl.LeaveRoom(); });
+    ASSERT_TRUE(a.log.Wait("LeftRoom"));
+    ASSERT_TRUE(a.log.Wait("ConnectedToMaster"));
+    for (auto* g : {&b, &c}) {
+        ASSERT_TRUE(g->log.Wait("MasterSwitched:2"));
+        ASSERT_TRUE(g->log.Wait("PlayerLeft:1"));
+        EXPECT_TRUE(g->WaitUntil([](Client&) { return GameObject::FindGameObjectsWithTag("p2").empty(); }));
+    }
+    EXPECT_TRUE(a.WaitUntil([](Client&) { return GameObject::FindGameObjectsWithTag("p2").empty(); }));
+    EXPECT_TRUE(b.Run([](Client& cl) { return cl.IsMasterClient(); }));
+}
+
+TEST_F(NetClient, MasterHandOverOnlyByTheMaster) {
+    auto& a = Seated();
+    auto& b = Seated();
+    ASSERT_TRUE(a.log.Wait("PlayerEntered:2"));
+    EXPECT_FALSE(b.Run([](Client& c) { return c.SetMasterClient(2); }));
+    EXPECT_TRUE(b.log.Wait("OperationFailed:" + std::to_string(static_cast<int>(Operation::SetMasterClient)) + ":not master"));
+    EXPECT_TRUE(a.Run([](Client& c) { return c.SetMasterClient(2); }));
+    ASSERT_TRUE(a.log.Wait("MasterSwitched:2"));
+    ASSERT_TRUE(b.log.Wait("MasterSwitched:2"));
+    EXPECT_TRUE(b.Run([](Client& c) { return c.IsMasterClient(); }));
+    // The scene view belongs to the master.
+    EXPECT_TRUE(b.Run([](Client&) { return GameObject::Find("table")->GetComponent<NetworkView>()->IsMine(); }));
+    EXPECT_FALSE(a.Run([](Client&) { return GameObject::Find("table")->GetComponent<NetworkView>()->IsMine(); }));
+}
+
+TEST_F(NetClient, SwitchingTablesJoinsOnceBackOnTheMasterSide) {
+    auto& a = Seated();
+    auto& other = Add();
+    ASSERT_TRUE(other.ConnectTo(port()));
+    other.Run([](Client& c) { return c.CreateRoom("t2", Public("Simple11")); });
+    ASSERT_TRUE(other.log.Wait("JoinedRoom"));
+    // Leave and join at once, as the table switch does.
+    a.Run([](Client& c) { return c.LeaveRoom() && c.JoinRoom("t2"); });
+    ASSERT_TRUE(a.log.Wait("LeftRoom"));
+    ASSERT_TRUE(a.log.Wait("ConnectedToMaster"));
+    ASSERT_TRUE(a.log.Wait("JoinedRoom"));
+    EXPECT_EQ(a.Run([](Client& c) { return c.CurrentRoom()->name; }), "t2");
+}
+
+TEST_F(NetClient, OperationsInTheWrongStateAnswerWithFailureCallbacks) {
+    auto& g = Add();
+    auto failed = [](Operation op, const char* code) {
+        return "OperationFailed:" + std::to_string(static_cast<int>(op)) + ":" + code;
+    };
+    // Not connected.
+    EXPECT_FALSE(g.Run([](Client& c) { return c.JoinRoom("x"); }));
+    EXPECT_TRUE(g.log.Wait("JoinRoomFailed:not connected"));
+    EXPECT_FALSE(g.Run([](Client& c) { return c.JoinRandomRoom(); }));
+    EXPECT_TRUE(g.log.Wait("JoinRandomFailed:not connected"));
+    EXPECT_FALSE(g.Run([](Client& c) { return c.CreateRoom("", {}); }));
+    EXPECT_TRUE(g.log.Wait("CreateRoomFailed:not connected"));
+    EXPECT_FALSE(g.Run([](Client& c) { return c.JoinLobby(); }));
+    EXPECT_TRUE(g.log.Wait(failed(Operation::JoinLobby, "wrong state")));
+    // On the master side.
+    ASSERT_TRUE(g.ConnectTo(port()));
+    EXPECT_FALSE(g.Run([](Client& c) { return c.Connect("127.0.0.1", 1, "0.1"); }));
+    EXPECT_TRUE(g.log.Wait(failed(Operation::Connect, "wrong state")));
+    EXPECT_FALSE(g.Run([](Client& c) { return c.LeaveRoom(); }));
+    EXPECT_TRUE(g.log.Wait(failed(Operation::LeaveRoom, "wrong state")));
+    EXPECT_FALSE(g.Run([](Client& c) { return c.Instantiate("Player") != nullptr; }));
+    EXPECT_TRUE(g.log.Wait(failed(Operation::Instantiate, "wrong state")));
+    EXPECT_FALSE(g.Run([](Client& c) { return c.SetMasterClient(1); }));
+    EXPECT_TRUE(g.log.Wait(failed(Operation::SetMasterClient, "wrong state")));
+    g.MakeTable();
+    EXPECT_FALSE(g.Run([](Client&) {
+        return GameObject::Find("table")->GetComponent<NetworkView>()->RPC("chaal_done", RpcTarget::All, 1.0f);
+    }));
+    EXPECT_TRUE(g.log.Wait(failed(Operation::RemoteCall, "wrong state")));
+    EXPECT_FALSE(g.log.Has("rpc"));
+    // Answers of the server.
+    g.Run([](Client& c) { return c.JoinRoom("nowhere"); });
+    EXPECT_TRUE(g.log.Wait("JoinRoomFailed:room not found"));
+    g.Run([](Client& c) { return c.CreateRoom("dup", {}); });
+    ASSERT_TRUE(g.log.Wait("JoinedRoom"));
+    auto& h = Add();
+    ASSERT_TRUE(h.ConnectTo(port()));
+    h.Run([](Client& c) { return c.CreateRoom("dup", {}); });
+    EXPECT_TRUE(h.log.Wait("CreateRoomFailed:name taken"));
+    // In a room.
+    EXPECT_FALSE(g.Run([](Client& c) { return c.JoinRoom("x"); }));
+    EXPECT_TRUE(g.log.Wait("JoinRoomFailed:wrong state"));
+    EXPECT_FALSE(g.Run([](Client& c) { return c.JoinLobby(); }));
+    EXPECT_TRUE(g.log.Wait(failed(Operation::JoinLobby, "wrong state")));
+    EXPECT_FALSE(g.Run([](Client& c) { return c.Instantiate("NoSuchPrefab") != nullptr; }));
+    EXPECT_TRUE(g.log.Wait(failed(Operation::Instantiate, "bad request")));
+}
+
+TEST_F(NetClient, CallsForAViewNotYetRegisteredWaitForIt) {
+    auto& a = Seated();
+    auto& b = Add();
+    ASSERT_TRUE(b.ConnectTo(port()));
+    b.Run([](Client& c) { return c.JoinRoom("t"); });
+    ASSERT_TRUE(b.log.Wait("JoinedRoom"));
+    ASSERT_TRUE(a.log.Wait("PlayerEntered:2"));
+    a.Run([](Client&) {
+        GameObject::Find("table")->GetComponent<NetworkView>()->RPC("chaal_done", RpcTarget::Others, 7.0f);
+        return 0;
+    });
+    EXPECT_FALSE(b.log.Wait("rpc", 0.3));
+    b.MakeTable();  // the table registers view 4 later, as the turn engine does when it starts
+    EXPECT_TRUE(b.log.Wait("rpc @4 chaal_done(7) from 1"));
+}
+
+TEST_F(NetClient, DisconnectCauses) {
+    // Nothing listens: failed to connect.
+    int closedPort = [] {
+        server::RelayConfig c;
+        c.host = "127.0.0.1";
+        c.port = 0;
+        c.logConnections = false;
+        server::RelayServer s(c);
+        s.Start();
+        int p = s.port();
+        s.Stop();
+        return p;
+    }();
+    auto& g = Add();
+    g.Run([&](Client& c) { return c.Connect("127.0.0.1", closedPort, "0.1"); });
+    EXPECT_TRUE(g.log.Wait("Disconnected:failed to connect"));
+    EXPECT_EQ(g.Run([](Client& c) { return c.State(); }), ClientState::Disconnected);
+
+    // Closed by the client.
+    ASSERT_TRUE(g.ConnectTo(port()));
+    g.Run([](Client& c) {
+        c.Disconnect();
+        return 0;
+    });
+    EXPECT_TRUE(g.log.Wait("Disconnected:closed by client"));
+
+    // A server that accepts and then says nothing: timeout.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    g.Run([&](Client& c) {
+        c.SetKeepalive(0.1, 0.5);
+        return c.Connect("127.0.0.1", ntohs(addr.sin_port), "0.1");
+    });
+    EXPECT_TRUE(g.log.Wait("Disconnected:timeout", 3.0));
+    ::close(fd);
+
+    // Closed by the server, with its reason.
+    g.Run([](Client& c) {
+        c.SetKeepalive(2, 10);
+        return 0;
+    });
+    ASSERT_TRUE(g.ConnectTo(port()));
+    server_->Stop();
+    server_.reset();
+    EXPECT_TRUE(g.log.Wait("Disconnected:closed by server:server shutting down"));
+    // Operations after the loss answer with failures, never a hang.
+    EXPECT_FALSE(g.Run([](Client& c) { return c.JoinRandomRoom(); }));
+    EXPECT_TRUE(g.log.Wait("JoinRandomFailed:not connected"));
+}
+
+}  // namespace
+}  // namespace tp::test
