@@ -247,8 +247,7 @@ TEST_F(MenuScene, NoInternetRetriesOnceThenGoesOffline) {
 }
 
 TEST_F(MenuScene, SilentServiceEndsInTheErrorPanelThenOffline) {
-    NetworkManeger::UseServiceLink(nullptr);  // the service as it is until the client lands
-    EnterAsGuest();
+    EnterAsGuest();  // the scripted service never answers
     EXPECT_TRUE(Showing("GameLodingObj"));
     host_.RunFor(4.5);  // 5.5 s since the guest entry connected
     EXPECT_FALSE(Showing("ErrorMsgUi"));
@@ -266,6 +265,15 @@ TEST_F(MenuScene, SilentServiceEndsInTheErrorPanelThenOffline) {
     ExpectOfflineMenu(*this);
     host_.RunFor(10.0);
     EXPECT_FALSE(Showing("ErrorMsgUi")) << "offline mode stays quiet";
+}
+
+TEST_F(MenuScene, CancelGoesOfflineAndDropsTheIndicator) {
+    EnterAsGuest();
+    ASSERT_TRUE(Obj("maneger")->SendMessage("Canclebtn"));
+    host_.RunFor(1.2);
+    ExpectOfflineMenu(*this);
+    host_.RunFor(10.0);
+    EXPECT_FALSE(Showing("ErrorMsgUi"));
 }
 
 TEST_F(MenuScene, OnlineButtonBeforeTheLobbyEndsInTheErrorPanel) {
