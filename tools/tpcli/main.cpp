@@ -3,19 +3,14 @@
 #include <iostream>
 
 #include "Commands.h"
-#if __has_include("NrbfCommand.h")
 #include "NrbfCommand.h"
-#define TPCLI_HAS_NRBF 1
-#endif
 
 int main(int argc, char** argv) {
     CLI::App app{"tpcli: Teen Patti support and QA tool"};
     app.require_subcommand(1);
     tp::cli::AddCardCommands(app);
     tp::cli::AddLevelCommands(app);
-#ifdef TPCLI_HAS_NRBF
     tp::AddNrbfCommands(app);
-#endif
     // An unknown first word would otherwise read as a missing subcommand.
     if (argc > 1 && argv[1][0] != '-') {
         bool known = false;
