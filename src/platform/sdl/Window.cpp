@@ -25,6 +25,19 @@ using engine::Vec2;
 namespace {
 
 constexpr double kStep = 1.0 / 60.0;
+// Frames between scripted taps, so a panel's opening animation is over before the next one.
+constexpr long kPressGap = 30;
+
+// Taps the object's centre when it is active and the topmost target there.
+bool TapWhenShown(const std::string& name) {
+    engine::GameObject* target = engine::GameObject::Find(name);
+    if (!target) return false;
+    const engine::RectTransform r = target->WorldRect();
+    const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+    if (Input::HitTest(cx, cy) != target) return false;
+    Input::QueueTap(cx, cy);
+    return true;
+}
 
 template <class T>
 T* Enabled(engine::GameObject& o) {
@@ -319,25 +332,20 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
         }
         // Whole frames of 1/60 s make the picture the same on every run.
         const long frames = std::max(1L, std::lround(o.afterSeconds / kStep));
-        std::vector<bool> pressed(o.presses.size(), false);
+        size_t nextPress = 0;
+        long lastPress = -kPressGap;
         window->SetDrawing(false);
         for (long i = 0; i < frames && !engine.quitRequested(); ++i) {
             window->PumpEvents();
             window->SetDrawing(i == frames - 1);
             engine.Frame(kStep);
-            for (size_t k = 0; k < o.presses.size(); ++k) {
-                if (pressed[k]) continue;
-                engine::GameObject* target = engine::GameObject::Find(o.presses[k]);
-                if (!target) continue;
-                const engine::RectTransform r = target->WorldRect();
-                const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
-                if (Input::HitTest(cx, cy) != target) continue;
-                Input::QueueTap(cx, cy);
-                pressed[k] = true;
+            if (nextPress < o.presses.size() && i - lastPress >= kPressGap && TapWhenShown(o.presses[nextPress])) {
+                ++nextPress;
+                lastPress = i;
             }
         }
-        for (size_t k = 0; k < o.presses.size(); ++k)
-            if (!pressed[k]) std::fprintf(stderr, "teenpatti: --press %s: no such object took a tap\n", o.presses[k].c_str());
+        for (size_t k = nextPress; k < o.presses.size(); ++k)
+            std::fprintf(stderr, "teenpatti: --press %s: not tapped, it never showed\n", o.presses[k].c_str());
         if (window->framesDrawn() == 0) window->DrawNow();
         if (!window->SaveScreenshot(o.screenshotPath, error)) {
             std::fprintf(stderr, "teenpatti: %s\n", error.c_str());

@@ -34,8 +34,9 @@ struct WindowOptions {
     // audio), run afterSeconds of game time in frames of 1/60 s, write the PNG and return.
     std::string screenshotPath;
     double afterSeconds = 3.0;
-    // Screenshot runs: objects to tap, by name, each once, the first frame it is active and
-    // on top under its own centre (so a picture can show what lies behind a choice).
+    // Screenshot runs: objects to tap by name, in order, each the first frame it is active
+    // and on top under its own centre, half a second after the previous tap at the earliest
+    // (so a picture can show what lies behind a choice).
     std::vector<std::string> presses;
     // Step frames of 1/60 s as fast as possible instead of following the wall clock.
     bool fast = false;
