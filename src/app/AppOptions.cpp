@@ -26,6 +26,10 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& out) {
     app.add_flag("--fast", out.fast, "Step the game clock without waiting for real time");
     app.add_flag("--trace-chips", out.traceChips, "Print every change of the user's chips");
     app.add_option("--data-dir", out.dataDir, "Directory of prefs.db and settings.json");
+    app.add_option("--screenshot", out.screenshot, "Render off-screen, write this PNG and exit");
+    app.add_option("--after", out.after, "With --screenshot: seconds of game time to run first")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--press", out.press, "With --screenshot: tap the object of this name once it shows (repeatable)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

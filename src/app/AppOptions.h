@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tp {
 
@@ -16,6 +17,9 @@ struct AppOptions {
     int rounds = 0;         // with --bot: stop after this many rounds (0 = play on)
     std::optional<uint64_t> seed;
     std::string dataDir;    // prefs.db and settings.json
+    std::string screenshot;  // render off-screen after `after` seconds, write this PNG, exit
+    double after = 3.0;
+    std::vector<std::string> press;  // screenshot runs: objects to tap by name
 };
 
 // $XDG_DATA_HOME/teenpatti, else ~/.local/share/teenpatti, else ./teenpatti-data.

@@ -34,7 +34,8 @@ T* FindOnTag(const char* tag) {
     return obj != nullptr ? obj->GetComponent<T>() : nullptr;
 }
 
-// What the menu's offline button and its loading wait do before the offline scene loads.
+}  // namespace
+
 void EnterOfflineTable() {
     SeedFirstRun();
     omni::Game_Mode = 1;
@@ -43,8 +44,6 @@ void EnterOfflineTable() {
     omni::pun_roomjoined = false;
     omni::temp_room_name.clear();
 }
-
-}  // namespace
 
 OfflineRunResult PlayOfflineTable(const AppOptions& options, std::FILE* out) {
     OfflineRunResult result;

@@ -28,6 +28,9 @@ inline constexpr double kStallSeconds = 120.0;
 // Fixed frame of the headless clock.
 inline constexpr double kHeadlessFrame = 1.0 / 30.0;
 
+// What the menu's offline button and its loading wait do before the offline scene loads.
+void EnterOfflineTable();
+
 // Plays the offline table as the options say (headless, offline, bot, rounds, seed, fast,
 // data dir); writes trace lines to out when traceChips is set. Never throws.
 OfflineRunResult PlayOfflineTable(const AppOptions& options, std::FILE* out);

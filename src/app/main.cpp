@@ -3,11 +3,11 @@
 
 #include "app/AppOptions.h"
 #include "app/HeadlessRunner.h"
+#include "app/WindowRunner.h"
 
 int main(int argc, char** argv) {
     tp::AppOptions options;
     if (auto status = tp::ParseAppOptions(argc, argv, options)) return *status;
     if (options.headless) return tp::RunHeadlessOffline(options);
-    std::fprintf(stderr, "teenpatti: this build has no window yet; run with --headless --offline --bot\n");
-    return 2;
+    return tp::RunWindowed(options);
 }
