@@ -54,6 +54,11 @@ std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowOptions
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
+    if (options.offscreen || options.softwareRenderer) {
+        // Else SDL backs the window surface with a GL renderer, whose software driver alone
+        // costs some 75 MB of memory.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // Touch is handled as such; the mouse copies SDL would make of it are ignored below.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
