@@ -220,10 +220,10 @@ void BuildOfflineScene(Scene& scene) {
     Text& bubbleText = b.LabelNode("TipToGirlText", bubble, 10, 6, 160, 80, "", 18, Color{0.1f, 0.1f, 0.1f, 1});
     bubbleText.wrap = true;
     bubble->SetActive(false);
-    GameObject* tipChip = b.PictureNode("TipObj", nullptr, 612, 118, 36, 36, art::kChip);
+    GameObject* tipChip = b.PictureNode("TipObj", nullptr, 662, 122, 36, 36, art::kChip);
     b.LabelNode("TipAmount", tipChip, 42, 3, 100, 30, "", 20, kGold, Text::Align::Left, true);
     auto& tipAnim = tipChip->AddComponent<Animator>();
-    tipAnim.AddState("Tip", 1, Builder::MoveFrom("tipFly", 0.6f, 0, 440));
+    tipAnim.AddState("Tip", 1, Builder::MoveFrom("tipFly", 0.6f, -50, 440));
     tipAnim.AddState("Tip", 0, Builder::Clip("tipRest", 0.0f, AnimEffect::None));
     tipChip->SetActive(false);
 
@@ -327,7 +327,7 @@ void BuildOfflineScene(Scene& scene) {
     GameObject* dealObj = b.Node("CardAnimObj", nullptr, 0, 0, 0, 0);
     auto& deal = dealObj->AddComponent<DealAnimAi>();
     deal.audio = &dealObj->AddComponent<engine::AudioSource>();
-    deal.deck = b.PictureNode("Deck", dealObj, kDealerX, kDealerY + 70, 42, 58, art::kCardBack);
+    deal.deck = b.PictureNode("Deck", dealObj, kDealerX - 40, kDealerY + 78, 42, 58, art::kCardBack);
     deal.deck->SetActive(false);
     for (size_t p = 0; p < 4; ++p) {
         auto& six = anim.OtherCards(static_cast<int>(p));
@@ -342,25 +342,26 @@ void BuildOfflineScene(Scene& scene) {
     seat.See_btnObj = &b.MakeButton("See_btnObj", nullptr, 757, 495, 85, 46, art::kButtonBlue, "See",
                                     [&seat] { seat.seeFun(); });
     seat.See_btnObj->gameObject().SetActive(false);
-    GameObject* panel = b.PictureNode("BackInput_Obj", nullptr, 850, 470, 420, 240, art::kPanelDark);
+    GameObject* panel = b.PictureNode("BackInput_Obj", nullptr, 850, 550, 420, 160, art::kPanelDark);
     seat.BackInput_Obj = panel;
-    seat.DecrAmtObj = &b.MakeButton("DecrAmtObj", panel, 10, 10, 100, 50, art::kButtonGrey, "Half",
+    seat.DecrAmtObj = &b.MakeButton("DecrAmtObj", panel, 10, 10, 100, 44, art::kButtonGrey, "Half",
                                     [&seat] { seat.DecreaseAmount(); }, 20)
                            .gameObject();
-    seat.bootAmtText = &b.LabelNode("bootAmtText", panel, 115, 10, 190, 50, "", 26, kGold, Text::Align::Center, true);
-    seat.IncrAmtObj = &b.MakeButton("IncrAmtObj", panel, 310, 10, 100, 50, art::kButtonGrey, "Double",
+    seat.bootAmtText = &b.LabelNode("bootAmtText", panel, 115, 10, 190, 44, "", 26, kGold, Text::Align::Center, true);
+    seat.IncrAmtObj = &b.MakeButton("IncrAmtObj", panel, 310, 10, 100, 44, art::kButtonGrey, "Double",
                                     [&seat] { seat.IncreaseAmount(); }, 20)
                            .gameObject();
-    seat.Chaal_btnObj = &b.MakeButton("Chaal_btnObj", panel, 10, 70, 195, 75, art::kButtonGreen, "Blind",
+    seat.Chaal_btnObj = &b.MakeButton("Chaal_btnObj", panel, 10, 66, 130, 84, art::kButtonGreen, "Blind",
                                       [&seat] { seat.chaalFun(); }, 26);
-    seat.Pack_btnObj = &b.MakeButton("Pack_btnObj", panel, 215, 70, 195, 75, art::kButtonRed, "Pack",
+    seat.Pack_btnObj = &b.MakeButton("Pack_btnObj", panel, 280, 66, 130, 84, art::kButtonRed, "Pack",
                                      [&seat] { seat.packFun(); }, 26);
-    seat.Show_btnObj = &b.MakeButton("showCardObj", panel, 10, 155, 195, 75, art::kButtonGold, "Show",
+    // Show and side show share the middle slot: only one of them is ever offered.
+    seat.Show_btnObj = &b.MakeButton("showCardObj", panel, 145, 66, 130, 84, art::kButtonGold, "Show",
                                      [&seat] { seat.showFun(); }, 26);
     seat.showCardObj = &seat.Show_btnObj->gameObject();
     seat.showCardObj->SetActive(false);
-    seat.sideShowObj = &b.MakeButton("sideShowObj", panel, 10, 155, 195, 75, art::kButtonBlue, "Side Show",
-                                     [&seat] { seat.sideShow(); }, 24)
+    seat.sideShowObj = &b.MakeButton("sideShowObj", panel, 145, 66, 130, 84, art::kButtonBlue, "Side Show",
+                                     [&seat] { seat.sideShow(); }, 20)
                             .gameObject();
     seat.sideShowObj->SetActive(false);
     panel->SetActive(false);
