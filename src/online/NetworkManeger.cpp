@@ -8,6 +8,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Text.h"
+#include "platform/net/Client.h"
 #include "platform/web/WebClient.h"
 #include "profile/AmountText.h"
 #include "profile/Profile.h"
@@ -22,15 +23,58 @@ using engine::Settings;
 
 namespace {
 
-// Until the multiplayer client is wired in, the service never answers.
-class SilentServiceLink : public ServiceLink {
+// The thread's multiplayer client, at the address the settings give (connection and lobby;
+// the room search comes with the matchmaking). The client is taken on the first connection,
+// so a menu that never goes online starts no network.
+class ClientServiceLink : public ServiceLink, public net::ConnectionCallbacks {
 public:
-    void Connect(const std::string&) override {}
-    void Disconnect() override {}
-    void JoinLobby(const std::string&) override {}
-    bool connected() const override { return false; }
-    bool connectedAndReady() const override { return false; }
-    bool insideLobby() const override { return false; }
+    explicit ClientServiceLink(NetworkManeger& owner) : owner_(owner) {}
+    ~ClientServiceLink() override {
+        if (client_) client_->RemoveCallbackTarget(this);
+    }
+
+    void Connect(const std::string& gameVersion) override {
+        net::Client& client = Take();
+        // Already connected (the menu scene loaded again): go on from where the client is.
+        if (client.IsConnected()) {
+            if (client.InsideLobby()) owner_.OnJoinedLobby();
+            else if (client.State() == net::ClientState::ConnectedToMaster) owner_.OnConnectedToMaster();
+            return;
+        }
+        const Settings& settings = Settings::Current();
+        client.Connect(settings.GetString("relay.host", "127.0.0.1"), settings.GetInt("relay.port", 5055), gameVersion);
+    }
+    void Disconnect() override {
+        if (client_) client_->Disconnect();
+    }
+    void JoinLobby(const std::string& lobbyName) override { Take().JoinLobby(lobbyName); }
+    bool connected() const override { return client_ && client_->IsConnected(); }
+    bool connectedAndReady() const override { return client_ && client_->IsConnectedAndReady(); }
+    bool insideLobby() const override { return client_ && client_->InsideLobby(); }
+
+    void OnConnectedToMaster() override { owner_.OnConnectedToMaster(); }
+    void OnJoinedLobby() override { owner_.OnJoinedLobby(); }
+    void OnDisconnected(net::DisconnectCause cause, const std::string&) override {
+        switch (cause) {
+            case net::DisconnectCause::FailedToConnect: owner_.OnFailedToConnect(); break;
+            case net::DisconnectCause::Timeout:
+            case net::DisconnectCause::ClosedByServer: owner_.OnConnectionFail(); break;
+            default: break;
+        }
+        owner_.OnDisconnected();
+    }
+
+private:
+    net::Client& Take() {
+        if (!client_) {
+            client_ = &net::Client::Current();
+            client_->AddCallbackTarget(this);
+        }
+        return *client_;
+    }
+
+    NetworkManeger& owner_;
+    net::Client* client_ = nullptr;
 };
 
 thread_local ServiceLinkFactory tLinkFactory;
@@ -74,7 +118,7 @@ void NetworkManeger::BindOperations(engine::OpTable<NetworkManeger>& ops) {
 void NetworkManeger::Awake() {
     lobbyName = "FriendsLobby";
     link_ = tLinkFactory ? tLinkFactory(*this) : nullptr;
-    if (!link_) link_ = std::make_unique<SilentServiceLink>();
+    if (!link_) link_ = std::make_unique<ClientServiceLink>(*this);
     SeedFirstRun();
     Send(SplashScreenObj, "StartSplash");
 }

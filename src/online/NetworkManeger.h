@@ -1,9 +1,12 @@
 // The boot and connection object of the menu scene (on the object "maneger"): first run,
 // the splash and the connection attempt with the internet check, the entry choice, the main
 // menu, the back key and the quit dialog, the connection error panel and offline mode.
-// The multiplayer service sits behind ServiceLink; until a real client is installed the
-// link never answers, and a connection that does not reach the lobby in time counts as
-// failed, so every online path ends in the connection error panel, then offline mode.
+// The multiplayer service sits behind ServiceLink (by default the thread's net::Client); a
+// connection that does not reach the lobby in time counts as failed, so every online path
+// ends in the connection error panel, then offline mode, even when the service never answers.
+// Settings: "internet.checkUrl" (the internet check's page, default http://127.0.0.1:8080/),
+// "internet.checkTimeoutSeconds" (1.5, never above 1.8: the check blocks the frame),
+// "relay.host" and "relay.port" (127.0.0.1, 5055), "relay.connectTimeoutSeconds" (6).
 // Thread rule: main thread; service callbacks arrive there too.
 #pragma once
 
@@ -33,7 +36,7 @@ public:
     virtual bool insideLobby() const = 0;
 };
 
-// Makes the link of one connection object; the default makes a link that never answers.
+// Makes the link of one connection object; the default links the thread's net::Client.
 using ServiceLinkFactory = std::function<std::unique_ptr<ServiceLink>(NetworkManeger&)>;
 
 class NetworkManeger : public engine::Component {
@@ -129,8 +132,7 @@ public:
     // Leaves the service (the offline table) and disarms the watchdog.
     void DisconnectService();
 
-    // Installs the thread's link factory (tests, the real client); nullptr restores the
-    // default link that never answers.
+    // Installs the thread's link factory (tests); nullptr restores the default link.
     static void UseServiceLink(ServiceLinkFactory factory);
 
 private:
