@@ -218,7 +218,12 @@ void UiRenderer::Quad(SDL_Texture* tex, bool opaque, float sx, float sy, float s
                       float y, float w, float h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     if (w <= 0 || h <= 0 || a == 0) return;
     if (m.AxisAligned()) {
-        const SDL_FRect dst{m.X(x, y), m.Y(x, y), w * m.a, h * m.d};
+        // Edges on whole pixels: pieces that share an edge (nine-slice) then meet exactly,
+        // with no seam or overlap whatever the scale.
+        const float x0 = std::round(m.X(x, y)), y0 = std::round(m.Y(x, y));
+        const float x1 = std::round(m.X(x + w, y)), y1 = std::round(m.Y(x, y + h));
+        if (x1 <= x0 || y1 <= y0) return;
+        const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
         if (tex) {
             SDL_SetTextureColorMod(tex, r, g, b);
             SDL_SetTextureAlphaMod(tex, a);
