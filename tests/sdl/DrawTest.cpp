@@ -178,8 +178,30 @@ TEST_F(DrawTest, TextIsDrawnInsideItsRect) {
     tl.text = "A label far too long for its little box";
     tl.fontSize = 28;
 
+    auto* wrapped = GameObject::Create("wrapped");
+    wrapped->rect = {800, 300, 200, 200};
+    auto& wt = wrapped->AddComponent<engine::Text>();
+    wt.text = "three short lines of words";
+    wt.fontSize = 26;
+    wt.wrap = true;
+
     auto s = Frame();
     EXPECT_GT(DistinctColours(s.get(), 400, 300, 300, 60), 8) << "glyphs with smooth edges";
+    // Wrapped at the rect width: bands of ink with blank rows between them, none past the edge.
+    int bands = 0, wide = 0;
+    bool inBand = false;
+    for (int y = 300; y < 500; ++y) {
+        bool ink = false;
+        for (int x = 780; x < 1020; ++x) {
+            if (PixelAt(s.get(), x, y).r <= 150) continue;
+            ink = true;
+            if (x < 800 || x >= 1000) ++wide;
+        }
+        if (ink && !inBand) ++bands;
+        inBand = ink;
+    }
+    EXPECT_GE(bands, 2) << "more than one line";
+    EXPECT_EQ(wide, 0);
     int brightLeft = 0, brightRight = 0;
     for (int y = 400; y < 440; ++y)
         for (int x = 400; x < 700; ++x)
