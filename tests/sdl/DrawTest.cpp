@@ -306,6 +306,11 @@ TEST_F(DrawTest, WidgetsAndSprites) {
         for (int x = 105; x < 200; ++x)
             if (PixelAt(typed.get(), x, y).r < 90) ++dark;
     EXPECT_GT(dark, 20) << "entered text is dark on the light box";
+    int caret = 0;
+    for (int y = 210; y < 240; ++y)
+        for (int x = 105; x < 300; ++x)
+            if (Near(PixelAt(typed.get(), x, y), {40, 90, 200}, 12)) ++caret;
+    EXPECT_GT(caret, 20) << "a caret while focused";
 }
 
 TEST_F(DrawTest, LetterboxKeepsTheCanvasShape) {
