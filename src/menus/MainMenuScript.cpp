@@ -24,7 +24,11 @@ engine::Text* TextOf(GameObject* obj) { return obj ? obj->GetComponent<engine::T
 
 void SetAnimationOn(GameObject* obj, bool on) {
     if (!obj) return;
-    if (auto* anim = obj->GetComponent<engine::Animator>()) anim->SetEnabled(on);
+    auto* anim = obj->GetComponent<engine::Animator>();
+    if (!anim) return;
+    anim->SetEnabled(on);
+    // A disabled animator forgets its state; switching it on starts the loop again.
+    if (on) anim->SetInteger(MainMenuScript::kViewButtonParam, 1);
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ public:
 
     // The least balance with which any table is entered from the menu.
     static constexpr float kLeastCash = 500.0f;
+    // The animator integer that runs the view buttons' highlight loop.
+    static constexpr const char* kViewButtonParam = "Pulse";
 
     TP_OPERATIONS(MainMenuScript)
 
