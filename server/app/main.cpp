@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include "server/app/ServerProcess.h"
 
@@ -28,6 +29,12 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);
+    // One descriptor per connection: take what the system allows.
+    rlimit lim{};
+    if (getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < lim.rlim_max) {
+        lim.rlim_cur = lim.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &lim);
+    }
 
     // Block the stop signals in every thread; the main thread waits for them.
     sigset_t set;

@@ -13,6 +13,7 @@ struct RelayConfig {
     std::string nodeId = "node-1";
     std::string advertise;        // "host:port" other nodes redirect clients to; default 127.0.0.1:port
     std::string directory = "memory";  // or "redis://HOST:PORT"
+    int directoryNodeTtl = 5;     // seconds a node's rooms outlive its last heartbeat in Redis
 
     double idleTimeout = 10.0;    // seconds without a byte from the peer before it is dropped
     double pingInterval = 2.0;    // keepalive pings from the server

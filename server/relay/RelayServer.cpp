@@ -36,7 +36,7 @@ void RelayServer::Start() {
 
     std::unique_ptr<Directory> dir;
     if (config_.directory.rfind("redis://", 0) == 0)
-        dir = MakeRedisDirectory(config_.directory, config_.nodeId);
+        dir = MakeRedisDirectory(config_.directory, config_.nodeId, config_.directoryNodeTtl);
     else
         dir = MakeMemoryDirectory();
     core_ = std::make_unique<RelayCore>(config_, std::move(dir));

@@ -9,22 +9,12 @@
 #include <unistd.h>
 
 #include "NetHarness.h"
+#include "TestPorts.h"
 #include "server/app/LocalServer.h"
 
 namespace tp::test {
 namespace {
 
-int FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 TEST(NetClientChildServer, TwoClientsPlayThroughASeparateServerProcess) {
     int port = FreePort();
