@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "menus/CheckRoomInfo.h"
 #include "menus/MenuPanel.h"
+#include "menus/PrivateRoomInfo.h"
+#include "online/TableControlPrefab.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Text.h"
 #include "platform/net/Client.h"
@@ -23,9 +27,8 @@ using engine::Settings;
 
 namespace {
 
-// The thread's multiplayer client, at the address the settings give (connection and lobby;
-// the room search comes with the matchmaking). The client is taken on the first connection,
-// so a menu that never goes online starts no network.
+// The thread's multiplayer client, at the address the settings give. The client is taken on
+// the first connection, so a menu that never goes online starts no network.
 class ClientServiceLink : public ServiceLink, public net::ConnectionCallbacks {
 public:
     explicit ClientServiceLink(NetworkManeger& owner) : owner_(owner) {}
@@ -52,8 +55,28 @@ public:
     bool connectedAndReady() const override { return client_ && client_->IsConnectedAndReady(); }
     bool insideLobby() const override { return client_ && client_->InsideLobby(); }
 
+    bool JoinRandomRoom(const net::Properties& expected, int maxPlayers) override {
+        return Take().JoinRandomRoom(expected, maxPlayers);
+    }
+    bool CreateRoom(const std::string& name, const net::RoomOptions& options, const std::string& lobby) override {
+        return Take().CreateRoom(name, options, lobby);
+    }
+    bool JoinRoom(const std::string& name) override { return Take().JoinRoom(name); }
+    bool LeaveRoom() override { return client_ && client_->LeaveRoom(); }
+    bool inRoom() const override { return client_ && client_->InRoom(); }
+    std::string roomName() const override {
+        const net::RoomInfo* room = client_ ? client_->CurrentRoom() : nullptr;
+        return room ? room->name : std::string();
+    }
+
     void OnConnectedToMaster() override { owner_.OnConnectedToMaster(); }
     void OnJoinedLobby() override { owner_.OnJoinedLobby(); }
+    void OnRoomListUpdate(const std::vector<net::RoomInfo>& rooms) override { owner_.OnRoomListUpdate(rooms); }
+    void OnJoinedRoom() override { owner_.OnJoinedRoom(); }
+    void OnLeftRoom() override { owner_.OnLeftRoom(); }
+    void OnJoinRandomFailed(net::FailureCode, const std::string&) override { owner_.OnJoinRandomFailed(); }
+    void OnJoinRoomFailed(net::FailureCode, const std::string&) override { owner_.OnJoinRoomFailed(); }
+    void OnCreateRoomFailed(net::FailureCode, const std::string&) override { owner_.OnCreateRoomFailed(); }
     void OnDisconnected(net::DisconnectCause cause, const std::string&) override {
         switch (cause) {
             case net::DisconnectCause::FailedToConnect: owner_.OnFailedToConnect(); break;
@@ -111,12 +134,20 @@ void NetworkManeger::BindOperations(engine::OpTable<NetworkManeger>& ops) {
     ops.Bind("OnFailedToConnect", &NetworkManeger::OnFailedToConnect);
     ops.Bind("OnConnectionFail", &NetworkManeger::OnConnectionFail);
     ops.Bind("OnDisconnected", &NetworkManeger::OnDisconnected);
+    ops.Bind("SetCustomRoom", &NetworkManeger::SetCustomRoom);
+    ops.Bind("SetPrivateRoom", &NetworkManeger::SetPrivateRoom);
+    ops.Bind("CreateNewRoom", &NetworkManeger::CreateNewRoom);
+    ops.Bind("join_room", &NetworkManeger::join_room);
+    ops.Bind("change_room", &NetworkManeger::change_room);
+    ops.Bind("SwitchRoom", &NetworkManeger::SwitchRoom);
 }
 
 // ---- Boot ------------------------------------------------------------------------------
 
 void NetworkManeger::Awake() {
     lobbyName = "FriendsLobby";
+    if (RoomControlObj.empty()) RoomControlObj = kTableControlPrefab;
+    if (!engine::SceneManager::HasPrefab(RoomControlObj)) RegisterTableControlPrefab();
     link_ = tLinkFactory ? tLinkFactory(*this) : nullptr;
     if (!link_) link_ = std::make_unique<ClientServiceLink>(*this);
     SeedFirstRun();
@@ -260,15 +291,200 @@ void NetworkManeger::HukamNowPress() { QuickPlay(); }
 
 void NetworkManeger::QuickPlay() {
     if (omni::isNotConnected) return;
-    // Before the lobby is reached the press only (re)connects; the user presses again once
-    // it is. The room search inside the lobby comes with the multiplayer client.
-    if (!link_->insideLobby()) ConnectToService();
+    // Before the lobby and its room list the press only (re)connects; the user presses again
+    // once the lobby is joined.
+    if (!roomsList || !link_->insideLobby()) {
+        ConnectToService();
+        return;
+    }
+    ShowPanel(GameLodingObj);
+    CallFromSwitch = false;
+    if (link_->connected()) JoinRandomForKey();
+}
+
+void NetworkManeger::JoinRandomForKey() {
+    SetCustomRoom();
+    link_->JoinRandomRoom({{roomchkType, 1}}, 5);
 }
 
 void NetworkManeger::PrivateNowPress() {
     // Creating the private room needs the lobby; before it the press (re)connects.
     if (omni::isNotConnected) return;
-    if (!link_->insideLobby()) ConnectToService();
+    if (!link_->insideLobby()) {
+        ConnectToService();
+        return;
+    }
+    ShowPanel(GameLodingObj);
+    if (link_->connected()) CreateNewRoom();
+}
+
+// ---- Rooms -----------------------------------------------------------------------------
+
+std::optional<std::string> NetworkManeger::RoomKindKey(int gameMode, int roomType) {
+    const char* label = gameMode == 1   ? "Simple"
+                        : gameMode == 2 ? "Joker"
+                        : gameMode == 4 ? "Muflis"
+                        : gameMode == 5 ? "Hukam"
+                                        : nullptr;
+    if (!label) return std::nullopt;
+    return label + std::to_string(roomType);
+}
+
+void NetworkManeger::SetCustomRoom() {
+    gameObject().SendMessage("funtionRoomInfo");
+    // Any other mode keeps the key of the previous search.
+    if (auto key = RoomKindKey(omni::Game_Mode, omni::RoomType)) roomchkType = *key;
+    roomOptions = net::RoomOptions{};
+    roomOptions.maxPlayers = 5;
+    roomOptions.isOpen = true;
+    roomOptions.isVisible = true;
+    roomOptions.customProperties = {{roomchkType, 1}};
+    roomOptions.lobbyProperties = {roomchkType, "ai"};
+}
+
+void NetworkManeger::SetPrivateRoom() {
+    roomchkType = "Private";
+    roomOptions = net::RoomOptions{};
+    roomOptions.maxPlayers = 5;
+    roomOptions.isOpen = true;
+    roomOptions.isVisible = false;
+    roomOptions.customProperties = {{"Private", 1}};
+    roomOptions.lobbyProperties = {"Private", "ai"};
+}
+
+void NetworkManeger::CreateNewRoom() {
+    if (!link_->connected()) return;
+    if (omni::private_GameMode == 10) {
+        SetPrivateRoom();
+    } else if (RoomKindKey(omni::Game_Mode, omni::RoomType)) {
+        SetCustomRoom();
+    }
+    link_->CreateRoom("", roomOptions, lobbyName);
+}
+
+void NetworkManeger::join_room() {
+    if (omni::frndPrivteReq != 1) {
+        auto* levels = gameObject().GetComponent<CheckRoomInfo>();
+        const bool tooFew = levels ? levels->chkCashInfo(omni::simpleRoomVal)
+                                   : HasTooFewChips(LeastBalanceForLevel(omni::simpleRoomVal));
+        if (tooFew) {
+            Send(MainMenuCon, "ShowChipsError");
+            return;
+        }
+        omni::RoomType = omni::simpleRoomVal;
+    } else {
+        auto* panel = Pinfo_Script ? Pinfo_Script->GetComponent<PrivateRoomInfo>() : nullptr;
+        const PrivatePosition* position = PrivatePositionAt(omni::privatTVal);
+        const bool tooFew = panel ? panel->ChkCash(omni::privatTVal)
+                                  : HasTooFewChips(position ? position->p_BootAmount : 0.0f);
+        if (tooFew) {
+            Send(MainMenuCon, "ShowChipsError");
+            return;
+        }
+    }
+    if (omni::pun_roomjoined) {
+        Send(anim_script, "OffPlayer");
+        link_->LeaveRoom();
+    }
+    StartSequence(JoinFriendRoom());
+}
+
+engine::Sequence NetworkManeger::JoinFriendRoom() {
+    co_await engine::Wait(1.5f);
+    link_->JoinRoom(omni::temp_join_frnd_room);
+    co_await engine::Wait(1.0f);
+    // Once more only when the first attempt is over without a room; asking while it is
+    // still on its way would only be refused.
+    if (!omni::pun_roomjoined && !link_->inRoom() && link_->connectedAndReady()) link_->JoinRoom(omni::temp_join_frnd_room);
+}
+
+void NetworkManeger::change_room(bool isSwitchCall) {
+    Send(anim_script, "OffPlayer");
+    StartSequence(LeaveRoomLater(isSwitchCall));
+}
+
+engine::Sequence NetworkManeger::LeaveRoomLater(bool isSwitchCall) {
+    co_await engine::Wait(1.5f);
+    link_->LeaveRoom();
+    isFindTable = false;
+    CallFromSwitch = false;
+    switchTarget_.clear();
+    if (isSwitchCall) {
+        CallFromSwitch = true;
+        SwitchRoom();
+    }
+}
+
+void NetworkManeger::SwitchRoom() {
+    if (!roomsList) return;
+    if (RoomKindKey(omni::Game_Mode, omni::RoomType)) SetCustomRoom();
+    for (const auto& room : *roomsList) {
+        if (!room.customProperties.count(roomchkType) || room.name == currRoomName) continue;
+        switchTarget_ = room.name;
+        isFindTable = true;
+        break;
+    }
+}
+
+void NetworkManeger::OnRoomListUpdate(const std::vector<net::RoomInfo>& rooms) { roomsList = rooms; }
+
+void NetworkManeger::OnJoinedRoom() {
+    omni::pun_roomjoined = true;
+    omni::isNotConnected = false;
+    Send(MenuObj, "SoundOff");
+    HidePanel(MenuObj);
+    const std::string name = link_->roomName();
+    if (!omni::temp_join_frnd_room.empty() && omni::temp_join_frnd_room == name) {
+        if (omni::frndPrivteReq == 1) {
+            omni::private_GameMode = 10;
+            if (Pinfo_Script) Pinfo_Script->SendMessage("FriendRqPStart", omni::privatTVal);
+        } else {
+            gameObject().SendMessage("GetFrndRoomInfo");
+        }
+    }
+    HidePanel(GameLodingObj);
+    // A table object left over from the last room must not answer this room's calls.
+    for (auto* old : GameObject::FindGameObjectsWithTag("turn")) GameObject::Destroy(old);
+    engine::SceneManager::Instantiate(RoomControlObj);
+    ContScript = GameObject::FindWithTag("turn");
+    currRoomName = name;
+    omni::temp_room_name = name;
+    if (!omni::playAsGuest || omni::fb_login) {
+        ShowPanel(FbIconLogin);
+        ShowPanel(FbNIconLogin);
+    } else {
+        ShowPanel(FbNotLoginMenu);
+        ShowPanel(FbNIconLogin);
+    }
+    gameObject().SendMessage("RoomInoShow");
+    HidePanel(LodingObj);
+}
+
+void NetworkManeger::OnLeftRoom() {
+    omni::pun_roomjoined = false;
+    omni::temp_room_name.clear();
+    omni::private_GameMode = 0;
+    OnMenu();
+    HidePanel(FbIconLogin);
+    HidePanel(FbNIconLogin);
+    // The turn engine removes its table object when the room is left; this makes sure of it.
+    for (auto* table : GameObject::FindGameObjectsWithTag("turn")) GameObject::Destroy(table);
+    ContScript = nullptr;
+}
+
+void NetworkManeger::OnJoinRandomFailed() { CreateNewRoom(); }
+
+void NetworkManeger::OnJoinRoomFailed() {
+    omni::pun_roomjoined = false;
+    // A failed join after a leave leaves the client on the master side outside the lobby,
+    // where the next search could not start: go back to the lobby.
+    if (link_->connectedAndReady() && !link_->insideLobby() && !link_->inRoom()) link_->JoinLobby(lobbyName);
+}
+
+void NetworkManeger::OnCreateRoomFailed() {
+    // Nothing was joined: do not leave the user waiting behind the indicator.
+    HidePanel(GameLodingObj);
+    HidePanel(LodingObj);
 }
 
 // ---- Failures and offline mode ---------------------------------------------------------
@@ -361,6 +577,14 @@ void NetworkManeger::OnConnectedToMaster() { link_->JoinLobby(lobbyName); }
 
 void NetworkManeger::OnJoinedLobby() {
     StopSequence(watchdog_);
+    if (isFindTable && !switchTarget_.empty()) {
+        // Back on the master side after the switch's leave: now the found room can be joined.
+        link_->JoinRoom(switchTarget_);
+        switchTarget_.clear();
+    } else if (!isFindTable && CallFromSwitch) {
+        if (link_->connected()) JoinRandomForKey();
+        else HidePanel(LodingObj);
+    }
     if (link_->connected()) omni::pun_connected = true;
     HidePanel(FbIconLogin);
     HidePanel(FbNIconLogin);

@@ -12,11 +12,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
+#include "platform/net/Client.h"
 
 namespace tp {
 
@@ -24,7 +27,9 @@ class NetworkManeger;
 
 // The multiplayer service as the connection object uses it. A link answers through the
 // NetworkManeger callbacks (OnConnectedToMaster, OnJoinedLobby, OnFailedToConnect,
-// OnConnectionFail, OnDisconnected), on the main thread.
+// OnConnectionFail, OnDisconnected, and for rooms OnRoomListUpdate, OnJoinedRoom,
+// OnLeftRoom, OnJoinRandomFailed, OnJoinRoomFailed, OnCreateRoomFailed), on the main thread.
+// The room operations answer false and do nothing on a link without rooms.
 class ServiceLink {
 public:
     virtual ~ServiceLink() = default;
@@ -34,6 +39,17 @@ public:
     virtual bool connected() const = 0;
     virtual bool connectedAndReady() const = 0;
     virtual bool insideLobby() const = 0;
+
+    virtual bool JoinRandomRoom(const net::Properties& /*expected*/, int /*maxPlayers*/) { return false; }
+    virtual bool CreateRoom(const std::string& /*name*/, const net::RoomOptions& /*options*/,
+                            const std::string& /*lobby*/) {
+        return false;
+    }
+    virtual bool JoinRoom(const std::string& /*name*/) { return false; }
+    virtual bool LeaveRoom() { return false; }
+    virtual bool inRoom() const { return false; }
+    // The current room's name; empty outside a room.
+    virtual std::string roomName() const { return {}; }
 };
 
 // Makes the link of one connection object; the default links the thread's net::Client.
@@ -76,6 +92,13 @@ public:
     engine::GameObject* anim_script = nullptr;   // the table view, tagged "AnimAll"
     engine::GameObject* Pinfo_Script = nullptr;  // the private table panel, tagged "PObj"
 
+    // Rooms. ContScript is the table control object of the room joined (tag "turn"), which
+    // carries the turn engine; RoomControlObj names its template.
+    engine::Ref<engine::GameObject> ContScript;
+    std::optional<std::vector<net::RoomInfo>> roomsList;  // none until the first list arrives
+    net::RoomOptions roomOptions;
+    std::string RoomControlObj;
+
     // Ad requests: 1 interstitial after a table, 4 rewarded video, 5 when the quit dialog opens.
     static inline thread_local engine::Event<int> OnShowAdsCall;
 
@@ -102,12 +125,23 @@ public:
     void OnMenu();
     void OnMenuNow();
 
-    // Online buttons of the menu (the room search itself comes with the service).
+    // Online buttons of the menu: quick play in the chosen mode, a private table.
     void PlayNowPress();
     void JokerNowPress();
     void MuflisNowPress();
     void HukamNowPress();
     void PrivateNowPress();
+
+    // Rooms: the property scheme, creation, a friend's room, leaving and switching tables.
+    void SetCustomRoom();
+    void SetPrivateRoom();
+    void CreateNewRoom();
+    void join_room();
+    void change_room(bool isSwitchCall);
+    void SwitchRoom();
+    // The room kind key of a mode and level ("Joker" and 4 give "Joker4"); nullopt for a
+    // mode without a label.
+    static std::optional<std::string> RoomKindKey(int gameMode, int roomType);
 
     // Failures and offline mode.
     void ConnectionErrorMsg();
@@ -124,6 +158,12 @@ public:
     void OnFailedToConnect();
     void OnConnectionFail();
     void OnDisconnected();
+    void OnRoomListUpdate(const std::vector<net::RoomInfo>& rooms);
+    void OnJoinedRoom();
+    void OnLeftRoom();
+    void OnJoinRandomFailed();
+    void OnJoinRoomFailed();
+    void OnCreateRoomFailed();
 
     ServiceLink& link() { return *link_; }
     // Connects with the game version and arms the watchdog that reports a failure when the
@@ -142,9 +182,15 @@ private:
     void QuickPlay();
     void HideTableScreen();
     void BackKey();
+    void JoinRandomForKey();
+    engine::Sequence JoinFriendRoom();
+    engine::Sequence LeaveRoomLater(bool isSwitchCall);
 
     std::unique_ptr<ServiceLink> link_;
     engine::SequenceHandle watchdog_;
+    // The room a table switch found: joined once the client is back in the lobby, since the
+    // leave it follows is still under way when the switch finds it.
+    std::string switchTarget_;
 };
 
 }  // namespace tp
