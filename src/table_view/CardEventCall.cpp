@@ -1,0 +1,29 @@
+#include "table_view/CardEventCall.h"
+
+#include "table_view/ViewHelpers.h"
+
+namespace tp {
+
+void CardEventCall::BindOperations(engine::OpTable<CardEventCall>& ops) {
+    ops.Bind("SoundOn", &CardEventCall::SoundOn);
+    ops.Bind("animEnd", &CardEventCall::animEnd);
+}
+
+void CardEventCall::Awake() {
+    if (CardAnimator == nullptr) CardAnimator = gameObject().GetComponent<engine::Animator>();
+    if (audio == nullptr) audio = gameObject().GetComponent<engine::AudioSource>();
+}
+
+void CardEventCall::SoundOn() { view::PlaySound(audio, impact); }
+
+void CardEventCall::animEnd() {
+    if (CardAnimator != nullptr && !CAnimVal.empty()) CardAnimator->SetInteger(CAnimVal, 0);
+    for (engine::GameObject* card : CardEvent) {
+        if (card != nullptr && !card->activeSelf()) {
+            card->SetActive(true);
+            return;
+        }
+    }
+}
+
+}  // namespace tp

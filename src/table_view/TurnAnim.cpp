@@ -1,0 +1,370 @@
+#include "table_view/TurnAnim.h"
+
+#include "menus/MenuPanel.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Time.h"
+#include "profile/AmountText.h"
+#include "profile/omni.h"
+#include "table_view/ViewHelpers.h"
+
+namespace tp {
+
+using engine::Animator;
+using engine::GameObject;
+using view::Active;
+using view::SetActive;
+using engine::Sequence;
+using engine::Wait;
+
+namespace {
+
+void SetParam(Animator* anim, const char* param, int value) {
+    if (anim != nullptr) anim->SetInteger(param, value);
+}
+
+Animator* FirstChildAnim(GameObject* obj) {
+    if (obj == nullptr || obj->child(0) == nullptr) return nullptr;
+    return obj->child(0)->GetComponent<Animator>();
+}
+
+}  // namespace
+
+void TurnAnim::BindOperations(engine::OpTable<TurnAnim>& ops) {
+    ops.Bind("userTurnAnim", &TurnAnim::userTurnAnim);
+    ops.Bind("OtherTurnAnim", &TurnAnim::OtherTurnAnim);
+    ops.Bind("OffTurnAnim", &TurnAnim::OffTurnAnim);
+    ops.Bind("UserChaalAnim", &TurnAnim::UserChaalAnim);
+    ops.Bind("UserAnim", &TurnAnim::UserAnim);
+    ops.Bind("animOtherCash", &TurnAnim::animOtherCash);
+    ops.Bind("PackAnim", &TurnAnim::PackAnim);
+    ops.Bind("PackUAnim", &TurnAnim::PackUAnim);
+    ops.Bind("OffPackAnim", &TurnAnim::OffPackAnim);
+    ops.Bind("resetFun", &TurnAnim::resetFun);
+    ops.Bind("leaveOffPlayer", &TurnAnim::leaveOffPlayer);
+    ops.Bind("ResetOnLeft", &TurnAnim::ResetOnLeft);
+    ops.Bind("LeaveRoomBtn", &TurnAnim::LeaveRoomBtn);
+    ops.Bind("SwitchRoomBtn", &TurnAnim::SwitchRoomBtn);
+    ops.Bind("StandUpBtn", &TurnAnim::StandUpBtn);
+    ops.Bind("HelpBtn", &TurnAnim::HelpBtn);
+    ops.Bind("HelpbtnBacnk", &TurnAnim::HelpbtnBacnk);
+    ops.Bind("BackBtnPress", &TurnAnim::BackBtnPress);
+    ops.Bind("BackBtnMenuOn", &TurnAnim::BackBtnMenuOn);
+    ops.Bind("BackBtnMenuOff", &TurnAnim::BackBtnMenuOff);
+    ops.Bind("InviteFrndImg", &TurnAnim::InviteFrndImg);
+    ops.Bind("FbAnim", &TurnAnim::FbAnim);
+    ops.Bind("NotFbAnim", &TurnAnim::NotFbAnim);
+    ops.Bind("FbOff", &TurnAnim::FbOff);
+    ops.Bind("FbNotOff", &TurnAnim::FbNotOff);
+    ops.Bind("OffGamePlayObj", &TurnAnim::OffGamePlayObj);
+    ops.Bind("OnLeaveCallAds", &TurnAnim::OnLeaveCallAds);
+}
+
+void TurnAnim::Start() {
+    if (User_circularSilder != nullptr) User_circularSilder->fillAmount = 0.0f;
+    for (engine::Image* ring : Other_circularSilder)
+        if (ring != nullptr) ring->fillAmount = 0.0f;
+    SetParam(LoginFb, "FrndAnim", 0);
+    SetParam(NotLoginFb, "FrndAnim", 0);
+    SetParam(NotLoginFb, "NotFbA", 0);
+}
+
+void TurnAnim::Update() {
+    if (oneTime && circularSilder != nullptr) {
+        circularSilder->fillAmount -= engine::Time::deltaTime() / time_;
+        if (circularSilder->fillAmount <= 0.25f) circularSilder->color = kRingRed;
+        if (circularSilder->fillAmount <= 0.01f) OffTurnAnim();
+    }
+    if (omni::pun_roomjoined) {
+        SetActive(StandUpBtnObj, omni::InRoomRound);
+        SetActive(StandUpBtnObjOff, !omni::InRoomRound);
+    }
+    if (engine::Input::GetKeyDown(engine::Key::Escape) && Active(GamePlayObj) && InRoom()) BackBtnPress();
+}
+
+bool TurnAnim::InRoom() const { return omni::pun_roomjoined; }
+
+// ---- Ring ------------------------------------------------------------------------------
+
+void TurnAnim::StartRing(engine::Image* ring) {
+    if (circularSilder != nullptr) circularSilder->fillAmount = 0.0f;
+    circularSilder = ring;
+    if (circularSilder == nullptr) {
+        oneTime = false;
+        return;
+    }
+    circularSilder->fillAmount = 1.0f;
+    circularSilder->color = kRingGreen;
+    oneTime = true;
+}
+
+void TurnAnim::userTurnAnim() { StartRing(User_circularSilder); }
+
+void TurnAnim::OtherTurnAnim(int posi) {
+    if (posi < 0 || posi > 3) return;
+    tempPosi = posi;
+    StartRing(Other_circularSilder[static_cast<size_t>(posi)]);
+}
+
+void TurnAnim::OffTurnAnim() {
+    oneTime = false;
+    if (circularSilder != nullptr) circularSilder->fillAmount = 0.0f;
+}
+
+// ---- Stake pop-ups ---------------------------------------------------------------------
+
+void TurnAnim::UserChaalAnim(float cashChaal) {
+    OffTurnAnim();
+    UserAnim(cashChaal);
+}
+
+void TurnAnim::UserAnim(float CashAmt) {
+    if (UserChaalCash != nullptr) UserChaalCash->text = PlainNumberText(CashAmt);
+    SetActive(UserChaallObj, true);
+    if (UserChaallObj != nullptr) UserChaallObj->SendMessage("ResetUser");
+    SetParam(userChaalanim, "chaal", 1);
+    StopSequence(userChaalHide_);
+    userChaalHide_ = StartSequence(UserChaalHide());
+}
+
+Sequence TurnAnim::UserChaalHide() {
+    co_await Wait(1.2f);
+    SetParam(userChaalanim, "chaal", 0);
+    SetActive(UserChaallObj, false);
+}
+
+void TurnAnim::animOtherCash(float otherCash) {
+    if (tempPosi < 0 || tempPosi > 3) return;
+    OffTurnAnim();
+    const auto i = static_cast<size_t>(tempPosi);
+    if (otherChaalCash[i] != nullptr) otherChaalCash[i]->text = PlainNumberText(otherCash);
+    // A pop-up hidden by a reset must come back for the next stake.
+    SetActive(otherChaalObj[i], true);
+    SetParam(otherChaalanim[i], "chaal", 1);
+}
+
+void TurnAnim::StartChaalAnim(const std::vector<int>& ArrP, bool Uanim) {
+    bootAmt = omni::private_GameMode == 10 ? omni::p_BootAmount : omni::BootAmount;
+    for (int s : ArrP) {
+        if (s < 0 || s > 3) continue;
+        const auto i = static_cast<size_t>(s);
+        if (otherChaalCash[i] != nullptr) otherChaalCash[i]->text = PlainNumberText(bootAmt);
+        SetActive(otherChaalObj[i], true);
+        SetParam(otherChaalanim[i], "chaal", 1);
+    }
+    if (Uanim) UserAnim(bootAmt);
+}
+
+// ---- Pack marks ------------------------------------------------------------------------
+
+void TurnAnim::PackAnim(int packPosi) {
+    OffTurnAnim();
+    if (packPosi < 0 || packPosi > 3) return;
+    SetParam(otherPackanim[static_cast<size_t>(packPosi)], "packA", 1);
+}
+
+void TurnAnim::PackUAnim() {
+    OffTurnAnim();
+    SetParam(UanimPack, "packA", 1);
+}
+
+void TurnAnim::OffPackAnim() {
+    for (Animator* a : otherPackanim) SetParam(a, "packA", 0);
+    SetParam(UanimPack, "packA", 0);
+}
+
+void TurnAnim::resetFun() {
+    OffPackAnim();
+    OffTurnAnim();
+    for (size_t i = 0; i < 4; ++i) {
+        if (otherChaalCash[i] != nullptr) otherChaalCash[i]->text.clear();
+        SetActive(otherChaalObj[i], false);
+    }
+}
+
+void TurnAnim::leaveOffPlayer(int index) {
+    if (index < 0 || index > 3) return;
+    const auto i = static_cast<size_t>(index);
+    SetActive(otherChaalObj[i], false);
+    if (Other_circularSilder[i] != nullptr) {
+        Other_circularSilder[i]->fillAmount = 0.0f;
+        if (circularSilder == Other_circularSilder[i]) oneTime = false;
+    }
+}
+
+void TurnAnim::ResetOnLeft() {
+    for (size_t i = 0; i < 4; ++i) {
+        SetParam(otherPackanim[i], "packA", 0);
+        SetParam(otherChaalanim[i], "chaal", 0);
+        SetActive(otherChaalObj[i], false);
+    }
+    SetParam(UanimPack, "packA", 0);
+    SetParam(userChaalanim, "chaal", 0);
+    OffTurnAnim();
+    SetParam(LoginFb, "FrndAnim", 0);
+    SetParam(NotLoginFb, "FrndAnim", 0);
+    FbAnimNum = 0;
+    NoFbAnimNum = 0;
+    BackBtnMenuOff();
+    SetActive(StandUpBtnObj, true);
+    SetActive(StandUpBtnObjOff, false);
+    HelpbtnBacnk();
+}
+
+// ---- Table menu ------------------------------------------------------------------------
+
+void TurnAnim::BackBtnMenuOn() {
+    if (InRoom()) {
+        StopSequence(menuHide_);
+        SetActive(MenuBbtnObj, true);
+        SetParam(FirstChildAnim(MenuBbtnObj), "MenuAnim", 1);
+        return;
+    }
+    SetActive(GameLodingObj, true);
+    if (netMange_ScriptObj != nullptr) netMange_ScriptObj->SendMessage("InRoomNetOff");
+    BackBtnMenuOff();
+}
+
+void TurnAnim::BackBtnMenuOff() {
+    if (!Active(MenuBbtnObj)) return;
+    SetParam(FirstChildAnim(MenuBbtnObj), "MenuAnim", 0);
+    StopSequence(menuHide_);
+    menuHide_ = StartSequence(MenuHide());
+}
+
+Sequence TurnAnim::MenuHide() {
+    co_await Wait(0.25f);
+    SetActive(MenuBbtnObj, false);
+}
+
+void TurnAnim::LeaveRoomBtn() {
+    SetActive(GameLodingObj, true);
+    for (GameObject* p : OffParticleAll) SetActive(p, false);
+    if (netMange_ScriptObj != nullptr) netMange_ScriptObj->SendMessage("change_room", false);
+    BackBtnMenuOff();
+}
+
+void TurnAnim::SwitchRoomBtn() {
+    if (omni::private_GameMode == 10) return;  // a private table has nowhere to switch to
+    if (netMange_ScriptObj != nullptr) netMange_ScriptObj->SendMessage("change_room", true);
+    SetActive(LodingObj, true);
+    for (GameObject* p : OffParticleAll) SetActive(p, false);
+    BackBtnMenuOff();
+}
+
+void TurnAnim::StandUpBtn() {
+    BackBtnMenuOff();
+    gameObject().SendMessage("standupCall");
+    SetActive(StandUpBtnObj, false);
+    SetActive(StandUpBtnObjOff, true);
+}
+
+void TurnAnim::HelpBtn() {
+    BackBtnMenuOff();
+    StopSequence(helpHide_);
+    SetActive(HelpObj, true);
+    GameObject* body = HelpObj != nullptr ? HelpObj->child(0) : nullptr;
+    if (body != nullptr) {
+        const bool muflis = omni::Game_Mode == 4;
+        SetActive(body->child(1), !muflis);
+        SetActive(body->child(2), muflis);
+    }
+    SetParam(FirstChildAnim(HelpObj), "HelpAnim", 1);
+}
+
+void TurnAnim::HelpbtnBacnk() {
+    if (!Active(HelpObj)) return;
+    SetParam(FirstChildAnim(HelpObj), "HelpAnim", 0);
+    StopSequence(helpHide_);
+    helpHide_ = StartSequence(HelpHide());
+}
+
+Sequence TurnAnim::HelpHide() {
+    co_await Wait(0.3f);
+    SetActive(HelpObj, false);
+}
+
+// ---- Back key --------------------------------------------------------------------------
+
+bool TurnAnim::CloseTopPanel() {
+    if (Active(BackFb)) {
+        FbOff();
+    } else if (offFbnoti) {
+        FbNotOff();
+    } else if (IsShowing(infoG)) {
+        HidePanel(infoG);
+    } else if (Active(HelpObj)) {
+        HelpbtnBacnk();
+    } else if (IsShowing(StoreObj)) {
+        HidePanel(StoreObj);
+    } else if (IsShowing(PopUp)) {
+        HidePanel(PopUp);
+    } else if (IsShowing(SettingObj)) {
+        HidePanel(SettingObj);
+    } else if (ChatChkObj != nullptr && Active(ChatChkObj->child(0))) {
+        if (GameObject* control = ChatChkObj->child(1)) control->SendMessage("OffChat");
+    } else if (IsShowing(GiftObj)) {
+        if (GiftAnimObj != nullptr) GiftAnimObj->SendMessage("CancleBtn");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TurnAnim::BackBtnPress() {
+    if (CloseTopPanel()) return;
+    if (IsShowing(ErrorCashObj) || !Active(GamePlayObj)) return;
+    if (Active(MenuBbtnObj)) BackBtnMenuOff();
+    else BackBtnMenuOn();
+}
+
+void TurnAnim::OffGamePlayObj() {
+    BackBtnMenuOff();
+    CloseTopPanel();
+}
+
+// ---- Friend and log-in panels ----------------------------------------------------------
+
+void TurnAnim::InviteFrndImg() {
+    if (omni::fb_login && !omni::playAsGuest) FbAnim();
+    else NotFbAnim();
+}
+
+void TurnAnim::FbAnim() {
+    if (FbAnimNum == 1) {
+        FbOff();
+        return;
+    }
+    SetActive(BackFb, true);
+    if (LoginFb != nullptr) ShowPanel(&LoginFb->gameObject());
+    SetParam(LoginFb, "FrndAnim", 1);
+    FbAnimNum = 1;
+}
+
+void TurnAnim::NotFbAnim() {
+    if (NoFbAnimNum == 1) {
+        FbNotOff();
+        return;
+    }
+    offFbnoti = true;
+    if (NotLoginFb != nullptr) ShowPanel(&NotLoginFb->gameObject());
+    SetParam(NotLoginFb, "FrndAnim", 1);
+    NoFbAnimNum = 1;
+}
+
+void TurnAnim::FbOff() {
+    SetParam(LoginFb, "FrndAnim", 0);
+    if (LoginFb != nullptr) HidePanel(&LoginFb->gameObject());
+    FbAnimNum = 0;
+    SetActive(BackFb, false);
+}
+
+void TurnAnim::FbNotOff() {
+    offFbnoti = false;
+    SetParam(NotLoginFb, "FrndAnim", 0);
+    if (NotLoginFb != nullptr) HidePanel(&NotLoginFb->gameObject());
+    NoFbAnimNum = 0;
+}
+
+void TurnAnim::OnLeaveCallAds() { omni::isLeaveCall = true; }
+
+}  // namespace tp
