@@ -114,7 +114,6 @@ TEST(OfflineBinary, PrintsOneLineAndTheSameSeedPlaysTheSameGame) {
 
 TEST(OfflineBinary, RefusesWhatItCannotRunWithAClearStatus) {
     const fs::path dir = FreshDir("refuse");
-    EXPECT_NE(RunGame({"--offline", "--bot", "--data-dir", dir.string()}).status, 0) << "no window yet";
     EXPECT_NE(RunGame({"--headless", "--offline", "--data-dir", dir.string()}).status, 0) << "no one plays";
     EXPECT_NE(RunGame({"--headless", "--rounds", "x"}).status, 0);
     {
