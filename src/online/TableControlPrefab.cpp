@@ -1,6 +1,12 @@
 #include "online/TableControlPrefab.h"
 
+#include "cards/ModeBaseCards.h"
+#include "cards/patti3Simple.h"
+#include "online/ControleTurn.h"
+#include "online/GamelogicScript.h"
 #include "online/OtherPlayerInfo.h"
+#include "online/OwnershipScript.h"
+#include "online/Player.h"
 #include "online/PlayerData.h"
 #include "platform/engine/Scene.h"
 #include "platform/net/NetworkView.h"
@@ -8,6 +14,7 @@
 namespace tp {
 
 void RegisterTableControlPrefab() {
+    RegisterPlayerPrefab();
     engine::SceneManager::RegisterPrefab(kTableControlPrefab, [](engine::GameObject* parent) {
         auto* obj = engine::GameObject::Create("RoomControl", parent);
         obj->SetTag("turn");
@@ -18,6 +25,11 @@ void RegisterTableControlPrefab() {
         // The turn engine, round logic and master handover join here, one line each.
         obj->AddComponent<PlayerData>();
         obj->AddComponent<OtherPlayerInfo>();
+        obj->AddComponent<ModeBaseCards>();
+        obj->AddComponent<patti3Simple>();
+        obj->AddComponent<ControleTurn>();
+        obj->AddComponent<GamelogicScript>();
+        obj->AddComponent<OwnershipScript>();
         return obj;
     });
 }
