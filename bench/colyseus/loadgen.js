@@ -294,6 +294,11 @@ async function runDriver() {
   const loopMax = Math.max(...all.map((r) => r.loopDelayMaxMs));
   process.stderr.write(`colyseus loadgen: ${workerCount} client processes, cpu_percent=${cpu} loop_delay_p99_ms=${loopP99.toFixed(2)} loop_delay_max_ms=${loopMax.toFixed(2)} lost_connections=${lostConnections}\n`);
   process.stdout.write(`sent=${sent} delivered=${delivered} lost=${lost} p50_ms=${quantile(latency, 0.5).toFixed(2)} p99_ms=${quantile(latency, 0.99).toFixed(2)} server_rss_mb=${rss >= 0 ? rss.toFixed(1) : 'na'}\n`);
+  // Reap the client processes first, so their CPU time counts towards this process's children.
+  await Promise.race([
+    Promise.all(workers.map(({ child }) => (child.exitCode !== null ? null : new Promise((r) => child.once('exit', r))))),
+    sleep(5000),
+  ]);
   process.exit(0);
 }
 
