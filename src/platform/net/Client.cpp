@@ -850,11 +850,11 @@ bool NetworkView::IsMine() const {
 }
 
 void NetworkView::SetViewId(int id) {
-    auto* client = Client::CurrentOrNull();
-    if (!client || id <= 0 || id >= 1000) {
-        std::fprintf(stderr, "net: scene view id %d refused (1 to 999, with a client on this thread)\n", id);
+    if (id <= 0 || id >= 1000) {
+        std::fprintf(stderr, "net: scene view id %d refused (scene views are 1 to 999)\n", id);
         return;
     }
+    Client* client = &Client::Current();
     if (auto c = client_.lock()) c->UnregisterView(this);
     client_ = client->impl_;
     viewId_ = id;

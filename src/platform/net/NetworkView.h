@@ -36,7 +36,7 @@ public:
     // Owned by the local player; a scene view is the master client's.
     bool IsMine() const;
 
-    // Registers a scene view (id 1 to 999) with the thread's client.
+    // Registers a scene view (id 1 to 999) with the thread's client (Client::Current()).
     void SetViewId(int id);
 
     template <class... A>
