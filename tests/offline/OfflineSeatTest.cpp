@@ -1,5 +1,5 @@
 // The user's seat and the table around it: stake buttons, labels, tip, sounds, the table's
-// buttons and back key, the turn ring and the clean-up after a result.
+// buttons and back key, the deal, the turn ring and the clean-up after a result.
 #include "OfflineTableFixture.h"
 
 #include "offline/GameController.h"
@@ -192,6 +192,27 @@ TEST_F(OfflineTable, SeveralResultsCleanTheTableOnce) {
     EXPECT_FALSE(Shown("UserCard0"));
     EXPECT_EQ(anim->userCardSeen[0]->sprite.id, "card_back");
     EXPECT_EQ(TextOf("AiChip0Amount"), "");
+}
+
+TEST_F(OfflineTable, DealTurnsUpOneBackPerPassForEverySeatInTheRound) {
+    Open(100000, kThreeSeats);  // two computer players: positions 0 and 1
+    auto* anim = GameObject::FindWithTag("game_Play")->GetComponent<TurnAnimAi>();
+    host.RunFor(8.6);  // "Shuffling  Cards": the first pass
+    EXPECT_TRUE(Shown("Back0_0"));
+    EXPECT_FALSE(Shown("Back0_1"));
+    EXPECT_TRUE(Shown("UserCard0"));
+    EXPECT_FALSE(Shown("UserCard1"));
+    host.RunFor(3.7);
+    for (int p = 0; p < 4; ++p)
+        for (size_t c = 3; c < 6; ++c) EXPECT_EQ(anim->OtherCards(p)[c]->activeSelf(), p < 2) << p << " " << c;
+    EXPECT_TRUE(Shown("UserCard2"));
+    EXPECT_EQ(seat().User_SeenCard[2]->sprite.id, "card_back") << "face down until the user sees";
+    host.RunFor(1.7);  // the third pass's 1.8 s are over: the deck goes
+    EXPECT_FALSE(Shown("Deck"));
+    EXPECT_TRUE(Shown("DealFlyer0"));
+    host.RunFor(0.5);
+    EXPECT_FALSE(Shown("DealFlyer0"));
+    EXPECT_FALSE(Shown("UserDealFlyer"));
 }
 
 }  // namespace
