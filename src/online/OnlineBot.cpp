@@ -1,0 +1,144 @@
+#include "online/OnlineBot.h"
+
+#include "online/ControleTurn.h"
+#include "online/Player.h"
+#include "online/TableStakes.h"
+#include "platform/engine/Engine.h"
+#include "profile/Profile.h"
+
+namespace tp {
+
+using engine::GameObject;
+
+namespace {
+double Now() {
+    auto* e = engine::Engine::Current();
+    return e ? e->gameTime() : 0.0;
+}
+// After a look at the cards the bot decides the rest of its turn a moment later.
+constexpr double kAfterSee = 0.3;
+}  // namespace
+
+OnlineBot::OnlineBot(uint64_t seed) : rng_(seed) {}
+
+ControleTurn* OnlineBot::turn() const {
+    GameObject* table = GameObject::FindWithTag("turn");
+    return table ? table->GetComponent<ControleTurn>() : nullptr;
+}
+
+Player* OnlineBot::seat() const {
+    auto* t = turn();
+    return t ? t->my_playerScript.get() : nullptr;
+}
+
+bool OnlineBot::Chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < p; }
+
+void OnlineBot::Update() {
+    ControleTurn* t = turn();
+    if (!t) return;
+    CountRound();
+    Player* s = seat();
+
+    if (t->isWatchany && !sitting_) {
+        sitting_ = true;
+        StartSequence(SitAgainLater());
+    }
+
+    if (t->SideReqCall && !answered_) {
+        answered_ = true;
+        const Answer a = ChooseAnswer();
+        if (s && a == Answer::Accept) s->giveShowYes();
+        if (s && a == Answer::Decline) s->giveShowNo();
+    } else if (!t->SideReqCall) {
+        answered_ = false;
+    }
+
+    if (!s || !s->ispakistan || !t->isCardassign || t->i_Pack) {
+        turnSince_ = -1.0;
+        return;
+    }
+    if (turnSince_ < 0.0) {
+        turnSince_ = Now();
+        actedThisTurn_ = false;
+    }
+    if (actedThisTurn_ || Now() - turnSince_ < thinkSeconds) return;
+    const Move m = Choose();
+    if (m == Move::Think) return;
+    if (m == Move::See) {
+        Act(m);
+        turnSince_ = Now() - thinkSeconds + kAfterSee;
+        return;
+    }
+    actedThisTurn_ = true;
+    Act(m);
+}
+
+void OnlineBot::CountRound() {
+    ControleTurn* t = turn();
+    if (t->is_start && t->isCardassign) dealtIn_ = true;
+    if (t->isWon && dealtIn_ && !roundCounted_) {
+        roundCounted_ = true;
+        ++roundsPlayed;
+        if (Player* s = seat(); s && s->isWon) ++wins;
+    }
+    if (!t->isWon && !t->is_start) {
+        roundCounted_ = false;
+        dealtIn_ = false;
+    }
+}
+
+OnlineBot::Move OnlineBot::Choose() {
+    if (onTurn) return onTurn(*this);
+    ControleTurn* t = turn();
+    if (!t->is_SEE && Chance(0.35)) return Move::See;
+    if (wander && Chance(0.04)) return Move::LetTimeOut;
+    if (wander && Chance(0.02)) return Move::StandUp;
+    if (t->isN_Show && Chance(0.3)) return Move::Show;
+    if (!t->isN_Show && t->is_SEE && !t->sideShow_P.IsNone() && Chance(0.3)) return Move::SideShow;
+    if (Chance(0.12)) return Move::Pack;
+    if (Chance(0.15)) return Move::Double;
+    return Move::Chaal;
+}
+
+OnlineBot::Answer OnlineBot::ChooseAnswer() {
+    if (onSideShowAsked) return onSideShowAsked(*this);
+    const double r = std::uniform_real_distribution<double>(0.0, 1.0)(rng_);
+    return r < 0.5 ? Answer::Accept : r < 0.8 ? Answer::Decline : Answer::Ignore;
+}
+
+void OnlineBot::Act(Move m) {
+    ControleTurn* t = turn();
+    Player* s = seat();
+    if (!t || !s) return;
+    const bool stakesNeeded = m == Move::Chaal || m == Move::Double || m == Move::SideShow || m == Move::Show;
+    // A stake the balance cannot cover would do nothing: the bot packs instead.
+    if (stakesNeeded && OnlineBalance() < s->bootAmt) m = Move::Pack;
+    switch (m) {
+    case Move::See: s->seePNow(); break;
+    case Move::Chaal: s->chaalPNow(); break;
+    case Move::Double:
+        if (s->bootAmt * 2.0f <= s->IncBootLimt && OnlineBalance() >= s->bootAmt * 2.0f) s->plusCNow();
+        s->chaalPNow();
+        break;
+    case Move::Pack: s->packPNow(); break;
+    case Move::SideShow:
+        if (t->sideShow_P.IsNone())
+            s->chaalPNow();
+        else
+            s->sideShowPNow();
+        break;
+    case Move::Show: s->showPNow(); break;
+    case Move::StandUp: t->StandUpCall(); break;
+    case Move::LetTimeOut:
+    case Move::Think: break;
+    }
+}
+
+engine::Sequence OnlineBot::SitAgainLater() {
+    co_await engine::Wait(watchSeconds);
+    sitting_ = false;
+    ControleTurn* t = turn();
+    if (t && t->isWatchany && OnlineBalance() > TableBoot()) t->SitDownAgain();
+}
+
+}  // namespace tp

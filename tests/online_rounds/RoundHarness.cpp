@@ -1,0 +1,290 @@
+#include "RoundHarness.h"
+
+#include <sstream>
+
+#include "menus/CheckRoomInfo.h"
+#include "online/ListText.h"
+#include "online/PlayerData.h"
+#include "online/TableControlPrefab.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Settings.h"
+#include "profile/Profile.h"
+#include "profile/omni.h"
+
+namespace tp::rounds {
+
+using engine::GameObject;
+using engine::PlayerRef;
+
+// ---- log -------------------------------------------------------------------------------
+
+void Log::Add(double time, int sender, std::string text) {
+    std::lock_guard l(m_);
+    lines_.push_back({time, sender, std::move(text)});
+}
+
+std::vector<Line> Log::Lines() const {
+    std::lock_guard l(m_);
+    return lines_;
+}
+
+std::vector<Line> Log::All(const std::string& prefix) const {
+    std::lock_guard l(m_);
+    std::vector<Line> out;
+    for (auto& line : lines_)
+        if (line.text.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+}
+
+// ---- probes ----------------------------------------------------------------------------
+
+namespace {
+std::string P(PlayerRef p) { return std::to_string(p.actorId); }
+double GameNow() {
+    auto* e = engine::Engine::Current();
+    return e ? e->gameTime() : 0.0;
+}
+}  // namespace
+
+void RoundProbe::BindOperations(engine::OpTable<RoundProbe>& ops) {
+    ops.Bind("chaal_done", &RoundProbe::chaal_done);
+    ops.Bind("Check_turn", &RoundProbe::Check_turn);
+    ops.Bind("player_Pack", &RoundProbe::player_Pack);
+    ops.Bind("side_Show", &RoundProbe::side_Show);
+    ops.Bind("ShowSide", &RoundProbe::ShowSide);
+    ops.Bind("startTurn", &RoundProbe::startTurn);
+    ops.Bind("ShowCardWon", &RoundProbe::ShowCardWon);
+    ops.Bind("WatchingPlayer", &RoundProbe::WatchingPlayer);
+    ops.Bind("assign_Cards", &RoundProbe::assign_Cards);
+}
+
+void RoundProbe::Add(const std::string& text) {
+    if (log) log->Add(GameNow(), net::Client::CurrentSender(), text);
+}
+
+void RoundProbe::chaal_done(float amount) {
+    std::ostringstream o;
+    o << "chaal_done " << amount;
+    Add(o.str());
+}
+void RoundProbe::Check_turn(PlayerRef p, int index) { Add("Check_turn " + P(p) + " " + std::to_string(index)); }
+void RoundProbe::player_Pack(PlayerRef p) { Add("player_Pack " + P(p)); }
+void RoundProbe::side_Show(PlayerRef asked, PlayerRef asking, float) { Add("side_Show " + P(asked) + " " + P(asking)); }
+void RoundProbe::ShowSide(PlayerRef asked, PlayerRef asking) { Add("ShowSide " + P(asked) + " " + P(asking)); }
+void RoundProbe::startTurn() { Add("startTurn"); }
+void RoundProbe::ShowCardWon(int winner, int extra, int kind) {
+    Add("ShowCardWon " + std::to_string(winner) + " " + std::to_string(extra) + " " + std::to_string(kind));
+}
+void RoundProbe::WatchingPlayer(PlayerRef p) { Add("WatchingPlayer " + P(p)); }
+void RoundProbe::assign_Cards(std::string list, PlayerRef owner) {
+    auto cards = PlayerData::DesenterlizeList(list);
+    std::ostringstream o;
+    o << "assign_Cards " << owner.actorId;
+    if (cards)
+        for (int v : *cards) o << " " << v;
+    Add(o.str());
+}
+
+// Each result as the turn engine holds it: the pot and the round list.
+void RoundProbe::Update() {
+    auto* turn = gameObject().GetComponent<ControleTurn>();
+    if (!turn || !log) return;
+    if (turn->isWon && !wasWon_) {
+        std::ostringstream o;
+        o << "Result pot=" << turn->boot_amount << " kind=" << turn->ChkWonCall << " players=" << turn->dealtPlayers;
+        log->Add(GameNow(), 0, o.str());
+    }
+    wasWon_ = turn->isWon;
+}
+
+void ViewProbe::BindOperations(engine::OpTable<ViewProbe>& ops) { ops.Bind("TableInfoShow", &ViewProbe::TableInfoShow); }
+
+void ViewProbe::TableInfoShow(std::string text, float seconds) {
+    std::ostringstream o;
+    o << "Info " << text << " | " << seconds;
+    if (log) log->Add(GameNow(), 0, o.str());
+}
+
+OnlineBot::Move AlwaysChaal(OnlineBot&) { return OnlineBot::Move::Chaal; }
+
+// ---- client ----------------------------------------------------------------------------
+
+RoundClient::RoundClient(Ports ports, std::string nickName, std::chrono::steady_clock::time_point t0, double speed)
+    : nick(std::move(nickName)), t0_(t0), speed_(speed) {
+    thread_ = std::thread([this, ports] { Main(ports); });
+    ready_.get_future().wait();
+}
+
+RoundClient::~RoundClient() {
+    stop_ = true;
+    thread_.join();
+}
+
+void RoundClient::Main(Ports ports) {
+    omni::ResetAll();
+    engine::TestHost host;
+    host_ = &host;
+    auto& settings = engine::Settings::Current();
+    settings.Override("relay.host", "127.0.0.1");
+    settings.Override("relay.port", std::to_string(ports.relay));
+    settings.Override("internet.checkUrl", "http://127.0.0.1:" + std::to_string(ports.web) + "/");
+    settings.Override("relay.connectTimeoutSeconds", "300");
+    net::Client client(&host.engine());
+    client.SetNickName(nick);
+    client_ = &client;
+    RegisterTableControlPrefab();
+    Log* logp = &log;
+    engine::SceneManager::RegisterPrefab("RoundRoomControl", [logp](GameObject* parent) {
+        GameObject* table = engine::SceneManager::Instantiate(kTableControlPrefab, parent);
+        if (table) table->AddComponent<RoundProbe>().log = logp;
+        return table;
+    });
+    NetworkManeger** netp = &net_;
+    OnlineBot** botp = &bot_;
+    engine::SceneManager::Register("RoundScene", [logp, netp, botp](engine::Scene& scene) {
+        auto panel = [&](const char* name, bool on) {
+            GameObject* o = scene.CreateObject(name);
+            o->SetActive(on);
+            return o;
+        };
+        GameObject* view = scene.CreateObject("AnimAll");
+        view->SetTag("AnimAll");
+        view->AddComponent<ViewProbe>().log = logp;
+        GameObject* maneger = panel("maneger", false);
+        maneger->SetTag("Nmange");
+        maneger->AddComponent<CheckRoomInfo>();
+        auto& net = maneger->AddComponent<NetworkManeger>();
+        net.MainMenuCon = panel("MainMenuCon", false);
+        net.ErrorMsgUi = panel("ErrorMsgUi", false);
+        net.MenuObj = panel("MenuObj", false);
+        net.GameLodingObj = panel("GameLodingObj", false);
+        net.LodingObj = panel("LodingObj", false);
+        net.PlayasObj = panel("PlayasObj", false);
+        net.gamePlayObj = panel("gamePlayObj", false);
+        net.RoomControlObj = "RoundRoomControl";
+        maneger->SetActive(true);
+        *netp = &net;
+        auto& bot = scene.CreateObject("Bot")->AddComponent<OnlineBot>(7);
+        bot.wander = false;
+        bot.onTurn = AlwaysChaal;
+        bot.onSideShowAsked = [](OnlineBot&) { return OnlineBot::Answer::Ignore; };
+        *botp = &bot;
+    });
+    host.LoadScene("RoundScene");
+    ready_.set_value();
+    constexpr double kFrame = 0.05;
+    while (!stop_) {
+        std::deque<std::function<void()>> tasks;
+        {
+            std::lock_guard l(m_);
+            tasks.swap(tasks_);
+        }
+        for (auto& t : tasks) t();
+        // Follow the shared clock, a few frames at most per turn of the loop.
+        const double target = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0_).count() * speed_;
+        for (int i = 0; i < 4 && host.engine().gameTime() + kFrame <= target; ++i) host.Step(kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    client.Disconnect();
+    host.engine().Shutdown();
+    client_ = nullptr;
+    net_ = nullptr;
+    bot_ = nullptr;
+    host_ = nullptr;
+}
+
+bool RoundClient::WaitFor(const std::function<bool(RoundClient&)>& pred, double timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Run([&](RoundClient& c) { return pred(c); })) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+ControleTurn* RoundClient::turn() const {
+    GameObject* table = GameObject::FindWithTag("turn");
+    return table ? table->GetComponent<ControleTurn>() : nullptr;
+}
+
+GamelogicScript* RoundClient::logic() const {
+    GameObject* table = GameObject::FindWithTag("turn");
+    return table ? table->GetComponent<GamelogicScript>() : nullptr;
+}
+
+Player* RoundClient::seat() const {
+    auto* t = turn();
+    return t ? t->my_playerScript.get() : nullptr;
+}
+
+float RoundClient::Balance() const { return engine::PlayerPrefs::GetFloat(OnlineBalanceKey()); }
+
+double RoundClient::Now() const { return host_ ? host_->engine().gameTime() : 0.0; }
+
+bool RoundClient::Enter(int gameMode) {
+    Run([](RoundClient& c) {
+        c.net().ClickGuest();
+        return 0;
+    });
+    if (!WaitFor([](RoundClient& c) { return c.client().InsideLobby() && c.net().roomsList.has_value(); })) return false;
+    Run([gameMode](RoundClient& c) {
+        // The seat names the player with the user's name.
+        omni::my_name = c.nick;
+        omni::Game_Mode = gameMode;
+        omni::private_GameMode = 0;
+        c.net().gameObject().SendMessage("PlayNowPress");
+        return 0;
+    });
+    if (!WaitFor([](RoundClient& c) { return c.seat() != nullptr && c.seat()->IsMine(); })) return false;
+    actor = Run([](RoundClient& c) { return c.client().LocalActorId(); });
+    return true;
+}
+
+void RoundClient::Drop() {
+    Run([](RoundClient& c) {
+        c.client().Disconnect();
+        return 0;
+    });
+}
+
+// ---- fixture ---------------------------------------------------------------------------
+
+void RoundTest::SetUp() {
+    server::RelayConfig config;
+    config.host = "127.0.0.1";
+    config.port = 0;
+    config.logConnections = false;
+    config.lobbyPushInterval = 0.02;
+    relay_ = std::make_unique<server::RelayServer>(config);
+    relay_->Start();
+    ports_.relay = relay_->port();
+    web_.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    ports_.web = web_.bind_to_any_port("127.0.0.1");
+    webThread_ = std::thread([this] { web_.listen_after_bind(); });
+    while (!web_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    t0_ = std::chrono::steady_clock::now();
+}
+
+void RoundTest::TearDown() {
+    clients_.clear();
+    if (relay_) relay_->Stop();
+    web_.stop();
+    if (webThread_.joinable()) webThread_.join();
+}
+
+RoundClient& RoundTest::Join(const std::string& nick, int gameMode) {
+    clients_.push_back(std::make_unique<RoundClient>(ports_, nick, t0_, speed_));
+    auto& c = *clients_.back();
+    EXPECT_TRUE(c.Enter(gameMode)) << nick << " did not reach a table";
+    return c;
+}
+
+float RoundTest::TotalChips() {
+    float sum = 0;
+    for (auto& c : clients_) sum += c->Run([](RoundClient& r) { return r.Balance(); });
+    return sum;
+}
+
+}  // namespace tp::rounds

@@ -1,0 +1,164 @@
+// Online tables end to end: each client runs on its own thread with its own TestHost and
+// net::Client against a real relay and a real web page for the internet check. The client's
+// scene holds the connection object "maneger" (real matchmaking), a bot that acts on the
+// user's turns, and the table view's object with a probe; its table control object is the real
+// template plus a probe that writes every round remote call, with its sender and the game
+// time, to the client's log. All clients' game clocks follow one shared clock at several times
+// real speed, so waits of seconds pass quickly and stay in step across clients.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "online/ControleTurn.h"
+#include "online/GamelogicScript.h"
+#include "online/NetworkManeger.h"
+#include "online/OnlineBot.h"
+#include "online/Player.h"
+#include "platform/engine/TestHost.h"
+#include "platform/net/Client.h"
+#include "server/relay/RelayServer.h"
+
+namespace tp::rounds {
+
+// One line of what a client saw: game time, sender (0 for the client itself), text.
+struct Line {
+    double time = 0;
+    int sender = 0;
+    std::string text;
+};
+
+class Log {
+public:
+    void Add(double time, int sender, std::string text);
+    std::vector<Line> Lines() const;
+    // Lines whose text starts with prefix, in order.
+    std::vector<Line> All(const std::string& prefix) const;
+    int Count(const std::string& prefix) const { return static_cast<int>(All(prefix).size()); }
+
+private:
+    mutable std::mutex m_;
+    std::vector<Line> lines_;
+};
+
+// On the table control object: records the round's remote calls after the table parts ran,
+// and each result as the turn engine holds it.
+class RoundProbe : public engine::Component {
+    TP_OPERATIONS(RoundProbe)
+public:
+    Log* log = nullptr;
+    void Update() override;
+    void chaal_done(float amount);
+    void Check_turn(engine::PlayerRef p, int index);
+    void player_Pack(engine::PlayerRef p);
+    void side_Show(engine::PlayerRef asked, engine::PlayerRef asking, float amount);
+    void ShowSide(engine::PlayerRef asked, engine::PlayerRef asking);
+    void startTurn();
+    void ShowCardWon(int winner, int extra, int kind);
+    void WatchingPlayer(engine::PlayerRef p);
+    void assign_Cards(std::string list, engine::PlayerRef owner);
+
+private:
+    void Add(const std::string& text);
+    bool wasWon_ = false;
+};
+
+// The table view: the information lines.
+class ViewProbe : public engine::Component {
+    TP_OPERATIONS(ViewProbe)
+public:
+    Log* log = nullptr;
+    void TableInfoShow(std::string text, float seconds);
+};
+
+struct Ports {
+    int relay = 0;
+    int web = 0;
+};
+
+class RoundClient {
+public:
+    RoundClient(Ports ports, std::string nick, std::chrono::steady_clock::time_point t0, double speed);
+    ~RoundClient();
+
+    template <class F>
+    auto Run(F fn) -> decltype(fn(*this)) {
+        using R = decltype(fn(*this));
+        std::packaged_task<R()> task([this, &fn] { return fn(*this); });
+        auto fut = task.get_future();
+        {
+            std::lock_guard l(m_);
+            tasks_.push_back([&task] { task(); });
+        }
+        return fut.get();
+    }
+    // Evaluates pred on the client's thread each frame until it holds or timeout real seconds pass.
+    bool WaitFor(const std::function<bool(RoundClient&)>& pred, double timeout = 20.0);
+
+    // Client thread only.
+    net::Client& client() { return *client_; }
+    NetworkManeger& net() { return *net_; }
+    OnlineBot& bot() { return *bot_; }
+    ControleTurn* turn() const;
+    GamelogicScript* logic() const;
+    Player* seat() const;
+    float Balance() const;
+    double Now() const;
+
+    // Guest entry and quick play in a mode; waits for the table.
+    bool Enter(int gameMode);
+    // Leaves the service at once, as a crashed or closed app would look to the others.
+    void Drop();
+
+    int actor = 0;  // set once in a room
+    Log log;
+    const std::string nick;
+
+private:
+    void Main(Ports ports);
+    std::thread thread_;
+    std::mutex m_;
+    std::deque<std::function<void()>> tasks_;
+    std::atomic<bool> stop_{false};
+    std::promise<void> ready_;
+    std::chrono::steady_clock::time_point t0_;
+    double speed_;
+    engine::TestHost* host_ = nullptr;
+    NetworkManeger* net_ = nullptr;
+    net::Client* client_ = nullptr;
+    OnlineBot* bot_ = nullptr;
+};
+
+class RoundTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A client that entered a quick-play table of the mode (a bot that never wanders).
+    RoundClient& Join(const std::string& nick, int gameMode = 1);
+    // Every client's chips summed.
+    float TotalChips();
+
+    double speed_ = 8.0;
+    Ports ports_;
+    std::chrono::steady_clock::time_point t0_;
+    std::unique_ptr<server::RelayServer> relay_;
+    httplib::Server web_;
+    std::thread webThread_;
+    std::vector<std::unique_ptr<RoundClient>> clients_;
+};
+
+// Scripted bots: chaal at every turn, or follow a per-turn list.
+OnlineBot::Move AlwaysChaal(OnlineBot&);
+
+}  // namespace tp::rounds
