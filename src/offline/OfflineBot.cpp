@@ -1,6 +1,11 @@
 #include "offline/OfflineBot.h"
 
+#include <cstdio>
+#include <string>
+
+#include "cards/HandClass.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -57,19 +62,34 @@ void OfflineBot::Update() {
     PlayTurn();
 }
 
+// What the user's face-up cards say once seen: nothing (not seen), weak (a high card) or
+// worth playing (a pair or better). Read off the card pictures, as a player reads them.
+OfflineBot::Hand OfflineBot::SeenHand() {
+    tp::Hand hand{};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* card = Named("UserCard" + std::to_string(i));
+        auto* image = card != nullptr ? card->GetComponent<engine::Image>() : nullptr;
+        int rank = 0, suit = 0;
+        if (image == nullptr || std::sscanf(image->sprite.id.c_str(), "card_%d_%d", &rank, &suit) != 2) return Hand::Unseen;
+        hand[static_cast<size_t>(i)] = rank;
+        hand[static_cast<size_t>(i) + 3] = suit;
+    }
+    return Classify(hand) == HandClass::HighCard ? Hand::Weak : Hand::Good;
+}
+
 void OfflineBot::PlayTurn() {
     ++turnsPlayed_;
     if (IsShown("See_btnObj") && Chance(45)) PressNamed("See_btnObj");
-    const bool seen = !IsShown("See_btnObj");
-    if (IsShown("IncrAmtObj") && Chance(20)) {
+    const Hand hand = IsShown("See_btnObj") ? Hand::Unseen : SeenHand();
+    const bool good = hand == Hand::Good;
+    if (IsShown("IncrAmtObj") && Chance(good ? 40 : 15)) {
         PressNamed("IncrAmtObj");
-        if (Chance(25)) PressNamed("DecrAmtObj");
+        if (Chance(20)) PressNamed("DecrAmtObj");
     }
-    const int roll = rng_.Range(0, 100);
     bool acted = false;
-    if (IsShown("showCardObj") && roll < 35) acted = PressNamed("showCardObj");
-    else if (IsShown("sideShowObj") && roll < 30) acted = PressNamed("sideShowObj");
-    else if (roll >= 90 - (seen ? 20 : 0)) acted = PressNamed("Pack_btnObj");
+    if (IsShown("showCardObj") && Chance(good ? 60 : 20)) acted = PressNamed("showCardObj");
+    else if (IsShown("sideShowObj") && Chance(good ? 40 : 15)) acted = PressNamed("sideShowObj");
+    else if (Chance(hand == Hand::Weak ? 60 : hand == Hand::Unseen ? 3 : 0)) acted = PressNamed("Pack_btnObj");
     // An action that did not end the turn (no side-show target any more) falls back to a
     // chaal; too few chips even for that, and the seat gives the round up.
     if (!acted || IsShown("BackInput_Obj")) PressNamed("Chaal_btnObj");

@@ -25,6 +25,8 @@ public:
     int turnsLetRunOut() const { return turnsIdle_; }
 
 private:
+    enum class Hand { Unseen, Weak, Good };
+    Hand SeenHand();
     void PlayTurn();
     bool Chance(int percent);
     // The table's objects by name, looked up once (the table keeps them for its life).

@@ -163,6 +163,20 @@ TEST_F(OfflineTable, ComputerPlayerThatNeverSeesNeverPacksOrShows) {
     EXPECT_FLOAT_EQ(table().bootAdd, 3 * 750 + 2 * 750 + 16 * 750);
 }
 
+TEST_F(OfflineTable, ComputerStakeDoublesOnlyBelowTheChaalLimit) {
+    Open(1000, {kJackHigh, kJackHighTwin, kNineHigh});  // boot 5, chaal limit 40
+    for (int i = 0; i < 2; ++i) AiPlays(1, 3);  // 10, then 20
+    ASSERT_TRUE(UntilUserTurn());
+    EXPECT_FLOAT_EQ(seat().bootAmt, 20) << "the user's stake follows the highest bet";
+    host.Press("Chaal_btnObj");
+    for (int i = 0; i < 2; ++i) AiPlays(1, 3);  // 40, then 40 again: no doubling at the limit
+    ASSERT_TRUE(UntilUserTurn());
+    EXPECT_FLOAT_EQ(ai(2)->boot_amount, 40);
+    EXPECT_FLOAT_EQ(ai(3)->boot_amount, 40);
+    EXPECT_FLOAT_EQ(table().bootAdd, 15 + 10 + 20 + 20 + 40 + 40);
+    EXPECT_FALSE(Shown("IncrAmtObj")) << "no double for the user at the limit either";
+}
+
 struct WeakShowCase {
     const char* name;
     float potLimit;
