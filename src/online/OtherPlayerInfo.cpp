@@ -107,6 +107,8 @@ void OtherPlayerInfo::ChkInfOther(PlayerRef p, std::string list) {
         target = &UPlayer;
     } else {
         if (!data_script) data_script = gameObject().GetComponent<PlayerData>();
+        if (!data_script)
+            if (auto* turn = GameObject::FindWithTag("turn")) data_script = turn->GetComponent<PlayerData>();
         target = data_script ? SeatRecord(data_script->GetVPosiInfo(p)) : nullptr;
     }
     if (target) FillRecord(*target, p, *record);

@@ -102,9 +102,7 @@ void PlayerData::BindOperations(engine::OpTable<PlayerData>& ops) {
 void PlayerData::Awake() {
     ContturnView = gameObject().GetComponent<net::NetworkView>();
     CTurn_Script = gameObject().GetComponent<TableRoundState>();
-    otherpinfo_script = gameObject().GetComponent<OtherPlayerInfo>();
-    if (!otherpinfo_script)
-        if (auto* turn = GameObject::FindWithTag("turn")) otherpinfo_script = turn->GetComponent<OtherPlayerInfo>();
+    otherpinfo_script = Info();
     GameObject* view = GameObject::FindWithTag("AnimAll");
     anim_script = view;
     userAnimScript = view;
@@ -113,8 +111,9 @@ void PlayerData::Awake() {
 }
 
 void PlayerData::Start() {
-    // The turn engine may be added to the object after the hub.
+    // The turn engine and the player information may be added to the object after the hub.
     if (!CTurn_Script) CTurn_Script = gameObject().GetComponent<TableRoundState>();
+    otherpinfo_script = Info();
     myPlayer = PlayerRef{LocalActor()};
 }
 
@@ -360,14 +359,14 @@ void PlayerData::ReceivePrivateMsg(PlayerRef from, std::string text, PlayerRef t
 
 void PlayerData::ChkPBlock(PlayerRef p) {
     if (p.IsNone()) return;
-    if (otherpinfo_script) otherpinfo_script->blockList(p);
+    if (auto* info = Info()) info->blockList(p);
     Send("BlockPChker", RpcTarget::Others, {PlayerRef{LocalActor()}, p});
 }
 
 void PlayerData::BlockPChker(PlayerRef blocker, PlayerRef blocked) {
     if (blocker.IsNone() || !FromSender(blocker)) return;
     if (blocked.IsNone() || blocked.actorId != LocalActor()) return;
-    if (otherpinfo_script) otherpinfo_script->blockList(blocker);
+    if (auto* info = Info()) info->blockList(blocker);
 }
 
 void PlayerData::ChkGiftS(PlayerRef to, int gift) {
@@ -477,6 +476,13 @@ std::string PlayerData::PlayerText(PlayerRef p) {
 }
 
 // ---- helpers ---------------------------------------------------------------------------
+
+OtherPlayerInfo* PlayerData::Info() {
+    if (!otherpinfo_script) otherpinfo_script = gameObject().GetComponent<OtherPlayerInfo>();
+    if (!otherpinfo_script)
+        if (auto* turn = GameObject::FindWithTag("turn")) otherpinfo_script = turn->GetComponent<OtherPlayerInfo>();
+    return otherpinfo_script;
+}
 
 int PlayerData::LocalActor() const {
     auto* client = ClientOrNull();

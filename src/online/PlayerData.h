@@ -144,6 +144,7 @@ public:
 private:
     void OtherVirtualPosi(engine::PlayerRef p);
     void SendPositionNow(int slot, engine::PlayerRef newcomer);
+    OtherPlayerInfo* Info();
     int LocalActor() const;
     bool InRoom() const;
     bool LocalInRound() const;

@@ -1,0 +1,292 @@
+#include "TableHarness.h"
+
+#include <sstream>
+
+#include "menus/CheckRoomInfo.h"
+#include "online/TableControlPrefab.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Settings.h"
+#include "platform/net/NetworkView.h"
+#include "profile/omni.h"
+
+namespace tp::test {
+
+using engine::GameObject;
+using engine::PlayerRef;
+
+// ---- Log -------------------------------------------------------------------------------
+
+void Log::Add(std::string line) {
+    std::lock_guard l(m_);
+    lines_.push_back(std::move(line));
+}
+std::vector<std::string> Log::Lines() const {
+    std::lock_guard l(m_);
+    return lines_;
+}
+bool Log::Has(const std::string& prefix) const { return Count(prefix) > 0; }
+int Log::Count(const std::string& prefix) const {
+    std::lock_guard l(m_);
+    int n = 0;
+    for (auto& s : lines_)
+        if (s.rfind(prefix, 0) == 0) ++n;
+    return n;
+}
+
+namespace {
+std::string P(PlayerRef p) { return "p" + std::to_string(p.actorId); }
+std::string B(bool b) { return b ? "true" : "false"; }
+}  // namespace
+
+// ---- probes ----------------------------------------------------------------------------
+
+void ViewProbe::BindOperations(engine::OpTable<ViewProbe>& ops) {
+    ops.Bind("OtherImages", &ViewProbe::OtherImages);
+    ops.Bind("player_Leave", &ViewProbe::player_Leave);
+    ops.Bind("recevieMsg", &ViewProbe::recevieMsg);
+    ops.Bind("SendMsgU", &ViewProbe::SendMsgU);
+    ops.Bind("Giftrecei", &ViewProbe::Giftrecei);
+    ops.Bind("TipMsg", &ViewProbe::TipMsg);
+    ops.Bind("PlayerTip_msg", &ViewProbe::PlayerTip_msg);
+    ops.Bind("TableInfoShow", &ViewProbe::TableInfoShow);
+    ops.Bind("OnCards", &ViewProbe::OnCards);
+    ops.Bind("SetCardNum", &ViewProbe::SetCardNum);
+    ops.Bind("OffPlayer", &ViewProbe::OffPlayer);
+    ops.Bind("ResetPosi", &ViewProbe::ResetPosi);
+    ops.Bind("StartManual", &ViewProbe::StartManual);
+}
+void ViewProbe::OtherImages(std::string id, PlayerRef p, int userPos) {
+    log->Add("OtherImages(" + id + "," + P(p) + "," + std::to_string(userPos) + ")");
+}
+void ViewProbe::player_Leave(int v, PlayerRef p) { log->Add("player_Leave(" + std::to_string(v) + "," + P(p) + ")"); }
+void ViewProbe::recevieMsg(int v, std::string text, bool isPrivate) {
+    log->Add("recevieMsg(" + std::to_string(v) + "," + text + "," + B(isPrivate) + ")");
+}
+void ViewProbe::SendMsgU(std::string text) { log->Add("SendMsgU(" + text + ")"); }
+void ViewProbe::Giftrecei(PlayerRef from, PlayerRef to, int gift) {
+    log->Add("Giftrecei(" + P(from) + "," + P(to) + "," + std::to_string(gift) + ")");
+}
+void ViewProbe::TipMsg(PlayerRef p) { log->Add("TipMsg(" + P(p) + ")"); }
+void ViewProbe::PlayerTip_msg(PlayerRef p) { log->Add("PlayerTip_msg(" + P(p) + ")"); }
+void ViewProbe::TableInfoShow(std::string text, float seconds) {
+    std::ostringstream o;
+    o << "TableInfoShow(" << text << "," << seconds << ")";
+    log->Add(o.str());
+}
+void ViewProbe::OnCards(int v, bool sideShow) { log->Add("OnCards(" + std::to_string(v) + "," + B(sideShow) + ")"); }
+void ViewProbe::SetCardNum(int v, int c1, int c2, int c3, int s1, int s2, int s3) {
+    std::ostringstream o;
+    o << "SetCardNum(" << v << "," << c1 << "," << c2 << "," << c3 << "," << s1 << "," << s2 << "," << s3 << ")";
+    log->Add(o.str());
+}
+void ViewProbe::OffPlayer() { log->Add("OffPlayer()"); }
+void ViewProbe::ResetPosi() { log->Add("ResetPosi()"); }
+void ViewProbe::StartManual() { log->Add("StartManual()"); }
+
+void MenuProbe::BindOperations(engine::OpTable<MenuProbe>& ops) {
+    ops.Bind("ShowChipsError", &MenuProbe::ShowChipsError);
+    ops.Bind("OffMenuBtn", &MenuProbe::OffMenuBtn);
+}
+void MenuProbe::ShowChipsError() { log->Add("ShowChipsError()"); }
+void MenuProbe::OffMenuBtn() { log->Add("OffMenuBtn()"); }
+
+// ---- turn engine stand-in --------------------------------------------------------------
+
+void TurnStandIn::Awake() { net::Client::Current().AddCallbackTarget(this); }
+void TurnStandIn::OnDestroy() { net::Client::Current().RemoveCallbackTarget(this); }
+
+void TurnStandIn::Start() {
+    if (net::Client::Current().PlayerList().size() <= 1)
+        if (auto* hub = gameObject().GetComponent<PlayerData>()) hub->VirtualPosi();
+}
+
+void TurnStandIn::OnPlayerEnteredRoom(const net::Player& p) {
+    if (auto* hub = gameObject().GetComponent<PlayerData>()) hub->SendImageOther(p.Ref());
+}
+
+void TurnStandIn::OnPlayerLeftRoom(const net::Player& p) {
+    if (auto* hub = gameObject().GetComponent<PlayerData>()) hub->LeavePlayer(p.Ref());
+}
+
+// ---- client ----------------------------------------------------------------------------
+
+TableClient::TableClient(Ports ports, std::string nickName, bool hubOnly) : nick(std::move(nickName)) {
+    thread_ = std::thread([this, ports, hubOnly] { Main(ports, hubOnly); });
+    ready_.get_future().wait();
+}
+
+TableClient::~TableClient() {
+    stop_ = true;
+    thread_.join();
+}
+
+void TableClient::Main(Ports ports, bool hubOnly) {
+    omni::ResetAll();
+    omni::my_name = nick;  // the seat gives the service this nick name
+    engine::TestHost host;
+    auto& settings = engine::Settings::Current();
+    settings.Override("relay.host", "127.0.0.1");
+    settings.Override("relay.port", std::to_string(ports.relay));
+    settings.Override("internet.checkUrl", "http://127.0.0.1:" + std::to_string(ports.web) + "/");
+    // The clock runs faster than real time here: give the network room to answer.
+    settings.Override("relay.connectTimeoutSeconds", "120");
+    net::Client client(&host.engine());
+    client.SetNickName(nick);
+    client_ = &client;
+    RoomRecorder recorder(log);
+    client.AddCallbackTarget(&recorder);
+
+    RegisterTableControlPrefab();
+    engine::SceneManager::RegisterPrefab("HubRoomControl", [](GameObject* parent) {
+        GameObject* table = GameObject::Create("RoomControl", parent);
+        table->SetTag("turn");
+        table->AddComponent<net::NetworkView>().SetViewId(kTableViewId);
+        table->AddComponent<PlayerData>();
+        table->AddComponent<OtherPlayerInfo>();
+        table->AddComponent<TurnStandIn>();
+        return table;
+    });
+    Log* logp = &log;
+    NetworkManeger** netp = &net_;
+    engine::SceneManager::Register("ProtocolScene", [logp, netp, hubOnly](engine::Scene& scene) {
+        auto panel = [&](const char* name, bool on) {
+            GameObject* o = scene.CreateObject(name);
+            o->SetActive(on);
+            return o;
+        };
+        GameObject* view = scene.CreateObject("AnimContObj");
+        view->SetTag("AnimAll");
+        view->AddComponent<ViewProbe>().log = logp;
+        GameObject* menuCon = panel("MainMenuCon", false);
+        menuCon->AddComponent<MenuProbe>().log = logp;
+        GameObject* maneger = panel("maneger", false);
+        maneger->AddComponent<CheckRoomInfo>();
+        auto& net = maneger->AddComponent<NetworkManeger>();
+        net.MainMenuCon = menuCon;
+        net.ErrorMsgUi = panel("ErrorMsgUi", false);
+        net.MenuObj = panel("MenuObj", false);
+        net.GameLodingObj = panel("GameLodingObj", false);
+        net.LodingObj = panel("LodingObj", false);
+        net.PlayasObj = panel("PlayasObj", false);
+        net.gamePlayObj = panel("gamePlayObj", false);
+        net.RoomControlObj = hubOnly ? "HubRoomControl" : kTableControlPrefab;
+        maneger->SetActive(true);
+        *netp = &net;
+    });
+    host.LoadScene("ProtocolScene");
+    ready_.set_value();
+
+    while (!stop_) {
+        std::deque<std::function<void()>> tasks;
+        {
+            std::lock_guard l(m_);
+            tasks.swap(tasks_);
+        }
+        for (auto& t : tasks) t();
+        host.Step(0.02);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    client.RemoveCallbackTarget(&recorder);
+    client.Disconnect();
+    host.engine().Shutdown();
+    client_ = nullptr;
+    net_ = nullptr;
+}
+
+bool TableClient::WaitFor(const std::function<bool(TableClient&)>& pred, double timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Run([&](TableClient& c) { return pred(c); })) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+void TableClient::Pass(double realSeconds) {
+    Run([](TableClient&) { return 0; });
+    std::this_thread::sleep_for(std::chrono::duration<double>(realSeconds));
+}
+
+PlayerData* TableClient::hub() const {
+    GameObject* table = GameObject::FindWithTag("turn");
+    return table ? table->GetComponent<PlayerData>() : nullptr;
+}
+
+OtherPlayerInfo* TableClient::info() const {
+    GameObject* table = GameObject::FindWithTag("turn");
+    return table ? table->GetComponent<OtherPlayerInfo>() : nullptr;
+}
+
+GameObject* TableClient::Obj(const std::string& name) const {
+    for (auto* o : engine::SceneManager::GetActiveScene().AllObjects())
+        if (o->name() == name) return o;
+    return nullptr;
+}
+
+std::string TableClient::room() const {
+    const net::RoomInfo* r = client_->CurrentRoom();
+    return r ? r->name : std::string();
+}
+
+bool TableClient::EnterLobby() {
+    Run([](TableClient& c) {
+        c.net().ClickGuest();
+        return 0;
+    });
+    return WaitFor([](TableClient& c) { return c.client().InsideLobby() && c.net().roomsList.has_value(); });
+}
+
+bool TableClient::QuickPlay(int gameMode) {
+    Run([gameMode](TableClient& c) {
+        omni::Game_Mode = gameMode;
+        omni::private_GameMode = 0;
+        c.net().gameObject().SendMessage("PlayNowPress");
+        return 0;
+    });
+    return WaitFor([](TableClient& c) { return omni::pun_roomjoined && c.hub() != nullptr; });
+}
+
+// ---- fixture ---------------------------------------------------------------------------
+
+void TableTest::SetUp() {
+    server::RelayConfig config;
+    config.host = "127.0.0.1";
+    config.port = 0;
+    config.logConnections = false;
+    config.lobbyPushInterval = 0.02;
+    relay_ = std::make_unique<server::RelayServer>(config);
+    relay_->Start();
+    ports_.relay = relay_->port();
+
+    web_.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    ports_.web = web_.bind_to_any_port("127.0.0.1");
+    webThread_ = std::thread([this] { web_.listen_after_bind(); });
+    while (!web_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void TableTest::TearDown() {
+    clients_.clear();
+    if (relay_) relay_->Stop();
+    web_.stop();
+    if (webThread_.joinable()) webThread_.join();
+}
+
+TableClient& TableTest::Add(const std::string& nick) {
+    clients_.push_back(std::make_unique<TableClient>(ports_, nick, hubOnly_));
+    return *clients_.back();
+}
+
+int TableTest::ClosedPort() {
+    server::RelayConfig config;
+    config.host = "127.0.0.1";
+    config.port = 0;
+    config.logConnections = false;
+    server::RelayServer probe(config);
+    probe.Start();
+    const int port = probe.port();
+    probe.Stop();
+    return port;
+}
+
+}  // namespace tp::test
