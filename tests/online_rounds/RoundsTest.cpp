@@ -109,5 +109,87 @@ TEST_F(Rounds, FivePlayersPayTheBootEachAndTurnsGoRoundTheTable) {
     EXPECT_FLOAT_EQ(TotalChips(), 500000.0f);
 }
 
+TEST_F(Rounds, WhenEveryOtherPlayerPacksOnlyTheLastPlayerAnnouncesHisWin) {
+    auto& a = Join("ann");
+    auto& b = Join("bob");
+    auto& c = Join("cat");
+    Script(a, {Move::Pack});
+    Script(b, {Move::Pack});
+    Script(c, {Move::Chaal});
+    for (auto* r : {&a, &b, &c}) ASSERT_TRUE(WaitResults(*r, 1)) << r->nick;
+    // Every client saw one announcement, from the last unpacked player, of kind 3.
+    for (auto* r : {&a, &b, &c}) {
+        auto won = r->log.All("ShowCardWon");
+        ASSERT_EQ(won.size(), 1u) << r->nick;
+        EXPECT_EQ(won[0].text, "ShowCardWon " + std::to_string(c.actor) + " 0 3");
+        EXPECT_EQ(won[0].sender, c.actor);
+    }
+    ASSERT_TRUE(c.WaitFor([](RoundClient& r) { return !r.turn()->isStartNow; }));
+    const double pot = PotOf(c.log.All("Result")[0]);
+    const float boot = c.Run([](RoundClient&) { return omni::BootAmount; });
+    EXPECT_DOUBLE_EQ(pot, 3.0 * boot);
+    EXPECT_FLOAT_EQ(c.Run([](RoundClient& r) { return r.Balance(); }), 100000.0f - boot + static_cast<float>(pot));
+    EXPECT_FLOAT_EQ(TotalChips(), 300000.0f);
+}
+
+TEST_F(Rounds, ABetThatReachesThePotLimitEndsTheRoundOnEveryClientWithTheSameWinners) {
+    auto& a = Join("ann");
+    auto& b = Join("bob");
+    auto& c = Join("cat");
+    const float boot = a.Run([](RoundClient&) { return omni::BootAmount; });
+    // A low limit for this table: the third bet reaches it.
+    for (auto* r : {&a, &b, &c})
+        r->Run([boot](RoundClient& x) {
+            x.turn()->totalBoot = 6.0f * boot;
+            return 0;
+        });
+    for (auto* r : {&a, &b, &c}) ASSERT_TRUE(WaitResults(*r, 1)) << r->nick;
+    std::vector<std::string> winners;
+    for (auto* r : {&a, &b, &c}) {
+        EXPECT_EQ(r->log.Count("ShowCardWon"), 0) << "no announcement when the pot limit decides";
+        const auto result = r->log.All("Result")[0];
+        EXPECT_DOUBLE_EQ(PotOf(result), 6.0 * boot);
+        EXPECT_NE(result.text.find("kind=0"), std::string::npos) << result.text;
+        auto won = r->log.All("Info");
+        std::string w;
+        for (auto& l : won)
+            if (l.text.find(" WON | 6") != std::string::npos) w += l.text + ";";
+        winners.push_back(w);
+    }
+    EXPECT_FALSE(winners[0].empty());
+    EXPECT_EQ(winners[0], winners[1]);
+    EXPECT_EQ(winners[0], winners[2]);
+    ASSERT_TRUE(a.WaitFor([](RoundClient& r) { return !r.turn()->isStartNow; }));
+    // A split pot may leave a chip of rounding; nothing else is made or lost.
+    EXPECT_NEAR(TotalChips(), 300000.0f, 1.0f);
+}
+
+// Both hands the same ranks: the show is a tie; the asker is not paid and the other tied
+// player gets his half of the pot.
+TEST_F(Rounds, AShowBetweenEqualHandsSplitsThePotAndTheAskerIsNotPaid) {
+    auto& a = Join("ann");
+    auto& b = Join("bob");
+    Script(a, {Move::Chaal, Move::Show});
+    Script(b, {Move::Chaal});
+    const float boot = a.Run([](RoundClient&) { return omni::BootAmount; });
+    for (auto* r : {&a, &b}) ASSERT_TRUE(r->WaitFor([](RoundClient& x) { return x.turn()->is_start; })) << r->nick;
+    for (auto* r : {&a, &b})
+        r->Run([](RoundClient& x) {
+            auto* logic = x.logic();
+            // Ace, King, Queen of two different suits on every row.
+            for (int row = 0; row < logic->total_P; ++row)
+                PutHand(*logic->AllCard1, *logic->AllCard2, *logic->AllCard3, row, Hand{12, 11, 9, row + 1, row + 2, row + 1});
+            return 0;
+        });
+    for (auto* r : {&a, &b}) ASSERT_TRUE(WaitResults(*r, 1)) << r->nick;
+    auto won = b.log.All("ShowCardWon");
+    ASSERT_EQ(won.size(), 2u) << "one announcement per tied winner";
+    for (auto& w : won) EXPECT_NE(w.text.find(" 1 2"), std::string::npos) << w.text;
+    ASSERT_TRUE(a.WaitFor([](RoundClient& r) { return !r.turn()->isStartNow; }));
+    const double pot = 5.0 * boot;
+    EXPECT_FLOAT_EQ(a.Run([](RoundClient& r) { return r.Balance(); }), 100000.0f - 3.0f * boot);
+    EXPECT_FLOAT_EQ(b.Run([](RoundClient& r) { return r.Balance(); }), 100000.0f - 2.0f * boot + static_cast<float>(pot / 2));
+}
+
 }  // namespace
 }  // namespace tp::rounds
