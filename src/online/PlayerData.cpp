@@ -225,7 +225,7 @@ void PlayerData::NowSitAgagin() {
 
 void PlayerData::ReceiveWebcamPNG(std::string id, PlayerRef p) {
     if (!InRoom() || p.IsNone() || !FromSender(p)) return;
-    AskView("OtherImages", {std::move(id), p, myVirtualPosi});
+    AskView("OtherImages", {std::move(id), p, GetVirtualPosi(p.actorId), myVirtualPosi});
 }
 
 // ---- drawing ---------------------------------------------------------------------------
@@ -320,7 +320,7 @@ void PlayerData::BootAmt(float amount) {
 
 void PlayerData::ResetUserChaal(int watching) {
     AskView("RestFunc");
-    AskView("ResetTurnAnim", {watching != 0});
+    AskView("ResetTurnAnim", {watching});
 }
 
 void PlayerData::table_infoShow(std::string text, float seconds) { AskView("TableInfoShow", {std::move(text), seconds}); }

@@ -7,8 +7,8 @@
 // asks that object to run operations by name, with these arguments (v is a virtual position,
 // which the view maps to its screen seat with ScreenSeat of TableLists.h):
 //   StartManual()                       at creation, to bind the view to this table
-//   OtherImages(string id, player, int userPos)   a picture announcement; the numbering is
-//                                       VirtualArr of this hub (object tagged "turn")
+//   OtherImages(string id, player, int v, int userPos)   a picture announcement (v is 900
+//                                       when the player holds no slot)
 //   player_Leave(int v, player)         a seat is emptied
 //   fbCheckP()                          friends to be checked again
 //   ResetPosi()                         every seat cleared
@@ -20,7 +20,7 @@
 //   OtherSee(int v, player)  VirtualTurnposi(int v)  AssignVshow(int v)
 //   PackCall()  packVPosi(int v)  SideShowCallPosi()  SideSVirPosi(int asked, int asker)
 //   OffSideParticle()  Won_particle(int v)  startCashAmin(float)  TableInfoShow(string, float)
-//   ResetTurnAnim(bool watching)  RestFunc()  showJokercard(int)  ShowHukamCard(int)
+//   ResetTurnAnim(int watching)  RestFunc()  showJokercard(int)  ShowHukamCard(int)
 //   SendMsgU(string)  recevieMsg(int v, string, bool private)
 //   Giftrecei(player from, player to, int gift)  PlayerTip_msg(player)  TipMsg(player)
 //   F_maleCall(int v)  SeeFunc()  OnUser()  OffUser()  SitBtnShow()  ClearCardAnim()

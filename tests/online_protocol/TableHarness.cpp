@@ -56,8 +56,8 @@ void ViewProbe::BindOperations(engine::OpTable<ViewProbe>& ops) {
     ops.Bind("ResetPosi", &ViewProbe::ResetPosi);
     ops.Bind("StartManual", &ViewProbe::StartManual);
 }
-void ViewProbe::OtherImages(std::string id, PlayerRef p, int userPos) {
-    log->Add("OtherImages(" + id + "," + P(p) + "," + std::to_string(userPos) + ")");
+void ViewProbe::OtherImages(std::string id, PlayerRef p, int v, int userPos) {
+    log->Add("OtherImages(" + id + "," + P(p) + "," + std::to_string(v) + "," + std::to_string(userPos) + ")");
 }
 void ViewProbe::player_Leave(int v, PlayerRef p) { log->Add("player_Leave(" + std::to_string(v) + "," + P(p) + ")"); }
 void ViewProbe::recevieMsg(int v, std::string text, bool isPrivate) {

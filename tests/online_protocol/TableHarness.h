@@ -53,7 +53,7 @@ class ViewProbe : public engine::Component {
     TP_OPERATIONS(ViewProbe)
 public:
     Log* log = nullptr;
-    void OtherImages(std::string id, engine::PlayerRef p, int userPos);
+    void OtherImages(std::string id, engine::PlayerRef p, int v, int userPos);
     void player_Leave(int v, engine::PlayerRef p);
     void recevieMsg(int v, std::string text, bool isPrivate);
     void SendMsgU(std::string text);

@@ -68,8 +68,8 @@ TEST_F(TableMessages, SeatNumberingConvergesOnEveryClient) {
     auto& b = Seat("bob");
     ExpectNumbering({&a, &b}, {Id(a), Id(b), 0, 0, 0});
     EXPECT_EQ(Position(b), 1) << "a second player gets slot 1";
-    EXPECT_TRUE(b.log.Has("OtherImages(Not_fb_login,p" + std::to_string(Id(a)) + ",1)")) << "the sender's picture";
-    EXPECT_TRUE(a.log.Has("OtherImages(Not_fb_login,p" + std::to_string(Id(b)) + ",0)"));
+    EXPECT_TRUE(b.log.Has("OtherImages(Not_fb_login,p" + std::to_string(Id(a)) + ",0,1)")) << "the sender's picture";
+    EXPECT_TRUE(a.log.Has("OtherImages(Not_fb_login,p" + std::to_string(Id(b)) + ",1,0)"));
 
     auto& c = Seat("cat");
     auto& d = Seat("dan");
