@@ -73,7 +73,7 @@ OfflineRunResult PlayOfflineTable(const AppOptions& options, std::FILE* out) {
 
     engine::Subscription trace;
     if (options.traceChips && out != nullptr) {
-        trace = playerOffline::ChipsChanged().Subscribe([out](float chips, bool stored) {
+        trace = playerOffline::ChipsChanged.Subscribe([out](float chips, bool stored) {
             std::fprintf(out, "%s %.0f\n", stored ? "chips" : "chips-pending", static_cast<double>(chips));
             std::fflush(out);
         });

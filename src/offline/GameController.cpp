@@ -15,11 +15,6 @@ using engine::GameObject;
 using engine::Sequence;
 using engine::Wait;
 
-engine::Event<int>& GameController::OnShowAdsCall() {
-    static thread_local engine::Event<int> event;
-    return event;
-}
-
 void GameController::BindOperations(engine::OpTable<GameController>& ops) {
     ops.Bind("FirstCallFun", &GameController::FirstCallFun);
     ops.Bind("AiInround", &GameController::AiInround);
@@ -113,7 +108,7 @@ Sequence GameController::NextRoundAfterWait() {
 void GameController::Update() {
     if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
     if (QuitObj == nullptr || QuitObj->activeSelf()) return;
-    OnShowAdsCall().Invoke(5);
+    OnShowAdsCall.Invoke(5);
     QuitObj->SetActive(true);
 }
 
@@ -153,7 +148,7 @@ void GameController::NoQuit() {
 void GameController::HomeBtn() {
     omni::isFromAi = true;
     if (LoadingAiObj != nullptr) LoadingAiObj->SetActive(true);
-    OnShowAdsCall().Invoke(1);
+    OnShowAdsCall.Invoke(1);
     for (GameObject* particle : ParticleObjAll)
         if (particle != nullptr) particle->SetActive(false);
     engine::SceneManager::LoadScene("OnlineGameScene");

@@ -43,7 +43,7 @@ public:
     playerOffline* playerSeat = nullptr;
 
     // Show-ad requests (1 interstitial, 5 campaign); the advertising client subscribes.
-    static engine::Event<int>& OnShowAdsCall();
+    static inline thread_local engine::Event<int> OnShowAdsCall;
 
     TP_OPERATIONS(GameController)
 

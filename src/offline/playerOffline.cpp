@@ -36,11 +36,6 @@ const char* TipMessage(int draw) {
 
 }  // namespace
 
-engine::Event<float, bool>& playerOffline::ChipsChanged() {
-    static thread_local engine::Event<float, bool> event;
-    return event;
-}
-
 void playerOffline::BindOperations(engine::OpTable<playerOffline>& ops) {
     ops.Bind("playerCard", &playerOffline::playerCard);
     ops.Bind("ShowSeeBtn", &playerOffline::ShowSeeBtn);
@@ -66,7 +61,7 @@ void playerOffline::Start() {
     omni::AichipsWL = PlayerPrefs::GetFloat("AiCash");
     myChips = PlayerPrefs::GetFloat("AiCash");
     ShowChips(true);
-    ChipsChanged().Invoke(myChips, true);
+    ChipsChanged.Invoke(myChips, true);
     // The social picture is drawn by the seat's picture loader from my_fbid; here only the name.
     if (omni::fb_login) myName = omni::my_fb_name;
     else myName = omni::my_name.empty() ? "Guest13755" : omni::my_name;
@@ -163,10 +158,10 @@ bool playerOffline::ChipsAmt(float amount) {
 
 // The one place the user's chips change: the stored balance follows at once.
 void playerOffline::SetChips(float chips) {
-    ChipsChanged().Invoke(chips, false);
+    ChipsChanged.Invoke(chips, false);
     myChips = chips;
     PlayerPrefs::SetFloat("AiCash", myChips);
-    ChipsChanged().Invoke(myChips, true);
+    ChipsChanged.Invoke(myChips, true);
 }
 
 void playerOffline::ShowChips(bool withPrefix) {

@@ -67,7 +67,7 @@ public:
 
     // Each change of the user's chips: (chips, false) just before "AiCash" is written and
     // (chips, true) once it holds them; also (chips, true) once at start.
-    static engine::Event<float, bool>& ChipsChanged();
+    static inline thread_local engine::Event<float, bool> ChipsChanged;
 
     TP_OPERATIONS(playerOffline)
 

@@ -136,7 +136,7 @@ TEST_F(OfflineTable, TableInformationShowsTheLevelAndCloses) {
 TEST_F(OfflineTable, BackKeyAsksBeforeQuitting) {
     Open(100000, kThreeSeats);
     std::vector<int> ads;
-    auto sub = GameController::OnShowAdsCall().Subscribe([&](int kind) { ads.push_back(kind); });
+    auto sub = GameController::OnShowAdsCall.Subscribe([&](int kind) { ads.push_back(kind); });
     host.PressBack();
     EXPECT_TRUE(Shown("QuitObj"));
     host.PressBack();
@@ -153,7 +153,7 @@ TEST_F(OfflineTable, BackKeyAsksBeforeQuitting) {
 TEST_F(OfflineTable, HomeGoesBackToTheMenuWithTheBalanceKept) {
     Open(100000, kThreeSeats);
     std::vector<int> ads;
-    auto sub = GameController::OnShowAdsCall().Subscribe([&](int kind) { ads.push_back(kind); });
+    auto sub = GameController::OnShowAdsCall.Subscribe([&](int kind) { ads.push_back(kind); });
     host.RunFor(8);  // the boot is paid
     host.Press("HomeBtn");
     EXPECT_TRUE(omni::isFromAi);
