@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 
+#include "app/EmbeddedServer.h"
 #include "app/HeadlessRunner.h"
 #include "offline/OfflineBot.h"
 #include "platform/engine/Engine.h"
@@ -33,11 +34,14 @@ int RunWindowed(const AppOptions& options) {
     const uint64_t seed = options.seed.value_or(std::random_device{}());
     engine::Random::Seed(seed);
     RegisterGameScenes();
+    std::unique_ptr<server::ServerProcess> localServer;
     if (options.offline) {
         EnterOfflineTable();
         engine.LoadSceneNow(kOfflineSceneName);
         if (options.bot) engine::GameObject::Create("OfflineBot")->AddComponent<OfflineBot>(seed);
     } else {
+        // Before the menu's first connection attempt; kept until the engine's clients are gone.
+        localServer = StartEmbeddedServer(engine::Settings::Current());
         engine.LoadSceneNow(kOnlineGameSceneName);
     }
     sdl::WindowOptions w;
@@ -47,6 +51,7 @@ int RunWindowed(const AppOptions& options) {
     w.fast = options.fast;
     const int status = sdl::RunWindow(engine, w);
     engine.Shutdown();
+    localServer.reset();
     engine::PlayerPrefs::Use(nullptr);
     engine::Settings::Use(nullptr);
     return status;

@@ -1,0 +1,45 @@
+#include "app/EmbeddedServer.h"
+
+#include <arpa/inet.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/engine/Settings.h"
+#include "server/app/LocalServer.h"
+
+namespace tp {
+
+bool IsLocalAddress(const std::string& host) {
+    if (host == "localhost") return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+std::unique_ptr<server::ServerProcess> StartEmbeddedServer(const engine::Settings& settings) {
+    const std::string configured = settings.GetString("relay.host", "127.0.0.1");
+    if (!settings.GetBool("server.embedded", true) || !IsLocalAddress(configured)) return nullptr;
+    // The relay binds numeric addresses only.
+    const std::string host = configured == "localhost" ? "127.0.0.1" : configured;
+    const int port = settings.GetInt("relay.port", 5055);
+    server::ServerOptions options;
+    options.webPort = settings.GetInt("server.webPort", 8080);
+    options.nodeId = "embedded";
+    options.dataDir = settings.dataDir() + "/server";
+    // The game's stderr is not the place for a line per connection.
+    options.logConnections = false;
+    try {
+        auto process = server::EnsureLocalServer(host, port, options);
+        if (process)
+            std::fprintf(stderr, "teenpatti: game server started in-process (relay %s:%d, web port %d)\n",
+                         host.c_str(), process->relayPort(), options.webPort);
+        return process;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "teenpatti: no local game server: %s\n", e.what());
+        return nullptr;
+    }
+}
+
+}  // namespace tp
