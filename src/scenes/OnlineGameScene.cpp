@@ -23,6 +23,7 @@
 #include "platform/engine/Slider.h"
 #include "platform/engine/Text.h"
 #include "profile/AmountText.h"
+#include "scenes/OnlineTableScene.h"
 
 namespace tp {
 
@@ -399,6 +400,9 @@ void BuildOnlineGameScene(Scene& scene) {
     chipsError.ChipsErrorObj = chipsErrObj;
     chipsAudio.clip = {art::kSoundChips};
 
+    // ---- The online table, below the entry choice, splash and dialogs ----------------
+    const OnlineTableObjects table = BuildOnlineTable(scene);
+
     // ---- Entry choice ------------------------------------------------------------------
     GameObject* playas = b.Cover("PlayasObj", nullptr, 0, 0, 1280, 720, {0.02f, 0.05f, 0.1f, 0.55f});
     b.Pic("PlayasLogo", playas, 440, 110, 400, 160, art::kLogo);
@@ -471,7 +475,9 @@ void BuildOnlineGameScene(Scene& scene) {
     net.SplashScreenObj = splashHolder;
     net.PlayasObj = playas;
     net.QuitObj = quitObj;
-    net.LodingObj = nullptr;  // the online table's loading panel comes with the table
+    net.LodingObj = table.lodingObj;
+    net.gamePlayObj = table.gamePlayObj;
+    net.anim_script = table.animAll;
     net.GameLodingObj = connecting;
     net.SettingObj = settingObj;
     net.WLObj = wonMsg;
@@ -529,6 +535,7 @@ void BuildOnlineGameScene(Scene& scene) {
 
     // The menu stays hidden until the connection object shows it; the splash starts now.
     splashHolder->SetActive(true);
+    LinkOnlineTable(table, maneger, connecting);
     maneger->SetActive(true);
 }
 

@@ -1,0 +1,651 @@
+#include "scenes/OnlineTableScene.h"
+
+#include <functional>
+#include <string>
+
+#include "cards/CardsTexture.h"
+#include "menus/MenuPanel.h"
+#include "platform/art/ArtIds.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/AudioSource.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/InputField.h"
+#include "platform/engine/Text.h"
+#include "table_view/AnimScript.h"
+#include "table_view/CardEventCall.h"
+#include "table_view/CardsAnimScript.h"
+#include "table_view/ChatCntrl.h"
+#include "table_view/TurnAnim.h"
+#include "table_view/UserAnim.h"
+#include "table_view/chaalAnimComp.h"
+
+namespace tp {
+
+using engine::AnimClip;
+using engine::AnimEffect;
+using engine::Animator;
+using engine::Button;
+using engine::Color;
+using engine::GameObject;
+using engine::Image;
+using engine::Scene;
+using engine::Sprite;
+using engine::Text;
+
+namespace {
+
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kGold{1.0f, 0.84f, 0.3f, 1};
+constexpr Color kSoft{0.85f, 0.9f, 0.85f, 1};
+constexpr Color kDim{0, 0, 0, 0.6f};
+constexpr Color kSeatBack{1, 1, 1, 0.92f};
+
+// Where the dealer sits: cards fly from here.
+constexpr float kDealerX = 619.0f, kDealerY = 122.0f;
+// Top-left corners of the four screen seats: seat 0 plays just before the user (left), seat 3
+// just after him (right); 1 and 2 sit across the table.
+constexpr float kSeatX[4] = {24.0f, 200.0f, 850.0f, 1026.0f};
+constexpr float kSeatY[4] = {300.0f, 64.0f, 64.0f, 300.0f};
+constexpr float kSeatW = 230.0f, kSeatH = 186.0f;
+// Inside a seat: the cards' place.
+constexpr float kCardsX = 100.0f, kCardsY = 66.0f;
+// The user's place and the cards in it.
+constexpr float kUserX = 440.0f, kUserY = 470.0f;
+constexpr float kUserCardsX = 105.0f, kUserCardsY = 0.0f;
+
+const char* const kDealPrefabs[4] = {"OnlineDealCard0", "OnlineDealCard1", "OnlineDealCard2", "OnlineDealCard3"};
+const char* const kDealUserPrefab = "OnlineDealCardU";
+
+const char* const kHelpRegular =
+    "Every player pays the boot and gets three cards face down.\n"
+    "In turn, Chaal the stake or Pack. Blind players bet without looking; See shows your cards "
+    "and doubles your stake.\n"
+    "Side Show: compare with the seen player before you; the weaker hand packs.\n"
+    "Show: with two players left, both hands are compared.\n"
+    "The round also ends when the pot reaches the pot limit.\n"
+    "Hands, best first: Trail, Pure Sequence, Sequence, Colour, Pair, High Card.";
+const char* const kHelpMuflis =
+    "Muflis: the lowest hand wins.\n"
+    "Every player pays the boot and gets three cards face down; Chaal, Pack, See, Side Show and "
+    "Show work as at every table.\n"
+    "At a show or side show the weaker hand by the usual ranking wins: a High Card beats a Pair, "
+    "a Pair beats a Colour, and so on up to the Trail, the worst hand of all.";
+
+class Builder {
+public:
+    explicit Builder(Scene& scene) : scene_(scene) {}
+
+    GameObject* Node(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
+        GameObject* obj = scene_.CreateObject(name, parent);
+        obj->rect = {x, y, w, h};
+        return obj;
+    }
+
+    static Image& Picture(GameObject* obj, const std::string& sprite, Color color = kWhite) {
+        Image& img = obj->AddComponent<Image>();
+        img.sprite = Sprite{sprite};
+        img.color = color;
+        return img;
+    }
+
+    GameObject* Pic(const std::string& name, GameObject* parent, float x, float y, float w, float h,
+                    const std::string& sprite, Color color = kWhite) {
+        GameObject* obj = Node(name, parent, x, y, w, h);
+        Picture(obj, sprite, color);
+        return obj;
+    }
+
+    Text& Label(const std::string& name, GameObject* parent, float x, float y, float w, float h,
+                const std::string& text, int size, Color color = kWhite, Text::Align align = Text::Align::Center,
+                bool bold = false) {
+        Text& t = Node(name, parent, x, y, w, h)->AddComponent<Text>();
+        t.text = text;
+        t.fontSize = size;
+        t.color = color;
+        t.align = align;
+        t.bold = bold;
+        return t;
+    }
+
+    GameObject* Btn(const std::string& name, GameObject* parent, float x, float y, float w, float h,
+                    const std::string& skin, const std::string& caption, int size, std::function<void()> fn) {
+        GameObject* obj = Pic(name, parent, x, y, w, h, skin);
+        obj->AddComponent<Button>().AddListener(std::move(fn));
+        if (!caption.empty()) Label(name + "Txt", obj, 0, 0, w, h, caption, size, kWhite, Text::Align::Center, true);
+        return obj;
+    }
+
+    GameObject* IconBtn(const std::string& name, GameObject* parent, float x, float y, float size,
+                        const std::string& icon, std::function<void()> fn) {
+        GameObject* obj = Btn(name, parent, x, y, size, size, art::kButtonGrey, "", 18, std::move(fn));
+        Pic(name + "Icon", obj, size * 0.2f, size * 0.2f, size * 0.6f, size * 0.6f, icon);
+        return obj;
+    }
+
+    // A full-screen dimmer that keeps taps from what lies behind it.
+    GameObject* Cover(const std::string& name, GameObject* parent) {
+        GameObject* obj = Node(name, parent, 0, 0, 1280, 720);
+        Picture(obj, "", kDim).raycastTarget = true;
+        return obj;
+    }
+
+    static AnimClip Clip(const std::string& name, float length, AnimEffect effect, bool loop = false) {
+        AnimClip c;
+        c.name = name;
+        c.length = length;
+        c.effect = effect;
+        c.loop = loop;
+        return c;
+    }
+
+    static AnimClip MoveFrom(const std::string& name, float length, float fromX, float fromY) {
+        AnimClip c = Clip(name, length, AnimEffect::MoveFrom);
+        c.fromX = fromX;
+        c.fromY = fromY;
+        return c;
+    }
+
+    // Shown by param 1, hidden by param 0.
+    static Animator& ShowHide(GameObject* obj, const std::string& param, AnimEffect in, AnimEffect out,
+                              float length = 0.25f) {
+        auto& anim = obj->AddComponent<Animator>();
+        anim.AddState(param, 1, Clip(param + "In", length, in));
+        anim.AddState(param, 0, Clip(param + "Out", length, out));
+        return anim;
+    }
+
+    // A stake pop-up: a chip with its amount as first child, flown in from the seat by "chaal" 1,
+    // faded by its chaalAnimComp, put away by "chaal" 0.
+    GameObject* StakePopUp(const std::string& name, GameObject* parent, float x, float y, float fromX, float fromY,
+                           Text** amount) {
+        GameObject* chip = Pic(name, parent, x, y, 38, 38, art::kChip);
+        *amount = &Label(name + "Amount", chip, 44, 4, 130, 30, "", 22, kGold, Text::Align::Left, true);
+        auto& anim = chip->AddComponent<Animator>();
+        AnimClip in = MoveFrom("chaalIn", 0.9f, fromX, fromY);
+        in.events.push_back({0.05f, "chaalSound", {}});
+        in.events.push_back({0.9f, "chaalComplete", {}});
+        anim.AddState("chaal", 1, in);
+        anim.AddState("chaal", 0, Clip("chaalRest", 0.0f, AnimEffect::None));
+        auto& audio = chip->AddComponent<engine::AudioSource>();
+        auto& fade = chip->AddComponent<chaalAnimComp>();
+        fade.chaalAnim = &anim;
+        fade.audio = &audio;
+        fade.ChaalSound = {art::kSoundChips};
+        fade.time_ = 1.6f;
+        return chip;
+    }
+
+    GameObject* Highlight(const std::string& name, GameObject* parent, float x, float y, float w, float h,
+                          const std::string& sprite) {
+        GameObject* obj = Pic(name, parent, x, y, w, h, sprite);
+        auto& anim = obj->AddComponent<Animator>();
+        anim.AddState("glow", 1, Clip("pulse", 1.2f, AnimEffect::Pulse, true));
+        anim.SetInteger("glow", 1);
+        obj->SetActive(false);
+        return obj;
+    }
+
+    static Animator& PackAnimator(GameObject* obj) {
+        auto& anim = obj->AddComponent<Animator>();
+        anim.AddState("packA", 1, Clip("packOut", 0.4f, AnimEffect::FadeOut));
+        anim.AddState("packA", 0, Clip("packReset", 0.0f, AnimEffect::None));
+        return anim;
+    }
+
+    static Image& Ring(GameObject* obj) {
+        Image& ring = Picture(obj, art::kRing, TurnAnim::kRingGreen);
+        ring.fillMethod = Image::FillMethod::Radial360;
+        ring.fillAmount = 0.0f;
+        return ring;
+    }
+
+private:
+    Scene& scene_;
+};
+
+// A dealt card: flies from the dealer to (x, y) when its parameter becomes 1, with the card
+// sound at the start and the next card turned up at the end.
+void RegisterDealCard(const std::string& prefab, const std::string& param, float x, float y, float w, float h) {
+    engine::SceneManager::RegisterPrefab(prefab, [=](GameObject* parent) {
+        GameObject* obj = GameObject::Create(prefab, parent);
+        obj->rect = {x, y, w, h};
+        Builder::Picture(obj, art::kCardBack);
+        auto& anim = obj->AddComponent<Animator>();
+        AnimClip fly = Builder::MoveFrom("deal", 0.6f, kDealerX - x, kDealerY - y);
+        fly.events.push_back({0.0f, "SoundOn", {}});
+        fly.events.push_back({0.6f, "animEnd", {}});
+        anim.AddState(param, 1, fly);
+        anim.AddState(param, 0, Builder::Clip("rest", 0.0f, AnimEffect::FadeOut));
+        auto& audio = obj->AddComponent<engine::AudioSource>();
+        auto& ev = obj->AddComponent<CardEventCall>();
+        ev.CardAnimator = &anim;
+        ev.CAnimVal = param;
+        ev.audio = &audio;
+        return obj;
+    });
+}
+
+template <class T>
+T& Deferred(GameObject* obj) {
+    obj->SetActive(false);
+    return obj->AddComponent<T>();
+}
+
+}  // namespace
+
+OnlineTableObjects BuildOnlineTable(Scene& scene) {
+    Builder b(scene);
+    OnlineTableObjects out;
+
+    // The view's object stays active (it is looked up by tag); its pieces live on the screen.
+    GameObject* animAll = b.Node("AnimContObj", nullptr, 0, 0, 0, 0);
+    animAll->SetTag("AnimAll");
+    auto& cardTex = Deferred<CardsTexture>(animAll);
+    auto& audio = animAll->AddComponent<engine::AudioSource>();
+    auto& view = animAll->AddComponent<AnimScript>();
+    auto& user = animAll->AddComponent<UserAnim>();
+    auto& menus = animAll->AddComponent<TurnAnim>();
+    out.animAll = animAll;
+
+    GameObject* screen = b.Node("gamePlayObj", nullptr, 0, 0, 1280, 720);
+    out.gamePlayObj = screen;
+
+    // ---- Table, dealer, pot, information line --------------------------------------------
+    GameObject* tableObj = b.Pic("TableObj", screen, 0, 0, 1280, 720, art::kFeltSimple);
+    tableObj->GetComponent<Image>()->raycastTarget = true;
+    view.TableObj = tableObj;
+    view.MainImg = tableObj->GetComponent<Image>();
+    view.ModeTable = {Sprite{art::kFeltSimple}, Sprite{art::kFeltJoker}, Sprite{art::kFeltPrivate},
+                      Sprite{art::kFeltMuflis}, Sprite{art::kFeltHukam}};
+    view.GamePlayObj = screen;
+
+    b.Pic("Dealer", screen, 590, 14, 100, 100, art::kDealer);
+    GameObject* tip = b.Pic("TipMsgObj", screen, 700, 16, 230, 84, art::kBubble);
+    Text& tipTxt = b.Label("TipMsgTxt", tip, 12, 6, 206, 72, "", 18, Color{0.1f, 0.1f, 0.1f, 1});
+    tipTxt.wrap = true;
+    tip->SetActive(false);
+    view.TipMsgObj = tip;
+
+    GameObject* pot = b.Pic("BootObj2d", screen, 530, 250, 220, 60, art::kPanelDark);
+    b.Pic("PotChips", pot, 8, 6, 48, 48, art::kChipStack);
+    view.TableChipsText = &b.Label("TableChipsText", pot, 60, 10, 152, 40, "", 28, kGold, Text::Align::Center, true);
+    view.BootObj2d = pot;
+
+    GameObject* info = b.Pic("TableInfoObj", screen, 380, 330, 520, 46, art::kPanelDark);
+    b.Label("TableInfoTxt", info, 10, 4, 500, 38, "", 22, kWhite, Text::Align::Center, true);
+    info->SetActive(false);
+    view.TableInfoObj = info;
+
+    // ---- The four seats ------------------------------------------------------------------
+    GameObject* cardAnimParent = b.Node("CardAnimParnt", screen, 0, 0, 1280, 720);
+    std::vector<GameObject*> effects;
+    for (int s = 0; s < 4; ++s) {
+        const auto i = static_cast<size_t>(s);
+        const std::string n = std::to_string(s);
+        const float sx = kSeatX[i], sy = kSeatY[i];
+
+        GameObject* invite = b.Btn("OtherInvite" + n, screen, sx + 55, sy + 30, 120, 120, art::kPanelDark, "", 18,
+                                   [&menus] { menus.InviteFrndImg(); });
+        b.Pic("OtherInviteIcon" + n, invite, 30, 14, 60, 60, art::kIconInvite);
+        b.Label("OtherInviteTxt" + n, invite, 0, 78, 120, 32, "Invite", 20, kSoft, Text::Align::Center, true);
+        view.OtherInviteArr[i] = invite;
+
+        GameObject* seat = b.Pic("otherPosi" + n, screen, sx, sy, kSeatW, kSeatH, art::kPanelDark, kSeatBack);
+        view.otherPosi[i] = seat;
+        view.SideParticle[i] = b.Highlight("SideParticle" + n, seat, -8, -8, kSeatW + 16, kSeatH + 16, art::kHighlightSide);
+        view.OtherWonParticle[i] = b.Highlight("OtherWonParticle" + n, seat, -8, -8, kSeatW + 16, kSeatH + 16,
+                                               art::kHighlightWin);
+        effects.push_back(view.SideParticle[i]);
+        effects.push_back(view.OtherWonParticle[i]);
+        menus.Other_circularSilder[i] = &Builder::Ring(b.Node("OtherRing" + n, seat, 2, 2, 96, 96));
+        void (AnimScript::*clicks[4])() = {&AnimScript::Player1click, &AnimScript::Player2click,
+                                           &AnimScript::Player3click, &AnimScript::Player4click};
+        auto click = clicks[i];
+        GameObject* avatar = b.Btn("otherImages" + n, seat, 10, 10, 80, 80, art::kAvatarDefault, "", 18,
+                                   [&view, click] { (view.*click)(); });
+        view.otherImages[i] = avatar->GetComponent<Image>();
+        view.OtherName[i] = &b.Label("OtherName" + n, seat, 98, 8, 128, 28, "", 20, kWhite, Text::Align::Left, true);
+        view.OtherStatus[i] = &b.Label("OtherStatus" + n, seat, 98, 38, 128, 24, "", 20, kGold, Text::Align::Left, true);
+
+        GameObject* cards = b.Node("OtherCards" + n, seat, kCardsX, kCardsY, 120, 60);
+        menus.otherPackanim[i] = &Builder::PackAnimator(cards);
+        std::array<GameObject*, 3>& down = view.FaceDown(s);
+        std::array<Image*, 3>& up = view.FaceUp(s);
+        for (size_t c = 0; c < 3; ++c) {
+            const std::string cn = n + "_" + std::to_string(c);
+            down[c] = b.Pic("player" + std::to_string(s + 1) + "Card" + std::to_string(c), cards, 37.0f * c, 0, 42, 58,
+                            art::kCardBack);
+            down[c]->SetActive(false);
+            GameObject* face = b.Pic("CardImages" + std::to_string(s + 1) + "_" + std::to_string(c), cards, 37.0f * c, 0,
+                                     42, 58, art::kCardBack);
+            up[c] = face->GetComponent<Image>();
+            face->SetActive(false);
+        }
+        GameObject* pack = b.Pic("OtherpackText" + n, seat, 98, 74, 124, 40, art::kPackMark);
+        b.Label("OtherpackLabel" + n, pack, 0, 0, 124, 40, "PACKED", 20, kWhite, Text::Align::Center, true);
+        pack->SetActive(false);
+        view.OtherpackText[i] = pack;
+
+        Text* stake = nullptr;
+        GameObject* popUp = b.StakePopUp("otherChaalObj" + n, seat, 12, 138, 0, -50, &stake);
+        popUp->SetActive(false);
+        menus.otherChaalObj[i] = popUp;
+        menus.otherChaalCash[i] = stake;
+        menus.otherChaalanim[i] = popUp->GetComponent<Animator>();
+
+        // Bubbles open towards the middle of the table.
+        const float bubbleX = s < 2 ? kSeatW - 20 : -200;
+        GameObject* bubble = b.Pic("ShowChat" + n, seat, bubbleX, s == 0 || s == 3 ? -70 : 120, 220, 76, art::kBubble);
+        Text& bubbleTxt = b.Label("ShowChatTxt" + n, bubble, 12, 6, 196, 64, "", 18, kWhite);
+        bubbleTxt.wrap = true;
+        bubble->SetActive(false);
+        view.ShowChat[i] = bubble;
+        seat->SetActive(false);
+
+        RegisterDealCard(kDealPrefabs[i], "CardA" + std::to_string(s + 1), sx + kCardsX, sy + kCardsY, 42, 58);
+    }
+
+    // ---- The user's place ----------------------------------------------------------------
+    GameObject* userPosi = b.Node("userPosi", screen, kUserX, kUserY, 400, 245);
+    user.userPosi = userPosi;
+    GameObject* userCards = b.Node("UserCards", userPosi, kUserCardsX, kUserCardsY, 202, 88);
+    menus.UanimPack = &Builder::PackAnimator(userCards);
+    user.PackObj = b.Pic("UserPackObj", userPosi, 115, 24, 170, 40, art::kPackMark);
+    b.Label("UserPackTxt", user.PackObj, 0, 0, 170, 40, "PACKED", 22, kWhite, Text::Align::Center, true);
+    user.PackObj->SetActive(false);
+    GameObject* frame = b.Pic("UserFrame", userPosi, 10, 112, 380, 128, art::kSeatFrame);
+    user.UserWonParticle = b.Highlight("UserWonParticle", userPosi, 0, 100, 400, 145, art::kHighlightWin);
+    effects.push_back(user.UserWonParticle);
+    for (size_t c = 0; c < 3; ++c) {
+        GameObject* card = b.Pic("userCard" + std::to_string(c), userCards, 70.0f * c, 0, 62, 88, art::kCardBack);
+        card->SetActive(false);
+        user.userCard[c] = card->GetComponent<Image>();
+    }
+    menus.User_circularSilder = &Builder::Ring(b.Node("UserRing", frame, 6, 8, 112, 112));
+    GameObject* myAvatar = b.Btn("myImage", frame, 18, 20, 88, 88, art::kAvatarDefault, "", 18, [&view] { view.Userclick(); });
+    user.myImage = myAvatar->GetComponent<Image>();
+    user.Myname = &b.Label("Myname", frame, 122, 14, 250, 30, "", 22, kWhite, Text::Align::Left, true);
+    b.Pic("UserCoin", frame, 122, 56, 28, 28, art::kCoin);
+    user.userCashObj = &b.Label("userCashObj", frame, 156, 54, 216, 32, "", 24, kGold, Text::Align::Left, true);
+    GameObject* hukam = b.Pic("HumkamNoImg", frame, 122, 90, 150, 30, art::kPanelDark);
+    b.Label("HumkamNoTxt", hukam, 0, 0, 150, 30, "", 20, kGold, Text::Align::Center, true);
+    hukam->SetActive(false);
+    user.HumkamNoImg = hukam;
+    {
+        Text* stake = nullptr;
+        GameObject* popUp = b.StakePopUp("UserChaallObj", userPosi, 16, 30, 0, 80, &stake);
+        popUp->SetActive(false);
+        menus.UserChaallObj = popUp;
+        menus.UserChaalCash = stake;
+        menus.userChaalanim = popUp->GetComponent<Animator>();
+    }
+    GameObject* chat = b.Pic("UserChatObj", userPosi, -230, 10, 220, 76, art::kBubble);
+    Text& chatTxt = b.Label("UserChatTxt", chat, 12, 6, 196, 64, "", 18, kWhite);
+    chatTxt.wrap = true;
+    chat->SetActive(false);
+    user.ChatObj = chat;
+    user.SeeBtnObj = b.Btn("SeeBtnObj", userPosi, 314, 22, 84, 48, art::kButtonBlue, "See", 22, [&user] { user.SeeFunc(); });
+    user.SeeBtnObj->SetActive(false);
+    userPosi->SetActive(false);
+    RegisterDealCard(kDealUserPrefab, "CardAU", kUserX + kUserCardsX, kUserY + kUserCardsY, 62, 88);
+
+    // ---- The action panel (bottom right) -------------------------------------------------
+    GameObject* controls = b.Pic("BackImgObj", screen, 850, 540, 420, 170, art::kPanelDark);
+    user.BackImgObj = controls;
+    user.MinusObj = b.IconBtn("MinusObj", controls, 10, 8, 46, art::kIconMinus, [&user] { user.MinusFun(); });
+    user.PlusObj = b.IconBtn("PlusObj", controls, 94, 8, 46, art::kIconPlus, [&user] { user.PlusFun(); });
+    b.Label("StakeCaption", controls, 150, 8, 260, 46, "Your move", 22, kSoft, Text::Align::Center, true);
+    GameObject* chaalBtn = b.Btn("ChaalBtnObj", controls, 10, 62, 130, 98, art::kButtonGreen, "", 18,
+                                 [&user] { user.ChaalFunc(); });
+    user.chaalText = &b.Label("chaalText", chaalBtn, 0, 10, 130, 36, "Blind", 26, kWhite, Text::Align::Center, true);
+    user.chaalAmtText = &b.Label("chaalAmtText", chaalBtn, 0, 52, 130, 34, "", 22, kGold, Text::Align::Center, true);
+    user.ChaalBtnObj = chaalBtn;
+    // The side show's disabled look: it is offered only once the player before has seen.
+    user.SideDBtnObj = b.Pic("SideDBtnObj", controls, 145, 62, 130, 98, art::kButtonGrey);
+    b.Label("SideDBtnTxt", user.SideDBtnObj, 0, 0, 130, 98, "Side Show", 22, kSoft, Text::Align::Center, true);
+    user.SideShowBtnObj = b.Btn("SideShowBtnObj", controls, 145, 62, 130, 98, art::kButtonBlue, "Side Show", 22,
+                                [&user] { user.SideShowFun(); });
+    user.SideShowBtnObj->SetActive(false);
+    user.ShowBtnObj = b.Btn("ShowBtnObj", controls, 145, 62, 130, 98, art::kButtonGold, "Show", 26,
+                            [&user] { user.ShowFun(); });
+    user.ShowBtnObj->SetActive(false);
+    user.PackBtnObj = b.Btn("PackBtnObj", controls, 280, 62, 130, 98, art::kButtonRed, "Pack", 26,
+                            [&user] { user.PackFunc(); });
+    controls->SetActive(false);
+
+    // The pre-selection row takes the same place while it is not the user's turn.
+    GameObject* ticks = b.Pic("TickObjBack", screen, 850, 540, 420, 170, art::kPanelDark);
+    user.TickObjBack = ticks;
+    b.Label("TickCaption", ticks, 10, 8, 400, 46, "Next move", 22, kSoft, Text::Align::Center, true);
+    auto tickButton = [&](const std::string& name, float x, const std::string& caption, std::function<void()> fn,
+                          GameObject** on, GameObject** off) {
+        GameObject* btn = b.Btn(name, ticks, x, 62, 130, 98, art::kButtonGrey, "", 18, std::move(fn));
+        *off = b.Pic(name + "Off", btn, 8, 32, 34, 34, art::kPanel);
+        *on = b.Pic(name + "On", btn, 8, 32, 34, 34, art::kTick);
+        (*on)->SetActive(false);
+        if (!caption.empty()) b.Label(name + "Txt", btn, 44, 0, 84, 98, caption, 20, kWhite, Text::Align::Center, true);
+        return btn;
+    };
+    GameObject* chaalTick = tickButton("ChaalTick", 10, "", [&user] { user.Click_challTick(); }, &user.ChaalBtnObj_tick,
+                                       &user.ChaalBtnOff_tick);
+    user.chaaltextObj_tick = &b.Label("chaaltextObj_tick", chaalTick, 44, 14, 84, 34, "Blind", 20, kWhite,
+                                      Text::Align::Center, true);
+    user.chaalAmtObj_tick = &b.Label("chaalAmtObj_tick", chaalTick, 44, 52, 84, 30, "", 18, kGold,
+                                     Text::Align::Center, true);
+    user.Side_STickObj = tickButton("SideTick", 145, "Side Show", [&user] { user.Click_SideTick(); },
+                                    &user.SideShowBtnObj_tick, &user.SideShowBtnOff_tick);
+    user.Side_STickObj->SetActive(false);
+    user.ShowTickObj = tickButton("ShowTick", 145, "Show", [&user] { user.Click_ShowTick(); }, &user.ShowBtnObj_tick,
+                                  &user.ShowBtnOff_tick);
+    user.ShowTickObj->SetActive(false);
+    tickButton("PackTick", 280, "Pack", [&user] { user.Click_PackTick(); }, &user.PackBtnObj_tick, &user.PackBtnOff_tick);
+    ticks->SetActive(false);
+
+    // The side-show question.
+    GameObject* dialog = b.Pic("ShowDialogObj", screen, 420, 390, 440, 150, art::kPanel);
+    Text& dialogTxt = b.Label("ShowDialogTxt", dialog, 20, 10, 400, 60, "Side show asked. Show your cards?", 22,
+                              kWhite, Text::Align::Center, true);
+    dialogTxt.wrap = true;
+    b.Btn("YesSideShowBtn", dialog, 60, 80, 140, 56, art::kButtonGreen, "Yes", 24, [&user] { user.YesFun(); });
+    b.Btn("NoSideShowBtn", dialog, 240, 80, 140, 56, art::kButtonRed, "No", 24, [&user] { user.NoFun(); });
+    dialog->SetActive(false);
+    user.ShowDialogObj = dialog;
+
+    // Tip chip and button next to the dealer.
+    GameObject* tipChip = b.Pic("TipObj", screen, 660, 118, 36, 36, art::kChip);
+    b.Label("TipAmount", tipChip, 42, 3, 100, 30, "", 20, kGold, Text::Align::Left, true);
+    auto& tipAnim = tipChip->AddComponent<Animator>();
+    tipAnim.AddState("Tip", 1, Builder::MoveFrom("tipFly", 0.6f, -40, 380));
+    tipAnim.AddState("Tip", 0, Builder::Clip("tipRest", 0.0f, AnimEffect::None));
+    tipChip->SetActive(false);
+    user.TipObj = tipChip;
+    b.Btn("TipBtn", screen, 470, 40, 110, 50, art::kButtonGold, "Tip", 22, [&user] { user.GiveTip(); });
+
+    GameObject* dull = b.Cover("DullImgObj", screen);
+    dull->GetComponent<Image>()->color = Color{0, 0, 0, 0.3f};
+    dull->SetActive(false);
+    user.DullImgObj = dull;
+
+    // ---- Watching: the sit offer in the user's place -------------------------------------
+    GameObject* sitOffer = b.Pic("NotInRoundObj", screen, 440, 560, 400, 130, art::kPanelDark);
+    b.Label("NotInRoundTxt", sitOffer, 10, 6, 380, 40, "You are watching", 22, kWhite, Text::Align::Center, true);
+    b.Btn("SitBtn", sitOffer, 120, 54, 160, 64, art::kButtonGreen, "Sit", 28, [&view] { view.SitFunCall(); });
+    sitOffer->SetActive(false);
+    view.NotInRoundObj = sitOffer;
+
+    // ---- Top bar: table menu, chat, invite -----------------------------------------------
+    b.IconBtn("MenuBtn", screen, 16, 16, 64, art::kIconBack, [&menus] {
+        if (menus.MenuBbtnObj != nullptr && menus.MenuBbtnObj->activeSelf()) menus.BackBtnMenuOff();
+        else menus.BackBtnMenuOn();
+    });
+    // The chat panel is built above the bar, so the button finds its control by name.
+    b.IconBtn("ChatBtn", screen, 1120, 16, 64, art::kIconChat, [] {
+        if (GameObject* control = GameObject::Find("ChatControl")) control->SendMessage("ChatBtnPress");
+    });
+    b.IconBtn("InviteBtnTable", screen, 1200, 16, 64, art::kIconInvite, [&menus] { menus.InviteFrndImg(); });
+
+    // ---- Panels over the table -----------------------------------------------------------
+    GameObject* menuObj = b.Node("MenuBbtnObj", screen, 16, 90, 280, 330);
+    GameObject* menuBody = b.Pic("MenuBody", menuObj, 0, 0, 280, 330, art::kPanel);
+    Builder::ShowHide(menuBody, "MenuAnim", AnimEffect::SlideInTop, AnimEffect::SlideOutTop, 0.2f);
+    b.Btn("LeaveRoomBtn", menuBody, 20, 20, 240, 64, art::kButtonRed, "Leave Table", 24, [&menus] { menus.LeaveRoomBtn(); });
+    GameObject* switchBtn = b.Btn("SwitchRoomBtn", menuBody, 20, 96, 240, 64, art::kButtonBlue, "Switch Table", 24,
+                                  [&menus] { menus.SwitchRoomBtn(); });
+    GameObject* switchOff = b.Pic("SwitchOffBtn", switchBtn, 0, 0, 240, 64, art::kButtonGrey);
+    b.Label("SwitchOffTxt", switchOff, 0, 0, 240, 64, "Private Table", 22, kSoft, Text::Align::Center, true);
+    switchOff->SetActive(false);
+    user.SwitchOffBtn = switchOff;
+    menus.StandUpBtnObj = b.Btn("StandUpBtnObj", menuBody, 20, 172, 240, 64, art::kButtonGreen, "Stand Up", 24,
+                                [&menus] { menus.StandUpBtn(); });
+    menus.StandUpBtnObjOff = b.Pic("StandUpBtnObjOff", menuBody, 20, 172, 240, 64, art::kButtonGrey);
+    b.Label("StandUpOffTxt", menus.StandUpBtnObjOff, 0, 0, 240, 64, "Stand Up", 24, kSoft, Text::Align::Center, true);
+    menus.StandUpBtnObjOff->SetActive(false);
+    view.StandUpBtnObj = menus.StandUpBtnObj;
+    view.StandUpBtnObjOff = menus.StandUpBtnObjOff;
+    b.Btn("HelpBtnTable", menuBody, 20, 248, 240, 64, art::kButtonGold, "Help", 24, [&menus] { menus.HelpBtn(); });
+    menuObj->SetActive(false);
+    menus.MenuBbtnObj = menuObj;
+
+    GameObject* help = b.Cover("HelpObj", screen);
+    GameObject* helpBody = b.Pic("HelpBody", help, 240, 90, 800, 540, art::kPanel);
+    Builder::ShowHide(helpBody, "HelpAnim", AnimEffect::ScaleIn, AnimEffect::ScaleOut, 0.3f);
+    b.Label("HelpTitle", helpBody, 0, 20, 800, 44, "How to Play", 32, kGold, Text::Align::Center, true);
+    Text& page1 = b.Label("HelpPage1", helpBody, 40, 84, 720, 360, kHelpRegular, 22, kWhite, Text::Align::Left);
+    page1.wrap = true;
+    Text& page2 = b.Label("HelpPage2", helpBody, 40, 84, 720, 360, kHelpMuflis, 22, kWhite, Text::Align::Left);
+    page2.wrap = true;
+    b.Btn("HelpCloseBtn", helpBody, 330, 460, 140, 60, art::kButtonRed, "Close", 24, [&menus] { menus.HelpbtnBacnk(); });
+    help->SetActive(false);
+    menus.HelpObj = help;
+
+    // Friend panel (logged in) and the log-in request (guest).
+    GameObject* backFb = b.Cover("BackFb", screen);
+    backFb->SetActive(false);
+    menus.BackFb = backFb;
+    GameObject* friends = b.Pic("FriendPanel", backFb, 860, 90, 400, 560, art::kPanel);
+    b.Label("FriendTitle", friends, 0, 16, 400, 40, "Invite Friends", 28, kGold, Text::Align::Center, true);
+    b.Btn("FriendCloseBtn", friends, 330, 12, 52, 52, art::kIconClose, "", 18, [&menus] { menus.FbOff(); });
+    Builder::ShowHide(friends, "FrndAnim", AnimEffect::SlideInRight, AnimEffect::SlideOutRight);
+    menus.LoginFb = friends->GetComponent<Animator>();
+    GameObject* notLogged = b.Pic("NotLoginFb", screen, 860, 90, 400, 260, art::kPanel);
+    Text& notTxt = b.Label("NotLoginTxt", notLogged, 24, 60, 352, 110,
+                           "Log in with Facebook to invite your friends to this table.", 22);
+    notTxt.wrap = true;
+    b.Btn("NotLoginCloseBtn", notLogged, 130, 184, 140, 56, art::kButtonGreen, "OK", 24, [&menus] { menus.FbNotOff(); });
+    Builder::ShowHide(notLogged, "FrndAnim", AnimEffect::SlideInRight, AnimEffect::SlideOutRight);
+    notLogged->AddComponent<MenuPanel>().param = "FrndAnim";
+    notLogged->SetActive(false);
+    menus.NotLoginFb = notLogged->GetComponent<Animator>();
+
+    // Chat: the open panel (child 0) and its control (child 1).
+    GameObject* chatHolder = b.Node("ChatChkObj", screen, 0, 0, 1280, 720);
+    GameObject* chatBack = b.Cover("ChatBack", chatHolder);
+    GameObject* chatPanel = b.Pic("ChatPanel", chatBack, 340, 150, 600, 420, art::kPanel);
+    b.Label("ChatTitle", chatPanel, 0, 14, 600, 40, "Chat", 28, kGold, Text::Align::Center, true);
+    GameObject* control = b.Node("ChatControl", chatHolder, 0, 0, 0, 0);
+    auto& chatCntrl = control->AddComponent<ChatCntrl>();
+    chatCntrl.BackImgObj = chatBack;
+    chatCntrl.chatAnim = &Builder::ShowHide(chatPanel, "chatAnim", AnimEffect::ScaleIn, AnimEffect::ScaleOut, 0.2f);
+    const char* lines[6] = {"Hello!", "Good luck!", "Well played", "Hurry up!", "Nice hand", "Bye!"};
+    for (int l = 0; l < 6; ++l) {
+        const std::string line = lines[l];
+        b.Btn("ChatLine" + std::to_string(l), chatPanel, 30.0f + 185.0f * static_cast<float>(l % 3),
+              70.0f + 80.0f * static_cast<float>(l / 3), 170, 64, art::kButtonBlue, line, 22,
+              [&chatCntrl, line] { chatCntrl.SendOtherMsg(line); });
+    }
+    GameObject* field = b.Pic("EnterTextChat", chatPanel, 30, 250, 400, 60, art::kPanelDark);
+    auto& input = field->AddComponent<engine::InputField>();
+    input.placeholder = "Type a message";
+    input.characterLimit = 60;
+    b.Label("EnterTextChatTxt", field, 12, 0, 376, 60, "", 22, kWhite, Text::Align::Left);
+    chatCntrl.EnterTextChat = &input;
+    b.Btn("ChatSendBtn", chatPanel, 440, 250, 130, 60, art::kButtonGreen, "Send", 24,
+          [&chatCntrl, &input] { chatCntrl.CustomText(input.text()); });
+    b.Btn("ChatCloseBtn", chatPanel, 230, 336, 140, 60, art::kButtonRed, "Close", 24, [&chatCntrl] { chatCntrl.OffChat(); });
+    chatBack->SetActive(false);
+    menus.ChatChkObj = chatHolder;
+
+    // The chips message of the sit offer.
+    GameObject* cashErr = b.Cover("EnoughcashErr", screen);
+    GameObject* cashPanel = b.Pic("EnoughcashPanel", cashErr, 390, 240, 500, 240, art::kPanel);
+    Text& cashTxt = b.Label("EnoughcashTxt", cashPanel, 30, 30, 440, 110, "", 24);
+    cashTxt.wrap = true;
+    b.Btn("EnoughcashOkBtn", cashPanel, 180, 160, 140, 56, art::kButtonGreen, "OK", 24,
+          [cashErr] { cashErr->SetActive(false); });
+    cashErr->SetActive(false);
+    view.EnoughcashErr = cashErr;
+    menus.ErrorCashObj = cashErr;
+
+    // The table loading panel (switching tables).
+    GameObject* loading = b.Cover("TableLodingObj", screen);
+    loading->GetComponent<Image>()->color = Color{0.02f, 0.04f, 0.08f, 0.85f};
+    GameObject* ring = b.Pic("TableLodingRing", loading, 590, 290, 100, 100, art::kRingSplash, kGold);
+    auto& spin = ring->AddComponent<Animator>();
+    spin.AddState("Spin", 1, Builder::Clip("spin", 1.0f, AnimEffect::Spin, true));
+    spin.SetInteger("Spin", 1);
+    b.Label("TableLodingTxt", loading, 440, 400, 400, 44, "Finding a table", 26, kWhite, Text::Align::Center, true);
+    loading->SetActive(false);
+    menus.LodingObj = loading;
+    out.lodingObj = loading;
+    screen->SetActive(false);
+
+    // ---- Deal object ---------------------------------------------------------------------
+    GameObject* dealObj = b.Node("CardAnimObj", nullptr, 0, 0, 0, 0);
+    dealObj->SetTag("animcard");
+    auto& deal = dealObj->AddComponent<CardsAnimScript>();
+    for (size_t s = 0; s < 4; ++s) deal.I_animObj[s] = kDealPrefabs[s];
+    deal.I_aUserObj = kDealUserPrefab;
+    deal.CardAnimParnt = cardAnimParent;
+    deal.cardget1 = view.player1Card;
+    deal.cardget2 = view.player2Card;
+    deal.cardget3 = view.player3Card;
+    deal.cardget4 = view.player4Card;
+    for (size_t c = 0; c < 3; ++c) deal.cardgetUser[c] = &user.userCard[c]->gameObject();
+    deal.CardSound = {art::kSoundCard};
+    deal.DeafaultCard = b.Pic("DeafaultCard", screen, kDealerX, kDealerY, 42, 58, art::kCardBack);
+    deal.DeafaultCard->SetActive(false);
+    deal.GamePlayObj = screen;
+    deal.LoadingObj = loading;
+    deal.UserObj = userPosi;
+
+    // ---- The view's references -----------------------------------------------------------
+    view.audio = &audio;
+    view.cardTex = &cardTex;
+    view.TurnSound = {art::kSoundTurn};
+    view.PackSound = {art::kSoundPack};
+    view.TimeupSound = {art::kSoundTimeUp};
+    view.DefaultImg = Sprite{art::kAvatarDefault};
+    view.userAnim = &user;
+    view.turnAnim = &menus;
+    view.cardAnim = &deal;
+
+    user.turnAminScript = &menus;
+    user.cardTexScript = &cardTex;
+    user.audio = &audio;
+    user.myImg = Sprite{art::kAvatarDefault};
+    user.defaulCardImg = Sprite{art::kCardBack};
+    user.JokerCard = Sprite{art::kCardJoker};
+    user.HukamJokerCard = Sprite{art::kCardJoker};
+    user.TableInfoObj = info;
+    user.wonSound = {art::kSoundWin};
+    user.TurnSound = {art::kSoundTurn};
+    user.PackSound = {art::kSoundPack};
+    user.seeCardSound = {art::kSoundCard};
+
+    menus.time_ = 11.5f;
+    menus.GamePlayObj = screen;
+    menus.OffParticleAll = effects;
+    return out;
+}
+
+void LinkOnlineTable(const OnlineTableObjects& table, GameObject* maneger, GameObject* gameLodingObj) {
+    auto* view = table.animAll->GetComponent<AnimScript>();
+    auto* menus = table.animAll->GetComponent<TurnAnim>();
+    view->netMangeObj = maneger;
+    menus->netMange_ScriptObj = maneger;
+    menus->GameLodingObj = gameLodingObj;
+    table.animAll->SetActive(true);
+}
+
+}  // namespace tp

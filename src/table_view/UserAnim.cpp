@@ -1,0 +1,546 @@
+#include "table_view/UserAnim.h"
+
+#include "cards/CardNotation.h"
+#include "cards/CardsTexture.h"
+#include "online/NetworkManeger.h"
+#include "online/Player.h"
+#include "online/TableStakes.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "profile/AmountText.h"
+#include "profile/ProfileKeys.h"
+#include "profile/omni.h"
+#include "table_view/TurnAnim.h"
+#include "table_view/ViewHelpers.h"
+
+namespace tp {
+
+using engine::GameObject;
+using view::Active;
+using view::FirstChildText;
+using view::SetActive;
+using engine::Sequence;
+using engine::Wait;
+
+namespace {
+
+void SetText(engine::Text* t, const std::string& s) {
+    if (t != nullptr) t->text = s;
+}
+
+enum Tick { kChaal, kSide, kShow, kPack };
+
+}  // namespace
+
+void UserAnim::BindOperations(engine::OpTable<UserAnim>& ops) {
+    ops.Bind("OnUser", &UserAnim::OnUser);
+    ops.Bind("OffUser", &UserAnim::OffUser);
+    ops.Bind("SetCardNum", &UserAnim::SetCardNum);
+    ops.Bind("SetHukamCard", &UserAnim::SetHukamCard);
+    ops.Bind("OnUserCards", &UserAnim::OnUserCards);
+    ops.Bind("DefaulCard", &UserAnim::DefaulCard);
+    ops.Bind("showJokercard", &UserAnim::showJokercard);
+    ops.Bind("ShowHukamCard", &UserAnim::ShowHukamCard);
+    ops.Bind("On_seeBtn", &UserAnim::On_seeBtn);
+    ops.Bind("SideShowDialogOn", &UserAnim::SideShowDialogOn);
+    ops.Bind("SideShowDialogOff", &UserAnim::SideShowDialogOff);
+    ops.Bind("SideShowCallPosi", &UserAnim::SideShowCallPosi);
+    ops.Bind("OffIncDec", &UserAnim::OffIncDec);
+    ops.Bind("showChkFun", &UserAnim::showChkFun);
+    ops.Bind("SideshowOnFun", &UserAnim::SideshowOnFun);
+    ops.Bind("CheckBootAmt", &UserAnim::CheckBootAmt);
+    ops.Bind("ChipsText", &UserAnim::ChipsText);
+    ops.Bind("OnContObj", &UserAnim::OnContObj);
+    ops.Bind("OffBack", &UserAnim::OffBack);
+    ops.Bind("RestFunc", &UserAnim::RestFunc);
+    ops.Bind("CashAminCall", &UserAnim::CashAminCall);
+    ops.Bind("PackCall", &UserAnim::PackCall);
+    ops.Bind("myWonParticle", &UserAnim::myWonParticle);
+    ops.Bind("Off_particle", &UserAnim::Off_particle);
+    ops.Bind("SetScoreFb", &UserAnim::SetScoreFb);
+    ops.Bind("SendMsgU", &UserAnim::SendMsgU);
+    ops.Bind("SeeFunc", &UserAnim::SeeFunc);
+    ops.Bind("ChaalFunc", &UserAnim::ChaalFunc);
+    ops.Bind("PackFunc", &UserAnim::PackFunc);
+    ops.Bind("SideShowFun", &UserAnim::SideShowFun);
+    ops.Bind("ShowFun", &UserAnim::ShowFun);
+    ops.Bind("PlusFun", &UserAnim::PlusFun);
+    ops.Bind("MinusFun", &UserAnim::MinusFun);
+    ops.Bind("YesFun", &UserAnim::YesFun);
+    ops.Bind("NoFun", &UserAnim::NoFun);
+    ops.Bind("GiveTip", &UserAnim::GiveTip);
+    ops.Bind("Click_challTick", &UserAnim::Click_challTick);
+    ops.Bind("Click_SideTick", &UserAnim::Click_SideTick);
+    ops.Bind("Click_ShowTick", &UserAnim::Click_ShowTick);
+    ops.Bind("Click_PackTick", &UserAnim::Click_PackTick);
+}
+
+void UserAnim::OnEnable() {
+    if (turnAminScript == nullptr) turnAminScript = gameObject().GetComponent<TurnAnim>();
+    if (cardTexScript == nullptr) cardTexScript = gameObject().GetComponent<CardsTexture>();
+    if (audio == nullptr) audio = gameObject().GetComponent<engine::AudioSource>();
+    if (netMangeScript == nullptr) {
+        GameObject* net = GameObject::FindWithTag("Nmange");
+        if (net == nullptr) net = GameObject::Find("maneger");
+        if (net != nullptr) netMangeScript = net->GetComponent<NetworkManeger>();
+    }
+}
+
+void UserAnim::Start() { WaitTick = StartSequence(WaitTickFun(3.0f)); }
+
+// ---- The seat --------------------------------------------------------------------------
+
+void UserAnim::getPlayerObj(GameObject* seat) { playerObj = seat; }
+
+// The user's own seat object: given by the seat, else the seat (tag "p2") that is the user's.
+GameObject* UserAnim::SeatObj() {
+    if (GameObject* obj = playerObj.get()) return obj;
+    for (GameObject* obj : GameObject::FindGameObjectsWithTag(kSeatTag)) {
+        auto* p = obj->GetComponent<Player>();
+        if (p != nullptr && p->IsMine()) {
+            playerObj = obj;
+            return obj;
+        }
+    }
+    return nullptr;
+}
+
+Player* UserAnim::Seat() {
+    GameObject* obj = SeatObj();
+    return obj != nullptr ? obj->GetComponent<Player>() : nullptr;
+}
+
+// The seat's actions go by name, as the seat binds them.
+void UserAnim::SeatDo(const char* operation) {
+    if (GameObject* obj = SeatObj()) obj->SendMessage(operation);
+}
+
+float UserAnim::SeatStake() {
+    Player* p = Seat();
+    return p != nullptr ? p->bootAmt : TableBoot();
+}
+
+void UserAnim::SetSeatStake(float stake) {
+    if (Player* p = Seat()) p->bootAmt = stake;
+}
+
+float UserAnim::SeatLimit() {
+    Player* p = Seat();
+    return p != nullptr ? p->IncBootLimt : TableMaxStake();
+}
+
+float UserAnim::Balance() const {
+    return engine::PlayerPrefs::GetFloat(omni::playAsGuest ? keys::kGuestChips : keys::kTchips);
+}
+
+bool UserAnim::NetOk() {
+    if (netMangeScript == nullptr) return true;  // no connection object: nothing to check against
+    SetActive(DullImgObj, true);
+    const bool ok = netMangeScript->CheckNet();
+    SetActive(DullImgObj, false);
+    return ok;
+}
+
+void UserAnim::PlaySound(const engine::AudioClip& clip) { view::PlaySound(audio, clip); }
+
+void UserAnim::ShowStake(float stake) {
+    SetText(chaalAmtText, AmountText(stake));
+    SetText(chaalAmtObj_tick, AmountText(stake));
+}
+
+// ---- The place -------------------------------------------------------------------------
+
+void UserAnim::OnUser() {
+    SetActive(SwitchOffBtn, OnPrivateTable());
+    SetActive(userPosi, true);
+    if (userPosi != nullptr) SetActive(userPosi->child(2), true);
+    if (GiftObj != nullptr) GiftObj->SendMessage("OffPlgifts", 10);
+    if (omni::fb_login) {
+        gameObject().SendMessage("GetUserFbPic", omni::my_fbid);
+    } else if (myImage != nullptr) {
+        myImage->sprite = myImg;
+    }
+    if (Myname != nullptr) Myname->text = omni::fb_login ? omni::my_fb_name : omni::my_name;
+}
+
+void UserAnim::OffUser() { SetActive(userPosi, false); }
+
+// ---- Cards -----------------------------------------------------------------------------
+
+void UserAnim::SetCardNum(int c0, int c1, int c2, int s0, int s1, int s2) {
+    const int cards[3] = {c0, c1, c2};
+    const int suits[3] = {s0, s1, s2};
+    for (size_t i = 0; i < 3; ++i)
+        mycard[i] = cardTexScript != nullptr ? cardTexScript->GetCardArr(cards[i], suits[i]) : engine::Sprite{};
+}
+
+void UserAnim::SetHukamCard(int c0, int c1, int c2, int s0, int s1, int s2, int hukam) {
+    HukamN0 = hukam;
+    HukamArrCard = {c0, c1, c2};
+    const int suits[3] = {s0, s1, s2};
+    for (size_t i = 0; i < 3; ++i)
+        myHukamcard[i] =
+            cardTexScript != nullptr ? cardTexScript->GetCardArr(HukamArrCard[i], suits[i]) : engine::Sprite{};
+    SetActive(HumkamNoImg, true);
+    SetText(FirstChildText(HumkamNoImg), tp::HukamLabel(hukam));
+}
+
+void UserAnim::OnUserCards() {
+    auto show = [this](size_t i, const engine::Sprite& face) {
+        if (userCard[i] == nullptr) return;
+        userCard[i]->sprite = face;
+        userCard[i]->gameObject().SetActive(true);
+    };
+    if (omni::Game_Mode == 2) {
+        show(0, mycard[0]);
+        show(1, mycard[1]);
+        ContainJokerCard = mycard[2];
+        show(2, JokerCard);
+    } else if (omni::Game_Mode == 5) {
+        for (size_t i = 0; i < 3; ++i) show(i, myHukamcard[i]);
+        if (!Ontime) {
+            Ontime = true;
+            StartSequence(HukamReveal());
+        }
+    } else {
+        for (size_t i = 0; i < 3; ++i) show(i, mycard[i]);
+    }
+}
+
+Sequence UserAnim::HukamReveal() {
+    co_await Wait(3.0f);
+    for (size_t i = 0; i < 3; ++i)
+        if (HukamArrCard[i] == HukamN0 && userCard[i] != nullptr) userCard[i]->sprite = HukamJokerCard;
+}
+
+void UserAnim::showJokercard(int kind) {
+    if (omni::Game_Mode != 2 || ispackChk) return;
+    if ((kind == 3 || kind == 4) && !is_see) return;
+    if (userCard[2] != nullptr) userCard[2]->sprite = ContainJokerCard;
+}
+
+void UserAnim::ShowHukamCard(int kind) {
+    if (omni::Game_Mode != 5 || ispackChk) return;
+    if ((kind == 3 || kind == 4) && !is_see) return;
+    for (size_t i = 0; i < 3; ++i) {
+        if (HukamArrCard[i] != HukamN0 || userCard[i] == nullptr) continue;
+        // In Hukam mode the faces come with the Hukam deal; mycard is only set in the others.
+        userCard[i]->sprite = mycard[i].empty() ? myHukamcard[i] : mycard[i];
+    }
+}
+
+void UserAnim::DefaulCard() {
+    for (engine::Image* card : userCard) {
+        if (card == nullptr) continue;
+        card->sprite = defaulCardImg;
+        card->gameObject().SetActive(false);
+    }
+    is_see = false;
+    Ontime = false;
+    ispackChk = false;
+}
+
+// ---- Offers and labels -----------------------------------------------------------------
+
+void UserAnim::On_seeBtn() { SetActive(SeeBtnObj, true); }
+
+void UserAnim::SideShowDialogOn() { SetActive(ShowDialogObj, true); }
+
+void UserAnim::SideShowDialogOff() { SetActive(ShowDialogObj, false); }
+
+void UserAnim::SideShowCallPosi() {
+    if (!ispackChk) SideShowDialogOn();
+}
+
+void UserAnim::OffIncDec() {
+    SetActive(PlusObj, false);
+    SetActive(MinusObj, false);
+}
+
+void UserAnim::showChkFun() {
+    SetActive(SideShowBtnObj_tick, false);
+    SetActive(SideShowBtnOff_tick, false);
+    SetActive(Side_STickObj, false);
+    SetActive(SideDBtnObj, false);
+    SetActive(SideShowBtnObj, false);
+    SetActive(ShowBtnObj, true);
+    SetActive(ShowTickObj, true);
+}
+
+void UserAnim::SideshowOnFun() {
+    SetActive(ShowBtnObj, false);
+    SetActive(ShowTickObj, false);
+    SetActive(SideDBtnObj, false);
+    SetActive(SideShowBtnObj, true);
+    SetActive(Side_STickObj, true);
+}
+
+void UserAnim::CheckBootAmt(float amount) { ShowStake(amount); }
+
+void UserAnim::ChipsText(float amount) { SetText(userCashObj, AmountText(amount)); }
+
+// ---- The user's turn -------------------------------------------------------------------
+
+void UserAnim::OnContObj() {
+    if (turnAminScript != nullptr) turnAminScript->userTurnAnim();
+    SetActive(ObjOther, false);
+    PlaySound(TurnSound);
+    if (Balance() >= TableBoot()) {
+        isTurn = true;
+        StartSequence(WaitToturn());
+    }
+}
+
+Sequence UserAnim::WaitToturn() {
+    co_await Wait(0.4f);
+    if (ispackChk) co_return;
+    isSeeOne = true;
+    ShowStake(SeatStake());
+    if (chaalTick) {
+        ChaalFunc_Tick();
+    } else if (packTick) {
+        PackFunc_Tick();
+    } else if (sideTick && (ShowTickObj == nullptr || !ShowTickObj->activeSelf())) {
+        SideShowFun_Tick();
+    } else if (showTick) {
+        ShowFun_Tick();
+    } else {
+        if (Balance() < 2.0f * TableBoot() || SeatStake() >= SeatLimit()) {
+            OffIncDec();
+        } else {
+            SetActive(PlusObj, true);
+            SetActive(MinusObj, false);
+        }
+        SetActive(TickObjBack, false);
+        SetActive(BackImgObj, true);
+    }
+}
+
+void UserAnim::ChaalFunc_Tick() {
+    if (SeatObj() == nullptr || !NetOk() || !isTurn) return;
+    SeatDo("chaalPNow");
+    SetActive(BackImgObj, false);
+}
+
+void UserAnim::PackFunc_Tick() {
+    if (SeatObj() == nullptr || !NetOk() || !isTurn) return;
+    SeatDo("packPNow");
+    SetActive(BackImgObj, false);
+    SetActive(SeeBtnObj, false);
+    ispackChk = true;
+    SetActive(PackObj, true);
+}
+
+void UserAnim::SideShowFun_Tick() {
+    if (SeatObj() == nullptr || !NetOk() || !isTurn) return;
+    SeatDo("sideShowPNow");
+    SetActive(BackImgObj, false);
+}
+
+void UserAnim::ShowFun_Tick() {
+    if (SeatObj() == nullptr || !NetOk() || !isTurn) return;
+    SeatDo("showPNow");
+    SetActive(BackImgObj, false);
+}
+
+// ---- Buttons ---------------------------------------------------------------------------
+
+void UserAnim::ChaalFunc() {
+    if (SeatObj() == nullptr || !NetOk() || !isTurn) return;
+    SeatDo("chaalPNow");
+    SetActive(BackImgObj, false);
+    ReopenTicks(2.0f);
+}
+
+void UserAnim::PackFunc() {
+    if (SeatObj() == nullptr || !NetOk() || !isTurn) return;
+    SetActive(SeeBtnObj, false);
+    PlaySound(PackSound);
+    SeatDo("packPNow");
+    ispackChk = true;
+    SetActive(BackImgObj, false);
+    ReopenTicks(2.0f);
+    SetActive(PackObj, true);
+}
+
+void UserAnim::SideShowFun() {
+    if (SeatObj() == nullptr || !NetOk() || !isTurn) return;
+    SeatDo("sideShowPNow");
+    SetActive(BackImgObj, false);
+    ReopenTicks(5.0f);
+}
+
+void UserAnim::ShowFun() {
+    if (SeatObj() == nullptr || !NetOk() || !isTurn) return;
+    PlaySound(seeCardSound);
+    SeatDo("showPNow");
+    SetActive(BackImgObj, false);
+    ReopenTicks(2.0f);
+}
+
+void UserAnim::SeeFunc() {
+    if (SeatObj() == nullptr || !NetOk()) return;
+    PlaySound(seeCardSound);
+    is_see = true;
+    SetActive(SeeBtnObj, false);
+    SetText(chaalText, "Chaal");
+    SetText(chaaltextObj_tick, "Chaal");
+    SeatDo("seePNow");
+    OnUserCards();
+    if (SeatLimit() >= 2.0f * SeatStake() && Balance() > 2.0f * TableBoot()) {
+        SetSeatStake(SeatStake() * 2.0f);
+        ShowStake(SeatStake());
+    }
+    if (SeatStake() >= SeatLimit()) OffIncDec();
+}
+
+void UserAnim::PlusFun() {
+    SetActive(PlusObj, false);
+    SetActive(MinusObj, true);
+    SetSeatStake(SeatStake() * 2.0f);
+    ShowStake(SeatStake());
+}
+
+void UserAnim::MinusFun() {
+    SetSeatStake(SeatStake() * 0.5f);
+    SetActive(MinusObj, false);
+    SetActive(PlusObj, true);
+    ShowStake(SeatStake());
+}
+
+void UserAnim::YesFun() {
+    if (SeatObj() == nullptr || !NetOk()) return;
+    SideShowDialogOff();
+    SeatDo("giveShowYes");
+}
+
+void UserAnim::NoFun() {
+    if (SeatObj() == nullptr || !NetOk()) return;
+    SideShowDialogOff();
+    SeatDo("giveShowNo");
+}
+
+void UserAnim::GiveTip() {
+    if (SeatObj() == nullptr) return;
+    if (TipObj != nullptr) {
+        TipObj->SetActive(true);
+        SetText(FirstChildText(TipObj), PlainNumberText(TableBoot()));
+        if (auto* anim = TipObj->GetComponent<engine::Animator>()) anim->SetInteger("Tip", 1);
+    }
+    SeatDo("Give_tip");
+}
+
+// ---- Pre-selection ticks ---------------------------------------------------------------
+
+void UserAnim::SetTick(int which) {
+    bool* ticks[4] = {&chaalTick, &sideTick, &showTick, &packTick};
+    const bool on = !*ticks[which];
+    for (bool* t : ticks) *t = false;
+    *ticks[which] = on;
+    ShowTicks();
+}
+
+void UserAnim::ShowTicks() {
+    SetActive(ChaalBtnObj_tick, chaalTick);
+    SetActive(ChaalBtnOff_tick, !chaalTick);
+    SetActive(SideShowBtnObj_tick, sideTick);
+    SetActive(SideShowBtnOff_tick, !sideTick);
+    SetActive(ShowBtnObj_tick, showTick);
+    SetActive(ShowBtnOff_tick, !showTick);
+    SetActive(PackBtnObj_tick, packTick);
+    SetActive(PackBtnOff_tick, !packTick);
+}
+
+void UserAnim::Click_challTick() { SetTick(kChaal); }
+void UserAnim::Click_SideTick() { SetTick(kSide); }
+void UserAnim::Click_ShowTick() { SetTick(kShow); }
+void UserAnim::Click_PackTick() { SetTick(kPack); }
+
+void UserAnim::OfftickObjs() {
+    if (chaaltextObj_tick != nullptr) chaaltextObj_tick->gameObject().SetActive(true);
+    if (chaalAmtObj_tick != nullptr) chaalAmtObj_tick->gameObject().SetActive(true);
+    chaalTick = sideTick = showTick = packTick = false;
+    ShowTicks();
+}
+
+void UserAnim::ReopenTicks(float seconds) {
+    StopSequence(WaitTick);
+    WaitTick = StartSequence(WaitTickFun(seconds));
+}
+
+Sequence UserAnim::WaitTickFun(float seconds) {
+    co_await Wait(seconds);
+    OfftickObjs();
+    SetActive(TickObjBack, true);
+}
+
+// ---- Round and effects -----------------------------------------------------------------
+
+void UserAnim::OffBack() {
+    isTurn = false;
+    StopSequence(WaitTick);
+    SetActive(TickObjBack, false);
+    SetActive(BackImgObj, false);
+}
+
+void UserAnim::RestFunc() {
+    SetActive(TickObjBack, false);
+    OfftickObjs();
+    isTurn = false;
+    SetActive(Side_STickObj, false);
+    SetActive(ShowTickObj, false);
+    SetActive(ChatObj, false);
+    SetActive(BackImgObj, false);
+    SetActive(SeeBtnObj, false);
+    SetActive(ShowDialogObj, false);
+    SetText(chaalText, "Blind");
+    SetText(chaaltextObj_tick, "Blind");
+    SetActive(ShowBtnObj, false);
+    SetActive(SideDBtnObj, true);
+    SetActive(SideShowBtnObj, false);
+    SetActive(MinusObj, false);
+    SetActive(PlusObj, true);
+    SetActive(DullImgObj, false);
+    isSeeOne = false;
+    SetActive(HumkamNoImg, false);
+    SetActive(PackObj, false);
+    SetActive(TableInfoObj, false);
+}
+
+void UserAnim::CashAminCall() {
+    if (turnAminScript == nullptr) return;
+    turnAminScript->OffTurnAnim();
+    turnAminScript->UserAnim(SeatStake());
+}
+
+void UserAnim::PackCall() {
+    SetActive(PackObj, true);
+    if (turnAminScript != nullptr) turnAminScript->PackUAnim();
+}
+
+void UserAnim::myWonParticle() {
+    if (CardShuffObj != nullptr) CardShuffObj->SendMessage("DestroyCardNow");
+    PlaySound(wonSound);
+    SetActive(UserWonParticle, true);
+}
+
+void UserAnim::Off_particle() { SetActive(UserWonParticle, false); }
+
+void UserAnim::SetScoreFb() {
+    if (!omni::fb_login || omni::playAsGuest || fbHolderObj == nullptr) return;
+    fbHolderObj->SendMessage("mySetScore", PlainNumberText(engine::PlayerPrefs::GetFloat(keys::kTchips)));
+}
+
+void UserAnim::SendMsgU(const std::string& text) {
+    if (ChatObj == nullptr) return;
+    ChatObj->SetActive(true);
+    SetText(FirstChildText(ChatObj), text);
+    StartSequence(HideChatLater());
+}
+
+Sequence UserAnim::HideChatLater() {
+    co_await Wait(7.0f);
+    SetActive(ChatObj, false);
+}
+
+}  // namespace tp

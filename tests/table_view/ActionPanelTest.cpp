@@ -1,0 +1,143 @@
+// The action panel: pre-selected actions on the turn, the Joker reveal, the sit offer.
+#include "platform/art/ArtIds.h"
+#include "profile/ProfileKeys.h"
+#include "TableViewFixture.h"
+
+namespace tp::testing {
+namespace {
+
+class ActionPanel : public TableView {
+protected:
+    void SetUp() override {
+        TableView::SetUp();
+        omni::playAsGuest = true;
+        engine::PlayerPrefs::SetFloat(keys::kGuestChips, 10000.0f);
+        ShowTable();
+        user_->OnUser();
+        user_->RestFunc();
+    }
+};
+
+TEST_F(ActionPanel, APreselectedChaalIsTakenFourTenthsOfASecondAfterTheTurnArrives) {
+    user_->Click_challTick();
+    user_->OnContObj();
+    host_.RunFor(0.35);
+    EXPECT_TRUE(seat_->calls.empty());
+    host_.RunFor(0.1);
+    EXPECT_EQ(seat_->calls, (std::vector<std::string>{"chaalPNow"}));
+    EXPECT_FALSE(user_->BackImgObj->activeSelf()) << "the controls are never shown";
+}
+
+TEST_F(ActionPanel, TheTurnTakesTheOnePreselectionThatIsOffered) {
+    struct Case {
+        const char* name;
+        bool showOffered;
+        void (UserAnim::*tick)();
+        std::vector<std::string> calls;
+        bool controls;
+    };
+    const Case cases[] = {
+        {"side show tick while the show is offered", true, &UserAnim::Click_SideTick, {}, true},
+        {"side show tick with the side show offered", false, &UserAnim::Click_SideTick, {"sideShowPNow"}, false},
+        {"show tick", true, &UserAnim::Click_ShowTick, {"showPNow"}, false},
+        {"pack tick", false, &UserAnim::Click_PackTick, {"packPNow"}, false},
+        {"no tick", false, nullptr, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user_->RestFunc();  // the round reset
+        user_->DefaulCard();
+        seat_->calls.clear();
+        if (c.showOffered) user_->showChkFun();
+        else user_->SideshowOnFun();
+        if (c.tick != nullptr) (user_->*c.tick)();
+        user_->OnContObj();
+        host_.RunFor(0.5);
+        EXPECT_EQ(seat_->calls, c.calls);
+        EXPECT_EQ(user_->BackImgObj->activeSelf(), c.controls);
+        user_->OffBack();
+    }
+}
+
+TEST_F(ActionPanel, TicksAreExclusiveAndToggle) {
+    user_->Click_challTick();
+    user_->Click_PackTick();
+    EXPECT_FALSE(user_->chaalTick);
+    EXPECT_TRUE(user_->packTick);
+    EXPECT_TRUE(user_->PackBtnObj_tick->activeSelf());
+    EXPECT_FALSE(user_->PackBtnOff_tick->activeSelf());
+    EXPECT_TRUE(user_->ChaalBtnOff_tick->activeSelf());
+    user_->Click_PackTick();
+    EXPECT_FALSE(user_->packTick);
+    EXPECT_TRUE(user_->PackBtnOff_tick->activeSelf());
+}
+
+TEST_F(ActionPanel, ABalanceBelowTheBootOpensNoControls) {
+    engine::PlayerPrefs::SetFloat(keys::kGuestChips, 99.0f);
+    user_->OnContObj();
+    host_.RunFor(0.5);
+    EXPECT_FALSE(user_->isTurn);
+    EXPECT_FALSE(user_->BackImgObj->activeSelf());
+}
+
+TEST_F(ActionPanel, ButtonsActOnlyOnTheUsersTurn) {
+    user_->ChaalFunc();
+    EXPECT_TRUE(seat_->calls.empty());
+    user_->OnContObj();
+    host_.RunFor(0.5);
+    ASSERT_TRUE(Shown("ChaalBtnObj"));
+    EXPECT_TRUE(host_.Press("ChaalBtnObj"));
+    EXPECT_EQ(seat_->calls, (std::vector<std::string>{"chaalPNow"}));
+    EXPECT_FALSE(Shown("BackImgObj"));
+    host_.RunFor(2.1);
+    EXPECT_TRUE(Shown("TickObjBack")) << "the pre-selection row is back 2 s after the bet";
+}
+
+TEST_F(ActionPanel, TheJokerStaysCoveredUnlessTheResultRevealsIt) {
+    omni::Game_Mode = 2;
+    struct Case {
+        const char* name;
+        bool seen, packed;
+        int kind;
+        bool revealed;
+    };
+    const Case cases[] = {
+        {"shown at a show", false, false, 2, true},      {"shown at the pot limit", false, false, 0, true},
+        {"blind win by packs", false, false, 3, false},  {"blind win by departures", false, false, 4, false},
+        {"seen win by packs", true, false, 3, true},     {"packed", true, true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        user_->DefaulCard();
+        user_->SetCardNum(3, 7, 11, 1, 2, 3);
+        user_->OnUserCards();
+        EXPECT_EQ(user_->userCard[2]->sprite.id, art::kCardJoker);
+        user_->is_see = c.seen;
+        user_->ispackChk = c.packed;
+        user_->showJokercard(c.kind);
+        EXPECT_EQ(user_->userCard[2]->sprite.id, c.revealed ? art::CardFace(11, 3) : std::string(art::kCardJoker));
+        EXPECT_EQ(user_->userCard[0]->sprite.id, art::CardFace(3, 1));
+    }
+}
+
+TEST_F(ActionPanel, StandingUpOffersTheSeatOnlyAboveTheBoot) {
+    struct Case {
+        float balance;
+        bool offer;
+    };
+    for (const Case c : {Case{99.0f, false}, Case{100.0f, false}, Case{101.0f, true}}) {
+        SCOPED_TRACE(c.balance);
+        Obj("EnoughcashErr")->SetActive(false);
+        view_->NotInRoundObj->SetActive(false);
+        engine::PlayerPrefs::SetFloat(keys::kGuestChips, c.balance);
+        view_->SitBtnShow();
+        EXPECT_EQ(Shown("NotInRoundObj"), c.offer);
+        EXPECT_EQ(Shown("EnoughcashErr"), !c.offer);
+        if (!c.offer) {
+            EXPECT_EQ(TextOf("EnoughcashTxt"), "Not have enough chips to sit in room\nBuy more chips from store");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tp::testing

@@ -1,0 +1,148 @@
+// The table menus: the back key's order, leaving and switching, the turn ring, help.
+#include "platform/engine/Animator.h"
+#include "TableViewFixture.h"
+
+namespace tp::testing {
+namespace {
+
+class TableMenu : public TableView {
+protected:
+    void SetUp() override {
+        TableView::SetUp();
+        ShowTable();
+    }
+    bool MenuShown() const { return menus_->MenuBbtnObj->activeSelf(); }
+    bool ChatOpen() { return Shown("ChatBack"); }
+};
+
+TEST_F(TableMenu, EscapeWithTheChatOpenClosesOnlyTheChatThenTogglesTheMenu) {
+    ASSERT_TRUE(host_.Press("ChatBtn"));
+    host_.Step();
+    ASSERT_TRUE(ChatOpen());
+    host_.PressBack();
+    host_.RunFor(0.3);
+    EXPECT_FALSE(ChatOpen());
+    EXPECT_FALSE(MenuShown());
+    host_.PressBack();
+    EXPECT_TRUE(MenuShown());
+    EXPECT_EQ(Obj("MenuBody")->GetComponent<engine::Animator>()->GetInteger("MenuAnim"), 1);
+    host_.PressBack();
+    host_.RunFor(0.3);
+    EXPECT_FALSE(MenuShown());
+}
+
+TEST_F(TableMenu, EscapeClosesTheHelpBeforeTheChat) {
+    ASSERT_TRUE(host_.Press("ChatBtn"));
+    menus_->HelpBtn();
+    host_.Step();
+    host_.PressBack();
+    host_.RunFor(0.4);
+    EXPECT_FALSE(Shown("HelpObj"));
+    EXPECT_TRUE(ChatOpen());
+}
+
+TEST_F(TableMenu, EscapeDoesNothingWhileTheChipsErrorShowsOrOutsideARoom) {
+    Obj("EnoughcashErr")->SetActive(true);
+    host_.PressBack();
+    EXPECT_FALSE(MenuShown());
+    Obj("EnoughcashErr")->SetActive(false);
+    omni::pun_roomjoined = false;
+    host_.PressBack();
+    EXPECT_FALSE(MenuShown());
+    EXPECT_TRUE(net_->calls.empty());
+}
+
+TEST_F(TableMenu, SwitchingAtAPrivateTableDoesNothing) {
+    omni::private_GameMode = 10;
+    menus_->BackBtnMenuOn();
+    ASSERT_TRUE(host_.Press("SwitchRoomBtn"));
+    menus_->SwitchRoomBtn();  // forced, as the message hub may do
+    EXPECT_TRUE(net_->calls.empty());
+    EXPECT_FALSE(Shown("TableLodingObj"));
+    EXPECT_TRUE(MenuShown()) << "the menu stays open";
+
+    omni::private_GameMode = 0;
+    ASSERT_TRUE(host_.Press("SwitchRoomBtn"));
+    EXPECT_EQ(net_->calls, (std::vector<std::string>{"change_room(true)"}));
+    EXPECT_TRUE(Shown("TableLodingObj"));
+    host_.RunFor(0.3);
+    EXPECT_FALSE(MenuShown());
+}
+
+TEST_F(TableMenu, LeavingAsksTheConnectionObjectAndHidesTheWinEffects) {
+    view_->OtherWonParticle[1]->SetActive(true);
+    menus_->BackBtnMenuOn();
+    ASSERT_TRUE(host_.Press("LeaveRoomBtn"));
+    EXPECT_EQ(net_->calls, (std::vector<std::string>{"change_room(false)"}));
+    EXPECT_FALSE(view_->OtherWonParticle[1]->activeSelf());
+}
+
+TEST_F(TableMenu, OpeningTheMenuAfterTheRoomIsGoneGoesBackWithoutNetwork) {
+    omni::pun_roomjoined = false;
+    menus_->BackBtnMenuOn();
+    EXPECT_EQ(net_->calls, (std::vector<std::string>{"InRoomNetOff"}));
+    EXPECT_FALSE(MenuShown());
+}
+
+TEST_F(TableMenu, ARingOfTwelveSecondsTurnsRedAtNineAndStopsJustBeforeTwelve) {
+    menus_->time_ = 12.0f;
+    menus_->userTurnAnim();
+    engine::Image* ring = menus_->User_circularSilder;
+    host_.RunFor(8.9, 0.02);
+    EXPECT_EQ(ring->color, TurnAnim::kRingGreen);
+    host_.RunFor(0.2, 0.02);
+    EXPECT_EQ(ring->color, TurnAnim::kRingRed);
+    host_.RunFor(2.7, 0.02);
+    EXPECT_TRUE(menus_->oneTime);
+    host_.RunFor(0.2, 0.02);
+    EXPECT_FALSE(menus_->oneTime);
+    EXPECT_EQ(ring->fillAmount, 0.0f);
+}
+
+TEST_F(TableMenu, OneRingRunsAtATime) {
+    menus_->userTurnAnim();
+    host_.RunFor(1.0);
+    menus_->OtherTurnAnim(2);
+    EXPECT_EQ(menus_->User_circularSilder->fillAmount, 0.0f);
+    EXPECT_EQ(menus_->Other_circularSilder[2]->fillAmount, 1.0f);
+    EXPECT_EQ(menus_->Other_circularSilder[2]->color, TurnAnim::kRingGreen);
+    menus_->animOtherCash(400.0f);
+    EXPECT_FALSE(menus_->oneTime) << "a stake stops the ring";
+    EXPECT_EQ(menus_->otherChaalCash[2]->text, "400");
+}
+
+TEST_F(TableMenu, HelpShowsTheMuflisPageOnlyAtAMuflisTable) {
+    for (int mode : {1, 2, 4, 5}) {
+        SCOPED_TRACE(mode);
+        omni::Game_Mode = mode;
+        menus_->HelpBtn();
+        EXPECT_EQ(Shown("HelpPage1"), mode != 4);
+        EXPECT_EQ(Shown("HelpPage2"), mode == 4);
+        menus_->HelpbtnBacnk();
+        host_.RunFor(0.4);
+        EXPECT_FALSE(Shown("HelpObj"));
+    }
+}
+
+TEST_F(TableMenu, TheInviteButtonOpensTheLogInPanelForAGuestAndTheFriendPanelOtherwise) {
+    omni::playAsGuest = true;
+    menus_->InviteFrndImg();
+    host_.Step();
+    EXPECT_TRUE(Shown("NotLoginFb"));
+    EXPECT_EQ(menus_->NoFbAnimNum, 1);
+    host_.PressBack();
+    host_.RunFor(0.4);
+    EXPECT_FALSE(Shown("NotLoginFb"));
+    EXPECT_FALSE(MenuShown()) << "the back key closed the panel and nothing else";
+
+    omni::playAsGuest = false;
+    omni::fb_login = true;
+    menus_->InviteFrndImg();
+    EXPECT_TRUE(Shown("FriendPanel"));
+    menus_->InviteFrndImg();
+    EXPECT_FALSE(Shown("BackFb"));
+    EXPECT_EQ(menus_->FbAnimNum, 0);
+}
+
+}  // namespace
+}  // namespace tp::testing
