@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@ Child RunGame(const std::vector<std::string>& args, int killAfterMs = -1) {
     if (pipe(pipeFd) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test that died
         dup2(pipeFd[1], STDOUT_FILENO);
         const int devNull = open("/dev/null", O_WRONLY);
         dup2(devNull, STDERR_FILENO);
@@ -166,7 +168,8 @@ TEST(OfflineBinary, ChipsSurviveSigkillAtRandomMoments) {
             expected = 100000;
             ++refills;
         }
-        std::vector<std::string> args = BotArgs(dir, 0, 100 + run);
+        // Far more rounds than a run lasts before its kill, yet an end should the kill not come.
+        std::vector<std::string> args = BotArgs(dir, 5000, 100 + run);
         args.push_back("--trace-chips");
         const Child c = RunGame(args, delay(gen));
         ASSERT_EQ(c.status, -SIGKILL) << c.out;
