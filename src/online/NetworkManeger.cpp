@@ -5,6 +5,7 @@
 #include "menus/CheckRoomInfo.h"
 #include "menus/MenuPanel.h"
 #include "menus/PrivateRoomInfo.h"
+#include "online/ControleTurn.h"
 #include "online/TableControlPrefab.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
@@ -446,7 +447,12 @@ void NetworkManeger::OnJoinedRoom() {
     // A table object left over from the last room must not answer this room's calls.
     for (auto* old : GameObject::FindGameObjectsWithTag("turn")) GameObject::Destroy(old);
     engine::SceneManager::Instantiate(RoomControlObj);
-    ContScript = GameObject::FindWithTag("turn");
+    GameObject* table = GameObject::FindWithTag("turn");
+    ContScript = table ? table->GetComponent<ControleTurn>() : nullptr;
+    if (ControleTurn* turn = ContScript.get()) {
+        turn->is_Watch = false;
+        turn->isWatchany = false;
+    }
     currRoomName = name;
     omni::temp_room_name = name;
     if (!omni::playAsGuest || omni::fb_login) {

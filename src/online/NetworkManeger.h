@@ -24,6 +24,7 @@
 namespace tp {
 
 class NetworkManeger;
+class ControleTurn;
 
 // The multiplayer service as the connection object uses it. A link answers through the
 // NetworkManeger callbacks (OnConnectedToMaster, OnJoinedLobby, OnFailedToConnect,
@@ -92,9 +93,9 @@ public:
     engine::GameObject* anim_script = nullptr;   // the table view, tagged "AnimAll"
     engine::GameObject* Pinfo_Script = nullptr;  // the private table panel, tagged "PObj"
 
-    // Rooms. ContScript is the table control object of the room joined (tag "turn"), which
-    // carries the turn engine; RoomControlObj names its template.
-    engine::Ref<engine::GameObject> ContScript;
+    // Rooms. ContScript is the turn engine of the room's table control object (tag "turn");
+    // RoomControlObj names the object's template.
+    engine::Ref<ControleTurn> ContScript;
     std::optional<std::vector<net::RoomInfo>> roomsList;  // none until the first list arrives
     net::RoomOptions roomOptions;
     std::string RoomControlObj;

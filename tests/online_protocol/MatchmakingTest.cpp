@@ -50,26 +50,43 @@ TEST_F(Matchmaking, QuickPlayInJokerAtLevel4SearchesJoker4AndCreatesAVisibleRoom
         auto* view = tables.empty() ? nullptr : tables[0]->GetComponent<net::NetworkView>();
         EXPECT_TRUE(view && view->viewId() == 4);
         EXPECT_TRUE(c.hub() && c.info());
+        EXPECT_TRUE(c.net().ContScript) << "the turn engine of the table";
         return r->name;
     });
 
-    // Another Joker player at level 4 finds it; one at level 1 does not.
+    // Other Joker players at level 4 find it until it is full; one at level 1 does not.
     auto& b = Add("bob");
     ASSERT_TRUE(b.EnterLobby());
     ASSERT_TRUE(b.WaitFor([&](TableClient& c) { return Listed(c, room); }));
     ASSERT_TRUE(b.QuickPlay(2));
     EXPECT_EQ(b.Run([](TableClient& c) { return c.room(); }), room);
     EXPECT_FALSE(b.log.Has("CreatedRoom"));
+    for (const char* nick : {"cat", "eve", "fay"}) {
+        auto& c = Add(nick);
+        ASSERT_TRUE(c.EnterLobby());
+        ASSERT_TRUE(c.QuickPlay(2));
+        EXPECT_EQ(c.Run([](TableClient& t) { return t.room(); }), room) << nick;
+    }
+    auto& g = Add("gus");
+    ASSERT_TRUE(g.EnterLobby());
+    ASSERT_TRUE(g.QuickPlay(2));
+    EXPECT_TRUE(g.log.Has("CreatedRoom")) << "the only Joker4 room is full";
+    const std::string second = g.Run([&](TableClient& c) {
+        EXPECT_NE(c.room(), room);
+        EXPECT_TRUE(c.client().CurrentRoom()->isVisible);
+        EXPECT_TRUE(c.client().CurrentRoom()->customProperties.count("Joker4"));
+        return c.room();
+    });
 
     auto& d = Add("dev");
     ASSERT_TRUE(d.EnterLobby());
-    ASSERT_TRUE(d.WaitFor([&](TableClient& c) { return Listed(c, room); }));
+    ASSERT_TRUE(d.WaitFor([&](TableClient& c) { return Listed(c, second); }));
     d.Run([](TableClient&) {
         PlayerPrefs::SetFloat(keys::kGuestChips, 5000.0f);
         return 0;
     });
     ASSERT_TRUE(d.QuickPlay(2));
-    EXPECT_NE(d.Run([](TableClient& c) { return c.room(); }), room);
+    EXPECT_NE(d.Run([](TableClient& c) { return c.room(); }), second);
     EXPECT_EQ(d.Run([](TableClient& c) { return c.net().roomchkType; }), "Joker1");
 
     // Leaving the table: the view is closed, the table object goes, the lobby is joined again.
