@@ -114,7 +114,11 @@ void OnlineBot::Act(Move m) {
     // A stake the balance cannot cover would do nothing: the bot packs instead.
     if (stakesNeeded && OnlineBalance() < s->bootAmt) m = Move::Pack;
     switch (m) {
-    case Move::See: s->seePNow(); break;
+    case Move::See:
+        s->seePNow();
+        // As the panel's See button does: a seen player's stake doubles when it can.
+        if (s->IncBootLimt >= 2.0f * s->bootAmt && OnlineBalance() > 2.0f * TableBoot()) s->plusCNow();
+        break;
     case Move::Chaal: s->chaalPNow(); break;
     case Move::Double:
         if (s->bootAmt * 2.0f <= s->IncBootLimt && OnlineBalance() >= s->bootAmt * 2.0f) s->plusCNow();

@@ -71,7 +71,11 @@ void RoundProbe::chaal_done(float amount) {
 }
 void RoundProbe::Check_turn(PlayerRef p, int index) { Add("Check_turn " + P(p) + " " + std::to_string(index)); }
 void RoundProbe::player_Pack(PlayerRef p) { Add("player_Pack " + P(p)); }
-void RoundProbe::side_Show(PlayerRef asked, PlayerRef asking, float) { Add("side_Show " + P(asked) + " " + P(asking)); }
+void RoundProbe::side_Show(PlayerRef asked, PlayerRef asking, float amount) {
+    std::ostringstream o;
+    o << "side_Show " << asked.actorId << " " << asking.actorId << " " << amount;
+    Add(o.str());
+}
 void RoundProbe::ShowSide(PlayerRef asked, PlayerRef asking) { Add("ShowSide " + P(asked) + " " + P(asking)); }
 void RoundProbe::startTurn() { Add("startTurn"); }
 void RoundProbe::ShowCardWon(int winner, int extra, int kind) {
