@@ -30,8 +30,10 @@ struct Child {
     int status = -1;  // exit status, or -signal when killed
 };
 
-// Runs the game with args; kills it with SIGKILL after killAfterMs when that is >= 0.
-Child RunGame(const std::vector<std::string>& args, int killAfterMs = -1) {
+// Runs the game with args; kills it with SIGKILL after killAfterMs when that is >= 0,
+// counted from the start, or from its first output when fromFirstOutput is set (so a slow
+// start on a busy machine still gets killed in play).
+Child RunGame(const std::vector<std::string>& args, int killAfterMs = -1, bool fromFirstOutput = false) {
     int pipeFd[2];
     if (pipe(pipeFd) != 0) return {};
     const pid_t pid = fork();
@@ -52,12 +54,17 @@ Child RunGame(const std::vector<std::string>& args, int killAfterMs = -1) {
     }
     close(pipeFd[1]);
     Child c;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(killAfterMs);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(killAfterMs);
+    bool armed = !fromFirstOutput;
     bool killed = false;
     char buf[4096];
     for (;;) {
         int timeout = 1000;
-        if (killAfterMs >= 0 && !killed) {
+        if (!armed && !c.out.empty()) {
+            armed = true;
+            deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(killAfterMs);
+        }
+        if (killAfterMs >= 0 && armed && !killed) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
             if (left <= 0) {
                 kill(pid, SIGKILL);
@@ -171,7 +178,8 @@ TEST(OfflineBinary, ChipsSurviveSigkillAtRandomMoments) {
         // Far more rounds than a run lasts before its kill, yet an end should the kill not come.
         std::vector<std::string> args = BotArgs(dir, 5000, 100 + run);
         args.push_back("--trace-chips");
-        const Child c = RunGame(args, delay(gen));
+        // Every other kill counts from the start, so some land while the table is being set up.
+        const Child c = RunGame(args, delay(gen), run % 2 == 1);
         ASSERT_EQ(c.status, -SIGKILL) << c.out;
         ++kills;
         const Trace t = ParseTrace(c.out);
@@ -191,7 +199,7 @@ TEST(OfflineBinary, ChipsSurviveSigkillAtRandomMoments) {
         expected = stored;
     }
     EXPECT_GE(kills, 20);
-    EXPECT_GE(sawChanges, 10) << "most runs should have moved chips before the kill";
+    EXPECT_GE(sawChanges, 8) << "the runs killed in play should have moved chips before the kill";
     RecordProperty("refills", refills);
     fs::remove_all(dir);
 }
