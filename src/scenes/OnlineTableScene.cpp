@@ -162,17 +162,18 @@ public:
         GameObject* chip = Pic(name, parent, x, y, 38, 38, art::kChip);
         *amount = &Label(name + "Amount", chip, 44, 4, 130, 30, "", 22, kGold, Text::Align::Left, true);
         auto& anim = chip->AddComponent<Animator>();
-        AnimClip in = MoveFrom("chaalIn", 0.9f, fromX, fromY);
+        // Flies in, stays a moment while it fades, then rests out of sight.
+        AnimClip in = MoveFrom("chaalIn", 1.4f, fromX, fromY);
         in.events.push_back({0.05f, "chaalSound", {}});
-        in.events.push_back({0.9f, "chaalComplete", {}});
+        in.events.push_back({1.4f, "chaalComplete", {}});
         anim.AddState("chaal", 1, in);
-        anim.AddState("chaal", 0, Clip("chaalRest", 0.0f, AnimEffect::None));
+        anim.AddState("chaal", 0, Clip("chaalRest", 0.0f, AnimEffect::FadeOut));
         auto& audio = chip->AddComponent<engine::AudioSource>();
         auto& fade = chip->AddComponent<chaalAnimComp>();
         fade.chaalAnim = &anim;
         fade.audio = &audio;
         fade.ChaalSound = {art::kSoundChips};
-        fade.time_ = 1.6f;
+        fade.time_ = 2.4f;
         return chip;
     }
 
@@ -305,7 +306,7 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
         GameObject* avatar = b.Btn("otherImages" + n, seat, 10, 10, 80, 80, art::kAvatarDefault, "", 18,
                                    [&view, click] { (view.*click)(); });
         view.otherImages[i] = avatar->GetComponent<Image>();
-        view.OtherName[i] = &b.Label("OtherName" + n, seat, 98, 8, 128, 28, "", 20, kWhite, Text::Align::Left, true);
+        view.OtherName[i] = &b.Label("OtherName" + n, seat, 98, 8, 128, 28, "", 18, kWhite, Text::Align::Left, true);
         view.OtherStatus[i] = &b.Label("OtherStatus" + n, seat, 98, 38, 128, 24, "", 20, kGold, Text::Align::Left, true);
 
         GameObject* cards = b.Node("OtherCards" + n, seat, kCardsX, kCardsY, 120, 60);
@@ -323,7 +324,6 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
             face->SetActive(false);
         }
         GameObject* pack = b.Pic("OtherpackText" + n, seat, 98, 74, 124, 40, art::kPackMark);
-        b.Label("OtherpackLabel" + n, pack, 0, 0, 124, 40, "PACKED", 20, kWhite, Text::Align::Center, true);
         pack->SetActive(false);
         view.OtherpackText[i] = pack;
 
@@ -352,7 +352,6 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     GameObject* userCards = b.Node("UserCards", userPosi, kUserCardsX, kUserCardsY, 202, 88);
     menus.UanimPack = &Builder::PackAnimator(userCards);
     user.PackObj = b.Pic("UserPackObj", userPosi, 115, 24, 170, 40, art::kPackMark);
-    b.Label("UserPackTxt", user.PackObj, 0, 0, 170, 40, "PACKED", 22, kWhite, Text::Align::Center, true);
     user.PackObj->SetActive(false);
     GameObject* frame = b.Pic("UserFrame", userPosi, 10, 112, 380, 128, art::kSeatFrame);
     user.UserWonParticle = b.Highlight("UserWonParticle", userPosi, 0, 100, 400, 145, art::kHighlightWin);

@@ -6,7 +6,6 @@
 #include "online/ControleTurn.h"
 #include "online/ListText.h"
 #include "online/NetworkManeger.h"
-#include "online/Player.h"
 #include "online/PlayerData.h"
 #include "online/TableRoundState.h"
 #include "online/TableStakes.h"
@@ -556,16 +555,11 @@ void AnimScript::SitFunCall() {
     if (net != nullptr && !net->CheckNet()) return;
     GameObject* hub = Hub();
     if (hub == nullptr) return;
-    hub->SendMessage("NowSitAgagin");
-    if (auto* turn = hub->GetComponent<ControleTurn>()) {
-        if (!turn->my_playerObj) {
-            GameObject* seat = net::Client::Current().Instantiate(kSeatPrefab);
-            turn->my_playerObj = seat;
-            turn->my_playerScript = seat != nullptr ? seat->GetComponent<Player>() : nullptr;
-        }
-        turn->is_Watch = false;
-        turn->isWatchany = false;
-    }
+    auto* turn = hub->GetComponent<ControleTurn>();
+    if (turn == nullptr) return;
+    // Resets the numbering and tells the others (NowSitAgagin), then makes the seat.
+    turn->SitDownAgain();
+    turn->is_Watch = false;
     SetActive(NotInRoundObj, false);
     SetActive(StandUpBtnObj, true);
     SetActive(StandUpBtnObjOff, false);

@@ -1,0 +1,135 @@
+// The table screen's layout on the 1280x720 canvas: every text readable, the seats, the
+// pot, the information line, the user's place and the action panel clear of each other and
+// inside the canvas; drawn off-screen as a full table (TP_TABLE_SHOT=FILE writes the picture).
+#include <cstdlib>
+
+#include "online/ListText.h"
+#include "platform/engine/Text.h"
+#include "platform/sdl/Window.h"
+#include "TableViewFixture.h"
+
+namespace tp::testing {
+namespace {
+
+using engine::GameObject;
+using engine::PlayerRef;
+using engine::RectTransform;
+
+bool Overlap(const RectTransform& a, const RectTransform& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// A table of five in play: four seats filled, cards dealt, a turn running, a stake shown.
+class TableLayout : public TableView {
+protected:
+    void Populate() {
+        omni::playAsGuest = true;
+        engine::PlayerPrefs::SetFloat("GuestChips", 98500.0f);
+        ShowTable();
+        user_->OnUser();
+        const char* names[4] = {"Rahul", "Priya_Sharma", "Vikram", "Anjali"};
+        for (int v = 1; v <= 4; ++v) {
+            view_->OtherImages("", PlayerRef{10 + v}, v, 0);
+            view_->OtherName[static_cast<size_t>(AnimScript::setVirtual(0, v))]->text = names[v - 1];
+        }
+        user_->Myname->text = "You";
+        user_->ChipsText(98500.0f);
+        view_->PerformCardAnim(SenterlizeList(IntList{0, 1, 2, 3, 4}));
+        host_.RunFor(8.0, 1.0 / 30);
+        view_->TableChipsText->text = "2500";
+        view_->OtherSee(3, PlayerRef{13});
+        view_->VirtualTurnposi(2);
+        view_->startCashAmin(200.0f);
+        view_->VirtualTurnposi(3);
+        host_.RunFor(0.3, 1.0 / 30);
+    }
+};
+
+TEST_F(TableLayout, EveryTextOnTheTableIsAtLeastEighteenPixels) {
+    for (GameObject* o : engine::SceneManager::GetActiveScene().AllObjects())
+        if (auto* t = o->GetComponent<engine::Text>()) {
+            EXPECT_GE(t->fontSize, 18) << o->name();
+        }
+}
+
+TEST_F(TableLayout, SeatsPotInformationUserAndControlsDoNotOverlap) {
+    std::vector<std::pair<std::string, RectTransform>> parts;
+    for (int s = 0; s < 4; ++s) {
+        parts.emplace_back("seat " + std::to_string(s), view_->otherPosi[static_cast<size_t>(s)]->WorldRect());
+        parts.emplace_back("invite " + std::to_string(s), view_->OtherInviteArr[static_cast<size_t>(s)]->WorldRect());
+    }
+    parts.emplace_back("pot", Obj("BootObj2d")->WorldRect());
+    parts.emplace_back("information line", Obj("TableInfoObj")->WorldRect());
+    parts.emplace_back("user frame", Obj("UserFrame")->WorldRect());
+    parts.emplace_back("user cards", Obj("UserCards")->WorldRect());
+    parts.emplace_back("controls", Obj("BackImgObj")->WorldRect());
+    parts.emplace_back("dealer", Obj("Dealer")->WorldRect());
+    parts.emplace_back("menu button", Obj("MenuBtn")->WorldRect());
+    parts.emplace_back("chat button", Obj("ChatBtn")->WorldRect());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const RectTransform& r = parts[i].second;
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= 1280 && r.y + r.h <= 720) << parts[i].first;
+        for (size_t j = i + 1; j < parts.size(); ++j) {
+            const bool sameSeat = parts[i].first.back() == parts[j].first.back() &&
+                                  parts[i].first.rfind("seat", 0) == 0 && parts[j].first.rfind("invite", 0) == 0;
+            if (sameSeat) continue;  // the invite mark takes the empty seat's place
+            EXPECT_FALSE(Overlap(r, parts[j].second)) << parts[i].first << " / " << parts[j].first;
+        }
+    }
+}
+
+// TP_TABLE_SHOT=PREFIX writes PREFIX-play.png, -turn.png, -showdown.png, -menu.png, -watching.png.
+TEST_F(TableLayout, AFullTableDrawsOffScreen) {
+    sdl::WindowOptions o;
+    o.offscreen = true;
+    o.softwareRenderer = true;
+    o.audio = false;
+    std::string error;
+    auto window = sdl::Window::Open(host_.engine(), o, error);
+    if (!window) GTEST_SKIP() << "no off-screen window: " << error;
+    const char* prefix = std::getenv("TP_TABLE_SHOT");
+    auto shot = [&](const char* name) {
+        host_.Step(1.0 / 30);
+        if (prefix != nullptr) {
+            ASSERT_TRUE(window->SaveScreenshot(std::string(prefix) + "-" + name + ".png", error)) << error;
+        }
+    };
+    Populate();
+    EXPECT_EQ(view_->OtherStatus[1]->text, "Seen");
+    shot("play");
+
+    // The user's turn, the side show offered.
+    user_->SideshowOnFun();
+    user_->CheckBootAmt(200.0f);
+    user_->OnContObj();
+    host_.RunFor(0.5, 1.0 / 30);
+    EXPECT_TRUE(user_->BackImgObj->activeSelf());
+    shot("turn");
+
+    // A showdown: two seats face up, one packed, the winner marked.
+    user_->OffBack();
+    view_->packVPosi(4);
+    view_->SetCardNum(3, 12, 12, 12, 1, 2, 3);
+    view_->SetCardNum(2, 4, 5, 6, 3, 3, 3);
+    view_->OnCards(3, false);
+    view_->OnCards(2, false);
+    view_->Won_particle(3);
+    view_->TableInfoShow("Vikram WON", 6.0f);
+    host_.RunFor(0.6, 1.0 / 30);
+    shot("showdown");
+
+    menus_->BackBtnMenuOn();
+    host_.RunFor(0.3, 1.0 / 30);
+    shot("menu");
+    menus_->BackBtnMenuOff();
+    host_.RunFor(0.3, 1.0 / 30);
+
+    // Watching: the user's place gives way to the sit offer.
+    user_->OffUser();
+    view_->SitBtnShow();
+    shot("watching");
+    EXPECT_TRUE(view_->NotInRoundObj->activeSelf());
+}
+
+}  // namespace
+}  // namespace tp::testing
