@@ -7,8 +7,8 @@
 # ours >= 3x the delivered messages a second, p99 <= theirs, memory per connection <= 1/4.
 #
 # Usage: bench/compare/run.sh [BUILD_DIR]      (BUILD_DIR defaults to build)
-#   env: ROOMS=1000 PER_ROOM=5 SECONDS_EACH=60 RATES="2 10" DRAIN=3
-#        SERVER_CPUS=0,1 LOAD_CPUS=2-<last cpu> TP_THREADS=4 NODE_WORKERS=8 NICE_LEVEL=-10
+#   env: ROOMS=1000 PER_ROOM=5 SECONDS_EACH=60 RATES="2 10 20" DRAIN=3
+#        SERVER_CPUS=0,1 LOAD_CPUS=2-<last cpu> TP_THREADS=8 NODE_WORKERS=10 NICE_LEVEL=-10
 # Both servers and both load tools run at the same raised priority (as root), so that other work
 # on a shared machine disturbs the two sides alike and as little as it can.
 # npm install runs here, at bench time only; nothing of this is built or run by the tests.
@@ -20,13 +20,13 @@ build=${1:-$root/build}
 rooms=${ROOMS:-1000}
 per_room=${PER_ROOM:-5}
 secs=${SECONDS_EACH:-60}
-rates=${RATES:-"2 10"}
+rates=${RATES:-"2 10 20"}
 drain=${DRAIN:-3}
 ncpu=$(nproc --all)
 server_cpus=${SERVER_CPUS:-0,1}
 load_cpus=${LOAD_CPUS:-2-$((ncpu - 1))}
-tp_threads=${TP_THREADS:-4}
-node_workers=${NODE_WORKERS:-8}
+tp_threads=${TP_THREADS:-8}
+node_workers=${NODE_WORKERS:-10}
 prio=()
 if [ "$(id -u)" = 0 ]; then prio=(nice -n "${NICE_LEVEL:--10}"); fi
 conns=$((rooms * per_room))
@@ -162,3 +162,22 @@ for rate in $rates; do
       r, t, pa, pb, m, (t >= 3 && pa <= pb && m <= 0.25) ? "target met" : "target not met"
   }'
 done
+
+# Each side's peak: the rate at which it delivered the most messages a second, whatever its p99.
+best() {  # side -> "msg/s rate p99 kb"
+  local side=$1 r out=""
+  for r in $rates; do
+    [ -n "${mps[$side.$r]:-}" ] || continue
+    if [ -z "$out" ] || [ "${mps[$side.$r]}" -gt "${out%% *}" ]; then out="${mps[$side.$r]} $r ${p99[$side.$r]} ${kb[$side.$r]}"; fi
+  done
+  echo "$out"
+}
+bo=$(best ours); bc=$(best colyseus)
+if [ -n "$bo" ] && [ -n "$bc" ]; then
+  awk -v o="$bo" -v c="$bc" 'BEGIN{
+    split(o, a, " "); split(c, b, " ")
+    t = a[1] / b[1]; m = a[4] / b[4]
+    printf "peak: ours %d msg/s (rate %s, p99 %.2f ms), colyseus %d msg/s (rate %s, p99 %.2f ms): %.2fx msg/s, mem/conn %.2f: %s\n",
+      a[1], a[2], a[3], b[1], b[2], b[3], t, m, (t >= 3 && a[3] <= b[3] && m <= 0.25) ? "target met" : "target not met"
+  }'
+fi
