@@ -113,6 +113,26 @@ void ViewProbe::TableInfoShow(std::string text, float seconds) {
 
 OnlineBot::Move AlwaysChaal(OnlineBot&) { return OnlineBot::Move::Chaal; }
 
+void Script(RoundClient& c, std::vector<OnlineBot::Move> moves) {
+    auto left = std::make_shared<std::deque<OnlineBot::Move>>(moves.begin(), moves.end());
+    c.Run([left](RoundClient& r) {
+        r.bot().onTurn = [left](OnlineBot&) {
+            if (left->empty()) return OnlineBot::Move::Chaal;
+            const OnlineBot::Move m = left->front();
+            left->pop_front();
+            return m;
+        };
+        return 0;
+    });
+}
+
+int Field(const std::string& text, size_t field) {
+    std::istringstream in(text);
+    std::string word;
+    for (size_t i = 0; i <= field; ++i) in >> word;
+    return std::stoi(word);
+}
+
 // ---- client ----------------------------------------------------------------------------
 
 RoundClient::RoundClient(Ports ports, std::string nickName, std::chrono::steady_clock::time_point t0, double speed)

@@ -158,7 +158,11 @@ protected:
     std::vector<std::unique_ptr<RoundClient>> clients_;
 };
 
-// Scripted bots: chaal at every turn, or follow a per-turn list.
+// Scripted bots: chaal at every turn, or follow a list of moves for the client's turns in
+// order (a See leaves the turn open for the next move), then chaal.
 OnlineBot::Move AlwaysChaal(OnlineBot&);
+void Script(RoundClient& c, std::vector<OnlineBot::Move> moves);
+// The whitespace-separated field of a log line as a number (field 0 is the name).
+int Field(const std::string& text, size_t field);
 
 }  // namespace tp::rounds

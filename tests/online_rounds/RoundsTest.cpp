@@ -1,8 +1,5 @@
 // Complete online rounds against a real relay: the boot, turn order, bets, packs, show, pot
 // limit, the pot every client holds and the chips every client keeps.
-#include <deque>
-#include <map>
-#include <memory>
 #include <sstream>
 
 #include "RoundHarness.h"
@@ -13,21 +10,6 @@ namespace {
 
 using Move = OnlineBot::Move;
 
-// The moves of a client's turns in order (a See leaves the turn open for the next one);
-// chaal once they are used up.
-void Script(RoundClient& c, std::vector<Move> moves) {
-    auto left = std::make_shared<std::deque<Move>>(moves.begin(), moves.end());
-    c.Run([left](RoundClient& r) {
-        r.bot().onTurn = [left](OnlineBot&) {
-            if (left->empty()) return Move::Chaal;
-            const Move m = left->front();
-            left->pop_front();
-            return m;
-        };
-        return 0;
-    });
-}
-
 bool WaitResults(RoundClient& c, int n, double timeout = 40.0) {
     return c.WaitFor([n](RoundClient& r) { return r.log.Count("Result") >= n; }, timeout);
 }
@@ -35,13 +17,6 @@ bool WaitResults(RoundClient& c, int n, double timeout = 40.0) {
 double PotOf(const Line& result) {
     const auto at = result.text.find("pot=");
     return std::stod(result.text.substr(at + 4));
-}
-
-int ActorOf(const std::string& text, size_t field) {
-    std::istringstream in(text);
-    std::string word;
-    for (size_t i = 0; i <= field; ++i) in >> word;
-    return std::stoi(word);
 }
 
 class Rounds : public RoundTest {};
@@ -66,12 +41,12 @@ TEST_F(Rounds, TwoPlayersPlayARoundToTheShowAndTheWinnerIsPaidThePotEveryoneSaw)
     ASSERT_EQ(won.size(), 1u);
     EXPECT_EQ(won[0].sender, a.actor);
     EXPECT_NE(won[0].text.find(" 0 2"), std::string::npos) << won[0].text;
-    const int winner = ActorOf(won[0].text, 1);
+    const int winner = Field(won[0].text, 1);
 
     // Turns through the server alternate; the master's boot came first.
     auto turns = a.log.All("Check_turn");
     ASSERT_GE(turns.size(), 3u);
-    for (size_t i = 1; i < turns.size(); ++i) EXPECT_NE(ActorOf(turns[i].text, 1), ActorOf(turns[i - 1].text, 1));
+    for (size_t i = 1; i < turns.size(); ++i) EXPECT_NE(Field(turns[i].text, 1), Field(turns[i - 1].text, 1));
     EXPECT_EQ(a.log.All("chaal_done")[0].text, "chaal_done " + std::to_string(static_cast<int>(boot)));
 
     // Chips: each paid his boot and stakes, the winner got the whole pot; nothing was made or lost.
@@ -104,7 +79,7 @@ TEST_F(Rounds, FivePlayersPayTheBootEachAndTurnsGoRoundTheTable) {
 
     // No player is given two turns in a row.
     auto turns = all[2]->log.All("Check_turn");
-    for (size_t i = 1; i < turns.size(); ++i) EXPECT_NE(ActorOf(turns[i].text, 1), ActorOf(turns[i - 1].text, 1));
+    for (size_t i = 1; i < turns.size(); ++i) EXPECT_NE(Field(turns[i].text, 1), Field(turns[i - 1].text, 1));
     ASSERT_TRUE(all[0]->WaitFor([](RoundClient& r) { return !r.turn()->isStartNow; }));
     EXPECT_FLOAT_EQ(TotalChips(), 500000.0f);
 }

@@ -1,6 +1,4 @@
 // Side shows, time-outs, players and masters leaving or standing up, against a real relay.
-#include <deque>
-#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -12,26 +10,6 @@ namespace {
 
 using Answer = OnlineBot::Answer;
 using Move = OnlineBot::Move;
-
-void Script(RoundClient& c, std::vector<Move> moves) {
-    auto left = std::make_shared<std::deque<Move>>(moves.begin(), moves.end());
-    c.Run([left](RoundClient& r) {
-        r.bot().onTurn = [left](OnlineBot&) {
-            if (left->empty()) return Move::Chaal;
-            const Move m = left->front();
-            left->pop_front();
-            return m;
-        };
-        return 0;
-    });
-}
-
-int Field(const std::string& text, size_t field) {
-    std::istringstream in(text);
-    std::string word;
-    for (size_t i = 0; i <= field; ++i) in >> word;
-    return std::stoi(word);
-}
 
 // The first of the lines after game time t.
 std::optional<Line> After(const std::vector<Line>& lines, double t) {
