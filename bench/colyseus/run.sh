@@ -5,20 +5,24 @@
 # side's best delivered messages a second with p99 <= 25 ms and nothing lost, and the server
 # memory per connection. Servers share SERVER_CORES, load tools run on LOAD_CORES.
 # npm install runs here (bench time only), never in the build or the tests.
-# Usage: bench/colyseus/run.sh [BUILD_DIR]   env: ROOMS=1000 SECONDS_EACH=20 RATES="2 5 10 20 40"
+# Usage: bench/colyseus/run.sh [BUILD_DIR]   env: ROOMS=1000 SECONDS_EACH=20 RATES="0.5 1 2 ..." IO_THREADS=1
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
 rooms=${ROOMS:-1000}
 secs=${SECONDS_EACH:-20}
-rates=${RATES:-"2 5 10 20 40"}
-server_cores=${SERVER_CORES:-0,1}
-load_cores=${LOAD_CORES:-2-5}
+rates=${RATES:-"0.5 1 2 3 4 5 6 8 10"}
+# With six cores or more the servers get two of their own; below that everything shares.
+if [ "$(nproc)" -ge 6 ]; then
+  server_cores=${SERVER_CORES:-0,1}; load_cores=${LOAD_CORES:-2-5}
+else
+  server_cores=${SERVER_CORES:-0-$(($(nproc) - 1))}; load_cores=${LOAD_CORES:-$server_cores}
+fi
 conns=$((rooms * 5))
 
 (cd "$here" && npm install --no-audit --no-fund --silent >/dev/null)
 
-pin() { if command -v taskset >/dev/null; then taskset -c "$1" "${@:2}"; else "${@:2}"; fi; }
+pin() { if command -v taskset >/dev/null; then exec taskset -c "$1" "${@:2}"; else exec "${@:2}"; fi; }
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 wait_port() { for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0; sleep 0.1; done; return 1; }
 rss() { awk '/VmRSS/ {printf "%.1f", $2/1024}' "/proc/$1/status"; }
@@ -31,7 +35,7 @@ sweep() {  # side pid load-command...
   best_rate[$side]=0
   for rate in $rates; do
     local line
-    line=$("$@" --rooms "$rooms" --clients-per-room 5 --rate "$rate" --seconds "$secs" 2>/dev/null || echo "failed")
+    line=$( ("$@" --rooms "$rooms" --clients-per-room 5 --rate "$rate" --seconds "$secs") 2>/dev/null || echo "failed")
     echo "$side rate=$rate $line"
     [ "$line" = failed ] && break
     local lost p99
@@ -47,14 +51,14 @@ sweep() {  # side pid load-command...
 echo "== $rooms rooms x 5 clients ($conns connections), ${secs} s per rate; servers on cores $server_cores, load on $load_cores"
 
 port=$(free_port)
-pin "$server_cores" "$build/teenpatti-server" --relay-port "$port" --web-port 0 --host 127.0.0.1 --quiet --data-dir "$(mktemp -d)" &
+(pin "$server_cores" "$build/teenpatti-server" --relay-port "$port" --web-port 0 --host 127.0.0.1 --quiet --io-threads "${IO_THREADS:-1}" --data-dir "$(mktemp -d)") &
 ours=$!
 wait_port "$port"
 sweep teenpatti "$ours" pin "$load_cores" "$build/teenpatti-loadgen" --server "127.0.0.1:$port" --threads 2
 kill "$ours"; wait "$ours" 2>/dev/null || true
 
 port=$(free_port)
-(cd "$here" && PORT=$port exec taskset -c "$server_cores" node server.js 2>/dev/null) &
+(cd "$here" && PORT=$port pin "$server_cores" node server.js 2>/dev/null) &
 theirs=$!
 wait_port "$port"
 sleep 0.5

@@ -3,7 +3,7 @@
 # a second per client for 60 s (p99 within 25 ms, nothing lost), then a sweep for the highest
 # rate per client that keeps p99 within 25 ms with nothing lost.
 # Server and load tool share two cores (taskset), as on the 2-core reference machine.
-# Usage: bench/relay/run.sh [BUILD_DIR]   (env: SECONDS_TARGET=60 SECONDS_SWEEP=20 CORES=0,1)
+# Usage: bench/relay/run.sh [BUILD_DIR]   (env: SECONDS_TARGET=60 SECONDS_SWEEP=20 CORES=0,1 IO_THREADS=1)
 set -euo pipefail
 build=${1:-build}
 server=$build/teenpatti-server
@@ -15,7 +15,7 @@ port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); pr
 pin=()
 if command -v taskset >/dev/null; then pin=(taskset -c "$cores"); fi
 
-"${pin[@]}" "$server" --relay-port "$port" --web-port 0 --host 127.0.0.1 --quiet --data-dir "$(mktemp -d)" &
+(exec "${pin[@]}" "$server" --relay-port "$port" --web-port 0 --host 127.0.0.1 --quiet --io-threads "${IO_THREADS:-1}" --data-dir "$(mktemp -d)") &
 spid=$!
 trap 'kill $spid 2>/dev/null || true' EXIT
 for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.1; done
@@ -35,7 +35,7 @@ if p99_ok "$line"; then echo "target: PASS"; else echo "target: FAIL"; fi
 
 echo "== sweep: highest rate per client with p99 <= 25 ms and nothing lost (${sweep_s} s each)"
 best=2
-for rate in 5 10 15 20 30 40 60 80; do
+for rate in 3 4 5 6 8 10 15 20 30 40; do
   line=$(run 1000 5 "$rate" "$sweep_s")
   echo "rate=$rate $line"
   if p99_ok "$line"; then best=$rate; else break; fi

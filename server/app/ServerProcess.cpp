@@ -20,6 +20,7 @@ RelayConfig RelayConfigFrom(const ServerOptions& o) {
     c.advertise = o.advertise;
     c.directory = o.directory;
     c.logConnections = o.logConnections;
+    c.ioThreads = o.ioThreads;
     return c;
 }
 

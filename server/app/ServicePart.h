@@ -22,6 +22,7 @@ struct ServerOptions {
     std::string advertise;  // "host:port"; default 127.0.0.1:relayPort
     std::string dataDir = "data";
     bool logConnections = true;
+    int ioThreads = 1;  // relay socket threads beside its logic thread
 };
 
 class ServicePart {

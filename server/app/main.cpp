@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <pthread.h>
+#include <algorithm>
+#include <thread>
 #include <sys/resource.h>
 
 #include "server/app/ServerProcess.h"
 
 int main(int argc, char** argv) {
     tp::server::ServerOptions o;
+    // Half the cores for socket threads (the logic thread and the kernel take the rest).
+    o.ioThreads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 4);
     CLI::App app{"Teen Patti server: multiplayer relay and web services"};
     app.add_option("--relay-port", o.relayPort, "relay (multiplayer) port")->capture_default_str();
     app.add_option("--web-port", o.webPort, "web endpoints port")->capture_default_str();
@@ -19,6 +23,9 @@ int main(int argc, char** argv) {
     app.add_option("--advertise", o.advertise, "HOST:PORT other nodes send clients to (default 127.0.0.1:relay-port)");
     app.add_option("--data-dir", o.dataDir, "data directory")->capture_default_str();
     app.add_option("--host", o.host, "address to listen on")->capture_default_str();
+    app.add_option("--io-threads", o.ioThreads, "relay socket threads beside the logic thread")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 64));
     bool quiet = false;
     app.add_flag("--quiet", quiet, "no connection log lines");
     CLI11_PARSE(app, argc, argv);

@@ -15,6 +15,7 @@ struct RelayConfig {
     std::string directory = "memory";  // or "redis://HOST:PORT"
     int directoryNodeTtl = 5;     // seconds a node's rooms outlive its last heartbeat in Redis
 
+    int ioThreads = 1;            // socket threads beside the logic thread (0: sockets on the logic thread)
     double idleTimeout = 10.0;    // seconds without a byte from the peer before it is dropped
     double pingInterval = 2.0;    // keepalive pings from the server
     double rateLimit = 200.0;     // messages a second per connection (token bucket refill)

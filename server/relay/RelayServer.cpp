@@ -18,7 +18,7 @@ void RelayServer::Log(const std::string& line) const {
 }
 
 void RelayServer::Start() {
-    if (running_) return;
+    if (running_ || !workers_.empty()) return;
     asio::ip::tcp::endpoint ep(asio::ip::make_address(config_.host), static_cast<unsigned short>(config_.port));
     asio::error_code ec;
     acceptor_.open(ep.protocol(), ec);
@@ -41,12 +41,20 @@ void RelayServer::Start() {
         dir = MakeMemoryDirectory();
     core_ = std::make_unique<RelayCore>(config_, std::move(dir));
 
+    for (int i = 0; i < config_.ioThreads; ++i) {
+        auto w = std::make_unique<IoWorker>();
+        w->work = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(w->io.get_executor());
+        auto* raw = w.get();
+        w->thread = std::thread([raw] { raw->io.run(); });
+        workers_.push_back(std::move(w));
+    }
     running_ = true;
     stopping_ = false;
     io_.restart();
     work_ = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(io_.get_executor());
     asio::co_spawn(io_, AcceptLoop(), asio::detached);
     asio::co_spawn(io_, TickLoop(), asio::detached);
+    asio::co_spawn(io_, SweepLoop(), asio::detached);
     thread_ = std::thread([this] {
         try {
             io_.run();
@@ -66,7 +74,8 @@ bool RelayServer::Admit(const asio::ip::address& address) {
 asio::awaitable<void> RelayServer::AcceptLoop() {
     while (!stopping_) {
         asio::error_code ec;
-        auto socket = co_await acceptor_.async_accept(asio::redirect_error(asio::use_awaitable, ec));
+        asio::io_context& home = workers_.empty() ? io_ : workers_[nextWorker_++ % workers_.size()]->io;
+        auto socket = co_await acceptor_.async_accept(home, asio::redirect_error(asio::use_awaitable, ec));
         if (ec) {
             if (stopping_ || ec == asio::error::operation_aborted) break;
             // Out of descriptors and the like: back off briefly rather than spin.
@@ -111,6 +120,23 @@ asio::awaitable<void> RelayServer::TickLoop() {
             // A directory hiccup must not take the node down; the next tick retries.
             Log(std::string("directory error: ") + e.what());
         }
+    }
+}
+
+asio::awaitable<void> RelayServer::SweepLoop() {
+    asio::steady_timer timer(io_);
+    double step = std::min({config_.pingInterval, config_.idleTimeout / 4, 0.5});
+    std::vector<std::shared_ptr<Session>> batch;
+    while (running_) {
+        timer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(stopping_ ? 0.05 : std::max(0.01, step))));
+        asio::error_code ec;
+        co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+        // A copy: checks may finish sessions, which removes them from the set.
+        batch.assign(sessions_.begin(), sessions_.end());
+        auto now = std::chrono::steady_clock::now();
+        for (auto& s : batch) s->Check(now);
+        batch.clear();
     }
 }
 
@@ -163,8 +189,18 @@ void RelayServer::Stop() {
     work_.reset();
     io_.stop();
     if (thread_.joinable()) thread_.join();
+    StopWorkers();
     running_ = false;
     Log("stopped");
+}
+
+void RelayServer::StopWorkers() {
+    for (auto& w : workers_) {
+        w->work.reset();
+        w->io.stop();
+        if (w->thread.joinable()) w->thread.join();
+    }
+    sessions_.clear();
 }
 
 void RelayServer::Kill() {
@@ -181,6 +217,7 @@ void RelayServer::Kill() {
     work_.reset();
     io_.stop();
     if (thread_.joinable()) thread_.join();
+    StopWorkers();
     // Sockets close with the sessions, without a goodbye; the directory keeps what it had.
     sessions_.clear();
     core_.reset();

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/relay/RelayConfig.h"
 #include "server/relay/RelayCore.h"
@@ -25,7 +26,7 @@ public:
     RelayServer(const RelayServer&) = delete;
     RelayServer& operator=(const RelayServer&) = delete;
 
-    // Binds host:port and starts the network thread. Throws std::runtime_error when the
+    // Binds host:port and starts the network thread (once; a stopped server is not restarted). Throws std::runtime_error when the
     // address cannot be bound or the directory cannot be reached.
     void Start();
     void Stop();
@@ -49,15 +50,26 @@ public:
 private:
     asio::awaitable<void> AcceptLoop();
     asio::awaitable<void> TickLoop();
+    asio::awaitable<void> SweepLoop();
     bool Admit(const asio::ip::address& address);
+    void StopWorkers();
 
     RelayConfig config_;
+    // Socket threads: each session's reads and writes run on one of them. Declared before
+    // the logic context so they outlive the handlers it still holds when it is destroyed.
+    struct IoWorker {
+        asio::io_context io;
+        std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> work;
+        std::thread thread;
+    };
+    std::vector<std::unique_ptr<IoWorker>> workers_;
     asio::io_context io_;
     // Keeps run() going between events until Stop, so posts from other threads always run.
     std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> work_;
     asio::ip::tcp::acceptor acceptor_;
     std::unique_ptr<RelayCore> core_;
     std::thread thread_;
+    size_t nextWorker_ = 0;
     std::set<std::shared_ptr<Session>> sessions_;
     std::map<std::string, int> perAddress_;
     uint64_t nextId_ = 1;

@@ -1,13 +1,18 @@
-// One client connection: a reader coroutine (frames -> relay logic), a writer coroutine that
-// sleeps on a timer until SendFrame wakes it, and a watchdog that sends keepalive pings and
-// drops a peer silent for longer than the idle timeout.
-// Thread rule: the relay's network thread only.
+// One client connection. Its socket lives on one of the relay's I/O threads: a reader
+// coroutine there splits the stream into frames and hands them, in order, to the relay logic
+// on the network (logic) thread; frames for the client are queued by the logic thread and
+// written by the I/O thread. The server's sweep calls Check() a few times a second for
+// keepalive pings and to drop a peer silent for longer than the idle timeout.
+// Thread rule: SendFrame, Close, Check and Start on the logic thread; the rest is internal.
 #pragma once
 
 #include <asio.hpp>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "proto/FrameCodec.h"
 #include "server/relay/Peer.h"
@@ -29,33 +34,41 @@ public:
     const std::string& address() const { return address_; }
     // Drops the socket without a goodbye or any further work (a dying node).
     void Abort();
+    // Keepalive and idle check, from the server's sweep.
+    void Check(std::chrono::steady_clock::time_point now);
 
 private:
     using Clock = std::chrono::steady_clock;
     asio::awaitable<void> Reader();
-    asio::awaitable<void> Writer();
-    asio::awaitable<void> Watchdog();
+    void Flush();       // I/O thread: starts a write when none is under way
+    void WriteDone(asio::error_code ec);
     bool TakeToken();
-    // The socket is done: closes it and lets the relay logic forget the client.
+    void CloseFromIo(proto::DisconnectCause cause, std::string reason);
+    // I/O thread: the socket is done; the logic forgets the client.
     void Finish(const char* why);
+    void DetachOnLogic();
 
     asio::ip::tcp::socket socket_;
     RelayServer& server_;
     std::string address_;
     std::string describe_;
-    asio::steady_timer wake_;
-    asio::steady_timer watchdog_;
     proto::FrameReader reader_;
-    RelayCore::Client* client_ = nullptr;
+    RelayCore::Client* client_ = nullptr;  // logic thread
+
+    std::mutex mutex_;  // out_, writing state
     std::string out_;
-    std::string writing_;
-    Clock::time_point lastReceived_;
+    std::string writing_;  // I/O thread
+    bool writeQueued_ = false;
+    bool writing_active_ = false;
+
+    std::atomic<int64_t> lastReceived_;  // steady clock ticks
     Clock::time_point lastPing_;
     Clock::time_point closeStarted_;
     Clock::time_point lastRefill_;
     double tokens_;
-    bool closing_ = false;
-    bool finished_ = false;
+    std::atomic<bool> closing_{false};
+    std::atomic<bool> finished_{false};
+    bool detached_ = false;  // logic thread
 };
 
 }  // namespace tp::server
