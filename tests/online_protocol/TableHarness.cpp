@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/Text.h"
 #include "platform/net/NetworkView.h"
 #include "profile/omni.h"
 
@@ -158,6 +159,14 @@ void TableClient::Main(Ports ports, bool hubOnly) {
         GameObject* view = scene.CreateObject("AnimContObj");
         view->SetTag("AnimAll");
         view->AddComponent<ViewProbe>().log = logp;
+        // The player card: the object tagged "OtherInfo", its first child the card, whose
+        // first child holds the texts and buttons at their child positions.
+        GameObject* infoBack = scene.CreateObject("PInfoBack");
+        infoBack->SetTag("OtherInfo");
+        GameObject* card = scene.CreateObject("PInfoCard", infoBack);
+        card->SetActive(false);
+        GameObject* body = scene.CreateObject("PInfoBody", card);
+        for (int i = 0; i < 20; ++i) scene.CreateObject("Card" + std::to_string(i), body)->AddComponent<engine::Text>();
         GameObject* menuCon = panel("MainMenuCon", false);
         menuCon->AddComponent<MenuProbe>().log = logp;
         GameObject* maneger = panel("maneger", false);
@@ -234,7 +243,14 @@ bool TableClient::EnterLobby() {
         c.net().ClickGuest();
         return 0;
     });
-    return WaitFor([](TableClient& c) { return c.client().InsideLobby() && c.net().roomsList.has_value(); });
+    const bool ok = WaitFor([](TableClient& c) { return c.client().InsideLobby() && c.net().roomsList.has_value(); });
+    if (!ok) {
+        // What the client went through, for the failure's report.
+        for (auto& l : log.Lines()) std::fprintf(stderr, "%s: %s\n", nick.c_str(), l.c_str());
+        const int state = Run([](TableClient& c) { return static_cast<int>(c.client().State()); });
+        std::fprintf(stderr, "%s: client state %d, no lobby or no room list\n", nick.c_str(), state);
+    }
+    return ok;
 }
 
 bool TableClient::QuickPlay(int gameMode) {

@@ -6,6 +6,7 @@
 #include "online/ListText.h"
 #include "online/TableLists.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Text.h"
 #include "platform/net/NetworkView.h"
 #include "profile/omni.h"
 
@@ -190,6 +191,30 @@ TEST_F(TableMessages, GiftsTipsAndBlocking) {
     EXPECT_EQ(a.Run([](TableClient& t) { return t.info()->BlockLister; }), std::vector<std::string>{std::to_string(Id(b))});
     c.Pass(0.3);
     EXPECT_TRUE(c.Run([](TableClient& t) { return t.info()->BlockLister.empty(); }));
+
+    // The card of a blocked player shows only the blocked mark, on both sides; the user's own
+    // card keeps the gift button only; an unblocked player's card shows the three buttons.
+    auto card = [](TableClient& t, int actor, int code) {
+        t.info()->ChkPinfo(PlayerRef{actor}, code);
+        GameObject* body = t.Obj("PInfoBody");
+        std::string shown;
+        for (int i : {14, 15, 16, 18}) shown += body->child(static_cast<size_t>(i))->activeSelf() ? '1' : '0';
+        return std::make_pair(t.Obj("PInfoCard")->activeSelf(), shown);
+    };
+    EXPECT_EQ(b.Run([&](TableClient& t) { return card(t, Id(a), 0); }), std::make_pair(true, std::string("0001")));
+    EXPECT_EQ(a.Run([&](TableClient& t) { return card(t, Id(b), 1); }), std::make_pair(true, std::string("0001")));
+    EXPECT_EQ(a.Run([&](TableClient& t) { return card(t, Id(a), 10); }), std::make_pair(true, std::string("1000")));
+    EXPECT_EQ(c.Run([&](TableClient& t) { return card(t, Id(a), 3); }), std::make_pair(true, std::string("1110")));
+    c.Run([&](TableClient& t) {
+        GameObject* body = t.Obj("PInfoBody");
+        EXPECT_EQ(body->child(1)->GetComponent<engine::Text>()->text, "ann");
+        EXPECT_EQ(body->child(8)->GetComponent<engine::Text>()->text, "Chips Lose");
+        EXPECT_EQ(body->child(12)->GetComponent<engine::Text>()->text, "0/0");
+        EXPECT_EQ(body->child(19)->GetComponent<engine::Text>()->text, "( Level : 0 )");
+        t.info()->ClosePopUp();
+        EXPECT_FALSE(t.Obj("PInfoCard")->activeSelf());
+        return 0;
+    });
 }
 
 TEST_F(TableMessages, RecordsAndShownCards) {
