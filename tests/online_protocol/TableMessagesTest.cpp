@@ -286,5 +286,35 @@ TEST_F(TableMessages, RecordsAndShownCards) {
     EXPECT_EQ(b.Run([](TableClient& t) { return t.info()->OPlayer1[1]; }), "0") << "the forged record was stored";
 }
 
+TEST_F(TableMessages, TableLinesNameThePlayers) {
+    auto& a = Seat("ann");
+    auto& b = Seat("bob");
+    auto& c = Seat("cat");
+    ExpectNumbering({&a, &b, &c}, {Id(a), Id(b), Id(c), 0, 0});
+    b.Run([&](TableClient& t) {
+        t.hub()->PackVirtualy(PlayerRef{Id(c)});
+        // ann made the room, so she is its master.
+        t.hub()->SideShowPosi_2(PlayerRef{Id(a)}, PlayerRef{Id(c)});
+        EXPECT_EQ(PlayerData::PlayerText(PlayerRef{Id(b)}), "'bob' ");
+        EXPECT_EQ(t.hub()->GetVPosiInfo(PlayerRef{Id(c)}), 3) << "b at 1 sees 2 in screen seat 3";
+        EXPECT_EQ(t.hub()->GetVPosiInfo(PlayerRef{99}), kNoScreenSeat);
+        EXPECT_TRUE(t.hub()->ChkAleadyExits(PlayerRef{Id(a)}));
+        EXPECT_FALSE(t.hub()->VirtualAny());
+        return 0;
+    });
+    EXPECT_TRUE(b.log.Has("TableInfoShow(cat packed,2)"));
+    EXPECT_TRUE(b.log.Has("TableInfoShow(cat want sideshow from 'ann' (master),3)"));
+    // The local player's own pack and side-show request go to the action panel, not the line.
+    c.Run([&](TableClient& t) {
+        t.hub()->PackVirtualy(PlayerRef{Id(c)});
+        t.hub()->SideShowPosi_2(PlayerRef{Id(c)}, PlayerRef{Id(b)});
+        t.hub()->ResetAnim();
+        EXPECT_TRUE(t.hub()->VirtualAny());
+        return 0;
+    });
+    EXPECT_FALSE(c.log.Has("TableInfoShow(cat packed"));
+    EXPECT_FALSE(c.log.Has("TableInfoShow(bob want sideshow"));
+}
+
 }  // namespace
 }  // namespace tp::test
