@@ -313,9 +313,10 @@ void PlayerData::Offside_Particle() { AskView("OffSideParticle"); }
 void PlayerData::CashAnimStart(float amount) { AskView("startCashAmin", {amount}); }
 
 void PlayerData::BootAmt(float amount) {
-    const char* label = omni::View3D == 1 ? "Table3dChipTxt" : "TableChipsText";
-    if (auto* obj = GameObject::Find(label))
-        if (auto* text = obj->GetComponent<engine::Text>()) text->text = PlainNumberText(amount);
+    GameObject* label = omni::View3D == 1 ? GameObject::Find("Table3dChipTxt") : nullptr;
+    // A table without its 3D objects shows the 2D table, and so the 2D label.
+    if (!label) label = GameObject::Find("TableChipsText");
+    if (auto* text = label ? label->GetComponent<engine::Text>() : nullptr) text->text = PlainNumberText(amount);
 }
 
 void PlayerData::ResetUserChaal(int watching) {

@@ -167,6 +167,7 @@ void TableClient::Main(Ports ports, bool hubOnly) {
         card->SetActive(false);
         GameObject* body = scene.CreateObject("PInfoBody", card);
         for (int i = 0; i < 20; ++i) scene.CreateObject("Card" + std::to_string(i), body)->AddComponent<engine::Text>();
+        scene.CreateObject("TableChipsText", view)->AddComponent<engine::Text>();
         GameObject* menuCon = panel("MainMenuCon", false);
         menuCon->AddComponent<MenuProbe>().log = logp;
         GameObject* maneger = panel("maneger", false);

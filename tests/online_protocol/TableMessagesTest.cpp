@@ -300,6 +300,14 @@ TEST_F(TableMessages, TableLinesNameThePlayers) {
         EXPECT_EQ(t.hub()->GetVPosiInfo(PlayerRef{99}), kNoScreenSeat);
         EXPECT_TRUE(t.hub()->ChkAleadyExits(PlayerRef{Id(a)}));
         EXPECT_FALSE(t.hub()->VirtualAny());
+        // The pot label: the plain number; a 3D view without its 3D label uses the 2D one.
+        auto* pot = t.Obj("TableChipsText")->GetComponent<engine::Text>();
+        t.hub()->BootAmt(1500.0f);
+        EXPECT_EQ(pot->text, "1500");
+        omni::View3D = 1;
+        t.hub()->BootAmt(2250.5f);
+        omni::View3D = 0;
+        EXPECT_EQ(pot->text, "2250.5");
         return 0;
     });
     EXPECT_TRUE(b.log.Has("TableInfoShow(cat packed,2)"));
