@@ -1,5 +1,6 @@
 #include "online/PlayerData.h"
 
+#include "online/GamelogicScript.h"
 #include "online/OtherPlayerInfo.h"
 #include "online/TableRoundState.h"
 #include "platform/engine/Text.h"
@@ -114,6 +115,7 @@ void PlayerData::Start() {
     // The turn engine and the player information may be added to the object after the hub.
     if (!CTurn_Script) CTurn_Script = gameObject().GetComponent<TableRoundState>();
     otherpinfo_script = Info();
+    if (!logic_script) logic_script = gameObject().GetComponent<GamelogicScript>();
     myPlayer = PlayerRef{LocalActor()};
 }
 

@@ -45,13 +45,14 @@ class NetworkView;
 
 namespace tp {
 
+class GamelogicScript;
 class OtherPlayerInfo;
 class TableRoundState;
 
 class PlayerData : public engine::Component {
 public:
     TableRoundState* CTurn_Script = nullptr;            // the turn engine's round, when present
-    engine::Component* logic_script = nullptr;          // set by the round logic when it starts
+    GamelogicScript* logic_script = nullptr;
     net::NetworkView* ContturnView = nullptr;
     OtherPlayerInfo* otherpinfo_script = nullptr;
     engine::Ref<engine::GameObject> anim_script;         // table view, action panel and menus
