@@ -260,6 +260,12 @@ TEST_F(Matchmaking, ASwitchJoinsTheOtherRoomOnceBackInTheLobby) {
     });
     EXPECT_FALSE(a.log.Has("JoinRoomFailed")) << "the join waited for the leave to finish";
     EXPECT_FALSE(a.log.Has("JoinRandomFailed"));
+    // The found room is joined from the lobby, after the leave: a failed join leaves the
+    // client where the next search can start.
+    std::vector<std::string> rooms;
+    for (auto& line : a.log.Lines())
+        if (line == "JoinedRoom" || line == "LeftRoom" || line == "JoinedLobby") rooms.push_back(line);
+    EXPECT_EQ(rooms, (std::vector<std::string>{"JoinedLobby", "JoinedRoom", "LeftRoom", "JoinedLobby", "JoinedRoom"}));
 }
 
 TEST_F(Matchmaking, TheErrorButtonRetriesFirstAndGoesOfflineSecond) {
