@@ -1,6 +1,8 @@
 // The boot and connection object of the menu scene (on the object "maneger"): first run,
 // the splash and the connection attempt with the internet check, the entry choice, the main
-// menu, the back key and the quit dialog, the connection error panel and offline mode.
+// menu, the back key and the quit dialog, the connection error panel and offline mode; and
+// the rooms: quick play by the room kind key, private rooms, a friend's room by name,
+// leaving and switching tables, and the table control object of each room joined.
 // The multiplayer service sits behind ServiceLink (by default the thread's net::Client); a
 // connection that does not reach the lobby in time counts as failed, so every online path
 // ends in the connection error panel, then offline mode, even when the service never answers.
