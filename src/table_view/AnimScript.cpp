@@ -112,6 +112,16 @@ void AnimScript::OnEnable() {
     if (audio == nullptr) audio = gameObject().GetComponent<engine::AudioSource>();
 }
 
+// A player's name may reach the room after his picture announcement: the seats follow it.
+void AnimScript::Update() {
+    for (size_t n = 0; n < PosiTable.size() && n < P_TableID.size(); ++n) {
+        engine::Text* label = OtherName[static_cast<size_t>(PosiTable[n])];
+        if (label == nullptr) continue;
+        const std::string nick = NickOf(P_TableID[n]);
+        if (!nick.empty() && nick != label->text) label->text = nick;
+    }
+}
+
 void AnimScript::StartManual() { tableControl = GameObject::FindWithTag("turn"); }
 
 GameObject* AnimScript::Hub() const {

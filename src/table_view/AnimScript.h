@@ -86,6 +86,7 @@ public:
 
 public:
     void OnEnable() override;
+    void Update() override;
 
     // Binds the view to the table control object (tagged "turn") that was just created.
     void StartManual();

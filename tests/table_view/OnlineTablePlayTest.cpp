@@ -1,0 +1,247 @@
+// Two people at one online table, end to end: each game client runs the real "OnlineGameScene"
+// on its own thread with its own net::Client, against a real relay and a real web page for the
+// internet check. Everything is done by tapping the scene's buttons by name: the guest entry,
+// quick play, the action panel, the table menu (stand up, sit, leave).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "menus/MenuPanel.h"
+#include "online/ControleTurn.h"
+#include "online/Player.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Settings.h"
+#include "platform/engine/TestHost.h"
+#include "platform/engine/Text.h"
+#include "platform/net/Client.h"
+#include "profile/AmountText.h"
+#include "profile/omni.h"
+#include "scenes/SceneRegistry.h"
+#include "table_view/AnimScript.h"
+#include "table_view/TurnAnim.h"
+#include "../online_rounds/RoundHarness.h"
+
+namespace tp::testing {
+namespace {
+
+using engine::GameObject;
+using Clock = std::chrono::steady_clock;
+
+// One game on its own thread; the test runs code on that thread through Run.
+class Game {
+public:
+    Game(int relayPort, int webPort, Clock::time_point t0, double speed, uint64_t seed)
+        : t0_(t0), speed_(speed), seed_(seed), thread_([this, relayPort, webPort] { Main(relayPort, webPort); }) {
+        ready_.get_future().wait();
+    }
+    ~Game() {
+        stop_ = true;
+        thread_.join();
+    }
+
+    template <class F>
+    auto Run(F fn) -> decltype(fn()) {
+        std::packaged_task<decltype(fn())()> task(fn);
+        auto result = task.get_future();
+        {
+            std::lock_guard l(m_);
+            tasks_.push_back([&task] { task(); });
+        }
+        return result.get();
+    }
+    bool WaitFor(const std::function<bool()>& pred, double seconds = 30.0) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < deadline) {
+            if (Run(pred)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    // Game thread only.
+    static GameObject* Obj(const std::string& name) {
+        for (auto* o : engine::SceneManager::GetActiveScene().AllObjects())
+            if (o->name() == name) return o;
+        return nullptr;
+    }
+    static bool Shown(const std::string& name) { return IsShowing(Obj(name)); }
+    static std::string TextOf(const std::string& name) {
+        auto* o = Obj(name);
+        auto* t = o ? o->GetComponent<engine::Text>() : nullptr;
+        return t ? t->text : std::string();
+    }
+    bool Press(const std::string& name) { return host_->Press(name); }
+    static AnimScript* View() {
+        GameObject* o = GameObject::FindWithTag("AnimAll");
+        return o ? o->GetComponent<AnimScript>() : nullptr;
+    }
+    static ControleTurn* Turn() {
+        GameObject* o = GameObject::FindWithTag("turn");
+        return o ? o->GetComponent<ControleTurn>() : nullptr;
+    }
+    static bool Seated() {
+        auto* t = Turn();
+        return t && t->my_playerScript && t->my_playerScript->IsMine();
+    }
+    static int Actor() { return net::Client::Current().LocalActorId(); }
+    static std::string Nick() { return net::Client::Current().NickName(); }
+    // The screen seat that shows the named player, or -1.
+    static int SeatShowing(const std::string& nick) {
+        auto* v = View();
+        for (int s = 0; v && s < 4; ++s)
+            if (v->otherPosi[static_cast<size_t>(s)]->activeInHierarchy() && v->OtherName[static_cast<size_t>(s)]->text == nick)
+                return s;
+        return -1;
+    }
+
+    static std::string Describe() {
+        std::string out = "room " + std::string(net::Client::Current().CurrentRoom() ? net::Client::Current().CurrentRoom()->name : "-") +
+                          " players " + std::to_string(net::Client::Current().PlayerList().size()) + " nick '" + Nick() + "'";
+        auto* v = View();
+        for (int s = 0; v && s < 4; ++s)
+            out += " | seat" + std::to_string(s) + (v->otherPosi[static_cast<size_t>(s)]->activeSelf() ? " on '" : " off '") +
+                   v->OtherName[static_cast<size_t>(s)]->text + "'";
+        if (v) out += " myPos " + std::to_string(v->myVirtualPosi) + " k " + std::to_string(v->k);
+        for (auto& p : net::Client::Current().PlayerList()) out += " [" + std::to_string(p.actorId) + " '" + p.nickName + "']";
+        return out;
+    }
+
+    // Through the splash, the entry choice and the menu to a quick-play table.
+    bool EnterTable() {
+        if (!WaitFor([this] { return Shown("PlayasObj") && Press("GuestBtn"); })) return false;
+        if (!WaitFor([this] { return Shown("MenuObj") && net::Client::Current().InsideLobby(); })) return false;
+        if (!WaitFor([this] { return Press("PlayNowBtn"); })) return false;
+        return WaitFor([] { return Seated() && Shown("gamePlayObj"); });
+    }
+
+private:
+    void Main(int relayPort, int webPort) {
+        omni::ResetAll();
+        engine::TestHost host(seed_);  // distinct seeds give distinct guest names
+        host_ = &host;
+        auto& settings = engine::Settings::Current();
+        settings.Override("relay.host", "127.0.0.1");
+        settings.Override("relay.port", std::to_string(relayPort));
+        settings.Override("internet.checkUrl", "http://127.0.0.1:" + std::to_string(webPort) + "/");
+        net::Client client(&host.engine());
+        RegisterGameScenes();
+        host.LoadScene("OnlineGameScene");
+        ready_.set_value();
+        constexpr double kFrame = 0.05;
+        while (!stop_) {
+            std::deque<std::function<void()>> tasks;
+            {
+                std::lock_guard l(m_);
+                tasks.swap(tasks_);
+            }
+            for (auto& t : tasks) t();
+            // Every game follows one shared clock, faster than real time.
+            const double target = std::chrono::duration<double>(Clock::now() - t0_).count() * speed_;
+            for (int i = 0; i < 4 && host.engine().gameTime() + kFrame <= target; ++i) host.Step(kFrame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        client.Disconnect();
+        host.engine().Shutdown();
+        host_ = nullptr;
+    }
+
+    Clock::time_point t0_;
+    double speed_;
+    uint64_t seed_;
+    std::mutex m_;
+    std::deque<std::function<void()>> tasks_;
+    std::atomic<bool> stop_{false};
+    std::promise<void> ready_;
+    engine::TestHost* host_ = nullptr;
+    std::thread thread_;
+};
+
+// The relay and the internet check page come from the online rounds' fixture.
+class OnlineTablePlay : public rounds::RoundTest {
+protected:
+    void TearDown() override {
+        a_.reset();
+        b_.reset();
+        RoundTest::TearDown();
+    }
+    std::unique_ptr<Game> NewGame() { return std::make_unique<Game>(ports_.relay, ports_.web, t0_, 6.0, ++seeds_); }
+
+    std::unique_ptr<Game> a_, b_;
+    uint64_t seeds_ = 0;
+};
+
+TEST_F(OnlineTablePlay, TwoGuestsSeeEachOtherPlayWithTheButtonsStandSitLeaveAndSwitch) {
+    a_ = NewGame();
+    ASSERT_TRUE(a_->EnterTable()) << "the first guest found no table";
+    b_ = NewGame();
+    ASSERT_TRUE(b_->EnterTable()) << "the second guest found no table";
+    const std::string nickA = a_->Run([] { return Game::Nick(); });
+    const std::string nickB = b_->Run([] { return Game::Nick(); });
+
+    // Each sees the other in a seat with his name; the numbering puts them opposite ways.
+    ASSERT_TRUE(a_->WaitFor([&] { return Game::SeatShowing(nickB) >= 0; })) << "A never showed B: " << a_->Run([] { return Game::Describe(); });
+    ASSERT_TRUE(b_->WaitFor([&] { return Game::SeatShowing(nickA) >= 0; })) << "B never showed A";
+    const int seatOfB = a_->Run([&] { return Game::SeatShowing(nickB); });
+
+    // The deal: the other's status reads "Blind" and the pot holds both boots.
+    ASSERT_TRUE(a_->WaitFor([&] { return Game::View()->OtherStatus[static_cast<size_t>(seatOfB)]->text == "Blind"; }, 60))
+        << "no deal reached A's screen";
+    const float boot = a_->Run([] { return omni::BootAmount; });
+    const auto pot = [](float chips) { return [chips] { return Game::TextOf("TableChipsText") == PlainNumberText(chips); }; };
+    ASSERT_TRUE(a_->WaitFor(pot(2 * boot))) << "pot " << a_->Run([] { return Game::TextOf("TableChipsText"); });
+
+    // Whoever gets the first turn sees the controls and bets with the Chaal button; the pot
+    // grows on both screens.
+    Game* mover = nullptr;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!mover && Clock::now() < deadline) {
+        if (a_->Run([] { return Game::Shown("BackImgObj"); })) mover = a_.get();
+        else if (b_->Run([] { return Game::Shown("BackImgObj"); })) mover = b_.get();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(mover, nullptr) << "nobody's controls opened";
+    Game* other = mover == a_.get() ? b_.get() : a_.get();
+    EXPECT_TRUE(other->Run([] { return !Game::Shown("BackImgObj") && Game::View()->turnAnim->oneTime; }))
+        << "the other player sees the turn ring running";
+    ASSERT_TRUE(mover->Run([mover] { return mover->Press("ChaalBtnObj"); }));
+    EXPECT_TRUE(a_->WaitFor(pot(3 * boot))) << "A's pot did not grow";
+    EXPECT_TRUE(b_->WaitFor(pot(3 * boot))) << "B's pot did not grow";
+
+    // B stands up from the table menu, watches with the sit offer, and sits again.
+    ASSERT_TRUE(b_->WaitFor([&] { return b_->Press("MenuBtn"); }));
+    ASSERT_TRUE(b_->WaitFor([&] { return b_->Press("StandUpBtnObj"); })) << "no stand-up button";
+    ASSERT_TRUE(b_->WaitFor([] { return !Game::Seated() && Game::Shown("NotInRoundObj"); })) << "B did not stand up";
+    ASSERT_TRUE(a_->WaitFor([&] { return Game::SeatShowing(nickB) < 0; })) << "A still shows B seated";
+    ASSERT_TRUE(b_->WaitFor([&] { return b_->Press("SitBtn"); }));
+    ASSERT_TRUE(b_->WaitFor([] { return Game::Seated(); })) << "B did not sit again";
+    ASSERT_TRUE(a_->WaitFor([&] { return Game::SeatShowing(nickB) >= 0; }, 60)) << "A never showed B seated again";
+
+    // A leaves through the table menu: back at the menu, and gone from B's table.
+    ASSERT_TRUE(a_->WaitFor([&] { return a_->Press("MenuBtn"); }));
+    ASSERT_TRUE(a_->WaitFor([&] { return a_->Press("LeaveRoomBtn"); }));
+    EXPECT_TRUE(a_->WaitFor([] { return Game::Shown("MenuObj") && !Game::Shown("gamePlayObj"); }, 60))
+        << "A is not back at the menu";
+    EXPECT_TRUE(b_->WaitFor([&] { return Game::SeatShowing(nickA) < 0; }, 60)) << "B still shows A";
+
+    // B switches tables: the loading cover shows, and B ends up seated at a table again.
+    const std::string roomB = b_->Run([] { return net::Client::Current().CurrentRoom()->name; });
+    ASSERT_TRUE(b_->WaitFor([&] { return b_->Press("MenuBtn"); }));
+    ASSERT_TRUE(b_->WaitFor([&] { return b_->Press("SwitchRoomBtn"); }));
+    EXPECT_TRUE(b_->Run([] { return Game::Shown("TableLodingObj"); }));
+    EXPECT_TRUE(b_->WaitFor([&] {
+        auto* room = net::Client::Current().CurrentRoom();
+        return room && room->name != roomB && Game::Seated() && Game::Shown("gamePlayObj") && !Game::Shown("TableLodingObj");
+    }, 60)) << "B did not reach another table";
+}
+
+}  // namespace
+}  // namespace tp::testing
