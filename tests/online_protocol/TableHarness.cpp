@@ -56,6 +56,7 @@ void ViewProbe::BindOperations(engine::OpTable<ViewProbe>& ops) {
     ops.Bind("OffPlayer", &ViewProbe::OffPlayer);
     ops.Bind("ResetPosi", &ViewProbe::ResetPosi);
     ops.Bind("StartManual", &ViewProbe::StartManual);
+    ops.Bind("F_maleCall", &ViewProbe::F_maleCall);
 }
 void ViewProbe::OtherImages(std::string id, PlayerRef p, int v, int userPos) {
     log->Add("OtherImages(" + id + "," + P(p) + "," + std::to_string(v) + "," + std::to_string(userPos) + ")");
@@ -84,6 +85,7 @@ void ViewProbe::SetCardNum(int v, int c1, int c2, int c3, int s1, int s2, int s3
 void ViewProbe::OffPlayer() { log->Add("OffPlayer()"); }
 void ViewProbe::ResetPosi() { log->Add("ResetPosi()"); }
 void ViewProbe::StartManual() { log->Add("StartManual()"); }
+void ViewProbe::F_maleCall(int v) { log->Add("F_maleCall(" + std::to_string(v) + ")"); }
 
 void MenuProbe::BindOperations(engine::OpTable<MenuProbe>& ops) {
     ops.Bind("ShowChipsError", &MenuProbe::ShowChipsError);

@@ -66,6 +66,7 @@ public:
     void OffPlayer();
     void ResetPosi();
     void StartManual();
+    void F_maleCall(int v);
 };
 
 // The main menu controller: records what the connection object asks of it.

@@ -286,6 +286,39 @@ TEST_F(TableMessages, RecordsAndShownCards) {
     EXPECT_EQ(b.Run([](TableClient& t) { return t.info()->OPlayer1[1]; }), "0") << "the forged record was stored";
 }
 
+TEST_F(TableMessages, AFemaleCharacterIsAnnouncedToThe3DView) {
+    auto& a = Seat("ann");
+    a.Run([](TableClient&) {
+        omni::View3D = 1;
+        omni::Female_Charct = 1;
+        return 0;
+    });
+    auto& b = Add("bob");
+    auto& c = Add("cat");
+    b.Run([](TableClient&) {
+        omni::View3D = 1;
+        return 0;
+    });
+    for (auto* t : {&b, &c}) {
+        ASSERT_TRUE(t->EnterLobby());
+        ASSERT_TRUE(t->QuickPlay(1));
+        actors_[t] = t->Run([](TableClient& x) { return x.actor(); });
+    }
+    ExpectNumbering({&a, &b, &c}, {Id(a), Id(b), Id(c), 0, 0});
+    // a's seat position list marked its female character ("50"); only a 3D view keeps it.
+    EXPECT_TRUE(b.Run([](TableClient& t) { return t.hub()->is_FemmalCharcter; }));
+    EXPECT_FALSE(c.Run([](TableClient& t) { return t.hub()->is_FemmalCharcter; }));
+
+    a.Run([](TableClient& t) {
+        t.hub()->ChangeCharacter();
+        return 0;
+    });
+    EXPECT_TRUE(b.WaitFor([](TableClient& t) { return t.log.Has("F_maleCall(0)"); }));
+    c.Pass(0.3);
+    EXPECT_FALSE(c.log.Has("F_maleCall(")) << "the 2D view shows no character";
+    EXPECT_FALSE(a.log.Has("F_maleCall(")) << "sent to the others";
+}
+
 TEST_F(TableMessages, TableLinesNameThePlayers) {
     auto& a = Seat("ann");
     auto& b = Seat("bob");
