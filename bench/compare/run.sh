@@ -9,6 +9,7 @@
 # Usage: bench/compare/run.sh [BUILD_DIR]      (BUILD_DIR defaults to build)
 #   env: ROOMS=1000 PER_ROOM=5 SECONDS_EACH=60 RATES="2 10 20" DRAIN=3
 #        SERVER_CPUS=0,1 LOAD_CPUS=2-<last cpu> TP_THREADS=8 NODE_WORKERS=10 NICE_LEVEL=-10
+#        IO_THREADS (passed to teenpatti-server as --io-threads when set; its default otherwise)
 # Both servers and both load tools run at the same raised priority (as root), so that other work
 # on a shared machine disturbs the two sides alike and as little as it can.
 # npm install runs here, at bench time only; nothing of this is built or run by the tests.
@@ -75,7 +76,7 @@ start_server() {  # side port -> sets server_pid
   local side=$1 port=$2
   if [ "$side" = ours ]; then
     "${prio[@]}" taskset -c "$server_cpus" "$tp_server" --relay-port "$port" --web-port 0 --host 127.0.0.1 --quiet \
-      --data-dir "$logs/data-$port" 2>"$logs/ours-$port.log" &
+      ${IO_THREADS:+--io-threads "$IO_THREADS"} --data-dir "$logs/data-$port" 2>"$logs/ours-$port.log" &
   else
     "${prio[@]}" taskset -c "$server_cpus" node "$colyseus_dir/relay-server.js" --port "$port" --host 127.0.0.1 \
       --max-clients "$per_room" 2>"$logs/colyseus-$port.log" &
