@@ -328,7 +328,8 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
         view.OtherpackText[i] = pack;
 
         Text* stake = nullptr;
-        GameObject* popUp = b.StakePopUp("otherChaalObj" + n, seat, 12, 138, 0, -50, &stake);
+        // Below the cards, flown in from the picture beside them.
+        GameObject* popUp = b.StakePopUp("otherChaalObj" + n, seat, 12, 138, 20, -40, &stake);
         popUp->SetActive(false);
         menus.otherChaalObj[i] = popUp;
         menus.otherChaalCash[i] = stake;

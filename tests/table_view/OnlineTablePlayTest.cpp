@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -13,9 +15,11 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "menus/MenuPanel.h"
 #include "online/ControleTurn.h"
+#include "online/OnlineBot.h"
 #include "online/Player.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -23,6 +27,7 @@
 #include "platform/engine/TestHost.h"
 #include "platform/engine/Text.h"
 #include "platform/net/Client.h"
+#include "platform/sdl/Window.h"
 #include "profile/AmountText.h"
 #include "profile/omni.h"
 #include "scenes/SceneRegistry.h"
@@ -36,11 +41,18 @@ namespace {
 using engine::GameObject;
 using Clock = std::chrono::steady_clock;
 
+struct GameOptions {
+    bool bot = false;     // a seeded bot plays the user's seat
+    bool pressButtons = false;  // the user's own turns: See once, then Chaal, by the panel's buttons
+    bool window = false;  // an off-screen window, for pictures
+};
+
 // One game on its own thread; the test runs code on that thread through Run.
 class Game {
 public:
-    Game(int relayPort, int webPort, Clock::time_point t0, double speed, uint64_t seed)
-        : t0_(t0), speed_(speed), seed_(seed), thread_([this, relayPort, webPort] { Main(relayPort, webPort); }) {
+    Game(int relayPort, int webPort, Clock::time_point t0, double speed, uint64_t seed, GameOptions options = {})
+        : t0_(t0), speed_(speed), seed_(seed), options_(options),
+          thread_([this, relayPort, webPort] { Main(relayPort, webPort); }) {
         ready_.get_future().wait();
     }
     ~Game() {
@@ -80,6 +92,13 @@ public:
         return t ? t->text : std::string();
     }
     bool Press(const std::string& name) { return host_->Press(name); }
+    // Draws the current frame into the PNG; false without a window.
+    bool Picture(const std::string& path) {
+        if (window_ == nullptr) return false;
+        window_->DrawNow();
+        std::string error;
+        return window_->SaveScreenshot(path, error);
+    }
     static AnimScript* View() {
         GameObject* o = GameObject::FindWithTag("AnimAll");
         return o ? o->GetComponent<AnimScript>() : nullptr;
@@ -135,6 +154,23 @@ private:
         net::Client client(&host.engine());
         RegisterGameScenes();
         host.LoadScene("OnlineGameScene");
+        if (options_.bot) {
+            auto& bot = GameObject::Create("Bot")->AddComponent<OnlineBot>(seed_);
+            bot.wander = false;
+            GameObject::DontDestroyOnLoad(&bot.gameObject());
+        }
+        std::unique_ptr<sdl::Window> window;
+        if (options_.window) {
+            sdl::WindowOptions o;
+            o.offscreen = true;
+            o.softwareRenderer = true;
+            o.audio = false;
+            std::string error;
+            window = sdl::Window::Open(host.engine(), o, error);
+            if (window) window->SetDrawing(false);
+            else std::fprintf(stderr, "no off-screen window: %s\n", error.c_str());
+        }
+        window_ = window.get();
         ready_.set_value();
         constexpr double kFrame = 0.05;
         while (!stop_) {
@@ -147,9 +183,12 @@ private:
             // Every game follows one shared clock, faster than real time.
             const double target = std::chrono::duration<double>(Clock::now() - t0_).count() * speed_;
             for (int i = 0; i < 4 && host.engine().gameTime() + kFrame <= target; ++i) host.Step(kFrame);
+            if (options_.pressButtons && Shown("BackImgObj") && !host.Press("SeeBtnObj")) host.Press("ChaalBtnObj");
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         client.Disconnect();
+        window_ = nullptr;
+        window.reset();
         host.engine().Shutdown();
         host_ = nullptr;
     }
@@ -157,6 +196,8 @@ private:
     Clock::time_point t0_;
     double speed_;
     uint64_t seed_;
+    GameOptions options_;
+    sdl::Window* window_ = nullptr;
     std::mutex m_;
     std::deque<std::function<void()>> tasks_;
     std::atomic<bool> stop_{false};
@@ -171,11 +212,15 @@ protected:
     void TearDown() override {
         a_.reset();
         b_.reset();
+        bots_.clear();
         RoundTest::TearDown();
     }
-    std::unique_ptr<Game> NewGame() { return std::make_unique<Game>(ports_.relay, ports_.web, t0_, 6.0, ++seeds_); }
+    std::unique_ptr<Game> NewGame(GameOptions options = {}) {
+        return std::make_unique<Game>(ports_.relay, ports_.web, t0_, 6.0, ++seeds_, options);
+    }
 
     std::unique_ptr<Game> a_, b_;
+    std::vector<std::unique_ptr<Game>> bots_;
     uint64_t seeds_ = 0;
 };
 
@@ -241,6 +286,66 @@ TEST_F(OnlineTablePlay, TwoGuestsSeeEachOtherPlayWithTheButtonsStandSitLeaveAndS
         auto* room = net::Client::Current().CurrentRoom();
         return room && room->name != roomB && Game::Seated() && Game::Shown("gamePlayObj") && !Game::Shown("TableLodingObj");
     }, 60)) << "B did not reach another table";
+}
+
+// The user and four bots at one table, seen by the user: the deal, a turn with its ring and a
+// stake pop-up, a showdown, and watching after standing up. TP_LIVE_SHOTS=PREFIX writes
+// PREFIX-deal.png, -turn.png, -showdown.png and -watching.png of the user's screen.
+TEST_F(OnlineTablePlay, AUserAndFourBotsFillTheTableAndTheUserSeesEveryStageOfARound) {
+    const char* prefix = std::getenv("TP_LIVE_SHOTS");
+    a_ = NewGame({.pressButtons = true, .window = prefix != nullptr});
+    ASSERT_TRUE(a_->EnterTable());
+    for (int i = 0; i < 4; ++i) {
+        bots_.push_back(NewGame({.bot = true}));
+        ASSERT_TRUE(bots_.back()->EnterTable()) << "bot " << i << " found no table";
+    }
+    auto picture = [&](const char* stage) {
+        if (prefix != nullptr) {
+            EXPECT_TRUE(a_->Run([&] { return a_->Picture(std::string(prefix) + "-" + stage + ".png"); }));
+        }
+    };
+    auto seatsShown = [] {
+        int n = 0;
+        for (auto* seat : Game::View()->otherPosi) n += seat->activeInHierarchy() ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(a_->WaitFor([&] { return seatsShown() == 4; }, 60)) << a_->Run([] { return Game::Describe(); });
+
+    // The deal: cards in flight to every seat.
+    ASSERT_TRUE(a_->WaitFor([] { return Game::Obj("CardAnimParnt")->childCount() == 5 && Game::Shown("DeafaultCard"); }, 90))
+        << "no deal to five";
+    picture("deal");
+
+    // A turn of another player: his ring runs and a stake pop-up is in flight.
+    const auto otherTurnWithStake = [] {
+        auto* menus = Game::View()->turnAnim;
+        bool stake = false;
+        for (auto* anim : menus->otherChaalanim) stake = stake || (anim->isActiveAndEnabled() && anim->GetInteger("chaal") == 1);
+        return menus->oneTime && menus->circularSilder != menus->User_circularSilder && stake && !Game::Shown("DeafaultCard");
+    };
+    ASSERT_TRUE(a_->WaitFor(otherTurnWithStake, 90)) << "no turn with a stake seen";
+    picture("turn");
+
+    // A result: a win effect, with cards face up when the round went to a show.
+    ASSERT_TRUE(a_->WaitFor([] {
+        auto* v = Game::View();
+        for (int s = 0; s < 4; ++s)
+            if (v->OtherWonParticle[static_cast<size_t>(s)]->activeInHierarchy() ||
+                v->CardImages1[0]->gameObject().activeInHierarchy())
+                return true;
+        return Game::Shown("UserWonParticle");
+    }, 120)) << "no result seen";
+    picture("showdown");
+
+    // Standing up: the user watches the others go on.
+    ASSERT_TRUE(a_->WaitFor([&] {
+        if (!Game::Shown("MenuBbtnObj")) a_->Press("MenuBtn");
+        return a_->Press("StandUpBtnObj");
+    }, 90));
+    ASSERT_TRUE(a_->WaitFor([] { return !Game::Seated() && Game::Shown("NotInRoundObj"); }));
+    ASSERT_TRUE(a_->WaitFor(otherTurnWithStake, 120)) << "the table did not go on";
+    EXPECT_FALSE(a_->Run([] { return Game::Seated() || Game::Shown("userPosi"); }));
+    picture("watching");
 }
 
 }  // namespace
