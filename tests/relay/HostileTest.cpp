@@ -2,6 +2,8 @@
 // reason, and the server goes on serving everyone else.
 #include <sys/socket.h>
 
+#include <thread>
+
 #include "RelayFixture.h"
 
 namespace tp::test {
@@ -134,10 +136,13 @@ TEST_F(ConnectionLimit, ConnectionsPastThePerAddressLimitAreClosedWithAReason) {
     EXPECT_TRUE(extra->WaitClosed());
     extra.reset();
     // Freed slots can be taken again, and the clients already in keep working.
-    held.pop_back();
-    held.pop_back();
-    held.pop_back();
-    server_->RunSync([](server::RelayCore&) {});
+    held.clear();
+    size_t left = 1;
+    for (int i = 0; i < 200 && left > 0; ++i) {
+        server_->RunSync([&](server::RelayCore& core) { left = core.clientCount(); });
+        if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(left, 0u);
     ExpectOthersServed();
 }
 
