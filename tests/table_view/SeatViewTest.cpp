@@ -187,6 +187,76 @@ TEST_F(TableView, ALeavingPlayersSeatIsEmptiedAndUnpaired) {
     EXPECT_EQ(view_->LeaveArr, (std::vector<int>{3}));
 }
 
+TEST_F(TableView, TheRoundResetClearsTheSeatsAfterThreeAndAHalfSecondsUnlessWatching) {
+    ShowTable();
+    view_->myVirtualPosi = 0;
+    view_->OtherImages("", PlayerRef{21}, 1, 0);
+    view_->TableChipsText->text = "900";
+    view_->packVPosi(1);
+    view_->OtherStatus[3]->text = "Seen";
+    view_->Won_particle(1);
+    view_->ResetTurnAnim(1);
+    host_.RunFor(4.0);
+    EXPECT_EQ(Status(3), "Seen") << "a watcher's table is not reset";
+    view_->ResetTurnAnim(0);
+    host_.RunFor(3.4);
+    EXPECT_EQ(Status(3), "Seen");
+    host_.RunFor(0.2);
+    EXPECT_EQ(Status(3), "");
+    EXPECT_EQ(view_->TableChipsText->text, "");
+    EXPECT_FALSE(view_->OtherpackText[3]->activeSelf());
+    EXPECT_TRUE(view_->OtherWonParticle[3]->activeSelf()) << "the win effect stays 2 s longer";
+    host_.RunFor(2.1);
+    EXPECT_FALSE(view_->OtherWonParticle[3]->activeSelf());
+    EXPECT_TRUE(SeatShown(3)) << "the player keeps his seat";
+}
+
+// Records the gifts the view hands on, as the gift part would show them.
+class GiftLog : public engine::Component {
+    TP_OPERATIONS(GiftLog)
+public:
+    std::vector<int> codes;
+    void gift_received(PlayerRef, PlayerRef, int, int code) { codes.push_back(code); }
+};
+void GiftLog::BindOperations(engine::OpTable<GiftLog>& ops) { ops.Bind("gift_received", &GiftLog::gift_received); }
+
+TEST_F(TableView, AGiftGoesToTheReceiversSeatAndNotToAnUnpairedPlayer) {
+    auto* gifts = &engine::GameObject::Create("Gifts")->AddComponent<GiftLog>();
+    view_->giftObj = &gifts->gameObject();
+    view_->OtherImages("", PlayerRef{21}, 1, 0);
+    view_->Giftrecei(PlayerRef{22}, PlayerRef{21}, 3);
+    view_->Giftrecei(PlayerRef{21}, PlayerRef{23}, 3);
+    EXPECT_EQ(gifts->codes, (std::vector<int>{3}));
+}
+
+TEST_F(TableView, ChatBubblesShowPrivateLinesInRedAndHideAfterSevenSeconds) {
+    ShowTable();
+    view_->myVirtualPosi = 0;
+    view_->recevieMsg(1, "hello", false);
+    host_.RunFor(3.0);
+    view_->recevieMsg(2, "psst", true);
+    EXPECT_EQ(TextOf("ShowChatTxt3"), "hello");
+    EXPECT_EQ(Obj("ShowChatTxt2")->GetComponent<engine::Text>()->color.g < 0.5f, true);
+    EXPECT_EQ(Obj("ShowChatTxt3")->GetComponent<engine::Text>()->color, (engine::Color{1, 1, 1, 1}));
+    host_.RunFor(4.1);
+    EXPECT_FALSE(view_->ShowChat[3]->activeSelf());
+    EXPECT_FALSE(view_->ShowChat[2]->activeSelf()) << "the first message's timer hides every bubble";
+}
+
+TEST_F(TableView, WithTheThreeDViewChosenTheTwoDTableStillPlays) {
+    omni::View3D = 1;
+    omni::Game_Mode = 5;
+    ShowTable();
+    EXPECT_TRUE(Shown("TableObj"));
+    EXPECT_EQ(Obj("TableObj")->GetComponent<engine::Image>()->sprite.id, "felt_hukam");
+    EXPECT_TRUE(Shown("BootObj2d"));
+    view_->OtherImages("", PlayerRef{21}, 1, 0);
+    EXPECT_TRUE(SeatShown(3));
+    user_->OnUser();
+    EXPECT_TRUE(Shown("userPosi"));
+    EXPECT_TRUE(Shown("UserFrame"));
+}
+
 TEST_F(TableView, EveryInformationLineHasItsOwnTimer) {
     ShowTable();
     view_->TableInfoShow("first", 5.0f);
