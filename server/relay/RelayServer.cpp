@@ -203,25 +203,4 @@ void RelayServer::StopWorkers() {
     sessions_.clear();
 }
 
-void RelayServer::Kill() {
-    if (!running_) return;
-    std::promise<void> done;
-    asio::post(io_, [this, &done] {
-        stopping_ = true;
-        asio::error_code ec;
-        acceptor_.close(ec);
-        for (auto& s : sessions_) s->Abort();
-        done.set_value();
-    });
-    done.get_future().wait();
-    work_.reset();
-    io_.stop();
-    if (thread_.joinable()) thread_.join();
-    StopWorkers();
-    // Sockets close with the sessions, without a goodbye; the directory keeps what it had.
-    sessions_.clear();
-    core_.reset();
-    running_ = false;
-}
-
 }  // namespace tp::server

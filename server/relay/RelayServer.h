@@ -30,9 +30,6 @@ public:
     // address cannot be bound or the directory cannot be reached.
     void Start();
     void Stop();
-    // Drops every connection at once without a goodbye and stops, as a crashed node would
-    // look to its peers (its rooms stay in a shared directory until they expire).
-    void Kill();
 
     // The bound port (useful with port 0).
     int port() const { return port_; }

@@ -203,15 +203,6 @@ void Session::Check(Clock::time_point now) {
     }
 }
 
-void Session::Abort() {
-    finished_ = true;
-    auto self = shared_from_this();
-    asio::post(socket_.get_executor(), [self] {
-        asio::error_code ec;
-        self->socket_.close(ec);
-    });
-}
-
 void Session::Finish(const char* why) {
     if (finished_.exchange(true)) return;
     if (why) server_.Log("close " + describe_ + " (" + why + ")");

@@ -32,8 +32,6 @@ public:
     void Close(proto::DisconnectCause cause, const std::string& reason) override;
     const std::string& Describe() const override { return describe_; }
     const std::string& address() const { return address_; }
-    // Drops the socket without a goodbye or any further work (a dying node).
-    void Abort();
     // Keepalive and idle check, from the server's sweep.
     void Check(std::chrono::steady_clock::time_point now);
 
