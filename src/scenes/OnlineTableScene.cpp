@@ -489,7 +489,11 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     GameObject* menuObj = b.Node("MenuBbtnObj", screen, 16, 90, 280, 330);
     GameObject* menuBody = b.Pic("MenuBody", menuObj, 0, 0, 280, 330, art::kPanel);
     Builder::ShowHide(menuBody, "MenuAnim", AnimEffect::SlideInTop, AnimEffect::SlideOutTop, 0.2f);
-    b.Btn("LeaveRoomBtn", menuBody, 20, 20, 240, 64, art::kButtonRed, "Leave Table", 24, [&menus] { menus.LeaveRoomBtn(); });
+    // Leaving the table is where an interstitial comes due.
+    b.Btn("LeaveRoomBtn", menuBody, 20, 20, 240, 64, art::kButtonRed, "Leave Table", 24, [&menus] {
+        menus.OnLeaveCallAds();
+        menus.LeaveRoomBtn();
+    });
     GameObject* switchBtn = b.Btn("SwitchRoomBtn", menuBody, 20, 96, 240, 64, art::kButtonBlue, "Switch Table", 24,
                                   [&menus] { menus.SwitchRoomBtn(); });
     GameObject* switchOff = b.Pic("SwitchOffBtn", switchBtn, 0, 0, 240, 64, art::kButtonGrey);

@@ -196,7 +196,8 @@ void AnimScript::TableActive() {
     SetActive(GamePlayObj, true);
     if (MainImg != nullptr) MainImg->color.a = 1.0f;
     SetActive(BootObj2d, true);
-    for (GameObject* invite : OtherInviteArr) SetActive(invite, true);
+    // Sitting again can come after the others' pictures: a taken seat keeps its panel.
+    for (size_t i = 0; i < 4; ++i) SetActive(OtherInviteArr[i], otherPosi[i] == nullptr || !otherPosi[i]->activeSelf());
     SetActive(View2D_option, true);
 }
 
@@ -524,6 +525,7 @@ void AnimScript::OffPlayer() {
 Sequence AnimScript::OffPlayerSeq() {
     co_await Wait(0.35f);
     OffCardAnimT();
+    if (cardAnim != nullptr) cardAnim->DestroyObjet();
     for (GameObject* seat : otherPosi) SetActive(seat, false);
     if (userAnim != nullptr) userAnim->OffUser();
     SetActive(TableObj, false);

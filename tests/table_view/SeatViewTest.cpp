@@ -51,6 +51,14 @@ TEST_F(TableView, AWatcherSeesPositionsThreeAndFourInSeatZero) {
     EXPECT_EQ(view_->P_TableID, (std::vector<PlayerRef>{{12}}));
 }
 
+TEST_F(TableView, TakingASeatAgainKeepsTheOthersPanelsAndInvitesOnlyToEmptySeats) {
+    view_->OtherImages("", PlayerRef{11}, 1, 0);
+    view_->TableActive();
+    EXPECT_TRUE(SeatShown(3));
+    EXPECT_FALSE(view_->OtherInviteArr[3]->activeSelf());
+    for (int s = 0; s < 3; ++s) EXPECT_TRUE(view_->OtherInviteArr[static_cast<size_t>(s)]->activeSelf());
+}
+
 TEST_F(TableView, APictureForAPlayerWithoutASlotDrawsNothing) {
     view_->OtherImages("", PlayerRef{11}, 900, 1);
     for (int s = 0; s < 4; ++s) {
