@@ -558,11 +558,9 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
               70.0f + 80.0f * static_cast<float>(l / 3), 170, 64, art::kButtonBlue, line, 22,
               [&chatCntrl, line] { chatCntrl.SendOtherMsg(line); });
     }
-    GameObject* field = b.Pic("EnterTextChat", chatPanel, 30, 250, 400, 60, art::kPanelDark);
-    auto& input = field->AddComponent<engine::InputField>();
+    auto& input = b.Node("EnterTextChat", chatPanel, 30, 250, 400, 60)->AddComponent<engine::InputField>();
     input.placeholder = "Type a message";
     input.characterLimit = 60;
-    b.Label("EnterTextChatTxt", field, 12, 0, 376, 60, "", 22, kWhite, Text::Align::Left);
     chatCntrl.EnterTextChat = &input;
     b.Btn("ChatSendBtn", chatPanel, 440, 250, 130, 60, art::kButtonGreen, "Send", 24,
           [&chatCntrl, &input] { chatCntrl.CustomText(input.text()); });

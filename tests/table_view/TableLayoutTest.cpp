@@ -78,7 +78,8 @@ TEST_F(TableLayout, SeatsPotInformationUserAndControlsDoNotOverlap) {
     }
 }
 
-// TP_TABLE_SHOT=PREFIX writes PREFIX-play.png, -turn.png, -showdown.png, -menu.png, -watching.png.
+// TP_TABLE_SHOT=PREFIX writes PREFIX-play.png, -turn.png, -showdown.png, -menu.png, -chat.png,
+// -help.png and -watching.png.
 TEST_F(TableLayout, AFullTableDrawsOffScreen) {
     sdl::WindowOptions o;
     o.offscreen = true;
@@ -121,6 +122,14 @@ TEST_F(TableLayout, AFullTableDrawsOffScreen) {
     menus_->BackBtnMenuOn();
     host_.RunFor(0.3, 1.0 / 30);
     shot("menu");
+    ASSERT_TRUE(host_.Press("ChatBtn"));
+    host_.RunFor(0.3, 1.0 / 30);
+    shot("chat");
+    Obj("ChatControl")->SendMessage("OffChat");
+    menus_->HelpBtn();
+    host_.RunFor(0.4, 1.0 / 30);
+    shot("help");
+    menus_->HelpbtnBacnk();
     menus_->BackBtnMenuOff();
     host_.RunFor(0.3, 1.0 / 30);
 
