@@ -26,8 +26,9 @@ fi
   "$src/server/relay/MemoryDirectory.cpp" \
   "$work/gen/relay.pb.cc" \
   $(pkg-config --libs protobuf) -o "$work/relay_fuzz"
-# Seeds: a few well-formed sessions, so mutation starts from real traffic.
-python3 - "$work/corpus" <<'PY'
+# Seeds: a few well-formed sessions, so mutation starts from real traffic (when python3 is
+# there to write them; the fuzzer also starts from nothing).
+command -v python3 >/dev/null && python3 - "$work/corpus" <<'PY'
 import struct, sys, os
 out = sys.argv[1]
 def frame(body): return struct.pack('>I', len(body)) + body
