@@ -2,19 +2,16 @@
 // by the other node follows the redirect without the game noticing.
 #include "NetHarness.h"
 #include "TestPorts.h"
+#include "TestRelay.h"
 #include "server/relay/RelayServer.h"
 
 namespace tp::test {
 namespace {
 
 std::unique_ptr<server::RelayServer> StartNode(const std::string& id, const std::string& url) {
-    server::RelayConfig c;
-    c.host = "127.0.0.1";
-    c.port = 0;
+    server::RelayConfig c = TestRelayConfig();
     c.nodeId = id;
     c.directory = url;
-    c.logConnections = false;
-    c.lobbyPushInterval = 0.05;
     auto s = std::make_unique<server::RelayServer>(c);
     s->Start();
     return s;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "NetHarness.h"
+#include "TestRelay.h"
 #include "server/relay/RelayServer.h"
 
 namespace tp::test {
@@ -22,12 +23,7 @@ RoomOptions Public(const std::string& key) {
 class NetClient : public ::testing::Test {
 protected:
     void SetUp() override {
-        server::RelayConfig c;
-        c.host = "127.0.0.1";
-        c.port = 0;
-        c.logConnections = false;
-        c.lobbyPushInterval = 0.02;
-        server_ = std::make_unique<server::RelayServer>(c);
+        server_ = std::make_unique<server::RelayServer>(TestRelayConfig());
         server_->Start();
     }
     void TearDown() override {
@@ -289,11 +285,7 @@ TEST_F(NetClient, CallsForAViewNotYetRegisteredWaitForIt) {
 TEST_F(NetClient, DisconnectCauses) {
     // Nothing listens: failed to connect.
     int closedPort = [] {
-        server::RelayConfig c;
-        c.host = "127.0.0.1";
-        c.port = 0;
-        c.logConnections = false;
-        server::RelayServer s(c);
+        server::RelayServer s(TestRelayConfig());
         s.Start();
         int p = s.port();
         s.Stop();

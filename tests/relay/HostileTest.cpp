@@ -147,10 +147,7 @@ TEST_F(ConnectionLimit, ConnectionsPastThePerAddressLimitAreClosedWithAReason) {
 }
 
 TEST(ConnectionLimitDefault, LoopbackIsUnlimitedByDefault) {
-    server::RelayConfig c;
-    c.host = "127.0.0.1";
-    c.port = 0;
-    c.logConnections = false;
+    server::RelayConfig c = TestRelayConfig();
     c.maxConnectionsPerAddress = 2;
     server::RelayServer s(c);
     s.Start();

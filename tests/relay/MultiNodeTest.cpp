@@ -19,14 +19,10 @@ protected:
     }
     void TearDown() override { nodes_.clear(); }
     server::RelayServer& Node(const std::string& id) {
-        server::RelayConfig c;
-        c.host = "127.0.0.1";
-        c.port = 0;
+        server::RelayConfig c = TestRelayConfig();
         c.nodeId = id;
         c.directory = url();
         c.directoryNodeTtl = 2;
-        c.logConnections = false;
-        c.lobbyPushInterval = 0.05;
         nodes_.push_back(std::make_unique<server::RelayServer>(c));
         nodes_.back()->Start();
         return *nodes_.back();

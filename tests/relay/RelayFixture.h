@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RawClient.h"
+#include "TestRelay.h"
 #include "server/relay/RelayServer.h"
 
 namespace tp::test {
@@ -95,11 +96,7 @@ protected:
     virtual void Configure(server::RelayConfig&) {}
 
     void SetUp() override {
-        server::RelayConfig c;
-        c.host = "127.0.0.1";
-        c.port = 0;
-        c.logConnections = false;
-        c.lobbyPushInterval = 0.02;
+        server::RelayConfig c = TestRelayConfig();
         Configure(c);
         server_ = std::make_unique<server::RelayServer>(c);
         server_->Start();
