@@ -1,10 +1,12 @@
 #include "scenes/OnlineTableScene.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "cards/CardsTexture.h"
 #include "menus/MenuPanel.h"
+#include "online/OtherPlayerInfo.h"
 #include "platform/art/ArtIds.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/AudioSource.h"
@@ -541,6 +543,54 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     notLogged->AddComponent<MenuPanel>().param = "FrndAnim";
     notLogged->SetActive(false);
     menus.NotLoginFb = notLogged->GetComponent<Animator>();
+
+    // The player card a seat tap opens: the object tagged "OtherInfo", its first child the card,
+    // whose first child holds the texts and buttons the player information fills by index.
+    GameObject* infoHolder = b.Node("OtherInfoObj", screen, 0, 0, 1280, 720);
+    infoHolder->SetTag("OtherInfo");
+    GameObject* infoCard = b.Cover("PInfoPopUp", infoHolder);
+    GameObject* body = b.Pic("PInfoBody", infoCard, 410, 160, 460, 380, art::kPanel);
+    const auto cardPlayer = [] {
+        GameObject* hub = GameObject::FindWithTag("turn");
+        auto* records = hub != nullptr ? hub->GetComponent<OtherPlayerInfo>() : nullptr;
+        const int id = records != nullptr && records->GenList.size() > 1 ? std::atoi(records->GenList[1].c_str()) : 0;
+        return engine::PlayerRef{id};
+    };
+    b.Pic("PInfoAvatar", body, 20, 20, 90, 90, art::kAvatarDefault);                                      // 0
+    b.Label("PInfoName", body, 125, 24, 315, 34, "", 26, kWhite, Text::Align::Left, true);               // 1
+    b.Label("PInfoChipsCaption", body, 20, 128, 220, 30, "Chips", 20, kSoft, Text::Align::Left);         // 2
+    b.Pic("PInfoCoin", body, 250, 129, 28, 28, art::kCoin);                                               // 3
+    b.Pic("PInfoLine0", body, 20, 118, 420, 2, "", Color{1, 1, 1, 0.25f});                                // 4
+    b.Label("PInfoChips", body, 280, 128, 160, 30, "", 22, kGold, Text::Align::Right, true);             // 5
+    b.Label("PInfoGamesCaption", body, 20, 204, 220, 30, "Wins / Games", 20, kSoft, Text::Align::Left);  // 6
+    b.Pic("PInfoLine1", body, 20, 160, 420, 2, "", Color{1, 1, 1, 0.25f});                                // 7
+    b.Label("PInfoResult", body, 20, 166, 220, 30, "", 20, kSoft, Text::Align::Left);                    // 8
+    b.Label("PInfoDifference", body, 280, 166, 160, 30, "", 22, kGold, Text::Align::Right, true);        // 9
+    b.Pic("PInfoLine2", body, 20, 198, 420, 2, "", Color{1, 1, 1, 0.25f});                                // 10
+    b.Pic("PInfoLine3", body, 20, 245, 420, 2, "", Color{1, 1, 1, 0.25f});                                // 11
+    b.Label("PInfoGames", body, 280, 204, 160, 30, "", 22, kGold, Text::Align::Right, true);             // 12
+    b.Pic("PInfoLine4", body, 20, 236, 420, 2, "", Color{1, 1, 1, 0});                                      // 13
+    // Gifts come with the gift panel; until then the button shows but does not act.
+    GameObject* giftBtn = b.Pic("PInfoGiftBtn", body, 20, 262, 130, 56, art::kButtonGrey);                  // 14
+    b.Label("PInfoGiftTxt", giftBtn, 0, 0, 130, 56, "Gift", 22, kSoft, Text::Align::Center, true);
+    b.Btn("PInfoMsgBtn", body, 165, 262, 130, 56, art::kButtonBlue, "Message", 22, [cardPlayer] {       // 15
+        const engine::PlayerRef p = cardPlayer();
+        if (GameObject* control = GameObject::Find("ChatControl")) control->SendMessage("PrivateChat", p);
+        if (GameObject* hub = GameObject::FindWithTag("turn")) hub->SendMessage("ClosePopUp");
+    });
+    b.Btn("PInfoBlockBtn", body, 310, 262, 130, 56, art::kButtonRed, "Block", 22, [cardPlayer] {        // 16
+        if (GameObject* hub = GameObject::FindWithTag("turn")) {
+            hub->SendMessage("ChkPBlock", cardPlayer());
+            hub->SendMessage("ClosePopUp");
+        }
+    });
+    b.Btn("PInfoCloseBtn", body, 170, 324, 120, 46, art::kButtonGreen, "Close", 22, [&view] { view.CloseeBtnInfoO(); });  // 17
+    GameObject* blocked = b.Pic("PInfoBlocked", body, 20, 262, 420, 56, art::kPanelDark);                 // 18
+    b.Label("PInfoBlockedTxt", blocked, 0, 0, 420, 56, "Blocked", 24, Color{1, 0.5f, 0.5f, 1}, Text::Align::Center, true);
+    blocked->SetActive(false);
+    b.Label("PInfoLevel", body, 125, 64, 315, 28, "", 20, kGold, Text::Align::Left);                    // 19
+    infoCard->SetActive(false);
+    menus.infoG = infoCard;
 
     // Chat: the open panel (child 0) and its control (child 1).
     GameObject* chatHolder = b.Node("ChatChkObj", screen, 0, 0, 1280, 720);

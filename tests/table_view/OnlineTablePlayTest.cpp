@@ -237,6 +237,13 @@ TEST_F(OnlineTablePlay, TwoGuestsSeeEachOtherPlayWithTheButtonsStandSitLeaveAndS
     ASSERT_TRUE(b_->WaitFor([&] { return Game::SeatShowing(nickA) >= 0; })) << "B never showed A";
     const int seatOfB = a_->Run([&] { return Game::SeatShowing(nickB); });
 
+    // A taps B's picture: the player card opens with B's name, and closes again.
+    ASSERT_TRUE(a_->Run([&] { return a_->Press("otherImages" + std::to_string(seatOfB)); }));
+    EXPECT_TRUE(a_->WaitFor([&] { return Game::Shown("PInfoPopUp") && Game::TextOf("PInfoName") == nickB; }))
+        << "no card for B: '" << a_->Run([] { return Game::TextOf("PInfoName"); }) << "'";
+    ASSERT_TRUE(a_->Run([&] { return a_->Press("PInfoCloseBtn"); }));
+    EXPECT_FALSE(a_->Run([] { return Game::Shown("PInfoPopUp"); }));
+
     // The deal: the other's status reads "Blind" and the pot holds both boots.
     ASSERT_TRUE(a_->WaitFor([&] { return Game::View()->OtherStatus[static_cast<size_t>(seatOfB)]->text == "Blind"; }, 60))
         << "no deal reached A's screen";
@@ -290,7 +297,7 @@ TEST_F(OnlineTablePlay, TwoGuestsSeeEachOtherPlayWithTheButtonsStandSitLeaveAndS
 
 // The user and four bots at one table, seen by the user: the deal, a turn with its ring and a
 // stake pop-up, a showdown, and watching after standing up. TP_LIVE_SHOTS=PREFIX writes
-// PREFIX-deal.png, -turn.png, -showdown.png and -watching.png of the user's screen.
+// PREFIX-card.png, -deal.png, -turn.png, -showdown.png and -watching.png of the user's screen.
 TEST_F(OnlineTablePlay, AUserAndFourBotsFillTheTableAndTheUserSeesEveryStageOfARound) {
     const char* prefix = std::getenv("TP_LIVE_SHOTS");
     a_ = NewGame({.pressButtons = true, .window = prefix != nullptr});
@@ -310,6 +317,12 @@ TEST_F(OnlineTablePlay, AUserAndFourBotsFillTheTableAndTheUserSeesEveryStageOfAR
         return n;
     };
     ASSERT_TRUE(a_->WaitFor([&] { return seatsShown() == 4; }, 60)) << a_->Run([] { return Game::Describe(); });
+
+    // A seat's player card.
+    ASSERT_TRUE(a_->Run([&] { return a_->Press("otherImages0"); }));
+    ASSERT_TRUE(a_->WaitFor([] { return Game::Shown("PInfoPopUp") && !Game::TextOf("PInfoName").empty(); }));
+    picture("card");
+    ASSERT_TRUE(a_->Run([&] { return a_->Press("PInfoCloseBtn"); }));
 
     // The deal: cards in flight to every seat.
     ASSERT_TRUE(a_->WaitFor([] { return Game::Obj("CardAnimParnt")->childCount() == 5 && Game::Shown("DeafaultCard"); }, 90))
