@@ -25,6 +25,8 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& out) {
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the game's random source and of the bot");
     app.add_flag("--fast", out.fast, "Step the game clock without waiting for real time");
     app.add_flag("--trace-chips", out.traceChips, "Print every change of the user's chips");
+    app.add_option("--mode", out.mode, "Online bot: quick play in simple, joker, muflis or hukam");
+    app.add_option("--server", out.server, "Online: the relay at HOST:PORT");
     app.add_option("--data-dir", out.dataDir, "Directory of prefs.db and settings.json");
     app.add_option("--screenshot", out.screenshot, "Render off-screen, write this PNG and exit");
     app.add_option("--after", out.after, "With --screenshot: seconds of game time to run first")

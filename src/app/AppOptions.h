@@ -17,6 +17,8 @@ struct AppOptions {
     int rounds = 0;         // with --bot: stop after this many rounds (0 = play on)
     std::optional<uint64_t> seed;
     std::string dataDir;    // prefs.db and settings.json
+    std::string mode;       // online bot: simple, joker, muflis or hukam (default simple)
+    std::string server;     // online: HOST:PORT of the relay (default the settings')
     std::string screenshot;  // render off-screen after `after` seconds, write this PNG, exit
     double after = 3.0;
     std::vector<std::string> press;  // screenshot runs: objects to tap by name

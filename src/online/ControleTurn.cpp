@@ -817,6 +817,7 @@ void ControleTurn::Won_Msg(int winner, int extra, int kind) {
     }
     isWon = true;
     is_Stop = true;
+    lastExtraWinners = extra;
     if (winner == LocalActor()) {
         if (!i_wantShow) {
             i_won = true;

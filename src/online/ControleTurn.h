@@ -114,6 +114,8 @@ public:
     bool isfalse = false;
     // Players dealt in this round (deal messages received), which the boot is multiplied by.
     int dealtPlayers = 0;
+    // Extra tied winners of the last result applied here.
+    int lastExtraWinners = 0;
     // The show stake of this round has been booked (sent or received) once.
     bool showStakeBooked = false;
 

@@ -36,6 +36,7 @@ public:
     int roundsPlayed = 0;
     int wins = 0;
 
+    void Seed(uint64_t seed) { rng_.seed(seed); }
     ControleTurn* turn() const;
     Player* seat() const;
 

@@ -166,5 +166,32 @@ TEST_F(Rounds, AShowBetweenEqualHandsSplitsThePotAndTheAskerIsNotPaid) {
     EXPECT_FLOAT_EQ(b.Run([](RoundClient& r) { return r.Balance(); }), 100000.0f - 2.0f * boot + static_cast<float>(pot / 2));
 }
 
+// Seeded bots that see, double, pack, side show and show at will: after every round the
+// chips of the table are what they were, but for the halves of a pot split at a show.
+TEST_F(Rounds, ChipsAreNeitherMadeNorLostOverSeededRounds) {
+    std::vector<RoundClient*> all;
+    for (const char* nick : {"p1", "p2", "p3"}) all.push_back(&Join(nick));
+    uint64_t seed = 11;
+    for (auto* c : all)
+        c->Run([s = seed++](RoundClient& r) {
+            r.bot().Seed(s);
+            r.bot().onTurn = nullptr;
+            r.bot().onSideShowAsked = nullptr;
+            return 0;
+        });
+    ASSERT_TRUE(WaitResults(*all[0], 4, 120.0));
+    ASSERT_TRUE(all[0]->WaitFor([](RoundClient& r) { return !r.turn()->isStartNow; }));
+    // A show that ties leaves the asker's share unpaid.
+    double unpaid = 0;
+    auto results = all[0]->log.All("Result");
+    for (auto& won : all[0]->log.All("ShowCardWon")) {
+        const int extra = Field(won.text, 2);
+        if (extra == 0 || Field(won.text, 3) != 2) continue;
+        for (auto& r : results)
+            if (r.time == won.time) unpaid += PotOf(r) / (extra + 1) / extra;
+    }
+    EXPECT_NEAR(TotalChips(), 300000.0 - unpaid, 1.0);
+}
+
 }  // namespace
 }  // namespace tp::rounds
