@@ -181,14 +181,14 @@ TEST_F(Rounds, ChipsAreNeitherMadeNorLostOverSeededRounds) {
         });
     ASSERT_TRUE(WaitResults(*all[0], 4, 120.0));
     ASSERT_TRUE(all[0]->WaitFor([](RoundClient& r) { return !r.turn()->isStartNow; }));
-    // A show that ties leaves the asker's share unpaid.
+    // A show the asker ties leaves his share unpaid.
     double unpaid = 0;
     auto results = all[0]->log.All("Result");
     for (auto& won : all[0]->log.All("ShowCardWon")) {
         const int extra = Field(won.text, 2);
-        if (extra == 0 || Field(won.text, 3) != 2) continue;
+        if (extra == 0 || Field(won.text, 3) != 2 || Field(won.text, 1) != won.sender) continue;
         for (auto& r : results)
-            if (r.time == won.time) unpaid += PotOf(r) / (extra + 1) / extra;
+            if (r.time == won.time) unpaid += PotOf(r) / (extra + 1);
     }
     EXPECT_NEAR(TotalChips(), 300000.0 - unpaid, 1.0);
 }
