@@ -268,6 +268,18 @@ TEST_F(OnlineTablePlay, TwoGuestsSeeEachOtherPlayWithTheButtonsStandSitLeaveAndS
     EXPECT_TRUE(a_->WaitFor(pot(3 * boot))) << "A's pot did not grow";
     EXPECT_TRUE(b_->WaitFor(pot(3 * boot))) << "B's pot did not grow";
 
+    // Two at the table: the show is offered. The other player asks for it with the Show button
+    // and both screens announce the winner.
+    ASSERT_TRUE(other->WaitFor([] { return Game::Shown("BackImgObj") && Game::Shown("ShowBtnObj"); }, 60))
+        << "the show was never offered";
+    ASSERT_TRUE(other->Run([other] { return other->Press("ShowBtnObj"); }));
+    const auto won = [] {
+        const std::string line = Game::TextOf("TableInfoTxt");
+        return Game::Shown("TableInfoObj") && line.size() > 4 && line.ends_with(" WON");
+    };
+    EXPECT_TRUE(a_->WaitFor(won)) << "A saw no winner";
+    EXPECT_TRUE(b_->WaitFor(won)) << "B saw no winner";
+
     // B stands up from the table menu, watches with the sit offer, and sits again.
     ASSERT_TRUE(b_->WaitFor([&] { return b_->Press("MenuBtn"); }));
     ASSERT_TRUE(b_->WaitFor([&] { return b_->Press("StandUpBtnObj"); })) << "no stand-up button";
