@@ -1,5 +1,6 @@
 #include "app/OnlineBotRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -88,6 +89,8 @@ OnlineRunResult PlayOnlineTable(const AppOptions& options) {
         engine::GameObject::DontDestroyOnLoad(&bot.gameObject());
 
         const auto wallStart = std::chrono::steady_clock::now();
+        // Faults tests and soaks may run the game clock faster than the wall clock.
+        const double timeScale = std::max(0.1, settings->GetDouble("headless.timeScale", 1.0));
         // Bots started together would each find no room and make their own: the start and
         // the patience at an empty table are spread by the seed.
         std::mt19937_64 spread(seed);
@@ -101,7 +104,7 @@ OnlineRunResult PlayOnlineTable(const AppOptions& options) {
         while (!engine.quitRequested()) {
             engine.Frame(kHeadlessFrame);
             const double now = engine.gameTime();
-            if (!options.fast) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(now));
+            if (!options.fast) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(now / timeScale));
             engine::GameObject* maneger = engine::GameObject::Find("maneger");
             auto* net = maneger ? maneger->GetComponent<NetworkManeger>() : nullptr;
             if (!net) {
@@ -136,9 +139,9 @@ OnlineRunResult PlayOnlineTable(const AppOptions& options) {
                 // One line per round for the chip checks of the soak and the faults test.
                 if (options.traceChips)
                     if (auto* t = bot.turn()) {
-                        std::printf("round n=%d pot=%.0f extra=%d won=%d chips=%.0f\n", bot.roundsPlayed,
+                        std::printf("round n=%d t=%.1f pot=%.0f extra=%d won=%d master=%d chips=%.0f\n", bot.roundsPlayed, now,
                                     static_cast<double>(t->boot_amount), t->lastExtraWinners, bot.seat() && bot.seat()->isWon ? 1 : 0,
-                                    static_cast<double>(engine::PlayerPrefs::GetFloat(OnlineBalanceKey())));
+                                    client.IsMasterClient() ? 1 : 0, static_cast<double>(engine::PlayerPrefs::GetFloat(OnlineBalanceKey())));
                         std::fflush(stdout);
                     }
                 rounds = bot.roundsPlayed;

@@ -1,0 +1,191 @@
+// Bot processes of the real game binary at one table against a real relay; one is killed with
+// SIGKILL in the middle of a round (once the master, once another player). The others finish
+// that round or start the next within 30 s of game time, and the chips of the table, read from
+// every player's preference store afterwards, changed only by the rules.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/PlayerPrefs.h"
+#include "server/relay/RelayServer.h"
+
+extern char** environ;
+
+namespace tp::rounds {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Game seconds per wall second of the bots.
+constexpr double kTimeScale = 4.0;
+
+struct RoundLine {
+    int n = 0;
+    double time = 0;
+    double pot = 0;
+    int extra = 0;
+    bool master = false;
+    double chips = 0;
+};
+
+struct Bot {
+    pid_t pid = -1;
+    fs::path dir;
+    bool alive = false;
+
+    std::vector<RoundLine> Rounds() const {
+        std::vector<RoundLine> out;
+        std::ifstream in(dir / "out.txt");
+        static const std::regex re(R"(round n=(\d+) t=([\d.]+) pot=(\d+) extra=(\d+) won=\d master=(\d) chips=(\d+))");
+        std::string line;
+        std::smatch m;
+        while (std::getline(in, line))
+            if (std::regex_search(line, m, re))
+                out.push_back({std::stoi(m[1]), std::stod(m[2]), std::stod(m[3]), std::stoi(m[4]), m[5] == "1", std::stod(m[6])});
+        return out;
+    }
+    float StoredChips() const {
+        engine::SqlitePrefStore store((dir / "prefs.db").string());
+        auto v = store.Get("GuestChips");
+        return v && std::holds_alternative<float>(*v) ? std::get<float>(*v) : 0.0f;
+    }
+};
+
+class BotFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server::RelayConfig config;
+        config.host = "127.0.0.1";
+        config.port = 0;
+        config.logConnections = false;
+        relay_ = std::make_unique<server::RelayServer>(config);
+        relay_->Start();
+        web_.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+        webPort_ = web_.bind_to_any_port("127.0.0.1");
+        webThread_ = std::thread([this] { web_.listen_after_bind(); });
+        while (!web_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        root_ = fs::temp_directory_path() / ("tp-faults-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override {
+        for (auto& b : bots_) Kill(b);
+        relay_->Stop();
+        web_.stop();
+        webThread_.join();
+        fs::remove_all(root_);
+    }
+
+    Bot& Start(int seed) {
+        Bot b;
+        b.dir = root_ / ("bot" + std::to_string(seed));
+        fs::create_directories(b.dir);
+        std::ofstream(b.dir / "settings.json") << "{\"internet.checkUrl\": \"http://127.0.0.1:" << webPort_
+                                               << "/\", \"headless.timeScale\": " << kTimeScale << "}";
+        const std::string out = (b.dir / "out.txt").string();
+        const std::string seedText = std::to_string(seed), dirText = b.dir.string();
+        const std::string server = "127.0.0.1:" + std::to_string(relay_->port());
+        std::vector<std::string> args = {TP_GAME_BIN, "--headless", "--bot", "--trace-chips", "--seed", seedText,
+                                         "--data-dir", dirText, "--server", server};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, (b.dir / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_EQ(posix_spawn(&b.pid, TP_GAME_BIN, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        b.alive = true;
+        bots_.push_back(b);
+        return bots_.back();
+    }
+    static void Kill(Bot& b) {
+        if (!b.alive) return;
+        ::kill(b.pid, SIGKILL);
+        int status = 0;
+        ::waitpid(b.pid, &status, 0);
+        b.alive = false;
+    }
+    // Waits until pred holds, polling, for at most seconds of wall time.
+    static bool Within(double seconds, const std::function<bool()>& pred) {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            if (pred()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return pred();
+    }
+
+    // Three bots at one table until one of them is killed mid-round; the rest go on.
+    void KillMidRound(bool master) {
+        for (int seed : {21, 22, 23}) Start(seed);
+        // The table runs: a round was decided with all three at the table.
+        ASSERT_TRUE(Within(90.0, [&] {
+            for (auto& b : bots_)
+                if (b.Rounds().empty()) return false;
+            return true;
+        })) << "the bots never played a round together";
+        Bot* victim = nullptr;
+        for (auto& b : bots_) {
+            const auto r = b.Rounds();
+            if (r.back().master == master && (!victim || master)) victim = &b;
+        }
+        ASSERT_NE(victim, nullptr);
+        // Into the next round's turns: the boot comes some 15 game seconds after a result.
+        std::this_thread::sleep_for(std::chrono::duration<double>(22.0 / kTimeScale));
+        std::vector<size_t> before;
+        for (auto& b : bots_) before.push_back(b.Rounds().size());
+        Kill(*victim);
+        const auto killedAt = Clock::now();
+        // Each survivor decides a round within 30 game seconds.
+        for (size_t i = 0; i < bots_.size(); ++i) {
+            if (&bots_[i] == victim) continue;
+            EXPECT_TRUE(Within(30.0 / kTimeScale + 3.0, [&] { return bots_[i].Rounds().size() > before[i]; }))
+                << "bot " << i << " decided no round after the kill";
+        }
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - killedAt).count(), 30.0 / kTimeScale + 3.0);
+        for (auto& b : bots_) Kill(b);
+
+        // Chips: all three stores together hold what the table started with, but for the
+        // share a tied asker leaves unpaid.
+        double total = 0, tiedPots = 0;
+        for (auto& b : bots_) {
+            total += b.StoredChips();
+            for (auto& r : b.Rounds())
+                if (r.extra > 0) tiedPots += r.pot;
+        }
+        EXPECT_LE(total, 300000.0 + 1.0);
+        EXPECT_GE(total, 300000.0 - tiedPots - 1.0);
+        for (auto& b : bots_)
+            for (auto& r : b.Rounds()) EXPECT_GT(r.chips, 0.0);
+    }
+
+    std::unique_ptr<server::RelayServer> relay_;
+    httplib::Server web_;
+    std::thread webThread_;
+    int webPort_ = 0;
+    fs::path root_;
+    std::vector<Bot> bots_;
+};
+
+TEST_F(BotFaults, TheTableGoesOnWhenTheMasterIsKilledMidRound) { KillMidRound(true); }
+
+TEST_F(BotFaults, TheTableGoesOnWhenAnotherPlayerIsKilledMidRound) { KillMidRound(false); }
+
+}  // namespace
+}  // namespace tp::rounds
