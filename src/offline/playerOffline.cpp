@@ -19,8 +19,6 @@ using engine::Sequence;
 using engine::Wait;
 
 namespace {
-constexpr int kMaxLevelWins = 998;
-
 const char* TipMessage(int draw) {
     switch (draw) {
         case 0: return "i wish you win";
@@ -269,8 +267,7 @@ void playerOffline::YouWon(int totalWon) {
     ++roundsWon;
     if (!WouldReachCeiling(myChips, share)) SetChips(myChips + share);
     ShowChips(false);
-    const int wins = PlayerPrefs::GetInt("LevelUp") + 1;
-    if (wins <= kMaxLevelWins) PlayerPrefs::SetInt("LevelUp", wins);
+    CountLevelWin();
 }
 
 void playerOffline::Tip() {

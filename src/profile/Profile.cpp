@@ -8,6 +8,11 @@ namespace tp {
 
 using engine::PlayerPrefs;
 
+namespace {
+// A table win raises "LevelUp" this far and no further.
+constexpr int kMostLevelWins = 998;
+}  // namespace
+
 void SeedFirstRun() {
     if (PlayerPrefs::GetInt(keys::kFirstTime) == 0) {
         PlayerPrefs::SetFloat(keys::kTchips, kStartChips);
@@ -56,6 +61,13 @@ bool AddChipsUnderCeiling(const char* key, float amount) {
     const float balance = PlayerPrefs::GetFloat(key);
     if (WouldReachCeiling(balance, amount)) return false;
     PlayerPrefs::SetFloat(key, balance + amount);
+    return true;
+}
+
+bool CountLevelWin() {
+    const int wins = PlayerPrefs::GetInt(keys::kLevelUp) + 1;
+    if (wins > kMostLevelWins) return false;
+    PlayerPrefs::SetInt(keys::kLevelUp, wins);
     return true;
 }
 

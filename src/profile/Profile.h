@@ -41,4 +41,8 @@ bool WouldReachCeiling(float balance, float amount);
 // it was added.
 bool AddChipsUnderCeiling(const char* key, float amount);
 
+// Counts a table win towards the next level: stores "LevelUp" + 1 while that stays at most
+// 998. Answers whether the win was counted (the online table then asks for the level check).
+bool CountLevelWin();
+
 }  // namespace tp

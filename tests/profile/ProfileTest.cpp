@@ -128,6 +128,22 @@ TEST_F(ProfileTest, CeilingDropsAGrantThatWouldReachIt) {
     EXPECT_EQ(PlayerPrefs::GetFloat(keys::kTchips), 4999960000.0f);
 }
 
+TEST_F(ProfileTest, ALevelWinIsCountedOnlyWhileTheCounterStaysAtMost998) {
+    const struct {
+        int stored;  // -1: never written
+        bool counted;
+        int after;
+    } cases[] = {
+        {-1, true, 1}, {0, true, 1}, {10, true, 11}, {15, true, 16}, {997, true, 998}, {998, false, 998},
+    };
+    for (const auto& c : cases) {
+        PlayerPrefs::DeleteKey(keys::kLevelUp);
+        if (c.stored >= 0) PlayerPrefs::SetInt(keys::kLevelUp, c.stored);
+        EXPECT_EQ(CountLevelWin(), c.counted) << c.stored;
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::kLevelUp), c.after) << c.stored;
+    }
+}
+
 TEST_F(ProfileTest, SessionStateStartsEmptyOnEveryEngineThread) {
     omni::Game_Mode = 4;
     omni::BootAmount = 750.0f;
