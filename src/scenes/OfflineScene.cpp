@@ -18,26 +18,23 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Text.h"
+#include "scenes/UiBuilder.h"
 
 namespace tp {
 
-using engine::AnimClip;
 using engine::AnimEffect;
 using engine::Animator;
-using engine::Button;
 using engine::Color;
 using engine::GameObject;
 using engine::Image;
 using engine::Scene;
 using engine::Sprite;
 using engine::Text;
+using ui::kGold;
+using ui::kSoft;
+using ui::kWhite;
 
 namespace {
-
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kGold{1.0f, 0.84f, 0.3f, 1};
-constexpr Color kDim{0, 0, 0, 0.6f};
-constexpr Color kSoft{0.85f, 0.9f, 0.85f, 1};
 
 // Where the dealer sits: cards and tips fly from and to here.
 constexpr float kDealerX = 615.0f, kDealerY = 40.0f;
@@ -45,132 +42,35 @@ constexpr float kDealerX = 615.0f, kDealerY = 40.0f;
 constexpr float kPosX[4] = {30.0f, 170.0f, 890.0f, 1030.0f};
 constexpr float kPosY[4] = {300.0f, 70.0f, 70.0f, 300.0f};
 
-// Builds one table; the scene is passed once and every helper writes into it.
-class Builder {
-public:
-    explicit Builder(Scene& scene) : scene_(scene) {}
+// A bet chip with its amount label as first child; "chaal" 1 flies it in from the seat.
+GameObject* BetChip(UiBuilder& b, const std::string& name, GameObject* parent, float x, float y, float fromX,
+                    float fromY) {
+    GameObject* chip = b.Pic(name, parent, x, y, 36, 36, art::kChip);
+    b.LabelNode(name + "Amount", chip, 42, 3, 120, 30, "", 20, kGold, Text::Align::Left, true);
+    auto& anim = chip->AddComponent<Animator>();
+    anim.AddState("chaal", 1, UiBuilder::MoveFrom("chaalIn", 0.35f, fromX, fromY));
+    anim.AddState("chaal", 0, UiBuilder::Clip("chaalOut", 0.3f, AnimEffect::FadeOut));
+    return chip;
+}
 
-    GameObject* Node(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
-        GameObject* obj = scene_.CreateObject(name, parent);
-        obj->rect = {x, y, w, h};
-        return obj;
-    }
+// A card back dealt from the dealer to its place, (worldX, worldY) on the screen.
+GameObject* Flyer(UiBuilder& b, const std::string& name, GameObject* parent, float x, float y, float w, float h,
+                  float worldX, float worldY) {
+    GameObject* obj = b.Pic(name, parent, x, y, w, h, art::kCardBack);
+    auto& anim = obj->AddComponent<Animator>();
+    anim.AddState("deal", 1, UiBuilder::MoveFrom("deal", 0.5f, kDealerX - worldX, kDealerY - worldY));
+    obj->SetActive(false);
+    return obj;
+}
 
-    Image& Picture(GameObject* obj, const std::string& sprite, Color color = kWhite) {
-        Image& img = obj->AddComponent<Image>();
-        img.sprite = Sprite{sprite};
-        img.color = color;
-        return img;
-    }
+engine::Button* ButtonOf(GameObject* obj) { return obj->GetComponent<engine::Button>(); }
 
-    GameObject* PictureNode(const std::string& name, GameObject* parent, float x, float y, float w, float h,
-                            const std::string& sprite, Color color = kWhite) {
-        GameObject* obj = Node(name, parent, x, y, w, h);
-        Picture(obj, sprite, color);
-        return obj;
-    }
-
-    Text& Label(GameObject* obj, const std::string& text, int size, Color color = kWhite,
-                Text::Align align = Text::Align::Center, bool bold = false) {
-        Text& t = obj->AddComponent<Text>();
-        t.text = text;
-        t.fontSize = size;
-        t.color = color;
-        t.align = align;
-        t.bold = bold;
-        return t;
-    }
-
-    Text& LabelNode(const std::string& name, GameObject* parent, float x, float y, float w, float h,
-                    const std::string& text, int size, Color color = kWhite, Text::Align align = Text::Align::Center,
-                    bool bold = false) {
-        return Label(Node(name, parent, x, y, w, h), text, size, color, align, bold);
-    }
-
-    // A skinned button whose first child is its label.
-    Button& MakeButton(const std::string& name, GameObject* parent, float x, float y, float w, float h,
-                       const std::string& skin, const std::string& label, std::function<void()> onClick,
-                       int fontSize = 24) {
-        GameObject* obj = PictureNode(name, parent, x, y, w, h, skin);
-        LabelNode(name + "Label", obj, 0, 0, w, h, label, fontSize, kWhite, Text::Align::Center, true);
-        Button& b = obj->AddComponent<Button>();
-        b.AddListener(std::move(onClick));
-        return b;
-    }
-
-    // A round icon button (no label text, the icon says it).
-    Button& IconButton(const std::string& name, GameObject* parent, float x, float y, float size,
-                       const std::string& icon, std::function<void()> onClick) {
-        GameObject* obj = PictureNode(name, parent, x, y, size, size, art::kButtonGrey);
-        PictureNode(name + "Icon", obj, size * 0.2f, size * 0.2f, size * 0.6f, size * 0.6f, icon);
-        Button& b = obj->AddComponent<Button>();
-        b.AddListener(std::move(onClick));
-        return b;
-    }
-
-    // A full-screen dimmer that blocks taps behind a panel.
-    GameObject* Cover(const std::string& name) {
-        GameObject* obj = Node(name, nullptr, 0, 0, 1280, 720);
-        Picture(obj, "", kDim).raycastTarget = true;
-        obj->SetActive(false);
-        return obj;
-    }
-
-    static AnimClip Clip(const std::string& name, float length, AnimEffect effect, bool loop = false) {
-        AnimClip c;
-        c.name = name;
-        c.length = length;
-        c.effect = effect;
-        c.loop = loop;
-        return c;
-    }
-
-    static AnimClip MoveFrom(const std::string& name, float length, float fromX, float fromY) {
-        AnimClip c = Clip(name, length, AnimEffect::MoveFrom);
-        c.fromX = fromX;
-        c.fromY = fromY;
-        return c;
-    }
-
-    // A bet chip with its amount label as first child; "chaal" 1 flies it in from the seat.
-    GameObject* BetChip(const std::string& name, GameObject* parent, float x, float y, float fromX, float fromY) {
-        GameObject* chip = PictureNode(name, parent, x, y, 36, 36, art::kChip);
-        LabelNode(name + "Amount", chip, 42, 3, 120, 30, "", 20, kGold, Text::Align::Left, true);
-        auto& anim = chip->AddComponent<Animator>();
-        anim.AddState("chaal", 1, MoveFrom("chaalIn", 0.35f, fromX, fromY));
-        anim.AddState("chaal", 0, Clip("chaalOut", 0.3f, AnimEffect::FadeOut));
-        return chip;
-    }
-
-    GameObject* Highlight(const std::string& name, GameObject* parent, float x, float y, float w, float h,
-                          const std::string& sprite) {
-        GameObject* obj = PictureNode(name, parent, x, y, w, h, sprite);
-        auto& anim = obj->AddComponent<Animator>();
-        anim.AddState("glow", 1, Clip("pulse", 1.2f, AnimEffect::Pulse, true));
-        anim.SetInteger("glow", 1);
-        obj->SetActive(false);
-        return obj;
-    }
-
-    static Animator& PackAnimator(GameObject* cards) {
-        auto& anim = cards->AddComponent<Animator>();
-        anim.AddState("packA", 1, Clip("packOut", 0.4f, AnimEffect::FadeOut));
-        anim.AddState("packA", 0, Clip("packReset", 0.0f, AnimEffect::None));
-        return anim;
-    }
-
-    GameObject* Flyer(const std::string& name, GameObject* parent, float x, float y, float w, float h,
-                      float worldX, float worldY) {
-        GameObject* obj = PictureNode(name, parent, x, y, w, h, art::kCardBack);
-        auto& anim = obj->AddComponent<Animator>();
-        anim.AddState("deal", 1, MoveFrom("deal", 0.5f, kDealerX - worldX, kDealerY - worldY));
-        obj->SetActive(false);
-        return obj;
-    }
-
-private:
-    Scene& scene_;
-};
+// A full-screen dimmer that blocks taps behind a panel; starts hidden.
+GameObject* HiddenCover(UiBuilder& b, const std::string& name) {
+    GameObject* obj = b.Cover(name, nullptr);
+    obj->SetActive(false);
+    return obj;
+}
 
 GameObject* BuildAiPlayer(GameObject* parent) {
     GameObject* obj = GameObject::Create(kAiPlayerPrefab, parent);
@@ -193,9 +93,9 @@ const char* const kHelpText =
 
 void BuildOfflineScene(Scene& scene) {
     engine::SceneManager::RegisterPrefab(kAiPlayerPrefab, BuildAiPlayer);
-    Builder b(scene);
+    UiBuilder b(scene, "Label");
 
-    b.PictureNode("Background", nullptr, 0, 0, 1280, 720, art::kFeltSimple);
+    b.Pic("Background", nullptr, 0, 0, 1280, 720, art::kFeltSimple);
 
     // The round controller and its companions share the table object.
     GameObject* table = b.Node("GamePlay", nullptr, 0, 0, 0, 0);
@@ -215,20 +115,20 @@ void BuildOfflineScene(Scene& scene) {
     gamePlay.conllerScript = &controller;
 
     // Dealer, tip and pot at the head of the table.
-    b.PictureNode("Dealer", nullptr, 590, 15, 100, 100, art::kDealer);
-    GameObject* bubble = b.PictureNode("TipToGirlObj", nullptr, 700, 20, 180, 92, art::kBubble);
-    Text& bubbleText = b.LabelNode("TipToGirlText", bubble, 10, 6, 160, 80, "", 18, Color{0.1f, 0.1f, 0.1f, 1});
+    b.Pic("Dealer", nullptr, 590, 15, 100, 100, art::kDealer);
+    GameObject* bubble = b.Pic("TipToGirlObj", nullptr, 700, 20, 180, 92, art::kBubble);
+    Text& bubbleText = b.LabelNode("TipToGirlText", bubble, 10, 6, 160, 80, "", 18, ui::kInk);
     bubbleText.wrap = true;
     bubble->SetActive(false);
-    GameObject* tipChip = b.PictureNode("TipObj", nullptr, 662, 122, 36, 36, art::kChip);
+    GameObject* tipChip = b.Pic("TipObj", nullptr, 662, 122, 36, 36, art::kChip);
     b.LabelNode("TipAmount", tipChip, 42, 3, 100, 30, "", 20, kGold, Text::Align::Left, true);
     auto& tipAnim = tipChip->AddComponent<Animator>();
-    tipAnim.AddState("Tip", 1, Builder::MoveFrom("tipFly", 0.6f, -50, 440));
-    tipAnim.AddState("Tip", 0, Builder::Clip("tipRest", 0.0f, AnimEffect::None));
+    tipAnim.AddState("Tip", 1, UiBuilder::MoveFrom("tipFly", 0.6f, -50, 440));
+    tipAnim.AddState("Tip", 0, UiBuilder::Clip("tipRest", 0.0f, AnimEffect::None));
     tipChip->SetActive(false);
 
-    GameObject* pot = b.PictureNode("PotObj", nullptr, 540, 290, 200, 56, art::kPanelDark);
-    b.PictureNode("PotChips", pot, 6, 4, 48, 48, art::kChipStack);
+    GameObject* pot = b.Pic("PotObj", nullptr, 540, 290, 200, 56, art::kPanelDark);
+    b.Pic("PotChips", pot, 6, 4, 48, 48, art::kChipStack);
     gamePlay.potText = &b.LabelNode("PotText", pot, 58, 8, 136, 40, "", 28, kGold, Text::Align::Center, true);
 
     // The computer positions.
@@ -240,9 +140,7 @@ void BuildOfflineScene(Scene& scene) {
         GameObject* pos = b.Node("AiPosition" + n, nullptr, px, py, 220, 170);
         GameObject* side = b.Highlight("SideParticle" + n, pos, -10, -10, 240, 190, art::kHighlightSide);
         GameObject* won = b.Highlight("WonParticle" + n, pos, -10, -10, 240, 190, art::kHighlightWin);
-        auto& ring = b.Picture(b.Node("Ring" + n, pos, 0, 0, 100, 100), art::kRing);
-        ring.fillMethod = Image::FillMethod::Radial360;
-        ring.fillAmount = 0.0f;
+        auto& ring = UiBuilder::Fill(b.Node("Ring" + n, pos, 0, 0, 100, 100), art::kRing, Image::FillMethod::Radial360);
         Image& avatar = b.Picture(b.Node("Avatar" + n, pos, 10, 10, 80, 80), art::kAvatarDefault);
         b.LabelNode("Name", pos, 105, 6, 115, 28, "", 20, kWhite, Text::Align::Left, true);
         b.LabelNode("Status", pos, 105, 36, 115, 24, "", 18, kSoft, Text::Align::Left);
@@ -250,24 +148,24 @@ void BuildOfflineScene(Scene& scene) {
         auto& six = anim.OtherCards(p);
         std::array<Image*, 3> faces{};
         for (size_t c = 0; c < 3; ++c) {
-            GameObject* face = b.PictureNode("Face" + n + "_" + std::to_string(c), cardGroup, 37.0f * c, 0, 42, 58,
+            GameObject* face = b.Pic("Face" + n + "_" + std::to_string(c), cardGroup, 37.0f * c, 0, 42, 58,
                                              art::kCardBack);
             faces[c] = face->GetComponent<Image>();
             face->SetActive(false);
             six[c] = face;
         }
         for (size_t c = 0; c < 3; ++c) {
-            GameObject* back = b.PictureNode("Back" + n + "_" + std::to_string(c), cardGroup, 37.0f * c, 0, 42, 58,
+            GameObject* back = b.Pic("Back" + n + "_" + std::to_string(c), cardGroup, 37.0f * c, 0, 42, 58,
                                              art::kCardBack);
             back->SetActive(false);
             six[c + 3] = back;
         }
-        anim.OtherPackAnim[i] = &Builder::PackAnimator(cardGroup);
-        GameObject* packMark = b.PictureNode("PackObj" + n, pos, 105, 72, 110, 40, art::kPackMark);
+        anim.OtherPackAnim[i] = &UiBuilder::PackAnimator(cardGroup);
+        GameObject* packMark = b.Pic("PackObj" + n, pos, 105, 72, 110, 40, art::kPackMark);
         b.LabelNode("PackText" + n, packMark, 0, 0, 110, 40, "PACKED", 20, kWhite, Text::Align::Center, true);
         packMark->SetActive(false);
-        anim.otherChaalAnim[i] = b.BetChip("AiChip" + n, pos, 10, 118, 0, -60);
-        b.Flyer("DealFlyer" + n, pos, 105, 64, 42, 58, px + 105, py + 64);
+        anim.otherChaalAnim[i] = BetChip(b, "AiChip" + n, pos, 10, 118, 0, -60);
+        Flyer(b, "DealFlyer" + n, pos, 105, 64, 42, 58, px + 105, py + 64);
         anim.Other_circularSilder[i] = &ring;
         pos->SetActive(false);
 
@@ -302,32 +200,30 @@ void BuildOfflineScene(Scene& scene) {
     particles.push_back(seat.myWonParticle);
     GameObject* userCards = b.Node("UserCards", seatObj, 105, 10, 202, 88);
     for (size_t c = 0; c < 3; ++c) {
-        GameObject* card = b.PictureNode("UserCard" + std::to_string(c), userCards, 70.0f * c, 0, 62, 88,
+        GameObject* card = b.Pic("UserCard" + std::to_string(c), userCards, 70.0f * c, 0, 62, 88,
                                          art::kCardBack);
         card->SetActive(false);
         seat.User_SeenCard[c] = card->GetComponent<Image>();
         anim.userCardSeen[c] = seat.User_SeenCard[c];
     }
-    anim.UserPackAnim = &Builder::PackAnimator(userCards);
-    seat.myPackObj = b.PictureNode("myPackObj", seatObj, 115, 34, 170, 40, art::kPackMark);
+    anim.UserPackAnim = &UiBuilder::PackAnimator(userCards);
+    seat.myPackObj = b.Pic("myPackObj", seatObj, 115, 34, 170, 40, art::kPackMark);
     b.LabelNode("myPackText", seat.myPackObj, 0, 0, 170, 40, "PACKED", 22, kWhite, Text::Align::Center, true);
     seat.myPackObj->SetActive(false);
-    b.PictureNode("SeatFrame", seatObj, 10, 120, 380, 125, art::kSeatFrame);
-    auto& userRing = b.Picture(b.Node("UserRing", seatObj, 15, 125, 110, 110), art::kRing);
-    userRing.fillMethod = Image::FillMethod::Radial360;
-    userRing.fillAmount = 0.0f;
-    anim.User_circularSilder = &userRing;
-    b.PictureNode("UserAvatar", seatObj, 25, 135, 90, 90, art::kAvatarDefault);
+    b.Pic("SeatFrame", seatObj, 10, 120, 380, 125, art::kSeatFrame);
+    anim.User_circularSilder =
+        &UiBuilder::Fill(b.Node("UserRing", seatObj, 15, 125, 110, 110), art::kRing, Image::FillMethod::Radial360);
+    b.Pic("UserAvatar", seatObj, 25, 135, 90, 90, art::kAvatarDefault);
     seat.nameText = &b.LabelNode("UserName", seatObj, 135, 140, 250, 30, "", 22, kWhite, Text::Align::Left, true);
     seat.ChipsText = &b.LabelNode("ChipsText", seatObj, 135, 180, 250, 30, "", 22, kGold, Text::Align::Left, true);
-    anim.UserChaalAnim = b.BetChip("UserChip", seatObj, 160, -45, 0, 120);
+    anim.UserChaalAnim = BetChip(b, "UserChip", seatObj, 160, -45, 0, 120);
     anim.UserChaalAnim->SetActive(false);
 
     // The deal and its deck.
     GameObject* dealObj = b.Node("CardAnimObj", nullptr, 0, 0, 0, 0);
     auto& deal = dealObj->AddComponent<DealAnimAi>();
     deal.audio = &dealObj->AddComponent<engine::AudioSource>();
-    deal.deck = b.PictureNode("Deck", dealObj, kDealerX - 40, kDealerY + 78, 42, 58, art::kCardBack);
+    deal.deck = b.Pic("Deck", dealObj, kDealerX - 40, kDealerY + 78, 42, 58, art::kCardBack);
     deal.deck->SetActive(false);
     for (size_t p = 0; p < 4; ++p) {
         auto& six = anim.OtherCards(static_cast<int>(p));
@@ -335,40 +231,37 @@ void BuildOfflineScene(Scene& scene) {
         deal.seatFlyers[p] = controller.AiPosition[p]->FindChild("DealFlyer" + std::to_string(p));
     }
     for (size_t c = 0; c < 3; ++c) deal.userCards[c] = &seat.User_SeenCard[c]->gameObject();
-    deal.userFlyer = b.Flyer("UserDealFlyer", seatObj, 105, 10, 62, 88, 545, 470);
+    deal.userFlyer = Flyer(b, "UserDealFlyer", seatObj, 105, 10, 62, 88, 545, 470);
     gamePlay.CardAnimObj = dealObj;
 
     // The See button beside the user's cards; the action panel at the bottom right.
-    seat.See_btnObj = &b.MakeButton("See_btnObj", nullptr, 757, 495, 85, 46, art::kButtonBlue, "See",
-                                    [&seat] { seat.seeFun(); });
+    seat.See_btnObj = ButtonOf(b.Button("See_btnObj", nullptr, 757, 495, 85, 46, art::kButtonBlue, "See", 24,
+                                        [&seat] { seat.seeFun(); }));
     seat.See_btnObj->gameObject().SetActive(false);
-    GameObject* panel = b.PictureNode("BackInput_Obj", nullptr, 850, 550, 420, 160, art::kPanelDark);
+    GameObject* panel = b.Pic("BackInput_Obj", nullptr, 850, 550, 420, 160, art::kPanelDark);
     seat.BackInput_Obj = panel;
-    seat.DecrAmtObj = &b.MakeButton("DecrAmtObj", panel, 10, 10, 100, 44, art::kButtonGrey, "Half",
-                                    [&seat] { seat.DecreaseAmount(); }, 20)
-                           .gameObject();
+    seat.DecrAmtObj = b.Button("DecrAmtObj", panel, 10, 10, 100, 44, art::kButtonGrey, "Half", 20,
+                               [&seat] { seat.DecreaseAmount(); });
     seat.bootAmtText = &b.LabelNode("bootAmtText", panel, 115, 10, 190, 44, "", 26, kGold, Text::Align::Center, true);
-    seat.IncrAmtObj = &b.MakeButton("IncrAmtObj", panel, 310, 10, 100, 44, art::kButtonGrey, "Double",
-                                    [&seat] { seat.IncreaseAmount(); }, 20)
-                           .gameObject();
-    seat.Chaal_btnObj = &b.MakeButton("Chaal_btnObj", panel, 10, 66, 130, 84, art::kButtonGreen, "Blind",
-                                      [&seat] { seat.chaalFun(); }, 26);
-    seat.Pack_btnObj = &b.MakeButton("Pack_btnObj", panel, 280, 66, 130, 84, art::kButtonRed, "Pack",
-                                     [&seat] { seat.packFun(); }, 26);
+    seat.IncrAmtObj = b.Button("IncrAmtObj", panel, 310, 10, 100, 44, art::kButtonGrey, "Double", 20,
+                               [&seat] { seat.IncreaseAmount(); });
+    seat.Chaal_btnObj = ButtonOf(b.Button("Chaal_btnObj", panel, 10, 66, 130, 84, art::kButtonGreen, "Blind", 26,
+                                          [&seat] { seat.chaalFun(); }));
+    seat.Pack_btnObj = ButtonOf(b.Button("Pack_btnObj", panel, 280, 66, 130, 84, art::kButtonRed, "Pack", 26,
+                                         [&seat] { seat.packFun(); }));
     // Show and side show share the middle slot: only one of them is ever offered.
-    seat.Show_btnObj = &b.MakeButton("showCardObj", panel, 145, 66, 130, 84, art::kButtonGold, "Show",
-                                     [&seat] { seat.showFun(); }, 26);
-    seat.showCardObj = &seat.Show_btnObj->gameObject();
+    seat.showCardObj = b.Button("showCardObj", panel, 145, 66, 130, 84, art::kButtonGold, "Show", 26,
+                                [&seat] { seat.showFun(); });
+    seat.Show_btnObj = ButtonOf(seat.showCardObj);
     seat.showCardObj->SetActive(false);
-    seat.sideShowObj = &b.MakeButton("sideShowObj", panel, 145, 66, 130, 84, art::kButtonBlue, "Side Show",
-                                     [&seat] { seat.sideShow(); }, 20)
-                            .gameObject();
+    seat.sideShowObj = b.Button("sideShowObj", panel, 145, 66, 130, 84, art::kButtonBlue, "Side Show", 20,
+                                [&seat] { seat.sideShow(); });
     seat.sideShowObj->SetActive(false);
     panel->SetActive(false);
     seat.TipToGirlObj = bubble;
     seat.TipObj = tipChip;
     seat.tipMsgText = &bubbleText;
-    b.MakeButton("TipBtn", nullptr, 470, 40, 110, 50, art::kButtonGold, "Tip", [&seat] { seat.Tip(); });
+    b.Button("TipBtn", nullptr, 470, 40, 110, 50, art::kButtonGold, "Tip", 24, [&seat] { seat.Tip(); });
 
     // Table buttons.
     b.IconButton("HomeBtn", nullptr, 15, 15, 64, art::kIconHome, [&controller] { controller.HomeBtn(); });
@@ -376,13 +269,13 @@ void BuildOfflineScene(Scene& scene) {
     b.IconButton("TableInfo", nullptr, 1200, 15, 64, art::kIconInfo, [&controller] { controller.TableInfo(); });
 
     // The status line.
-    GameObject* msg = b.PictureNode("MsgTextObj", nullptr, 340, 360, 600, 46, art::kPanelDark);
+    GameObject* msg = b.Pic("MsgTextObj", nullptr, 340, 360, 600, 46, art::kPanelDark);
     gamePlay.msgText = &b.LabelNode("MsgText", msg, 10, 4, 580, 38, "", 22, kWhite, Text::Align::Center, true);
     gamePlay.MsgTextObj = msg;
     msg->SetActive(false);
 
     // Panels, drawn above the table.
-    GameObject* info = b.PictureNode("TableInfoObj", nullptr, 440, 190, 400, 330, art::kPanel);
+    GameObject* info = b.Pic("TableInfoObj", nullptr, 440, 190, 400, 330, art::kPanel);
     GameObject* texts = b.Node("InfoTexts", info, 30, 60, 340, 190);
     const char* rowNames[3] = {"Boot Value", "Chaal Limit", "Pot Limit"};
     for (int r = 0; r < 3; ++r) {
@@ -390,49 +283,47 @@ void BuildOfflineScene(Scene& scene) {
         const std::string n = std::to_string(r);
         b.LabelNode("InfoName" + n, texts, 0, y, 170, 30, rowNames[r], 22, kWhite, Text::Align::Left);
         b.LabelNode("InfoValue" + n, texts, 170, y, 170, 30, "", 22, kGold, Text::Align::Right, true);
-        b.PictureNode("InfoLine" + n, texts, 0, y + 40, 340, 2, "", Color{1, 1, 1, 0.3f});
+        b.Pic("InfoLine" + n, texts, 0, y + 40, 340, 2, "", Color{1, 1, 1, 0.3f});
     }
     b.LabelNode("InfoTitle", info, 0, 14, 400, 36, "Table Info", 26, kWhite, Text::Align::Center, true);
     GameObject* modeRow = b.Node("TellMode", info, 30, 240, 340, 30);
     b.LabelNode("ModeName", modeRow, 0, 0, 340, 30, "Regular", 22, kSoft);
-    b.MakeButton("InfoBackBtn", info, 140, 272, 120, 48, art::kButtonGreen, "OK", [&controller] { controller.InfoBackBtn(); });
+    b.Button("InfoBackBtn", info, 140, 272, 120, 48, art::kButtonGreen, "OK", 24, [&controller] { controller.InfoBackBtn(); });
     info->SetActive(false);
     controller.TableInfoObj = info;
     roomInfo.OnTableInfo = info;
     roomInfo.TellMode = modeRow;
 
-    GameObject* help = b.Cover("HelpObj");
-    GameObject* helpPanel = b.PictureNode("HelpContent", help, 240, 100, 800, 520, art::kPanel);
+    GameObject* help = HiddenCover(b, "HelpObj");
+    GameObject* helpPanel = b.Pic("HelpContent", help, 240, 100, 800, 520, art::kPanel);
     auto& helpAnim = helpPanel->AddComponent<Animator>();
-    helpAnim.AddState("HelpAnim", 1, Builder::Clip("helpIn", 0.3f, AnimEffect::ScaleIn));
-    helpAnim.AddState("HelpAnim", 0, Builder::Clip("helpOut", 0.3f, AnimEffect::ScaleOut));
+    helpAnim.AddState("HelpAnim", 1, UiBuilder::Clip("helpIn", 0.3f, AnimEffect::ScaleIn));
+    helpAnim.AddState("HelpAnim", 0, UiBuilder::Clip("helpOut", 0.3f, AnimEffect::ScaleOut));
     b.LabelNode("HelpTitle", helpPanel, 0, 20, 800, 40, "How to Play", 30, kGold, Text::Align::Center, true);
     Text& helpText = b.LabelNode("HelpText", helpPanel, 40, 80, 720, 340, kHelpText, 20, kWhite, Text::Align::Left);
     helpText.wrap = true;
-    b.MakeButton("OffHelpObj", helpPanel, 330, 440, 140, 56, art::kButtonRed, "Close", [&controller] { controller.OffHelpObj(); });
+    b.Button("OffHelpObj", helpPanel, 330, 440, 140, 56, art::kButtonRed, "Close", 24, [&controller] { controller.OffHelpObj(); });
     controller.HelpObj = help;
 
-    GameObject* quit = b.Cover("QuitObj");
-    GameObject* quitPanel = b.PictureNode("QuitPanel", quit, 440, 250, 400, 220, art::kPanel);
+    GameObject* quit = HiddenCover(b, "QuitObj");
+    GameObject* quitPanel = b.Pic("QuitPanel", quit, 440, 250, 400, 220, art::kPanel);
     Text& quitText = b.LabelNode("QuitText", quitPanel, 20, 30, 360, 80, "Do you want to leave the table?", 24);
     quitText.wrap = true;
-    b.MakeButton("YesQuit", quitPanel, 40, 140, 140, 56, art::kButtonRed, "Yes", [&controller] { controller.YesQuit(); });
-    b.MakeButton("NoQuit", quitPanel, 220, 140, 140, 56, art::kButtonGreen, "No", [&controller] { controller.NoQuit(); });
+    b.Button("YesQuit", quitPanel, 40, 140, 140, 56, art::kButtonRed, "Yes", 24, [&controller] { controller.YesQuit(); });
+    b.Button("NoQuit", quitPanel, 220, 140, 140, 56, art::kButtonGreen, "No", 24, [&controller] { controller.NoQuit(); });
     controller.QuitObj = quit;
 
-    GameObject* err = b.Cover("ErrCashObj");
-    GameObject* errPanel = b.PictureNode("ErrCashPanel", err, 390, 230, 500, 260, art::kPanel);
+    GameObject* err = HiddenCover(b, "ErrCashObj");
+    GameObject* errPanel = b.Pic("ErrCashPanel", err, 390, 230, 500, 260, art::kPanel);
     Text& errText = b.LabelNode("ErrCashText", errPanel, 30, 30, 440, 130,
                                 "You do not have enough chips.\nGo back to the menu to collect more.", 24);
     errText.wrap = true;
-    b.MakeButton("CancleErrBtn", errPanel, 180, 185, 140, 52, art::kButtonGreen, "OK", [&gamePlay] { gamePlay.CancleErrBtn(); });
+    b.Button("CancleErrBtn", errPanel, 180, 185, 140, 52, art::kButtonGreen, "OK", 24, [&gamePlay] { gamePlay.CancleErrBtn(); });
     gamePlay.ErrCashObj = err;
 
-    GameObject* loading = b.Cover("LoadingAiObj");
-    GameObject* spinner = b.PictureNode("LoadingRing", loading, 590, 290, 100, 100, art::kRingSplash);
-    auto& spin = spinner->AddComponent<Animator>();
-    spin.AddState("spin", 1, Builder::Clip("spin", 1.0f, AnimEffect::Spin, true));
-    spin.SetInteger("spin", 1);
+    GameObject* loading = HiddenCover(b, "LoadingAiObj");
+    GameObject* spinner = b.Pic("LoadingRing", loading, 590, 290, 100, 100, art::kRingSplash);
+    UiBuilder::Spinner(spinner, "spin");
     b.LabelNode("LoadingText", loading, 440, 400, 400, 40, "Loading...", 26);
     controller.LoadingAiObj = loading;
 

@@ -1,0 +1,155 @@
+#include "scenes/UiBuilder.h"
+
+#include <utility>
+
+#include "menus/MenuPanel.h"
+#include "platform/art/ArtIds.h"
+#include "platform/engine/Button.h"
+
+namespace tp {
+
+using engine::AnimClip;
+using engine::AnimEffect;
+using engine::Animator;
+using engine::Color;
+using engine::GameObject;
+using engine::Image;
+using engine::Text;
+
+GameObject* UiBuilder::Node(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
+    GameObject* obj = scene_.CreateObject(name, parent);
+    obj->rect = {x, y, w, h};
+    return obj;
+}
+
+Image& UiBuilder::Picture(GameObject* obj, const std::string& sprite, Color color) {
+    Image& img = obj->AddComponent<Image>();
+    img.sprite = engine::Sprite{sprite};
+    img.color = color;
+    return img;
+}
+
+GameObject* UiBuilder::Pic(const std::string& name, GameObject* parent, float x, float y, float w, float h,
+                           const std::string& sprite, Color color) {
+    GameObject* obj = Node(name, parent, x, y, w, h);
+    Picture(obj, sprite, color);
+    return obj;
+}
+
+Image& UiBuilder::Fill(GameObject* obj, const std::string& sprite, Image::FillMethod method, Color color) {
+    Image& img = Picture(obj, sprite, color);
+    img.fillMethod = method;
+    img.fillAmount = 0.0f;
+    return img;
+}
+
+Text& UiBuilder::Label(GameObject* obj, const std::string& text, int size, Color color, Text::Align align, bool bold) {
+    Text& t = obj->AddComponent<Text>();
+    t.text = text;
+    t.fontSize = size;
+    t.color = color;
+    t.align = align;
+    t.bold = bold;
+    return t;
+}
+
+Text& UiBuilder::LabelNode(const std::string& name, GameObject* parent, float x, float y, float w, float h,
+                           const std::string& text, int size, Color color, Text::Align align, bool bold) {
+    return Label(Node(name, parent, x, y, w, h), text, size, color, align, bold);
+}
+
+GameObject* UiBuilder::Button(const std::string& name, GameObject* parent, float x, float y, float w, float h,
+                              const std::string& skin, const std::string& caption, int size,
+                              std::function<void()> fn) {
+    GameObject* obj = Pic(name, parent, x, y, w, h, skin);
+    obj->AddComponent<engine::Button>().AddListener(std::move(fn));
+    if (!caption.empty())
+        LabelNode(name + captionSuffix_, obj, 0, 0, w, h, caption, size, ui::kWhite, Text::Align::Center, true);
+    return obj;
+}
+
+GameObject* UiBuilder::IconButton(const std::string& name, GameObject* parent, float x, float y, float size,
+                                  const std::string& icon, std::function<void()> fn) {
+    GameObject* obj = Button(name, parent, x, y, size, size, art::kButtonGrey, "", 0, std::move(fn));
+    Pic(name + "Icon", obj, size * 0.2f, size * 0.2f, size * 0.6f, size * 0.6f, icon);
+    return obj;
+}
+
+GameObject* UiBuilder::Cover(const std::string& name, GameObject* parent, float x, float y, float w, float h,
+                             Color color) {
+    GameObject* obj = Node(name, parent, x, y, w, h);
+    Picture(obj, "", color).raycastTarget = true;
+    return obj;
+}
+
+GameObject* UiBuilder::Cover(const std::string& name, GameObject* parent) {
+    return Cover(name, parent, 0, 0, ui::kScreenW, ui::kScreenH, ui::kDim);
+}
+
+GameObject* UiBuilder::Dialog(const std::string& name, GameObject* parent, float w, float h, const std::string& title,
+                              GameObject** panelOut) {
+    GameObject* back = Cover(name, parent);
+    GameObject* panel = Pic(name + "Panel", back, (ui::kScreenW - w) / 2, (ui::kScreenH - h) / 2, w, h, art::kPanel);
+    if (!title.empty()) LabelNode(name + "Title", panel, 0, 16, w, 48, title, 34, ui::kGold, Text::Align::Center, true);
+    MenuPanelAnim(back, AnimEffect::FadeIn, AnimEffect::FadeOut);
+    if (panelOut) *panelOut = panel;
+    return back;
+}
+
+AnimClip UiBuilder::Clip(const std::string& name, float length, AnimEffect effect, bool loop) {
+    AnimClip c;
+    c.name = name;
+    c.length = length;
+    c.effect = effect;
+    c.loop = loop;
+    return c;
+}
+
+AnimClip UiBuilder::MoveFrom(const std::string& name, float length, float fromX, float fromY) {
+    AnimClip c = Clip(name, length, AnimEffect::MoveFrom);
+    c.fromX = fromX;
+    c.fromY = fromY;
+    return c;
+}
+
+Animator& UiBuilder::ShowHide(GameObject* obj, const std::string& param, AnimEffect in, AnimEffect out, float length) {
+    auto& anim = obj->AddComponent<Animator>();
+    anim.AddState(param, 1, Clip(param + "In", length, in));
+    anim.AddState(param, 0, Clip(param + "Out", length, out));
+    return anim;
+}
+
+void UiBuilder::MenuPanelAnim(GameObject* obj, AnimEffect in, AnimEffect out, bool startHidden) {
+    auto& anim = obj->AddComponent<Animator>();
+    const AnimClip show = Clip("show", 0.2f, in);
+    const AnimClip hide = Clip("hide", 0.15f, out);
+    anim.AddState("Show", 1, show);
+    anim.AddState("Show", 0, hide);
+    obj->AddComponent<MenuPanel>().hideSeconds = hide.length;
+    if (startHidden) obj->SetActive(false);
+}
+
+void UiBuilder::Spinner(GameObject* obj, const std::string& param) {
+    auto& anim = obj->AddComponent<Animator>();
+    anim.AddState(param, 1, Clip("spin", 1.0f, AnimEffect::Spin, true));
+    anim.SetInteger(param, 1);
+}
+
+GameObject* UiBuilder::Highlight(const std::string& name, GameObject* parent, float x, float y, float w, float h,
+                                 const std::string& sprite) {
+    GameObject* obj = Pic(name, parent, x, y, w, h, sprite);
+    auto& anim = obj->AddComponent<Animator>();
+    anim.AddState("glow", 1, Clip("pulse", 1.2f, AnimEffect::Pulse, true));
+    anim.SetInteger("glow", 1);
+    obj->SetActive(false);
+    return obj;
+}
+
+Animator& UiBuilder::PackAnimator(GameObject* cards) {
+    auto& anim = cards->AddComponent<Animator>();
+    anim.AddState("packA", 1, Clip("packOut", 0.4f, AnimEffect::FadeOut));
+    anim.AddState("packA", 0, Clip("packReset", 0.0f, AnimEffect::None));
+    return anim;
+}
+
+}  // namespace tp
