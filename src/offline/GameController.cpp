@@ -114,6 +114,9 @@ void GameController::Update() {
 
 void GameController::HelpBtn() {
     if (HelpObj == nullptr) return;
+    // Reopened while its closing runs: the pending hide would take the new panel away.
+    StopSequence(helpHide_);
+    helpHide_ = {};
     HelpObj->SetActive(true);
     if (GameObject* content = HelpObj->child(0))
         if (auto* anim = content->GetComponent<engine::Animator>()) anim->SetInteger("HelpAnim", 1);
@@ -123,7 +126,8 @@ void GameController::OffHelpObj() {
     if (HelpObj == nullptr) return;
     if (GameObject* content = HelpObj->child(0))
         if (auto* anim = content->GetComponent<engine::Animator>()) anim->SetInteger("HelpAnim", 0);
-    StartSequence(HideHelpLater());
+    StopSequence(helpHide_);
+    helpHide_ = StartSequence(HideHelpLater());
 }
 
 Sequence GameController::HideHelpLater() {

@@ -69,6 +69,8 @@ private:
     engine::Sequence WaitSetUp();
     engine::Sequence NextRoundAfterWait();
     engine::Sequence HideHelpLater();
+
+    engine::SequenceHandle helpHide_;
     const std::array<engine::Image*, 3>& SeenCardsOf(int position) const;
 };
 

@@ -120,6 +120,20 @@ TEST_F(OfflineTable, HelpPanelAnimatesInAndOut) {
     EXPECT_FALSE(Shown("HelpObj"));
 }
 
+TEST_F(OfflineTable, HelpOpenedAgainWhileItHidesStaysOpen) {
+    Open(100000, kThreeSeats);
+    host.Press("HelpBtn");
+    host.Press("OffHelpObj");
+    host.RunFor(0.1);
+    host.Press("HelpBtn");
+    host.RunFor(1.0);
+    EXPECT_TRUE(Shown("HelpObj")) << "the earlier close must not hide the reopened panel";
+    EXPECT_EQ(GameObject::Find("HelpContent")->GetComponent<engine::Animator>()->GetInteger("HelpAnim"), 1);
+    host.Press("OffHelpObj");
+    host.RunFor(0.35);
+    EXPECT_FALSE(Shown("HelpObj"));
+}
+
 TEST_F(OfflineTable, TableInformationShowsTheLevelAndCloses) {
     Open(100000, kThreeSeats);
     host.RunFor(1.1);
