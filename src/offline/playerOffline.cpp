@@ -282,7 +282,9 @@ void playerOffline::Tip() {
     SetChips(myChips - omni::BootAmount);
     ShowChips(false);
     if (tipMsgText != nullptr) tipMsgText->text = myName + " " + TipMessage(engine::Random::Range(0, 10));
-    StartSequence(HideTipBubble());
+    // Each tip's bubble stays its own four seconds; an earlier tip's timer is dropped.
+    StopSequence(tipHide_);
+    tipHide_ = StartSequence(HideTipBubble());
 }
 
 Sequence playerOffline::HideTipBubble() {

@@ -105,6 +105,8 @@ private:
     void SetActive(engine::GameObject* obj, bool on);
     void PlaySound(const engine::AudioClip& clip);
     engine::Sequence HideTipBubble();
+
+    engine::SequenceHandle tipHide_;
 };
 
 }  // namespace tp

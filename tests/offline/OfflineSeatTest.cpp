@@ -78,6 +78,23 @@ TEST_F(OfflineTable, TipPaysTheBootToTheDealerWithAMessage) {
     EXPECT_EQ(TextOf("TipToGirlText"), "Guest13755 Thanks!!!");
 }
 
+TEST_F(OfflineTable, ASecondTipKeepsItsBubbleForItsOwnFourSeconds) {
+    Open(100000, kThreeSeats);
+    host.RunFor(8);
+    rnd->Push(4);
+    host.Press("TipBtn");
+    host.RunFor(3.0);
+    rnd->Push(2);
+    host.Press("TipBtn");
+    host.RunFor(2.0);
+    EXPECT_TRUE(Shown("TipToGirlObj")) << "the first tip's timer must not cut the second bubble short";
+    EXPECT_EQ(TextOf("TipToGirlText"), "Guest13755 Best of Luck!");
+    EXPECT_TRUE(Shown("TipObj"));
+    host.RunFor(2.1);
+    EXPECT_FALSE(Shown("TipToGirlObj"));
+    EXPECT_FALSE(Shown("TipObj"));
+}
+
 TEST_F(OfflineTable, SoundsPlayOnlyWhileSoundIsOnAndAtSevenTenths) {
     for (int soundVal : {1, 0}) {
         SCOPED_TRACE(soundVal);
