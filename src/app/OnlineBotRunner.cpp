@@ -1,6 +1,8 @@
 #include "app/OnlineBotRunner.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -25,6 +27,11 @@
 namespace tp {
 
 namespace {
+// A stop asked by a signal: the bot leaves at the next point where none of its chips are in
+// a pot, so that stopping a run never loses them.
+std::atomic<bool> gStopAsked{false};
+extern "C" void AskStop(int) { gStopAsked = true; }
+
 constexpr const char* kMenuScene = "OnlineGameScene";
 // The connection object tries the service 3 s after the menu starts; the guest enters after.
 constexpr double kGuestAt = 4.0;
@@ -80,6 +87,8 @@ OnlineRunResult PlayOnlineTable(const AppOptions& options) {
     const uint64_t seed = options.seed.value_or(std::random_device{}());
     engine::Random::Seed(seed);
     auto localServer = StartEmbeddedServer(*settings);
+    std::signal(SIGTERM, AskStop);
+    std::signal(SIGINT, AskStop);
 
     {
         net::Client client(&engine);
@@ -147,7 +156,9 @@ OnlineRunResult PlayOnlineTable(const AppOptions& options) {
                 rounds = bot.roundsPlayed;
                 lastProgress = now;
             }
-            if (options.rounds > 0 && rounds >= options.rounds) {
+            const ControleTurn* table = bot.turn();
+            const bool chipsInPlay = table && table->isCardassign && !table->isWon;
+            if ((options.rounds > 0 && rounds >= options.rounds) || (gStopAsked && !chipsInPlay)) {
                 // Leave once the round's payment is stored.
                 if (client.InRoom()) client.LeaveRoom();
                 break;

@@ -1124,6 +1124,10 @@ std::vector<PlayerRef> ControleTurn::ChkifWatch(PlayerRef p) const {
 }
 
 void ControleTurn::UpdateList(PlayerRef p) {
+    if (!is_start) {
+        dealtList.erase(std::remove(dealtList.begin(), dealtList.end(), p), dealtList.end());
+        dealtPlayers = static_cast<int>(dealtList.size());
+    }
     if (is_Watch && !isCardassign && CheckRoundP(p)) playerLenght = ChkifWatch(p);
     if (isCardassign && CheckRoundP(p)) {
         if (std::find(watchingL.begin(), watchingL.end(), p) != watchingL.end()) return;

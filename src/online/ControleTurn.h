@@ -112,7 +112,9 @@ public:
     bool m_first_Call = false;
     bool isMaterChange = false;
     bool isfalse = false;
-    // Players dealt in this round (deal messages received), which the boot is multiplied by.
+    // Players dealt in this round (deal messages received) and still at the table, which the
+    // boot is multiplied by: one who leaves or watches before the boot does not pay it.
+    std::vector<engine::PlayerRef> dealtList;
     int dealtPlayers = 0;
     // Extra tied winners of the last result applied here.
     int lastExtraWinners = 0;

@@ -218,9 +218,10 @@ void GamelogicScript::assign_Cards(std::string list, PlayerRef owner) {
         P_L_in_round.assign(static_cast<size_t>(n), 0);
         otherVal = 0;
         playerNo = 0;
-        turn->dealtPlayers = 0;
+        turn->dealtList.clear();
     }
-    ++turn->dealtPlayers;
+    turn->dealtList.push_back(owner);
+    turn->dealtPlayers = static_cast<int>(turn->dealtList.size());
     const bool mine = owner.actorId == client.LocalActorId();
 
     if (!turn->isWatchany && isPlayerIn) {

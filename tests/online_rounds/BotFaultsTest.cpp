@@ -114,6 +114,23 @@ protected:
         bots_.push_back(b);
         return bots_.back();
     }
+    // Asks the bot to stop; it leaves once none of its chips are in a pot.
+    static void Stop(Bot& b) {
+        if (!b.alive) return;
+        ::kill(b.pid, SIGTERM);
+        const auto end = Clock::now() + std::chrono::duration<double>(120.0 / kTimeScale);
+        int status = 0;
+        while (Clock::now() < end)
+            if (::waitpid(b.pid, &status, WNOHANG) == b.pid) {
+                b.alive = false;
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+                return;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        ADD_FAILURE() << b.dir << " did not stop";
+        Kill(b);
+    }
     static void Kill(Bot& b) {
         if (!b.alive) return;
         ::kill(b.pid, SIGKILL);
@@ -159,10 +176,11 @@ protected:
                 << "bot " << i << " decided no round after the kill";
         }
         EXPECT_LT(std::chrono::duration<double>(Clock::now() - killedAt).count(), 30.0 / kTimeScale + 3.0);
-        for (auto& b : bots_) Kill(b);
+        for (auto& b : bots_) Stop(b);
 
-        // Chips: all three stores together hold what the table started with, but for the
-        // share a tied asker leaves unpaid.
+        // Chips: all three stores together hold what the table started with (the killed
+        // player's stakes went to the winner of that round), but for the share a tied asker
+        // leaves unpaid.
         double total = 0, tiedPots = 0;
         for (auto& b : bots_) {
             total += b.StoredChips();
