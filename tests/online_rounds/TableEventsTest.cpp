@@ -138,6 +138,22 @@ TEST_F(TableEvents, APlayerWhoLeavesMidRoundHasHisTurnPassedOnOneSecondLater) {
     EXPECT_NEAR(next->time - left, 1.0, 0.3);
 }
 
+// A player dealt in who leaves before the boot pays none, and no pot counts his.
+TEST_F(TableEvents, APlayerWhoLeavesBetweenTheDealAndTheBootIsNotCountedInThePot) {
+    auto& a = Join("ann");
+    auto& b = Join("bob");
+    auto& c = Join("cat");
+    ASSERT_TRUE(c.WaitFor([](RoundClient& r) { return r.log.Count("assign_Cards") >= 3; }, 40.0));
+    const bool beforeBoot = c.Run([](RoundClient& r) { return !r.turn()->is_start; });
+    c.Drop();
+    ASSERT_TRUE(beforeBoot) << "the boot came too soon to test";
+    const float boot = a.Run([](RoundClient&) { return omni::BootAmount; });
+    for (auto* r : {&a, &b}) {
+        ASSERT_TRUE(r->WaitFor([](RoundClient& x) { return x.turn()->is_start; })) << r->nick;
+        EXPECT_FLOAT_EQ(r->Run([](RoundClient& x) { return x.turn()->boot_amount; }), 2.0f * boot) << r->nick;
+    }
+}
+
 TEST_F(TableEvents, TheTableGoesOnUnderTheNewMasterWhenTheMasterLeavesMidTurn) {
     auto& a = Join("ann");
     auto& b = Join("bob");
