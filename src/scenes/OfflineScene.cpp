@@ -149,14 +149,14 @@ void BuildOfflineScene(Scene& scene) {
         std::array<Image*, 3> faces{};
         for (size_t c = 0; c < 3; ++c) {
             GameObject* face = b.Pic("Face" + n + "_" + std::to_string(c), cardGroup, 37.0f * c, 0, 42, 58,
-                                             art::kCardBack);
+                                     art::kCardBack);
             faces[c] = face->GetComponent<Image>();
             face->SetActive(false);
             six[c] = face;
         }
         for (size_t c = 0; c < 3; ++c) {
             GameObject* back = b.Pic("Back" + n + "_" + std::to_string(c), cardGroup, 37.0f * c, 0, 42, 58,
-                                             art::kCardBack);
+                                     art::kCardBack);
             back->SetActive(false);
             six[c + 3] = back;
         }
@@ -201,7 +201,7 @@ void BuildOfflineScene(Scene& scene) {
     GameObject* userCards = b.Node("UserCards", seatObj, 105, 10, 202, 88);
     for (size_t c = 0; c < 3; ++c) {
         GameObject* card = b.Pic("UserCard" + std::to_string(c), userCards, 70.0f * c, 0, 62, 88,
-                                         art::kCardBack);
+                                 art::kCardBack);
         card->SetActive(false);
         seat.User_SeenCard[c] = card->GetComponent<Image>();
         anim.userCardSeen[c] = seat.User_SeenCard[c];

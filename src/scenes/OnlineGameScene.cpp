@@ -110,12 +110,12 @@ void BuildOnlineGameScene(Scene& scene) {
         const float x = 62.0f + static_cast<float>(i) * 295.0f;
         auto press = modes[i].press;
         b.Button(modes[i].button, menuObj, x, 220, 270, 160, modes[i].skin, modes[i].caption, 36,
-              [&menu, press] { (menu.*press)(); });
+                 [&menu, press] { (menu.*press)(); });
     }
     b.Button("PlayComputerBtn", menuObj, 62, 400, 565, 140, art::kButtonGold, "Play with Computer", 34,
-          [&menu] { menu.PlayerWithAi(); });
+             [&menu] { menu.PlayerWithAi(); });
     b.Button("PrivateBtn", menuObj, 652, 400, 565, 140, art::kButtonBlue, "Private Table", 34,
-          [&menu] { menu.PrivatebtnPress(); });
+             [&menu] { menu.PrivatebtnPress(); });
     for (int i = 0; i < 4; ++i) {
         const float x = 62.0f + static_cast<float>(i) * 295.0f;
         covers[i] = b.Cover(modes[i].cover, menuObj, x, 220, 270, 160, kOffCover);
@@ -130,9 +130,9 @@ void BuildOnlineGameScene(Scene& scene) {
     GameObject* viewPanel = b.Pic("ViewPanel", menuObj, 62, 562, 480, 96, art::kPanelDark);
     b.LabelNode("ViewCaption", viewPanel, 14, 0, 150, 96, "Table view", 22, kWhite, Text::Align::Left, true);
     GameObject* btn2d = b.Button("Btn2DAnimation", viewPanel, 170, 16, 90, 64, art::kButtonGreen, "2D", 26,
-                              [&menu] { menu.View2d(); });
+                                 [&menu] { menu.View2d(); });
     GameObject* btn3d = b.Button("Btn3DAnimation", viewPanel, 275, 16, 90, 64, art::kButtonBlue, "3D", 26,
-                              [&menu] { menu.View3d(); });
+                                 [&menu] { menu.View3d(); });
     for (GameObject* vb : {btn2d, btn3d}) {
         vb->AddComponent<engine::Animator>().AddState(MainMenuScript::kViewButtonParam, 1,
                                                       UiBuilder::Clip("pulse", 1.2f, AnimEffect::Pulse, true));
@@ -165,7 +165,7 @@ void BuildOnlineGameScene(Scene& scene) {
         GameObject* cell = b.Button(name, storePanel, x, y, 180, 195, art::kPanelDark, "", 18, [&menu, op] { (menu.*op)(); });
         b.Pic(name + "Icon", cell, 55, 22, 70, 70, art::kChipStack);
         b.LabelNode(name + "Amount", cell, 0, 104, 180, 40, "+ " + AmountText(static_cast<float>(grants[i])), 28, kGold,
-                  Text::Align::Center, true);
+                    Text::Align::Center, true);
         b.LabelNode(name + "Free", cell, 0, 146, 180, 32, "Free", 20, kWhite);
     }
     b.Button("CloseStoreBtn", storePanel, 840 - 64, 12, 52, 52, art::kIconClose, "", 18, [&store] { store.CloseStore(); });
@@ -175,11 +175,11 @@ void BuildOnlineGameScene(Scene& scene) {
     GameObject* settingObj = b.Dialog("SettingObj", menuObj, 560, 330, "Settings", &settingsPanel);
     b.LabelNode("SoundCaption", settingsPanel, 60, 100, 250, 96, "Sound", 30, kWhite, Text::Align::Left, true);
     GameObject* soundOn = b.Button("SoundOnObj", settingsPanel, 330, 104, 170, 88, art::kButtonGreen, "", 18,
-                                [&store] { store.SoundOnbtn(); });
+                                   [&store] { store.SoundOnbtn(); });
     b.Pic("SoundOnIcon", soundOn, 14, 14, 60, 60, art::kIconSoundOn);
     b.LabelNode("SoundOnLabel", soundOn, 80, 0, 80, 88, "On", 28, kWhite, Text::Align::Center, true);
     GameObject* soundOff = b.Button("SoundOffObj", settingsPanel, 330, 104, 170, 88, art::kButtonGrey, "", 18,
-                                 [&store] { store.SoundOffbtn(); });
+                                    [&store] { store.SoundOffbtn(); });
     b.Pic("SoundOffIcon", soundOff, 14, 14, 60, 60, art::kIconSoundOff);
     b.LabelNode("SoundOffLabel", soundOff, 80, 0, 80, 88, "Off", 28, kWhite, Text::Align::Center, true);
     soundOff->SetActive(false);
@@ -200,7 +200,7 @@ void BuildOnlineGameScene(Scene& scene) {
     GameObject* loginPanel = nullptr;
     GameObject* loginPopup = b.Dialog("LoginPopup", menuObj, 560, 280, "Log in first", &loginPanel);
     auto& loginTxt = b.LabelNode("LoginPopupTxt", loginPanel, 30, 80, 500, 80,
-                               "Log in with Facebook to invite and share with your friends.", 24);
+                                 "Log in with Facebook to invite and share with your friends.", 24);
     loginTxt.wrap = true;
     b.Button("PopUpCancleBtn", loginPanel, 180, 190, 200, 66, art::kButtonGreen, "OK", 28, [&menu] { menu.PopUpCancle(); });
 
@@ -231,16 +231,16 @@ void BuildOnlineGameScene(Scene& scene) {
     const Row rows[] = {{"Boot", "BootamtText", 262}, {"Pot Limit", "chaalLimitText", 312}, {"Chaal Limit", "bootdoubleText", 362}};
     for (int i = 0; i < 3; ++i) {
         b.LabelNode(std::string(rows[i].name) + "Caption", privatePanel, 60, rows[i].y, 300, 44, rows[i].caption, 24,
-                  kWhite, Text::Align::Left);
+                    kWhite, Text::Align::Left);
         rowTexts[i] = &b.LabelNode(rows[i].name, privatePanel, 360, rows[i].y, 340, 44, "", 26, kGold, Text::Align::Right, true);
     }
     GameObject* lowBalance = b.Node("StartPrivateBtn", privatePanel, 60, 412, 640, 36);
     b.Label(lowBalance, "Low balance: only the smallest boot is open", 20, kSoftRed);
     lowBalance->SetActive(false);
     b.Button("StartPrivateTableBtn", privatePanel, 120, 462, 250, 74, art::kButtonGreen, "Create", 30,
-          [&privateInfo] { privateInfo.StartPrivateTable(); });
+             [&privateInfo] { privateInfo.StartPrivateTable(); });
     b.Button("CancelPrivateBtn", privatePanel, 390, 462, 250, 74, art::kButtonRed, "Cancel", 30,
-          [&privateInfo] { privateInfo.CancelPrivate(); });
+             [&privateInfo] { privateInfo.CancelPrivate(); });
     privateInfo.MainMenuObj = mainMenuObj;
     privateInfo.PrivteInfoObj = privteInfoObj;
     privateInfo.StartPrivateBtn = lowBalance;
@@ -260,7 +260,7 @@ void BuildOnlineGameScene(Scene& scene) {
     b.Pic("SelectCharMale", selectCharView, 90, 100, 140, 140, art::Avatar(0));
     b.Pic("SelectCharFemale", selectCharView, 270, 100, 140, 140, art::Avatar(1));
     b.Button("OffCharSelectionBtn", selectCharView, 150, 280, 200, 70, art::kButtonGreen, "OK", 28,
-          [&menu] { menu.OffCharSelection(); });
+             [&menu] { menu.OffCharSelection(); });
     UiBuilder::MenuPanelAnim(selectCharView, AnimEffect::ScaleIn, AnimEffect::ScaleOut);
 
     // Covers of the controller: the offline loading screen and the chips message.
@@ -278,7 +278,7 @@ void BuildOnlineGameScene(Scene& scene) {
     auto& chipsErrTxt = b.LabelNode("ChipsErrorTxt", chipsErrObj->child(0), 30, 50, 500, 120, "", 26, kWhite);
     chipsErrTxt.wrap = true;
     b.Button("CancelErrBtn", chipsErrObj->child(0), 180, 200, 200, 70, art::kButtonGreen, "OK", 28,
-          [&chipsError] { chipsError.CancelErrbtn(); });
+             [&chipsError] { chipsError.CancelErrbtn(); });
     chipsError.ChipsErrorObj = chipsErrObj;
     chipsAudio.clip = {art::kSoundChips};
 
@@ -328,7 +328,7 @@ void BuildOnlineGameScene(Scene& scene) {
     GameObject* errPanel = nullptr;
     GameObject* errorUi = b.Dialog("ErrorMsgUi", nullptr, 600, 320, "Connection Error", &errPanel);
     auto& errTxt = b.LabelNode("ErrorMsgTxt", errPanel, 30, 80, 540, 110,
-                             "The game server could not be reached. Check your connection and try again.", 24);
+                               "The game server could not be reached. Check your connection and try again.", 24);
     errTxt.wrap = true;
     GameObject* errBtn = b.Button("ConnectionErrorBtn", errPanel, 200, 220, 200, 72, art::kButtonGreen, "OK", 30, [] {});
 

@@ -177,7 +177,7 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
         const float sx = kSeatX[i], sy = kSeatY[i];
 
         GameObject* invite = b.Button("OtherInvite" + n, screen, sx + 55, sy + 30, 120, 120, art::kPanelDark, "", 18,
-                                   [&menus] { menus.InviteFrndImg(); });
+                                      [&menus] { menus.InviteFrndImg(); });
         b.Pic("OtherInviteIcon" + n, invite, 30, 14, 60, 60, art::kIconInvite);
         b.LabelNode("OtherInviteTxt" + n, invite, 0, 78, 120, 32, "Invite", 20, kSoft, Text::Align::Center, true);
         view.OtherInviteArr[i] = invite;
@@ -194,7 +194,7 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
                                            &AnimScript::Player3click, &AnimScript::Player4click};
         auto click = clicks[i];
         GameObject* avatar = b.Button("otherImages" + n, seat, 10, 10, 80, 80, art::kAvatarDefault, "", 18,
-                                   [&view, click] { (view.*click)(); });
+                                      [&view, click] { (view.*click)(); });
         view.otherImages[i] = avatar->GetComponent<Image>();
         view.OtherName[i] = &b.LabelNode("OtherName" + n, seat, 98, 8, 128, 28, "", 18, kWhite, Text::Align::Left, true);
         view.OtherStatus[i] = &b.LabelNode("OtherStatus" + n, seat, 98, 38, 128, 24, "", 20, kGold, Text::Align::Left, true);
@@ -287,7 +287,7 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     user.PlusObj = b.IconButton("PlusObj", controls, 94, 8, 46, art::kIconPlus, [&user] { user.PlusFun(); });
     b.LabelNode("StakeCaption", controls, 150, 8, 260, 46, "Your move", 22, kSoft, Text::Align::Center, true);
     GameObject* chaalBtn = b.Button("ChaalBtnObj", controls, 10, 62, 130, 98, art::kButtonGreen, "", 18,
-                                 [&user] { user.ChaalFunc(); });
+                                    [&user] { user.ChaalFunc(); });
     user.chaalText = &b.LabelNode("chaalText", chaalBtn, 0, 10, 130, 36, "Blind", 26, kWhite, Text::Align::Center, true);
     user.chaalAmtText = &b.LabelNode("chaalAmtText", chaalBtn, 0, 52, 130, 34, "", 22, kGold, Text::Align::Center, true);
     user.ChaalBtnObj = chaalBtn;
@@ -295,13 +295,13 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     user.SideDBtnObj = b.Pic("SideDBtnObj", controls, 145, 62, 130, 98, art::kButtonGrey);
     b.LabelNode("SideDBtnTxt", user.SideDBtnObj, 0, 0, 130, 98, "Side Show", 22, kSoft, Text::Align::Center, true);
     user.SideShowBtnObj = b.Button("SideShowBtnObj", controls, 145, 62, 130, 98, art::kButtonBlue, "Side Show", 22,
-                                [&user] { user.SideShowFun(); });
+                                   [&user] { user.SideShowFun(); });
     user.SideShowBtnObj->SetActive(false);
     user.ShowBtnObj = b.Button("ShowBtnObj", controls, 145, 62, 130, 98, art::kButtonGold, "Show", 26,
-                            [&user] { user.ShowFun(); });
+                               [&user] { user.ShowFun(); });
     user.ShowBtnObj->SetActive(false);
     user.PackBtnObj = b.Button("PackBtnObj", controls, 280, 62, 130, 98, art::kButtonRed, "Pack", 26,
-                            [&user] { user.PackFunc(); });
+                               [&user] { user.PackFunc(); });
     controls->SetActive(false);
 
     // The pre-selection row takes the same place while it is not the user's turn.
@@ -320,9 +320,9 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     GameObject* chaalTick = tickButton("ChaalTick", 10, "", [&user] { user.Click_challTick(); }, &user.ChaalBtnObj_tick,
                                        &user.ChaalBtnOff_tick);
     user.chaaltextObj_tick = &b.LabelNode("chaaltextObj_tick", chaalTick, 44, 14, 84, 34, "Blind", 20, kWhite,
-                                      Text::Align::Center, true);
+                                          Text::Align::Center, true);
     user.chaalAmtObj_tick = &b.LabelNode("chaalAmtObj_tick", chaalTick, 44, 52, 84, 30, "", 18, kGold,
-                                     Text::Align::Center, true);
+                                         Text::Align::Center, true);
     user.Side_STickObj = tickButton("SideTick", 145, "Side Show", [&user] { user.Click_SideTick(); },
                                     &user.SideShowBtnObj_tick, &user.SideShowBtnOff_tick);
     user.Side_STickObj->SetActive(false);
@@ -335,7 +335,7 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     // The side-show question.
     GameObject* dialog = b.Pic("ShowDialogObj", screen, 420, 390, 440, 150, art::kPanel);
     Text& dialogTxt = b.LabelNode("ShowDialogTxt", dialog, 20, 10, 400, 60, "Side show asked. Show your cards?", 22,
-                              kWhite, Text::Align::Center, true);
+                                  kWhite, Text::Align::Center, true);
     dialogTxt.wrap = true;
     b.Button("YesSideShowBtn", dialog, 60, 80, 140, 56, art::kButtonGreen, "Yes", 24, [&user] { user.YesFun(); });
     b.Button("NoSideShowBtn", dialog, 240, 80, 140, 56, art::kButtonRed, "No", 24, [&user] { user.NoFun(); });
@@ -385,13 +385,13 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
         menus.LeaveRoomBtn();
     });
     GameObject* switchBtn = b.Button("SwitchRoomBtn", menuBody, 20, 96, 240, 64, art::kButtonBlue, "Switch Table", 24,
-                                  [&menus] { menus.SwitchRoomBtn(); });
+                                     [&menus] { menus.SwitchRoomBtn(); });
     GameObject* switchOff = b.Pic("SwitchOffBtn", switchBtn, 0, 0, 240, 64, art::kButtonGrey);
     b.LabelNode("SwitchOffTxt", switchOff, 0, 0, 240, 64, "Private Table", 22, kSoft, Text::Align::Center, true);
     switchOff->SetActive(false);
     user.SwitchOffBtn = switchOff;
     menus.StandUpBtnObj = b.Button("StandUpBtnObj", menuBody, 20, 172, 240, 64, art::kButtonGreen, "Stand Up", 24,
-                                [&menus] { menus.StandUpBtn(); });
+                                   [&menus] { menus.StandUpBtn(); });
     menus.StandUpBtnObjOff = b.Pic("StandUpBtnObjOff", menuBody, 20, 172, 240, 64, art::kButtonGrey);
     b.LabelNode("StandUpOffTxt", menus.StandUpBtnObjOff, 0, 0, 240, 64, "Stand Up", 24, kSoft, Text::Align::Center, true);
     menus.StandUpBtnObjOff->SetActive(false);
@@ -424,7 +424,7 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     menus.LoginFb = friends->GetComponent<Animator>();
     GameObject* notLogged = b.Pic("NotLoginFb", screen, 860, 90, 400, 260, art::kPanel);
     Text& notTxt = b.LabelNode("NotLoginTxt", notLogged, 24, 60, 352, 110,
-                           "Log in with Facebook to invite your friends to this table.", 22);
+                               "Log in with Facebook to invite your friends to this table.", 22);
     notTxt.wrap = true;
     b.Button("NotLoginCloseBtn", notLogged, 130, 184, 140, 56, art::kButtonGreen, "OK", 24, [&menus] { menus.FbNotOff(); });
     UiBuilder::ShowHide(notLogged, "FrndAnim", AnimEffect::SlideInRight, AnimEffect::SlideOutRight);
@@ -493,15 +493,15 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     for (int l = 0; l < 6; ++l) {
         const std::string line = lines[l];
         b.Button("ChatLine" + std::to_string(l), chatPanel, 30.0f + 185.0f * static_cast<float>(l % 3),
-              70.0f + 80.0f * static_cast<float>(l / 3), 170, 64, art::kButtonBlue, line, 22,
-              [&chatCntrl, line] { chatCntrl.SendOtherMsg(line); });
+                 70.0f + 80.0f * static_cast<float>(l / 3), 170, 64, art::kButtonBlue, line, 22,
+                 [&chatCntrl, line] { chatCntrl.SendOtherMsg(line); });
     }
     auto& input = b.Node("EnterTextChat", chatPanel, 30, 250, 400, 60)->AddComponent<engine::InputField>();
     input.placeholder = "Type a message";
     input.characterLimit = 60;
     chatCntrl.EnterTextChat = &input;
     b.Button("ChatSendBtn", chatPanel, 440, 250, 130, 60, art::kButtonGreen, "Send", 24,
-          [&chatCntrl, &input] { chatCntrl.CustomText(input.text()); });
+             [&chatCntrl, &input] { chatCntrl.CustomText(input.text()); });
     b.Button("ChatCloseBtn", chatPanel, 230, 336, 140, 60, art::kButtonRed, "Close", 24, [&chatCntrl] { chatCntrl.OffChat(); });
     chatBack->SetActive(false);
     menus.ChatChkObj = chatHolder;
@@ -512,7 +512,7 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     Text& cashTxt = b.LabelNode("EnoughcashTxt", cashPanel, 30, 30, 440, 110, "", 24);
     cashTxt.wrap = true;
     b.Button("EnoughcashOkBtn", cashPanel, 180, 160, 140, 56, art::kButtonGreen, "OK", 24,
-          [cashErr] { cashErr->SetActive(false); });
+             [cashErr] { cashErr->SetActive(false); });
     cashErr->SetActive(false);
     view.EnoughcashErr = cashErr;
     menus.ErrorCashObj = cashErr;
