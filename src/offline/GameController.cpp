@@ -106,7 +106,7 @@ Sequence GameController::NextRoundAfterWait() {
 }
 
 void GameController::Update() {
-    if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
+    if (leaving_ || !engine::Input::GetKeyDown(engine::Key::Escape)) return;
     if (QuitObj == nullptr || QuitObj->activeSelf()) return;
     OnShowAdsCall.Invoke(5);
     QuitObj->SetActive(true);
@@ -143,13 +143,19 @@ void GameController::InfoBackBtn() {
     if (TableInfoObj != nullptr) TableInfoObj->SetActive(false);
 }
 
-void GameController::YesQuit() { engine::SceneManager::LoadScene("OnlineGameScene"); }
+void GameController::YesQuit() {
+    leaving_ = true;
+    engine::SceneManager::LoadScene("OnlineGameScene");
+}
 
 void GameController::NoQuit() {
     if (QuitObj != nullptr) QuitObj->SetActive(false);
 }
 
 void GameController::HomeBtn() {
+    // The load runs at the end of the frame; a second press must not ask for a second ad.
+    if (leaving_) return;
+    leaving_ = true;
     omni::isFromAi = true;
     if (LoadingAiObj != nullptr) LoadingAiObj->SetActive(true);
     OnShowAdsCall.Invoke(1);

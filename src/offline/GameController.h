@@ -71,6 +71,8 @@ private:
     engine::Sequence HideHelpLater();
 
     engine::SequenceHandle helpHide_;
+    // The menu scene is loading: the table asks for nothing more.
+    bool leaving_ = false;
     const std::array<engine::Image*, 3>& SeenCardsOf(int position) const;
 };
 

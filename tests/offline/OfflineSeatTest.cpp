@@ -195,6 +195,17 @@ TEST_F(OfflineTable, HomeGoesBackToTheMenuWithTheBalanceKept) {
     EXPECT_FLOAT_EQ(cashStored(), 100000 - 750);
 }
 
+TEST_F(OfflineTable, OnTheWayHomeNeitherTheBackKeyNorASecondPressAsksForAnything) {
+    Open(100000, kThreeSeats);
+    std::vector<int> ads;
+    auto sub = GameController::OnShowAdsCall.Subscribe([&](int kind) { ads.push_back(kind); });
+    ASSERT_TRUE(host.Press("HomeBtn"));
+    host.Press("HomeBtn");
+    host.PressBack();  // the frame that loads the menu
+    EXPECT_TRUE(Shown("MenuMarker"));
+    EXPECT_EQ(ads, std::vector<int>{1}) << "one interstitial, and no campaign ad for a back key on the way out";
+}
+
 TEST_F(OfflineTable, TurnRingCountsDownTenSecondsAndTurnsRed) {
     Open(100000, kThreeSeats);
     AiPlays(1, 1);
