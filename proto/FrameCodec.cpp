@@ -38,4 +38,13 @@ FrameReader::Status FrameReader::Next(std::string_view& body) {
     return Status::Frame;
 }
 
+void FrameReader::Compact() {
+    constexpr size_t kKeep = 256;
+    if (offset_ > 0) {
+        buffer_.erase(0, offset_);
+        offset_ = 0;
+    }
+    if (buffer_.capacity() > kKeep && buffer_.size() <= kKeep) buffer_.shrink_to_fit();
+}
+
 }  // namespace tp::proto

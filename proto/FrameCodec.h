@@ -33,6 +33,9 @@ public:
     // TooLarge is sticky: the stream cannot be resynchronised after a bad header.
     Status Next(std::string_view& body);
     size_t buffered() const { return buffer_.size() - offset_; }
+    // Drops the bytes already taken (invalidating bodies handed out) and, when little is left,
+    // the spare capacity, so an idle stream holds next to nothing.
+    void Compact();
 
 private:
     std::string buffer_;

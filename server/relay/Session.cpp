@@ -6,6 +6,7 @@ namespace tp::server {
 
 namespace {
 constexpr auto kFlushGrace = std::chrono::seconds(2);  // a closing peer gets this long to read its goodbye
+constexpr size_t kKeepBuffer = 1024;                   // write buffer capacity kept between writes
 
 const char* CauseName(proto::DisconnectCause c) {
     switch (c) {
@@ -79,6 +80,8 @@ void Session::WriteDone(asio::error_code ec) {
     {
         std::lock_guard lock(mutex_);
         writing_.clear();
+        // A burst must not leave its buffer behind on every connection.
+        if (writing_.capacity() > kKeepBuffer) std::string().swap(writing_);
         writing_active_ = false;
         more = !out_.empty();
     }
@@ -134,34 +137,59 @@ bool Session::TakeToken() {
 
 asio::awaitable<void> Session::Reader() {
     auto self = shared_from_this();
-    char buf[16 * 1024];
+    // Bytes are read into one buffer per I/O thread, only once the socket is readable, so an
+    // idle connection holds no read buffer: just the unfinished frame it is in, if any.
+    thread_local std::vector<char> buf(64 * 1024);
+    constexpr int kReadsPerTurn = 16;  // then yield, so one flooding peer cannot starve the rest
+    asio::error_code ec;
+    socket_.non_blocking(true, ec);
     bool refused = false;  // this side stopped taking frames (cap or rate)
-    for (;;) {
-        asio::error_code ec;
-        size_t n = co_await socket_.async_read_some(asio::buffer(buf), asio::redirect_error(asio::use_awaitable, ec));
-        if (ec || finished_) break;
-        lastReceived_ = Clock::now().time_since_epoch().count();
-        if (closing_ || refused) continue;  // draining while the goodbye is flushed
-        reader_.Feed(buf, n);
-        std::vector<std::string> frames;
-        std::string_view body;
-        while (!refused) {
-            auto st = reader_.Next(body);
-            if (st == proto::FrameReader::Status::NeedMore) break;
-            if (st == proto::FrameReader::Status::TooLarge) {
-                refused = true;
-                CloseFromIo(proto::FRAME_TOO_LARGE, "frame over " + std::to_string(proto::kMaxFrameBody) + " bytes");
-                break;
-            }
-            if (!TakeToken()) {
-                refused = true;
-                CloseFromIo(proto::RATE_LIMIT, "more than " + std::to_string(static_cast<int>(server_.config().rateLimit)) +
-                                                   " messages a second");
-                break;
-            }
-            frames.emplace_back(body);
+    bool done = static_cast<bool>(ec);
+    bool readable = false;  // bytes may be left from the last turn
+    while (!done) {
+        if (readable) {
+            co_await asio::post(socket_.get_executor(), asio::use_awaitable);
+        } else {
+            co_await socket_.async_wait(asio::socket_base::wait_read, asio::redirect_error(asio::use_awaitable, ec));
+            if (ec) break;
         }
-        if (!frames.empty())
+        if (finished_) break;
+        readable = false;
+        std::vector<std::string> frames;
+        for (int turn = 0;; ++turn) {
+            if (turn == kReadsPerTurn) {
+                readable = true;
+                break;
+            }
+            size_t n = socket_.read_some(asio::buffer(buf), ec);
+            if (ec == asio::error::would_block || ec == asio::error::try_again) break;
+            if (ec) {
+                done = true;
+                break;
+            }
+            lastReceived_ = Clock::now().time_since_epoch().count();
+            if (closing_ || refused) continue;  // draining while the goodbye is flushed
+            reader_.Feed(buf.data(), n);
+            std::string_view body;
+            while (!refused) {
+                auto st = reader_.Next(body);
+                if (st == proto::FrameReader::Status::NeedMore) break;
+                if (st == proto::FrameReader::Status::TooLarge) {
+                    refused = true;
+                    CloseFromIo(proto::FRAME_TOO_LARGE, "frame over " + std::to_string(proto::kMaxFrameBody) + " bytes");
+                    break;
+                }
+                if (!TakeToken()) {
+                    refused = true;
+                    CloseFromIo(proto::RATE_LIMIT, "more than " + std::to_string(static_cast<int>(server_.config().rateLimit)) +
+                                                       " messages a second");
+                    break;
+                }
+                frames.emplace_back(body);
+            }
+            reader_.Compact();
+        }
+        if (!frames.empty()) {
             asio::post(server_.io(), [self, frames = std::move(frames)] {
                 if (self->closing_ || !self->client_) return;
                 for (auto& f : frames) {
@@ -169,6 +197,7 @@ asio::awaitable<void> Session::Reader() {
                     if (self->closing_) break;
                 }
             });
+        }
     }
     Finish(closing_ ? nullptr : "closed by client");
 }
