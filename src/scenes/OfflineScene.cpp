@@ -161,10 +161,13 @@ void BuildOfflineScene(Scene& scene) {
             six[c + 3] = back;
         }
         anim.OtherPackAnim[i] = &UiBuilder::PackAnimator(cardGroup);
-        GameObject* packMark = b.Pic("PackObj" + n, pos, 105, 72, 110, 40, art::kPackMark);
-        b.LabelNode("PackText" + n, packMark, 0, 0, 110, 40, "PACKED", 20, kWhite, Text::Align::Center, true);
+        // The mark's picture carries the word, so its label stays empty (no doubled text).
+        GameObject* packMark = b.Pic("PackObj" + n, pos, 103, 70, 120, 48, art::kPackMark);
+        b.LabelNode("PackText" + n, packMark, 0, 0, 120, 48, "", 20, kWhite, Text::Align::Center, true);
         packMark->SetActive(false);
+        // Shown with its first stake: an empty chip before the boot reads as a bet of nothing.
         anim.otherChaalAnim[i] = BetChip(b, "AiChip" + n, pos, 10, 118, 0, -60);
+        anim.otherChaalAnim[i]->SetActive(false);
         Flyer(b, "DealFlyer" + n, pos, 105, 64, 42, 58, px + 105, py + 64);
         anim.Other_circularSilder[i] = &ring;
         pos->SetActive(false);
@@ -207,8 +210,8 @@ void BuildOfflineScene(Scene& scene) {
         anim.userCardSeen[c] = seat.User_SeenCard[c];
     }
     anim.UserPackAnim = &UiBuilder::PackAnimator(userCards);
-    seat.myPackObj = b.Pic("myPackObj", seatObj, 115, 34, 170, 40, art::kPackMark);
-    b.LabelNode("myPackText", seat.myPackObj, 0, 0, 170, 40, "PACKED", 22, kWhite, Text::Align::Center, true);
+    seat.myPackObj = b.Pic("myPackObj", seatObj, 146, 30, 120, 48, art::kPackMark);
+    b.LabelNode("myPackText", seat.myPackObj, 0, 0, 120, 48, "", 22, kWhite, Text::Align::Center, true);
     seat.myPackObj->SetActive(false);
     b.Pic("SeatFrame", seatObj, 10, 120, 380, 125, art::kSeatFrame);
     anim.User_circularSilder =
@@ -275,20 +278,22 @@ void BuildOfflineScene(Scene& scene) {
     msg->SetActive(false);
 
     // Panels, drawn above the table.
-    GameObject* info = b.Pic("TableInfoObj", nullptr, 440, 190, 400, 330, art::kPanel);
-    GameObject* texts = b.Node("InfoTexts", info, 30, 60, 340, 190);
+    // Shown as a round starts: it sits between the dealer and the user's cards, so the cards and
+    // the See button stay in sight.
+    GameObject* info = b.Pic("TableInfoObj", nullptr, 430, 122, 420, 336, art::kPanel);
+    GameObject* texts = b.Node("InfoTexts", info, 30, 72, 360, 144);
     const char* rowNames[3] = {"Boot Value", "Chaal Limit", "Pot Limit"};
     for (int r = 0; r < 3; ++r) {
-        const float y = 62.0f * r;
+        const float y = 52.0f * r;
         const std::string n = std::to_string(r);
-        b.LabelNode("InfoName" + n, texts, 0, y, 170, 30, rowNames[r], 22, kWhite, Text::Align::Left);
-        b.LabelNode("InfoValue" + n, texts, 170, y, 170, 30, "", 22, kGold, Text::Align::Right, true);
-        b.Pic("InfoLine" + n, texts, 0, y + 40, 340, 2, "", Color{1, 1, 1, 0.3f});
+        b.LabelNode("InfoName" + n, texts, 0, y, 180, 30, rowNames[r], 22, kWhite, Text::Align::Left);
+        b.LabelNode("InfoValue" + n, texts, 180, y, 180, 30, "", 22, kGold, Text::Align::Right, true);
+        b.Pic("InfoLine" + n, texts, 0, y + 38, 360, 2, "", Color{1, 1, 1, 0.3f});
     }
-    b.LabelNode("InfoTitle", info, 0, 14, 400, 36, "Table Info", 26, kWhite, Text::Align::Center, true);
-    GameObject* modeRow = b.Node("TellMode", info, 30, 240, 340, 30);
-    b.LabelNode("ModeName", modeRow, 0, 0, 340, 30, "Regular", 22, kSoft);
-    b.Button("InfoBackBtn", info, 140, 272, 120, 48, art::kButtonGreen, "OK", 24, [&controller] { controller.InfoBackBtn(); });
+    b.Title("InfoTitle", info, 420, "Table Info");
+    GameObject* modeRow = b.Node("TellMode", info, 30, 224, 360, 30);
+    b.LabelNode("ModeName", modeRow, 0, 0, 360, 30, "Regular", 22, kSoft);
+    b.Button("InfoBackBtn", info, 150, 268, 120, 52, art::kButtonGreen, "OK", 24, [&controller] { controller.InfoBackBtn(); });
     info->SetActive(false);
     controller.TableInfoObj = info;
     roomInfo.OnTableInfo = info;
@@ -299,26 +304,26 @@ void BuildOfflineScene(Scene& scene) {
     auto& helpAnim = helpPanel->AddComponent<Animator>();
     helpAnim.AddState("HelpAnim", 1, UiBuilder::Clip("helpIn", 0.3f, AnimEffect::ScaleIn));
     helpAnim.AddState("HelpAnim", 0, UiBuilder::Clip("helpOut", 0.3f, AnimEffect::ScaleOut));
-    b.LabelNode("HelpTitle", helpPanel, 0, 20, 800, 40, "How to Play", 30, kGold, Text::Align::Center, true);
+    b.Title("HelpTitle", helpPanel, 800, "How to Play");
     Text& helpText = b.LabelNode("HelpText", helpPanel, 40, 80, 720, 340, kHelpText, 20, kWhite, Text::Align::Left);
     helpText.wrap = true;
     b.Button("OffHelpObj", helpPanel, 330, 440, 140, 56, art::kButtonRed, "Close", 24, [&controller] { controller.OffHelpObj(); });
     controller.HelpObj = help;
 
     GameObject* quit = HiddenCover(b, "QuitObj");
-    GameObject* quitPanel = b.Pic("QuitPanel", quit, 440, 250, 400, 220, art::kPanel);
-    Text& quitText = b.LabelNode("QuitText", quitPanel, 20, 30, 360, 80, "Do you want to leave the table?", 24);
+    GameObject* quitPanel = b.CentredPanel("QuitPanel", quit, 480, 260, "QuitTitle", "Leave Table");
+    Text& quitText = b.LabelNode("QuitText", quitPanel, 20, 76, 440, 60, "Do you want to leave the table?", 24);
     quitText.wrap = true;
-    b.Button("YesQuit", quitPanel, 40, 140, 140, 56, art::kButtonRed, "Yes", 24, [&controller] { controller.YesQuit(); });
-    b.Button("NoQuit", quitPanel, 220, 140, 140, 56, art::kButtonGreen, "No", 24, [&controller] { controller.NoQuit(); });
+    b.Button("YesQuit", quitPanel, 80, 176, 140, 56, art::kButtonRed, "Yes", 24, [&controller] { controller.YesQuit(); });
+    b.Button("NoQuit", quitPanel, 260, 176, 140, 56, art::kButtonGreen, "No", 24, [&controller] { controller.NoQuit(); });
     controller.QuitObj = quit;
 
     GameObject* err = HiddenCover(b, "ErrCashObj");
-    GameObject* errPanel = b.Pic("ErrCashPanel", err, 390, 230, 500, 260, art::kPanel);
-    Text& errText = b.LabelNode("ErrCashText", errPanel, 30, 30, 440, 130,
+    GameObject* errPanel = b.CentredPanel("ErrCashPanel", err, 560, 280, "ErrCashTitle", "Not Enough Chips");
+    Text& errText = b.LabelNode("ErrCashText", errPanel, 30, 76, 500, 100,
                                 "You do not have enough chips.\nGo back to the menu to collect more.", 24);
     errText.wrap = true;
-    b.Button("CancleErrBtn", errPanel, 180, 185, 140, 52, art::kButtonGreen, "OK", 24, [&gamePlay] { gamePlay.CancleErrBtn(); });
+    b.Button("CancleErrBtn", errPanel, 210, 200, 140, 56, art::kButtonGreen, "OK", 24, [&gamePlay] { gamePlay.CancleErrBtn(); });
     gamePlay.ErrCashObj = err;
 
     GameObject* loading = HiddenCover(b, "LoadingAiObj");

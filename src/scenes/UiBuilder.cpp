@@ -16,6 +16,11 @@ using engine::GameObject;
 using engine::Image;
 using engine::Text;
 
+Color UiBuilder::CaptionColor(const std::string& skin) {
+    // White on the light gold skin reads at about 2:1; dark ink reads at about 7:1.
+    return skin == art::kButtonGold ? ui::kInkOnGold : ui::kWhite;
+}
+
 GameObject* UiBuilder::Node(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
     GameObject* obj = scene_.CreateObject(name, parent);
     obj->rect = {x, y, w, h};
@@ -64,7 +69,7 @@ GameObject* UiBuilder::Button(const std::string& name, GameObject* parent, float
     GameObject* obj = Pic(name, parent, x, y, w, h, skin);
     obj->AddComponent<engine::Button>().AddListener(std::move(fn));
     if (!caption.empty())
-        LabelNode(name + captionSuffix_, obj, 0, 0, w, h, caption, size, ui::kWhite, Text::Align::Center, true);
+        LabelNode(name + captionSuffix_, obj, 0, 0, w, h, caption, size, CaptionColor(skin), Text::Align::Center, true);
     return obj;
 }
 
@@ -86,11 +91,21 @@ GameObject* UiBuilder::Cover(const std::string& name, GameObject* parent) {
     return Cover(name, parent, 0, 0, ui::kScreenW, ui::kScreenH, ui::kDim);
 }
 
+Text& UiBuilder::Title(const std::string& name, GameObject* panel, float panelW, const std::string& text) {
+    return LabelNode(name, panel, 0, 16, panelW, 48, text, 34, ui::kGold, Text::Align::Center, true);
+}
+
+GameObject* UiBuilder::CentredPanel(const std::string& name, GameObject* parent, float w, float h,
+                                    const std::string& titleName, const std::string& title) {
+    GameObject* panel = Pic(name, parent, (ui::kScreenW - w) / 2, (ui::kScreenH - h) / 2, w, h, art::kPanel);
+    if (!title.empty()) Title(titleName, panel, w, title);
+    return panel;
+}
+
 GameObject* UiBuilder::Dialog(const std::string& name, GameObject* parent, float w, float h, const std::string& title,
                               GameObject** panelOut) {
     GameObject* back = Cover(name, parent);
-    GameObject* panel = Pic(name + "Panel", back, (ui::kScreenW - w) / 2, (ui::kScreenH - h) / 2, w, h, art::kPanel);
-    if (!title.empty()) LabelNode(name + "Title", panel, 0, 16, w, 48, title, 34, ui::kGold, Text::Align::Center, true);
+    GameObject* panel = CentredPanel(name + "Panel", back, w, h, name + "Title", title);
     MenuPanelAnim(back, AnimEffect::FadeIn, AnimEffect::FadeOut);
     if (panelOut) *panelOut = panel;
     return back;

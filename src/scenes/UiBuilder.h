@@ -29,6 +29,8 @@ inline constexpr engine::Color kSoftGrey{0.8f, 0.8f, 0.85f, 1};
 inline constexpr engine::Color kSoftRed{1.0f, 0.55f, 0.5f, 1};
 // Text on the light speech bubble.
 inline constexpr engine::Color kInk{0.1f, 0.1f, 0.1f, 1};
+// Captions on the gold button skin.
+inline constexpr engine::Color kInkOnGold{0.29f, 0.15f, 0.02f, 1};
 // The canvas every scene is laid out on.
 inline constexpr float kScreenW = 1280.0f, kScreenH = 720.0f;
 
@@ -59,6 +61,8 @@ public:
     // A skinned button with a centred bold caption (empty: none) that runs fn when pressed.
     engine::GameObject* Button(const std::string& name, engine::GameObject* parent, float x, float y, float w, float h,
                                const std::string& skin, const std::string& caption, int size, std::function<void()> fn);
+    // The caption colour that reads on a skin.
+    static engine::Color CaptionColor(const std::string& skin);
     // A round grey button whose icon says what it does.
     engine::GameObject* IconButton(const std::string& name, engine::GameObject* parent, float x, float y, float size,
                                    const std::string& icon, std::function<void()> fn);
@@ -68,6 +72,12 @@ public:
                               engine::Color color);
     // The same over the whole screen, dimmed.
     engine::GameObject* Cover(const std::string& name, engine::GameObject* parent);
+    // A panel's heading: gold, centred along its top.
+    engine::Text& Title(const std::string& name, engine::GameObject* panel, float panelW, const std::string& text);
+    // A panel centred on the screen (parent at the screen's origin), with a heading unless
+    // title is empty.
+    engine::GameObject* CentredPanel(const std::string& name, engine::GameObject* parent, float w, float h,
+                                     const std::string& titleName, const std::string& title);
     // A dimmed full-screen cover holding a centred panel with an optional title, shown and
     // hidden as a menu panel; starts hidden.
     engine::GameObject* Dialog(const std::string& name, engine::GameObject* parent, float w, float h,
