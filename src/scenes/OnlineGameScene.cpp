@@ -43,6 +43,9 @@ namespace {
 // The no-network cover over a mode button.
 constexpr Color kOffCover{0.1f, 0.1f, 0.12f, 0.7f};
 
+// A cover over a button takes the button skin's shape, so no square corners stick out.
+void RoundCorners(GameObject* cover) { cover->GetComponent<Image>()->sprite = engine::Sprite{art::kButtonGrey}; }
+
 }  // namespace
 
 void BuildOnlineGameScene(Scene& scene) {
@@ -119,10 +122,12 @@ void BuildOnlineGameScene(Scene& scene) {
     for (int i = 0; i < 4; ++i) {
         const float x = 62.0f + static_cast<float>(i) * 295.0f;
         covers[i] = b.Cover(modes[i].cover, menuObj, x, 220, 270, 160, kOffCover);
+        RoundCorners(covers[i]);
         b.LabelNode(std::string(modes[i].cover) + "Txt", covers[i], 0, 110, 270, 40, "No network", 20, kSoftRed);
         covers[i]->SetActive(false);
     }
     GameObject* privateOff = b.Cover("PrivateOff", menuObj, 652, 400, 565, 140, kOffCover);
+    RoundCorners(privateOff);
     b.LabelNode("PrivateOffTxt", privateOff, 0, 96, 565, 40, "No network", 20, kSoftRed);
     privateOff->SetActive(false);
 
