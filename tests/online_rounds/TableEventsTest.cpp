@@ -25,6 +25,8 @@ struct SideShowCase {
     Answer answer;
 };
 
+void PrintTo(const SideShowCase& c, std::ostream* os) { *os << c.name; }
+
 class SideShows : public RoundTest, public ::testing::WithParamInterface<SideShowCase> {};
 
 // Three players have seen; the third asks the second for a side show.
@@ -194,6 +196,8 @@ TEST_F(TableEvents, AMasterWhoStandsUpAtTurnIndexZeroHandsTheRoleToTheSecondRoun
         return 0;
     });
     Script(a, {Move::StandUp});
+    Script(b, {Move::Chaal, Move::Show});
+    Script(c, {Move::Chaal, Move::Show});
     ASSERT_TRUE(c.WaitFor([&](RoundClient& r) { return r.client().MasterClientId() == b.actor; }, 40.0));
     EXPECT_TRUE(a.Run([](RoundClient& r) { return r.turn()->isWatchany && r.seat() == nullptr; }));
     // Two seconds after the hand-over the old master's flags are cleared.

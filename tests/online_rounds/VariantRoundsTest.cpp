@@ -48,6 +48,8 @@ struct ModeCase {
     int mode;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
 class VariantRounds : public RoundTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(VariantRounds, TheShowIsDecidedByTheModesRulesOnEveryClient) {
