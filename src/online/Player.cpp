@@ -20,7 +20,6 @@ using engine::Sequence;
 using engine::Wait;
 
 namespace {
-constexpr int kMaxLevelWins = 998;
 constexpr float kTurnSeconds = 11.5f;
 constexpr float kGiveShowSeconds = 4.0f;
 }  // namespace
@@ -152,11 +151,8 @@ void Player::WonNow(float amount, int extraWinners) {
     StoreBalance();
     ++TotalWon;
     TotalChipsChaal += share;
-    const int wins = PlayerPrefs::GetInt(keys::kLevelUp) + 1;
-    if (wins <= kMaxLevelWins) {
-        PlayerPrefs::SetInt(keys::kLevelUp, wins);
+    if (CountLevelWin())
         if (auto* menu = GameObject::Find("MainMenuObj")) menu->SendMessage("CheckLevel");
-    }
 }
 
 void Player::StoreBalance() {
