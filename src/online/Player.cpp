@@ -9,7 +9,6 @@
 #include "platform/net/Client.h"
 #include "platform/net/NetworkView.h"
 #include "profile/Profile.h"
-#include "profile/ProfileKeys.h"
 #include "profile/omni.h"
 
 namespace tp {
