@@ -4,6 +4,7 @@
 #pragma once
 
 #include <asio.hpp>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +44,9 @@ public:
     asio::io_context& io() { return io_; }
     void Forget(Session* s);
     void Log(const std::string& line) const;
+    // Frame batches posted to the network thread and not yet run: how far the logic lags.
+    int logicBacklog() const { return logicBacklog_.load(std::memory_order_relaxed); }
+    void logicBacklogAdd(int n) { logicBacklog_.fetch_add(n, std::memory_order_relaxed); }
 
 private:
     asio::awaitable<void> AcceptLoop();
@@ -71,6 +75,7 @@ private:
     std::map<std::string, int> perAddress_;
     uint64_t nextId_ = 1;
     int port_ = 0;
+    std::atomic<int> logicBacklog_{0};
     bool running_ = false;
     bool stopping_ = false;
 };

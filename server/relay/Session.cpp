@@ -2,11 +2,18 @@
 
 #include "server/relay/RelayServer.h"
 
+#ifndef _WIN32
+#include <sys/socket.h>
+
+#include <cerrno>
+#endif
+
 namespace tp::server {
 
 namespace {
 constexpr auto kFlushGrace = std::chrono::seconds(2);  // a closing peer gets this long to read its goodbye
 constexpr size_t kKeepBuffer = 1024;                   // write buffer capacity kept between writes
+constexpr int kDirectSendBacklog = 4;                  // frame batches waiting for the logic
 
 const char* CauseName(proto::DisconnectCause c) {
     switch (c) {
@@ -49,6 +56,22 @@ void Session::SendFrame(std::string_view frame) {
     bool overflow = false, post = false;
     {
         std::lock_guard lock(mutex_);
+        if (socketClosed_) return;
+#ifndef _WIN32
+        if (!writing_active_ && !writeQueued_ && out_.empty() && server_.logicBacklog() < kDirectSendBacklog) {
+            // Nothing queued and the logic keeping up: write from this thread at once. This spares
+            // the hop to the socket's thread and spreads the send cost, the relay's main one, over
+            // both threads. A logic thread that falls behind leaves the writes to the socket's
+            // thread, where frames queued meanwhile go out together.
+            ssize_t n = ::send(socket_.native_handle(), frame.data(), frame.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n == static_cast<ssize_t>(frame.size())) return;
+            if (n < 0) {
+                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return;  // the reader sees the broken socket
+                n = 0;
+            }
+            frame.remove_prefix(static_cast<size_t>(n));
+        }
+#endif
         if (out_.size() + writing_.size() + frame.size() > server_.config().maxSendQueue) {
             overflow = true;
         } else {
@@ -190,7 +213,9 @@ asio::awaitable<void> Session::Reader() {
             reader_.Compact();
         }
         if (!frames.empty()) {
+            server_.logicBacklogAdd(1);
             asio::post(server_.io(), [self, frames = std::move(frames)] {
+                self->server_.logicBacklogAdd(-1);
                 if (self->closing_ || !self->client_) return;
                 for (auto& f : frames) {
                     self->server_.core().OnFrame(self->client_, f);
@@ -235,8 +260,14 @@ void Session::Check(Clock::time_point now) {
 void Session::Finish(const char* why) {
     if (finished_.exchange(true)) return;
     if (why) server_.Log("close " + describe_ + " (" + why + ")");
-    asio::error_code ec;
-    socket_.close(ec);
+    {
+        // Under the lock: the logic thread writes to the descriptor directly, and must never
+        // write to a closed one, whose number may already belong to another connection.
+        std::lock_guard lock(mutex_);
+        socketClosed_ = true;
+        asio::error_code ec;
+        socket_.close(ec);
+    }
     auto self = shared_from_this();
     asio::post(server_.io(), [self] {
         self->DetachOnLogic();

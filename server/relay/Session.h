@@ -1,8 +1,9 @@
 // One client connection. Its socket lives on one of the relay's I/O threads: a reader
 // coroutine there splits the stream into frames and hands them, in order, to the relay logic
-// on the network (logic) thread; frames for the client are queued by the logic thread and
-// written by the I/O thread. The server's sweep calls Check() a few times a second for
-// keepalive pings and to drop a peer silent for longer than the idle timeout.
+// on the network (logic) thread. Frames for the client are written by the logic thread at once
+// when nothing is queued and it keeps up; otherwise queued and written by the I/O thread. The
+// server's sweep calls Check() a few times a second for keepalive pings and to drop a peer
+// silent for longer than the idle timeout.
 // Thread rule: SendFrame, Close, Check and Start on the logic thread; the rest is internal.
 #pragma once
 
@@ -53,11 +54,12 @@ private:
     proto::FrameReader reader_;
     RelayCore::Client* client_ = nullptr;  // logic thread
 
-    std::mutex mutex_;  // out_, writing state
+    std::mutex mutex_;  // out_, writing state, the descriptor's lifetime
     std::string out_;
     std::string writing_;  // I/O thread
     bool writeQueued_ = false;
     bool writing_active_ = false;
+    bool socketClosed_ = false;
 
     std::atomic<int64_t> lastReceived_;  // steady clock ticks
     Clock::time_point lastPing_;
