@@ -125,7 +125,8 @@ asio::awaitable<void> RelayServer::TickLoop() {
 
 asio::awaitable<void> RelayServer::SweepLoop() {
     asio::steady_timer timer(io_);
-    double step = std::min({config_.pingInterval, config_.idleTimeout / 4, 0.5});
+    // Often, so that the keepalive pings, spread over the interval, go out a few at a time.
+    double step = std::min({config_.pingInterval / 20, config_.idleTimeout / 4, 0.5});
     std::vector<std::shared_ptr<Session>> batch;
     while (running_) {
         timer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(

@@ -40,7 +40,12 @@ Session::Session(asio::ip::tcp::socket socket, RelayServer& server, uint64_t id,
     socket_.set_option(asio::ip::tcp::no_delay(true), ec);
     auto now = Clock::now();
     lastReceived_ = now.time_since_epoch().count();
-    lastPing_ = lastRefill_ = now;
+    lastRefill_ = now;
+    // Each connection's pings get their own phase, so thousands of clients that connected
+    // together are not all pinged in the same sweep, which would stall the logic thread.
+    auto phase = static_cast<double>((id * 2654435761u) % 1000) / 1000.0;
+    lastPing_ = now - std::chrono::duration_cast<Clock::duration>(
+                          std::chrono::duration<double>(server.config().pingInterval * phase));
 }
 
 Session::~Session() = default;
