@@ -13,7 +13,7 @@ namespace tp::server {
 namespace {
 constexpr auto kFlushGrace = std::chrono::seconds(2);  // a closing peer gets this long to read its goodbye
 constexpr size_t kKeepBuffer = 1024;                   // write buffer capacity kept between writes
-constexpr int kDirectSendBacklog = 4;                  // frame batches waiting for the logic
+constexpr int kDirectSendBacklog = 32;                 // frame batches waiting for the logic
 
 const char* CauseName(proto::DisconnectCause c) {
     switch (c) {
