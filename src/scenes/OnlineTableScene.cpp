@@ -213,7 +213,7 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
             up[c] = face->GetComponent<Image>();
             face->SetActive(false);
         }
-        GameObject* pack = b.Pic("OtherpackText" + n, seat, 98, 74, 124, 40, art::kPackMark);
+        GameObject* pack = b.Pic("OtherpackText" + n, seat, 100, 72, 120, 48, art::kPackMark);
         pack->SetActive(false);
         view.OtherpackText[i] = pack;
 
@@ -242,7 +242,8 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     user.userPosi = userPosi;
     GameObject* userCards = b.Node("UserCards", userPosi, kUserCardsX, kUserCardsY, 202, 88);
     menus.UanimPack = &UiBuilder::PackAnimator(userCards);
-    user.PackObj = b.Pic("UserPackObj", userPosi, 115, 24, 170, 40, art::kPackMark);
+    // The pack mark at its own proportions (a stretched one smears its word), over the cards.
+    user.PackObj = b.Pic("UserPackObj", userPosi, 146, 20, 120, 48, art::kPackMark);
     user.PackObj->SetActive(false);
     GameObject* frame = b.Pic("UserFrame", userPosi, 10, 112, 380, 128, art::kSeatFrame);
     user.UserWonParticle = b.Highlight("UserWonParticle", userPosi, 0, 100, 400, 145, art::kHighlightWin);
