@@ -300,14 +300,14 @@ void BuildOfflineScene(Scene& scene) {
     roomInfo.TellMode = modeRow;
 
     GameObject* help = HiddenCover(b, "HelpObj");
-    GameObject* helpPanel = b.Pic("HelpContent", help, 240, 100, 800, 520, art::kPanel);
+    // Wide enough that every rule stays on one line (no one-word lines).
+    GameObject* helpPanel = b.CentredPanel("HelpContent", help, 1000, 460, "HelpTitle", "How to Play");
     auto& helpAnim = helpPanel->AddComponent<Animator>();
     helpAnim.AddState("HelpAnim", 1, UiBuilder::Clip("helpIn", 0.3f, AnimEffect::ScaleIn));
     helpAnim.AddState("HelpAnim", 0, UiBuilder::Clip("helpOut", 0.3f, AnimEffect::ScaleOut));
-    b.Title("HelpTitle", helpPanel, 800, "How to Play");
-    Text& helpText = b.LabelNode("HelpText", helpPanel, 40, 80, 720, 340, kHelpText, 20, kWhite, Text::Align::Left);
+    Text& helpText = b.LabelNode("HelpText", helpPanel, 30, 80, 940, 290, kHelpText, 20, kWhite, Text::Align::Left);
     helpText.wrap = true;
-    b.Button("OffHelpObj", helpPanel, 330, 440, 140, 56, art::kButtonRed, "Close", 24, [&controller] { controller.OffHelpObj(); });
+    b.Button("OffHelpObj", helpPanel, 430, 384, 140, 56, art::kButtonRed, "Close", 24, [&controller] { controller.OffHelpObj(); });
     controller.HelpObj = help;
 
     GameObject* quit = HiddenCover(b, "QuitObj");
