@@ -3,6 +3,7 @@
 #include "online/ControleTurn.h"
 #include "online/Player.h"
 #include "online/TableStakes.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
 #include "profile/Profile.h"
 
@@ -17,6 +18,17 @@ double Now() {
 }
 // After a look at the cards the bot decides the rest of its turn a moment later.
 constexpr double kAfterSee = 0.3;
+
+// A tap on the named button, as a person's: nothing happens unless it is shown and enabled.
+bool Press(const char* name) {
+    GameObject* o = GameObject::Find(name);
+    auto* button = o ? o->GetComponent<engine::Button>() : nullptr;
+    return button && button->Press();
+}
+bool Shown(const char* name) {
+    GameObject* o = GameObject::Find(name);
+    return o && o->activeInHierarchy();
+}
 }  // namespace
 
 OnlineBot::OnlineBot(uint64_t seed) : rng_(seed) {}
@@ -45,12 +57,14 @@ void OnlineBot::Update() {
     }
 
     if (t->SideReqCall && !answered_) {
-        answered_ = true;
-        const Answer a = ChooseAnswer();
-        if (s && a == Answer::Accept) s->giveShowYes();
-        if (s && a == Answer::Decline) s->giveShowNo();
+        if (!answerChosen_) {
+            answerChosen_ = true;
+            answer_ = ChooseAnswer();
+        }
+        answered_ = GiveAnswer(answer_);
     } else if (!t->SideReqCall) {
         answered_ = false;
+        answerChosen_ = false;
     }
 
     if (!s || !s->ispakistan || !t->isCardassign || t->i_Pack) {
@@ -62,6 +76,8 @@ void OnlineBot::Update() {
         actedThisTurn_ = false;
     }
     if (actedThisTurn_ || Now() - turnSince_ < thinkSeconds) return;
+    // The controls open a moment after the turn arrives.
+    if (usePanel && !Shown("BackImgObj")) return;
     const Move m = Choose();
     if (m == Move::Think) return;
     if (m == Move::See) {
@@ -69,8 +85,14 @@ void OnlineBot::Update() {
         turnSince_ = Now() - thinkSeconds + kAfterSee;
         return;
     }
-    actedThisTurn_ = true;
-    Act(m);
+    actedThisTurn_ = Act(m);
+}
+
+bool OnlineBot::GiveAnswer(Answer a) {
+    if (a == Answer::Ignore) return true;
+    if (usePanel) return Press(a == Answer::Accept ? "YesSideShowBtn" : "NoSideShowBtn");
+    if (Player* s = seat()) a == Answer::Accept ? s->giveShowYes() : s->giveShowNo();
+    return true;
 }
 
 void OnlineBot::CountRound() {
@@ -106,13 +128,14 @@ OnlineBot::Answer OnlineBot::ChooseAnswer() {
     return r < 0.5 ? Answer::Accept : r < 0.8 ? Answer::Decline : Answer::Ignore;
 }
 
-void OnlineBot::Act(Move m) {
+bool OnlineBot::Act(Move m) {
     ControleTurn* t = turn();
     Player* s = seat();
-    if (!t || !s) return;
+    if (!t || !s) return true;
     const bool stakesNeeded = m == Move::Chaal || m == Move::Double || m == Move::SideShow || m == Move::Show;
     // A stake the balance cannot cover would do nothing: the bot packs instead.
     if (stakesNeeded && OnlineBalance() < s->bootAmt) m = Move::Pack;
+    if (usePanel) return ActOnPanel(m);
     switch (m) {
     case Move::See:
         s->seePNow();
@@ -136,13 +159,38 @@ void OnlineBot::Act(Move m) {
     case Move::LetTimeOut:
     case Move::Think: break;
     }
+    return true;
+}
+
+bool OnlineBot::ActOnPanel(Move m) {
+    Player* s = seat();
+    switch (m) {
+    case Move::See: return Press("SeeBtnObj") || Press("ChaalBtnObj");
+    case Move::Chaal: return Press("ChaalBtnObj");
+    case Move::Double:
+        if (s->bootAmt * 2.0f <= s->IncBootLimt && OnlineBalance() >= s->bootAmt * 2.0f) Press("PlusObj");
+        return Press("ChaalBtnObj");
+    case Move::Pack: return Press("PackBtnObj");
+    case Move::SideShow: return Press("SideShowBtnObj") || Press("ChaalBtnObj");
+    case Move::Show: return Press("ShowBtnObj") || Press("ChaalBtnObj");
+    case Move::StandUp:
+        if (!Shown("StandUpBtnObj")) Press("MenuBtn");
+        if (Press("StandUpBtnObj")) return true;
+        Press("MenuBtn");  // closes the menu again
+        return Press("ChaalBtnObj");
+    case Move::LetTimeOut:
+    case Move::Think: break;
+    }
+    return true;
 }
 
 engine::Sequence OnlineBot::SitAgainLater() {
     co_await engine::Wait(watchSeconds);
     sitting_ = false;
     ControleTurn* t = turn();
-    if (t && t->isWatchany && OnlineBalance() > TableBoot()) t->SitDownAgain();
+    if (!t || !t->isWatchany || !sitAgain || OnlineBalance() <= TableBoot()) co_return;
+    if (usePanel) Press("SitBtn");
+    else t->SitDownAgain();
 }
 
 }  // namespace tp
