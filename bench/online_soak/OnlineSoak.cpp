@@ -1,7 +1,8 @@
 // The online soak (not in CI): teenpatti-server and five bot processes of the game binary for
 // 30 minutes (--minutes), then the figures: rounds completed, stalls (no round decided for
-// 120 s of game time), crashes (a bot that died), and the chip balance check over every
-// bot's preference store.
+// 120 s of game time while a bot is at the table), crashes (a bot that died; one out of chips
+// leaves with status 3 and is counted apart), and the chip balance check over every bot's
+// preference store.
 //   online_soak [--minutes M] [--time-scale S] [--bots N]
 #include <fcntl.h>
 #include <signal.h>
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
     }
 
     static const std::regex re(R"(round n=\d+ t=[\d.]+ pot=(\d+) extra=(\d+))");
-    int crashes = 0, stalls = 0;
+    int crashes = 0, stalls = 0, broke = 0;
     size_t botRounds = 0;
     std::vector<Clock::time_point> results;  // wall time of every new round line, all bots
     const auto end = start + std::chrono::duration<double>(minutes * 60.0);
@@ -102,8 +103,13 @@ int main(int argc, char** argv) {
             if (b.pid > 0) {
                 int status = 0;
                 if (::waitpid(b.pid, &status, WNOHANG) == b.pid) {
-                    ++crashes;
-                    std::fprintf(stderr, "soak: %s exited (status %d)\n", b.dir.c_str(), status);
+                    // Status 3: the bot ran out of chips and left; anything else is a crash.
+                    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
+                        ++broke;
+                    } else {
+                        ++crashes;
+                        std::fprintf(stderr, "soak: %s exited (status %d)\n", b.dir.c_str(), status);
+                    }
                     b.pid = -1;
                 }
             }
@@ -163,8 +169,8 @@ int main(int argc, char** argv) {
     }
     const double expected = kStartChips * botCount;
     const bool chipsOk = total <= expected + 1.0 && total >= expected - tied - 1.0;
-    std::printf("minutes=%.1f time_scale=%.1f bots=%d table_rounds=%zu bot_rounds=%zu stalls=%d crashes=%d chips=%.0f expected=%.0f tied_pots=%.0f chips_ok=%d\n",
-                minutes, timeScale, botCount, tableRounds, botRounds, stalls, crashes, total, expected, tied, chipsOk ? 1 : 0);
+    std::printf("minutes=%.1f time_scale=%.1f bots=%d table_rounds=%zu bot_rounds=%zu stalls=%d crashes=%d broke=%d chips=%.0f expected=%.0f tied_pots=%.0f chips_ok=%d\n",
+                minutes, timeScale, botCount, tableRounds, botRounds, stalls, crashes, broke, total, expected, tied, chipsOk ? 1 : 0);
     fs::remove_all(root);
     return stalls == 0 && crashes == 0 && chipsOk ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include "online/NetworkManeger.h"
 #include "online/OnlineBot.h"
 #include "online/Player.h"
+#include "online/TableStakes.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -163,6 +164,12 @@ OnlineRunResult PlayOnlineTable(const AppOptions& options) {
                 if (client.InRoom()) client.LeaveRoom();
                 break;
             }
+            // A bot that can no longer pay the table's boot has no more rounds to play.
+            if (client.InRoom() && !chipsInPlay && table && OnlineBalance() < TableBoot()) {
+                result.outOfChips = true;
+                client.LeaveRoom();
+                break;
+            }
             if (now - lastProgress > kGiveUpSeconds) {
                 result.error = "no round for " + std::to_string(static_cast<int>(kGiveUpSeconds)) + " s of game time";
                 break;
@@ -190,6 +197,11 @@ int RunHeadlessOnline(const AppOptions& options) {
         return 2;
     }
     const OnlineRunResult r = PlayOnlineTable(options);
+    if (r.outOfChips) {
+        std::fprintf(stderr, "teenpatti: out of chips for the table's boot\n");
+        std::printf("rounds=%d wins=%d chips=%.0f\n", r.rounds, r.wins, static_cast<double>(r.chips));
+        return kOutOfChipsStatus;
+    }
     if (!r.error.empty()) {
         std::fprintf(stderr, "teenpatti: %s\n", r.error.c_str());
         std::printf("rounds=%d wins=%d chips=%.0f\n", r.rounds, r.wins, static_cast<double>(r.chips));

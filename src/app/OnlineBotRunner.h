@@ -14,7 +14,11 @@ struct OnlineRunResult {
     int wins = 0;
     float chips = 0.0f;
     std::string error;  // empty when the run ended as asked
+    bool outOfChips = false;  // left because the balance no longer pays the table's boot
 };
+
+// Exit status of a bot that ran out of chips before its rounds were played.
+inline constexpr int kOutOfChipsStatus = 3;
 
 // Game mode of a --mode name: simple 1, joker 2, muflis 4, hukam 5; 0 when unknown.
 int OnlineModeByName(const std::string& name);
