@@ -106,11 +106,17 @@ int RunLiveScreenshot(engine::Engine& engine, const AppOptions& options, OnlineB
     for (size_t k = nextPress; k < options.press.size(); ++k)
         std::fprintf(stderr, "teenpatti: --press %s: not tapped, it never showed\n", options.press[k].c_str());
     window->DrawNow();
-    if (!window->SaveScreenshot(options.screenshot, error)) {
-        std::fprintf(stderr, "teenpatti: %s\n", error.c_str());
-        return 1;
+    const bool saved = window->SaveScreenshot(options.screenshot, error);
+    if (!saved) std::fprintf(stderr, "teenpatti: %s\n", error.c_str());
+    // Leave the table properly, so the seat is free at once for the next run.
+    if (auto* client = net::Client::CurrentOrNull(); client && client->InRoom()) {
+        client->LeaveRoom();
+        for (int i = 0; i < 10 && client->InRoom(); ++i) {
+            engine.Frame(kFrame);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
-    return 0;
+    return saved ? 0 : 1;
 }
 
 }  // namespace
