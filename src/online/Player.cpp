@@ -286,6 +286,9 @@ void Player::isGiveShowOff() {
 
 void Player::ResetPlayerVal() {
     AskPanel("RestFunc");
+    // The panel's cards and its pack mark belong to one round: without this a user who
+    // packed once would never get his controls again.
+    if (mine_) AskPanel("DefaulCard");
     is_see = is_chaal = is_pack = is_giveSideShow = isWon = Onsee = is_side_show = is_show = false;
     isstartGame = false;
     bootAmt = TableBoot();

@@ -373,5 +373,30 @@ TEST_F(OnlineTablePlay, AUserAndFourBotsFillTheTableAndTheUserSeesEveryStageOfAR
     picture("watching");
 }
 
+// A user who packs gets his controls back in the next round: the panel's pack mark belongs to
+// one round only.
+TEST_F(OnlineTablePlay, AUserWhoPackedGetsHisControlsAgainInTheNextRound) {
+    a_ = NewGame();
+    ASSERT_TRUE(a_->EnterTable());
+    b_ = NewGame();
+    ASSERT_TRUE(b_->EnterTable());
+    const auto firstMover = [&]() -> Game* {
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < deadline) {
+            if (a_->Run([] { return Game::Shown("BackImgObj"); })) return a_.get();
+            if (b_->Run([] { return Game::Shown("BackImgObj"); })) return b_.get();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return nullptr;
+    };
+    Game* packer = firstMover();
+    ASSERT_NE(packer, nullptr) << "nobody's controls opened";
+    ASSERT_TRUE(packer->Run([packer] { return packer->Press("PackBtnObj"); }));
+    EXPECT_TRUE(packer->WaitFor([] { return !Game::Shown("BackImgObj"); }));
+    // The other player wins alone; in the next round the packer's turn opens his controls.
+    EXPECT_TRUE(packer->WaitFor([] { return Game::Shown("BackImgObj"); }, 90))
+        << "the controls never opened again after a pack";
+}
+
 }  // namespace
 }  // namespace tp::testing
