@@ -86,9 +86,9 @@ TEST_F(BadInput, OperationsInTheWrongStateAreRefused) {
         std::string room = "w" + std::to_string(n++);
         if (tc.inRoom) {
             if (tc.master) {
-                Create(*c, RoomSpec{room});
+                Create(*c, RoomSetup{room});
             } else {
-                Create(*owner, RoomSpec{room});
+                Create(*owner, RoomSetup{room});
                 Join(*c, room);
             }
         }
@@ -168,7 +168,7 @@ class Silent : public RelayTest {
 
 TEST_F(Silent, SilentPeerIsDroppedWithATimeoutAndLeavesItsRoom) {
     auto owner = Connect();
-    Create(*owner, RoomSpec{"quiet"});
+    Create(*owner, RoomSetup{"quiet"});
     RawClient mute(server_->port(), /*answerPings=*/false);
     mute.Hello();
     mute.Send(JoinRoomMsg("quiet"));
@@ -188,7 +188,7 @@ class SlowReader : public RelayTest {
 
 TEST_F(SlowReader, ClientThatNeverReadsIsDroppedOnceItsQueueOverflows) {
     auto sender = Connect();
-    Create(*sender, RoomSpec{"slow"});
+    Create(*sender, RoomSetup{"slow"});
     // A tiny receive buffer, and the test never reads: the server's queue must fill.
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     int small = 4096;

@@ -38,8 +38,8 @@ protected:
     std::vector<std::unique_ptr<server::RelayServer>> nodes_;
 };
 
-RoomSpec Keyed(const std::string& name) {
-    RoomSpec s;
+RoomSetup Keyed(const std::string& name) {
+    RoomSetup s;
     s.name = name;
     s.props = {IntProp("Simple11", 1)};
     s.lobbyProps = {"Simple11", "ai"};

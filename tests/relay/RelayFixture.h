@@ -24,7 +24,7 @@ inline proto::Property IntProp(const std::string& key, int v) {
     return p;
 }
 
-struct RoomSpec {
+struct RoomSetup {
     std::string name;
     std::string lobby = "FriendsLobby";
     unsigned maxPlayers = 5;
@@ -34,7 +34,7 @@ struct RoomSpec {
     std::vector<std::string> lobbyProps;
 };
 
-inline Out CreateRoomMsg(const RoomSpec& s) {
+inline Out CreateRoomMsg(const RoomSetup& s) {
     Out m;
     auto* c = m.mutable_create_room();
     c->set_name(s.name);
@@ -109,8 +109,8 @@ protected:
         return c;
     }
     // Creates a room and answers the creator's JoinedRoom.
-    Msg Create(RawClient& c, const RoomSpec& spec) {
-        c.Send(CreateRoomMsg(spec));
+    Msg Create(RawClient& c, const RoomSetup& setup) {
+        c.Send(CreateRoomMsg(setup));
         auto m = c.WaitFor(Msg::kJoinedRoom);
         EXPECT_TRUE(m) << "room not created";
         return m ? *m : Msg{};

@@ -28,12 +28,12 @@ TEST_F(RelayRules, LobbyMembersGetRoomListsWithOnlyLobbyVisibleProperties) {
     EXPECT_EQ(first->room_list().rooms_size(), 0);
 
     auto host = Connect();
-    RoomSpec spec;
-    spec.name = "t1";
-    spec.props = {IntProp("Simple11", 1), IntProp("secret", 9)};
-    spec.lobbyProps = {"Simple11", "ai"};
-    Create(*host, spec);
-    RoomSpec hidden;
+    RoomSetup setup;
+    setup.name = "t1";
+    setup.props = {IntProp("Simple11", 1), IntProp("secret", 9)};
+    setup.lobbyProps = {"Simple11", "ai"};
+    Create(*host, setup);
+    RoomSetup hidden;
     hidden.name = "private1";
     hidden.visible = false;
     auto other = Connect();
@@ -62,11 +62,11 @@ TEST_F(RelayRules, LobbyMembersGetRoomListsWithOnlyLobbyVisibleProperties) {
 
 TEST_F(RelayRules, GameVersionPartitionsRoomsAndLobbies) {
     auto a = Connect("", "0.1");
-    RoomSpec spec;
-    spec.name = "shared-name";
-    spec.props = {IntProp("Joker4", 1)};
-    spec.lobbyProps = {"Joker4"};
-    Create(*a, spec);
+    RoomSetup setup;
+    setup.name = "shared-name";
+    setup.props = {IntProp("Joker4", 1)};
+    setup.lobbyProps = {"Joker4"};
+    Create(*a, setup);
 
     auto b = Connect("", "0.2");
     b->Send(JoinRoomMsg("shared-name"));
@@ -78,13 +78,13 @@ TEST_F(RelayRules, GameVersionPartitionsRoomsAndLobbies) {
     ASSERT_TRUE(list);
     EXPECT_EQ(list->room_list().rooms_size(), 0);
     // The same name is free in another version.
-    auto created = Create(*b, spec);
+    auto created = Create(*b, setup);
     EXPECT_TRUE(created.joined_room().created());
 }
 
 struct RandomCase {
     const char* what;
-    RoomSpec room;
+    RoomSetup room;
     std::vector<proto::Property> expected;
     unsigned expectedMax;
     int fillers;  // players already in the room besides its creator
@@ -118,8 +118,8 @@ TEST_P(JoinRandom, PicksOnlyOpenVisibleNotFullMatchingRooms) {
     }
 }
 
-RoomSpec Keyed(const char* key, unsigned maxPlayers = 5, bool open = true, bool visible = true) {
-    RoomSpec s;
+RoomSetup Keyed(const char* key, unsigned maxPlayers = 5, bool open = true, bool visible = true) {
+    RoomSetup s;
     s.maxPlayers = maxPlayers;
     s.open = open;
     s.visible = visible;
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RelayRules, RoomNamesGivenOrAssignedAreUnique) {
     auto a = Connect();
-    RoomSpec named;
+    RoomSetup named;
     named.name = "table";
     Create(*a, named);
     auto b = Connect();
@@ -167,14 +167,14 @@ TEST_F(RelayRules, RoomNamesGivenOrAssignedAreUnique) {
 
 TEST_F(RelayRules, ClosedOrFullRoomRefusesJoinByName) {
     auto a = Connect();
-    RoomSpec s;
+    RoomSetup s;
     s.name = "small";
     s.maxPlayers = 1;
     Create(*a, s);
     auto b = Connect();
     b->Send(JoinRoomMsg("small"));
     EXPECT_EQ(ErrorOf(*b), proto::ROOM_FULL);
-    RoomSpec closed;
+    RoomSetup closed;
     closed.name = "closed";
     closed.open = false;
     auto c = Connect();
@@ -187,7 +187,7 @@ TEST_F(RelayRules, ClosedOrFullRoomRefusesJoinByName) {
 
 TEST_F(RelayRules, ActorIdsCountFromOneAndAreNeverReused) {
     auto a = Connect("ann");
-    auto joined = Create(*a, RoomSpec{"r"});
+    auto joined = Create(*a, RoomSetup{"r"});
     EXPECT_EQ(joined.joined_room().actor_id(), 1);
     EXPECT_EQ(joined.joined_room().master_actor_id(), 1);
     auto b = Connect("bob");
@@ -219,7 +219,7 @@ TEST_F(RelayRules, ActorIdsCountFromOneAndAreNeverReused) {
 
 TEST_F(RelayRules, LowestPresentActorTakesOverWhenMasterLeaves) {
     auto a = Connect();
-    Create(*a, RoomSpec{"m"});
+    Create(*a, RoomSetup{"m"});
     auto b = Connect();
     Join(*b, "m");
     auto c = Connect();
@@ -250,7 +250,7 @@ TEST_F(RelayRules, LowestPresentActorTakesOverWhenMasterLeaves) {
 
 TEST_F(RelayRules, NetworkedObjectsAreReplayedToLateJoinersAndDieWithTheirOwner) {
     auto a = Connect();
-    Create(*a, RoomSpec{"o"});
+    Create(*a, RoomSetup{"o"});
     auto b = Connect();
     Join(*b, "o");
     a->Send(InstantiateMsg("Player", 1001));
@@ -289,7 +289,7 @@ TEST_F(RelayRules, NetworkedObjectsAreReplayedToLateJoinersAndDieWithTheirOwner)
 
 TEST_F(RelayRules, RemoteCallsReachTheirTargetsWithTheSenderStamped) {
     auto a = Connect();
-    Create(*a, RoomSpec{"rpc"});
+    Create(*a, RoomSetup{"rpc"});
     auto b = Connect();
     Join(*b, "rpc");
     auto c = Connect();
@@ -332,13 +332,13 @@ TEST_F(RelayRules, RemoteCallsReachTheirTargetsWithTheSenderStamped) {
 
 TEST_F(RelayRules, LeavingReturnsToTheMasterSide) {
     auto a = Connect();
-    Create(*a, RoomSpec{"back"});
+    Create(*a, RoomSetup{"back"});
     a->Send(LeaveRoomMsg());
     ASSERT_TRUE(a->WaitFor(Msg::kLeftRoom));
     // On the master side again: lobby, create and join work.
     a->Send(JoinLobbyMsg());
     EXPECT_TRUE(a->WaitFor(Msg::kJoinedLobby));
-    auto again = Create(*a, RoomSpec{"back"});
+    auto again = Create(*a, RoomSetup{"back"});
     EXPECT_EQ(again.joined_room().actor_id(), 1) << "an emptied room is gone; its name is free";
 }
 

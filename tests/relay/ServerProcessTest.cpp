@@ -44,7 +44,7 @@ TEST(ServerProcessChild, ServesClientsLogsConnectionsAndStopsCleanlyOnSigterm) {
         RawClient a(port), b(port);
         a.Hello();
         b.Hello();
-        a.Send(CreateRoomMsg(RoomSpec{"child-room"}));
+        a.Send(CreateRoomMsg(RoomSetup{"child-room"}));
         ASSERT_TRUE(a.WaitFor(Msg::kJoinedRoom));
         b.Send(JoinRoomMsg("child-room"));
         ASSERT_TRUE(b.WaitFor(Msg::kJoinedRoom));
