@@ -32,6 +32,7 @@
 #include "platform/engine/TestHost.h"
 #include "platform/net/Client.h"
 #include "server/relay/RelayServer.h"
+#include "../support/LocalServices.h"
 
 namespace tp::test {
 
@@ -173,9 +174,7 @@ protected:
     static int ClosedPort();
 
     Ports ports_;
-    std::unique_ptr<server::RelayServer> relay_;
-    httplib::Server web_;
-    std::thread webThread_;
+    testsupport::LocalServices services_;
     std::vector<std::unique_ptr<TableClient>> clients_;
 };
 

@@ -20,6 +20,7 @@
 
 #include "platform/engine/PlayerPrefs.h"
 #include "server/relay/RelayServer.h"
+#include "../support/LocalServices.h"
 
 extern char** environ;
 
@@ -67,16 +68,9 @@ struct Bot {
 class BotFaults : public ::testing::Test {
 protected:
     void SetUp() override {
-        server::RelayConfig config;
-        config.host = "127.0.0.1";
-        config.port = 0;
-        config.logConnections = false;
-        relay_ = std::make_unique<server::RelayServer>(config);
-        relay_->Start();
-        web_.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
-        webPort_ = web_.bind_to_any_port("127.0.0.1");
-        webThread_ = std::thread([this] { web_.listen_after_bind(); });
-        while (!web_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The bots are whole game processes: the relay keeps its usual lobby push.
+        services_.Start(server::RelayConfig{}.lobbyPushInterval);
+        webPort_ = services_.webPort();
         root_ = fs::temp_directory_path() / ("tp-faults-" + std::to_string(::getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
@@ -84,9 +78,7 @@ protected:
     }
     void TearDown() override {
         for (auto& b : bots_) Kill(b);
-        relay_->Stop();
-        web_.stop();
-        webThread_.join();
+        services_.Stop();
         fs::remove_all(root_);
     }
 
@@ -98,7 +90,7 @@ protected:
                                                << "/\", \"headless.timeScale\": " << kTimeScale << "}";
         const std::string out = (b.dir / "out.txt").string();
         const std::string seedText = std::to_string(seed), dirText = b.dir.string();
-        const std::string server = "127.0.0.1:" + std::to_string(relay_->port());
+        const std::string server = "127.0.0.1:" + std::to_string(services_.relayPort());
         std::vector<std::string> args = {TP_GAME_BIN, "--headless", "--bot", "--trace-chips", "--seed", seedText,
                                          "--data-dir", dirText, "--server", server};
         std::vector<char*> argv;
@@ -193,9 +185,7 @@ protected:
             for (auto& r : b.Rounds()) EXPECT_GT(r.chips, 0.0);
     }
 
-    std::unique_ptr<server::RelayServer> relay_;
-    httplib::Server web_;
-    std::thread webThread_;
+    testsupport::LocalServices services_;
     int webPort_ = 0;
     fs::path root_;
     std::vector<Bot> bots_;

@@ -276,26 +276,15 @@ void RoundClient::Drop() {
 // ---- fixture ---------------------------------------------------------------------------
 
 void RoundTest::SetUp() {
-    server::RelayConfig config;
-    config.host = "127.0.0.1";
-    config.port = 0;
-    config.logConnections = false;
-    config.lobbyPushInterval = 0.02;
-    relay_ = std::make_unique<server::RelayServer>(config);
-    relay_->Start();
-    ports_.relay = relay_->port();
-    web_.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
-    ports_.web = web_.bind_to_any_port("127.0.0.1");
-    webThread_ = std::thread([this] { web_.listen_after_bind(); });
-    while (!web_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    services_.Start();
+    ports_.relay = services_.relayPort();
+    ports_.web = services_.webPort();
     t0_ = std::chrono::steady_clock::now();
 }
 
 void RoundTest::TearDown() {
     clients_.clear();
-    if (relay_) relay_->Stop();
-    web_.stop();
-    if (webThread_.joinable()) webThread_.join();
+    services_.Stop();
 }
 
 RoundClient& RoundTest::Join(const std::string& nick, int gameMode) {

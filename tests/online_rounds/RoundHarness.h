@@ -29,6 +29,7 @@
 #include "platform/engine/TestHost.h"
 #include "platform/net/Client.h"
 #include "server/relay/RelayServer.h"
+#include "../support/LocalServices.h"
 
 namespace tp::rounds {
 
@@ -152,9 +153,7 @@ protected:
     double speed_ = 8.0;
     Ports ports_;
     std::chrono::steady_clock::time_point t0_;
-    std::unique_ptr<server::RelayServer> relay_;
-    httplib::Server web_;
-    std::thread webThread_;
+    testsupport::LocalServices services_;
     std::vector<std::unique_ptr<RoundClient>> clients_;
 };
 
