@@ -92,12 +92,7 @@ void GameClient::Main(std::string nick) {
     });
     ready_.set_value();
     while (!stop_) {
-        std::deque<std::function<void()>> tasks;
-        {
-            std::lock_guard l(m_);
-            tasks.swap(tasks_);
-        }
-        for (auto& t : tasks) t();
+        tasks_.RunPending();
         engine.Frame(0.005);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -107,12 +102,7 @@ void GameClient::Main(std::string nick) {
 }
 
 bool GameClient::WaitUntil(const std::function<bool(Client&)>& pred, double timeout) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (Run([&](Client& c) { return pred(c); })) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return tasks_.WaitFor([&] { return pred(*client_); }, timeout);
 }
 
 void GameClient::MakeTable() {

@@ -21,6 +21,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/net/Client.h"
 #include "platform/net/NetworkView.h"
+#include "../support/ThreadTasks.h"
 
 namespace tp::test {
 
@@ -132,14 +133,7 @@ public:
     // Runs fn on the client's thread between frames and answers its result.
     template <class F>
     auto Run(F fn) -> decltype(fn(std::declval<Client&>())) {
-        using R = decltype(fn(std::declval<Client&>()));
-        std::packaged_task<R()> task([this, &fn] { return fn(*client_); });
-        auto fut = task.get_future();
-        {
-            std::lock_guard l(m_);
-            tasks_.push_back([&task] { task(); });
-        }
-        return fut.get();
+        return tasks_.Run([this, &fn] { return fn(*client_); });
     }
     // Polls pred on the client's thread each frame until it holds.
     bool WaitUntil(const std::function<bool(Client&)>& pred, double timeout = 3.0);
@@ -152,8 +146,7 @@ public:
 private:
     void Main(std::string nick);
     std::thread thread_;
-    std::mutex m_;
-    std::deque<std::function<void()>> tasks_;
+    tp::testsupport::ThreadTasks tasks_;
     std::atomic<bool> stop_{false};
     Client* client_ = nullptr;
     std::promise<void> ready_;

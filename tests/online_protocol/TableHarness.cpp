@@ -190,12 +190,7 @@ void TableClient::Main(Ports ports, bool hubOnly) {
     ready_.set_value();
 
     while (!stop_) {
-        std::deque<std::function<void()>> tasks;
-        {
-            std::lock_guard l(m_);
-            tasks.swap(tasks_);
-        }
-        for (auto& t : tasks) t();
+        tasks_.RunPending();
         host.Step(0.02);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -207,12 +202,7 @@ void TableClient::Main(Ports ports, bool hubOnly) {
 }
 
 bool TableClient::WaitFor(const std::function<bool(TableClient&)>& pred, double timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (Run([&](TableClient& c) { return pred(c); })) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return tasks_.WaitFor([&] { return pred(*this); }, timeout);
 }
 
 void TableClient::Pass(double realSeconds) {

@@ -33,6 +33,7 @@
 #include "platform/net/Client.h"
 #include "server/relay/RelayServer.h"
 #include "../support/LocalServices.h"
+#include "../support/ThreadTasks.h"
 
 namespace tp::test {
 
@@ -121,14 +122,7 @@ public:
     // Runs fn on the client's thread between frames and answers its result.
     template <class F>
     auto Run(F fn) -> decltype(fn(*this)) {
-        using R = decltype(fn(*this));
-        std::packaged_task<R()> task([this, &fn] { return fn(*this); });
-        auto fut = task.get_future();
-        {
-            std::lock_guard l(m_);
-            tasks_.push_back([&task] { task(); });
-        }
-        return fut.get();
+        return tasks_.Run([this, &fn] { return fn(*this); });
     }
     // Evaluates pred on the client's thread each frame until it holds or timeout passes.
     bool WaitFor(const std::function<bool(TableClient&)>& pred, double timeout = 5.0);
@@ -155,8 +149,7 @@ public:
 private:
     void Main(Ports ports, bool hubOnly);
     std::thread thread_;
-    std::mutex m_;
-    std::deque<std::function<void()>> tasks_;
+    testsupport::ThreadTasks tasks_;
     std::atomic<bool> stop_{false};
     std::promise<void> ready_;
     NetworkManeger* net_ = nullptr;

@@ -200,12 +200,7 @@ void RoundClient::Main(Ports ports) {
     ready_.set_value();
     constexpr double kFrame = 0.05;
     while (!stop_) {
-        std::deque<std::function<void()>> tasks;
-        {
-            std::lock_guard l(m_);
-            tasks.swap(tasks_);
-        }
-        for (auto& t : tasks) t();
+        tasks_.RunPending();
         // Follow the shared clock, a few frames at most per turn of the loop.
         const double target = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0_).count() * speed_;
         for (int i = 0; i < 4 && host.engine().gameTime() + kFrame <= target; ++i) host.Step(kFrame);
@@ -220,12 +215,7 @@ void RoundClient::Main(Ports ports) {
 }
 
 bool RoundClient::WaitFor(const std::function<bool(RoundClient&)>& pred, double timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (Run([&](RoundClient& c) { return pred(c); })) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return tasks_.WaitFor([&] { return pred(*this); }, timeout);
 }
 
 ControleTurn* RoundClient::turn() const {

@@ -30,6 +30,7 @@
 #include "platform/net/Client.h"
 #include "server/relay/RelayServer.h"
 #include "../support/LocalServices.h"
+#include "../support/ThreadTasks.h"
 
 namespace tp::rounds {
 
@@ -95,14 +96,7 @@ public:
 
     template <class F>
     auto Run(F fn) -> decltype(fn(*this)) {
-        using R = decltype(fn(*this));
-        std::packaged_task<R()> task([this, &fn] { return fn(*this); });
-        auto fut = task.get_future();
-        {
-            std::lock_guard l(m_);
-            tasks_.push_back([&task] { task(); });
-        }
-        return fut.get();
+        return tasks_.Run([this, &fn] { return fn(*this); });
     }
     // Evaluates pred on the client's thread each frame until it holds or timeout real seconds pass.
     bool WaitFor(const std::function<bool(RoundClient&)>& pred, double timeout = 20.0);
@@ -129,8 +123,7 @@ public:
 private:
     void Main(Ports ports);
     std::thread thread_;
-    std::mutex m_;
-    std::deque<std::function<void()>> tasks_;
+    testsupport::ThreadTasks tasks_;
     std::atomic<bool> stop_{false};
     std::promise<void> ready_;
     std::chrono::steady_clock::time_point t0_;
