@@ -27,7 +27,8 @@ FrameReader::Status FrameReader::Next(std::string_view& body) {
     size_t avail = buffer_.size() - offset_;
     if (avail < kFrameHeader) return Status::NeedMore;
     auto* p = reinterpret_cast<const unsigned char*>(buffer_.data() + offset_);
-    uint32_t size = (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+    uint32_t size =
+        (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
     if (size > maxBody_) {
         broken_ = true;
         return Status::TooLarge;

@@ -24,7 +24,8 @@ std::vector<Table> DealTables() {
     std::vector<Table> tables;
     for (int t = 0; t < kTables; ++t) {
         Table table{tp::MakeCardGrid(kSeats), tp::MakeCardGrid(kSeats), tp::MakeCardGrid(kSeats)};
-        for (int s = 0; s < kSeats; ++s) tp::PutHand(*table.g1, *table.g2, *table.g3, s, cards.SimpleMode());
+        for (int s = 0; s < kSeats; ++s)
+            tp::PutHand(*table.g1, *table.g2, *table.g3, s, cards.SimpleMode());
         tables.push_back(table);
     }
     return tables;
@@ -35,12 +36,14 @@ void BM_Chk2Cards(benchmark::State& state) {
     const auto tables = DealTables();
     std::vector<tp::patti3Simple> referees(kTables);
     for (int t = 0; t < kTables; ++t)
-        referees[static_cast<size_t>(t)].CardsAssign(tables[static_cast<size_t>(t)].g1, tables[static_cast<size_t>(t)].g2,
-                                                     tables[static_cast<size_t>(t)].g3, {1, 2, 3, 4, 5});
+        referees[static_cast<size_t>(t)].CardsAssign(
+            tables[static_cast<size_t>(t)].g1, tables[static_cast<size_t>(t)].g2,
+            tables[static_cast<size_t>(t)].g3, {1, 2, 3, 4, 5});
     size_t i = 0;
     for (auto _ : state) {
         auto& p = referees[i % kTables];
-        benchmark::DoNotOptimize(p.Chk2Cards(static_cast<int>(i % kSeats), static_cast<int>((i + 1) % kSeats)));
+        benchmark::DoNotOptimize(
+            p.Chk2Cards(static_cast<int>(i % kSeats), static_cast<int>((i + 1) % kSeats)));
         ++i;
     }
     tp::omni::Game_Mode = 0;

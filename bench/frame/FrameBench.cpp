@@ -28,7 +28,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const Clock::time_point kProcessStart = Clock::now();
 
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+double Ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
 
 double PeakMb() {
     rusage u{};
@@ -88,10 +90,13 @@ int main(int argc, char** argv) {
     const double p95 = times[std::min(times.size() - 1, times.size() * 95 / 100)];
     const double peak = PeakMb();
     auto verdict = [](bool ok) { return ok ? "ok" : "MISSED"; };
-    std::printf("first_frame_ms=%.1f (target 300: %s)\n", firstFrameMs, verdict(firstFrameMs <= 300));
-    std::printf("median_frame_ms=%.2f p95_frame_ms=%.2f max_frame_ms=%.2f frames=%d (target 8: %s)\n", median, p95,
-                times.back(), frames, verdict(median <= 8));
+    std::printf("first_frame_ms=%.1f (target 300: %s)\n", firstFrameMs,
+                verdict(firstFrameMs <= 300));
+    std::printf(
+        "median_frame_ms=%.2f p95_frame_ms=%.2f max_frame_ms=%.2f frames=%d (target 8: %s)\n",
+        median, p95, times.back(), frames, verdict(median <= 8));
     std::printf("peak_rss_mb=%.1f (target 120: %s)\n", peak, verdict(peak <= 120));
-    std::printf("textures=%zu texts=%zu\n", window->ui().cachedTextures(), window->ui().cachedTexts());
+    std::printf("textures=%zu texts=%zu\n", window->ui().cachedTextures(),
+                window->ui().cachedTexts());
     return 0;
 }

@@ -68,12 +68,14 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--bots")) botCount = std::stoi(argv[i + 1]);
     }
     const fs::path bin = fs::path(argv[0]).parent_path();
-    const fs::path root = fs::temp_directory_path() / ("tp-online-soak-" + std::to_string(::getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("tp-online-soak-" + std::to_string(::getpid()));
     fs::create_directories(root);
     const int relayPort = 25055 + ::getpid() % 1000, webPort = relayPort + 1000;
 
-    const pid_t server = Spawn({(bin / "teenpatti-server").string(), "--relay-port", std::to_string(relayPort), "--web-port",
-                                std::to_string(webPort), "--quiet", "--data-dir", (root / "server").string()},
+    const pid_t server = Spawn({(bin / "teenpatti-server").string(), "--relay-port",
+                                std::to_string(relayPort), "--web-port", std::to_string(webPort),
+                                "--quiet", "--data-dir", (root / "server").string()},
                                root / "server.out", root / "server.err");
     std::this_thread::sleep_for(std::chrono::seconds(1));
 
@@ -83,10 +85,12 @@ int main(int argc, char** argv) {
         Bot& b = bots[static_cast<size_t>(i)];
         b.dir = root / ("bot" + std::to_string(i));
         fs::create_directories(b.dir);
-        std::ofstream(b.dir / "settings.json") << "{\"internet.checkUrl\": \"http://127.0.0.1:" << webPort
-                                               << "/\", \"headless.timeScale\": " << timeScale << "}";
-        b.pid = Spawn({(bin / "teenpatti").string(), "--headless", "--bot", "--trace-chips", "--seed", std::to_string(100 + i),
-                       "--data-dir", b.dir.string(), "--server", "127.0.0.1:" + std::to_string(relayPort)},
+        std::ofstream(b.dir / "settings.json")
+            << "{\"internet.checkUrl\": \"http://127.0.0.1:" << webPort
+            << "/\", \"headless.timeScale\": " << timeScale << "}";
+        b.pid = Spawn({(bin / "teenpatti").string(), "--headless", "--bot", "--trace-chips",
+                       "--seed", std::to_string(100 + i), "--data-dir", b.dir.string(), "--server",
+                       "127.0.0.1:" + std::to_string(relayPort)},
                       b.dir / "out.txt", b.dir / "err.txt");
         b.lastRound = start;
     }
@@ -108,7 +112,8 @@ int main(int argc, char** argv) {
                         ++broke;
                     } else {
                         ++crashes;
-                        std::fprintf(stderr, "soak: %s exited (status %d)\n", b.dir.c_str(), status);
+                        std::fprintf(stderr, "soak: %s exited (status %d)\n", b.dir.c_str(),
+                                     status);
                     }
                     b.pid = -1;
                 }
@@ -169,8 +174,11 @@ int main(int argc, char** argv) {
     }
     const double expected = kStartChips * botCount;
     const bool chipsOk = total <= expected + 1.0 && total >= expected - tied - 1.0;
-    std::printf("minutes=%.1f time_scale=%.1f bots=%d table_rounds=%zu bot_rounds=%zu stalls=%d crashes=%d broke=%d chips=%.0f expected=%.0f tied_pots=%.0f chips_ok=%d\n",
-                minutes, timeScale, botCount, tableRounds, botRounds, stalls, crashes, broke, total, expected, tied, chipsOk ? 1 : 0);
+    std::printf(
+        "minutes=%.1f time_scale=%.1f bots=%d table_rounds=%zu bot_rounds=%zu stalls=%d crashes=%d "
+        "broke=%d chips=%.0f expected=%.0f tied_pots=%.0f chips_ok=%d\n",
+        minutes, timeScale, botCount, tableRounds, botRounds, stalls, crashes, broke, total,
+        expected, tied, chipsOk ? 1 : 0);
     fs::remove_all(root);
     return stalls == 0 && crashes == 0 && chipsOk ? 0 : 1;
 }

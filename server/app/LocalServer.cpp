@@ -32,7 +32,8 @@ bool ServiceAnswers(const std::string& host, int port, double timeoutSeconds) {
             std::string_view body;
             if (reader.Next(body) == proto::FrameReader::Status::Frame) {
                 proto::ServerMessage msg;
-                ok = msg.ParseFromArray(body.data(), static_cast<int>(body.size())) && msg.has_welcome();
+                ok = msg.ParseFromArray(body.data(), static_cast<int>(body.size())) &&
+                     msg.has_welcome();
                 io.stop();
                 return;
             }
@@ -52,7 +53,8 @@ bool ServiceAnswers(const std::string& host, int port, double timeoutSeconds) {
     return ok;
 }
 
-std::unique_ptr<ServerProcess> EnsureLocalServer(const std::string& host, int port, ServerOptions options) {
+std::unique_ptr<ServerProcess> EnsureLocalServer(const std::string& host, int port,
+                                                 ServerOptions options) {
     if (ServiceAnswers(host, port)) return nullptr;
     options.host = host;
     options.relayPort = port;
@@ -66,7 +68,8 @@ std::unique_ptr<ServerProcess> EnsureLocalServer(const std::string& host, int po
             if (ServiceAnswers(host, port)) return nullptr;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        throw std::runtime_error(std::string("no multiplayer service and none could be started: ") + e.what());
+        throw std::runtime_error(std::string("no multiplayer service and none could be started: ") +
+                                 e.what());
     }
 }
 

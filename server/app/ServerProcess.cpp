@@ -26,7 +26,9 @@ RelayConfig RelayConfigFrom(const ServerOptions& o) {
 
 ServerProcess::ServerProcess(ServerOptions options) : options_(std::move(options)) {}
 
-ServerProcess::~ServerProcess() { Stop(); }
+ServerProcess::~ServerProcess() {
+    Stop();
+}
 
 void ServerProcess::Start() {
     if (started_) return;
@@ -56,6 +58,8 @@ void ServerProcess::Stop() {
     started_ = false;
 }
 
-int ServerProcess::relayPort() const { return relay_ ? relay_->port() : options_.relayPort; }
+int ServerProcess::relayPort() const {
+    return relay_ ? relay_->port() : options_.relayPort;
+}
 
 }  // namespace tp::server

@@ -4,7 +4,8 @@
 //
 // Contract for server/web: when target tp_web exists and provides the header
 // "server/web/WebService.h" with
-//     std::unique_ptr<tp::server::ServicePart> tp::web::MakeWebService(const tp::server::ServerOptions&);
+//     std::unique_ptr<tp::server::ServicePart> tp::web::MakeWebService(const
+//     tp::server::ServerOptions&);
 // the server process starts it on options.webPort.
 #pragma once
 

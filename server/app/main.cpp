@@ -1,13 +1,14 @@
 // teenpatti-server: the multiplayer service and the game's other outside services in one
 // process. Stops cleanly on SIGTERM or SIGINT.
+#include <pthread.h>
+#include <sys/resource.h>
+
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <pthread.h>
-#include <algorithm>
 #include <thread>
-#include <sys/resource.h>
 
 #include "server/app/ServerProcess.h"
 
@@ -18,9 +19,11 @@ int main(int argc, char** argv) {
     CLI::App app{"Teen Patti server: multiplayer relay and web services"};
     app.add_option("--relay-port", o.relayPort, "relay (multiplayer) port")->capture_default_str();
     app.add_option("--web-port", o.webPort, "web endpoints port")->capture_default_str();
-    app.add_option("--directory", o.directory, "room directory: memory or redis://HOST:PORT")->capture_default_str();
+    app.add_option("--directory", o.directory, "room directory: memory or redis://HOST:PORT")
+        ->capture_default_str();
     app.add_option("--node-id", o.nodeId, "unique id of this relay node")->capture_default_str();
-    app.add_option("--advertise", o.advertise, "HOST:PORT other nodes send clients to (default 127.0.0.1:relay-port)");
+    app.add_option("--advertise", o.advertise,
+                   "HOST:PORT other nodes send clients to (default 127.0.0.1:relay-port)");
     app.add_option("--data-dir", o.dataDir, "data directory")->capture_default_str();
     app.add_option("--host", o.host, "address to listen on")->capture_default_str();
     app.add_option("--io-threads", o.ioThreads, "relay socket threads beside the logic thread")
@@ -58,7 +61,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "teenpatti-server: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "teenpatti-server: relay on port %d, node %s\n", server.relayPort(), o.nodeId.c_str());
+    std::fprintf(stderr, "teenpatti-server: relay on port %d, node %s\n", server.relayPort(),
+                 o.nodeId.c_str());
     int sig = 0;
     sigwait(&set, &sig);
     std::fprintf(stderr, "teenpatti-server: signal %d, stopping\n", sig);

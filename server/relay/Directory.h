@@ -39,7 +39,8 @@ public:
     // Publishes the room's current state (after a claim).
     virtual void Update(const DirectoryRoom& room) = 0;
     virtual void Remove(const std::string& gameVersion, const std::string& name) = 0;
-    virtual std::optional<DirectoryRoom> Find(const std::string& gameVersion, const std::string& name) = 0;
+    virtual std::optional<DirectoryRoom> Find(const std::string& gameVersion,
+                                              const std::string& name) = 0;
     // Every room of the version, in creation order; filtering is the caller's.
     virtual std::vector<DirectoryRoom> Rooms(const std::string& gameVersion) = 0;
     // Grows whenever a room of the version changes, on any node.
@@ -58,7 +59,8 @@ std::unique_ptr<Directory> MakeRedisDirectory(const std::string& url, const std:
                                               int nodeTtlSeconds = 5);
 
 // Lobby list and random-join filtering, shared by every directory.
-bool PropsMatch(const std::vector<proto::Property>& have, const google::protobuf::RepeatedPtrField<proto::Property>& expected);
+bool PropsMatch(const std::vector<proto::Property>& have,
+                const google::protobuf::RepeatedPtrField<proto::Property>& expected);
 bool ValuesEqual(const proto::Value& a, const proto::Value& b);
 
 }  // namespace tp::server

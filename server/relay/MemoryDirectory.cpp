@@ -8,12 +8,18 @@ namespace tp::server {
 bool ValuesEqual(const proto::Value& a, const proto::Value& b) {
     if (a.kind_case() != b.kind_case()) return false;
     switch (a.kind_case()) {
-        case proto::Value::kB: return a.b() == b.b();
-        case proto::Value::kI: return a.i() == b.i();
-        case proto::Value::kF: return a.f() == b.f();
-        case proto::Value::kS: return a.s() == b.s();
-        case proto::Value::kPlayer: return a.player() == b.player();
-        default: return true;
+        case proto::Value::kB:
+            return a.b() == b.b();
+        case proto::Value::kI:
+            return a.i() == b.i();
+        case proto::Value::kF:
+            return a.f() == b.f();
+        case proto::Value::kS:
+            return a.s() == b.s();
+        case proto::Value::kPlayer:
+            return a.player() == b.player();
+        default:
+            return true;
     }
 }
 
@@ -51,7 +57,8 @@ public:
         auto& v = versions_[gameVersion];
         if (v.rooms.erase(name)) ++v.version;
     }
-    std::optional<DirectoryRoom> Find(const std::string& gameVersion, const std::string& name) override {
+    std::optional<DirectoryRoom> Find(const std::string& gameVersion,
+                                      const std::string& name) override {
         auto& rooms = versions_[gameVersion].rooms;
         auto it = rooms.find(name);
         if (it == rooms.end()) return std::nullopt;
@@ -63,7 +70,9 @@ public:
         std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.created < b.created; });
         return out;
     }
-    uint64_t Version(const std::string& gameVersion) override { return versions_[gameVersion].version; }
+    uint64_t Version(const std::string& gameVersion) override {
+        return versions_[gameVersion].version;
+    }
     uint64_t NextSerial() override { return ++serial_; }
 
 private:
@@ -77,6 +86,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Directory> MakeMemoryDirectory() { return std::make_unique<MemoryDirectory>(); }
+std::unique_ptr<Directory> MakeMemoryDirectory() {
+    return std::make_unique<MemoryDirectory>();
+}
 
 }  // namespace tp::server

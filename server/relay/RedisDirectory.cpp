@@ -75,7 +75,8 @@ public:
         mine_.erase({gameVersion, name});
     }
 
-    std::optional<DirectoryRoom> Find(const std::string& gameVersion, const std::string& name) override {
+    std::optional<DirectoryRoom> Find(const std::string& gameVersion,
+                                      const std::string& name) override {
         Reply r = Exec({"HGET", RoomsKey(gameVersion), name});
         if (r->type != REDIS_REPLY_STRING) return std::nullopt;
         DirectoryRoom d;
@@ -126,7 +127,8 @@ public:
     }
 
     void Shutdown() override {
-        for (auto& [gv, name] : std::set<std::pair<std::string, std::string>>(mine_)) Remove(gv, name);
+        for (auto& [gv, name] : std::set<std::pair<std::string, std::string>>(mine_))
+            Remove(gv, name);
         Exec({"DEL", "tp:node:" + node_});
     }
 
@@ -158,10 +160,12 @@ private:
         }
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (!ctx_) Connect();
-            void* r = redisCommandArgv(ctx_, static_cast<int>(argv.size()), argv.data(), lens.data());
+            void* r =
+                redisCommandArgv(ctx_, static_cast<int>(argv.size()), argv.data(), lens.data());
             if (r) {
                 Reply reply(r);
-                if (reply->type == REDIS_REPLY_ERROR) throw std::runtime_error(std::string("redis: ") + reply->str);
+                if (reply->type == REDIS_REPLY_ERROR)
+                    throw std::runtime_error(std::string("redis: ") + reply->str);
                 return Reply(std::move(reply));
             }
             // The connection broke: reconnect once and retry.
@@ -233,14 +237,16 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Directory> MakeRedisDirectory(const std::string& url, const std::string& nodeId, int nodeTtlSeconds) {
+std::unique_ptr<Directory> MakeRedisDirectory(const std::string& url, const std::string& nodeId,
+                                              int nodeTtlSeconds) {
     std::string rest = url.substr(std::string("redis://").size());
     auto slash = rest.find('/');
     if (slash != std::string::npos) rest = rest.substr(0, slash);
     auto colon = rest.rfind(':');
     std::string host = colon == std::string::npos ? rest : rest.substr(0, colon);
     int port = colon == std::string::npos ? 6379 : std::atoi(rest.c_str() + colon + 1);
-    if (host.empty() || port <= 0 || port > 65535) throw std::runtime_error("bad directory url: " + url);
+    if (host.empty() || port <= 0 || port > 65535)
+        throw std::runtime_error("bad directory url: " + url);
     return std::make_unique<RedisDirectory>(host, port, nodeId, nodeTtlSeconds);
 }
 

@@ -96,19 +96,32 @@ void RelayCore::OnMessage(Client* c, const proto::ClientMessage& msg) {
         return;
     }
     switch (msg.body_case()) {
-        case M::kJoinLobby: return OnJoinLobby(c, msg.join_lobby());
-        case M::kLeaveLobby: return OnLeaveLobby(c);
-        case M::kCreateRoom: return OnCreateRoom(c, msg.create_room());
-        case M::kJoinRoom: return OnJoinRoom(c, msg.join_room());
-        case M::kJoinRandomRoom: return OnJoinRandom(c, msg.join_random_room());
-        case M::kLeaveRoom: return OnLeaveRoom(c);
-        case M::kSetNickName: return OnSetNickName(c, msg.set_nick_name());
-        case M::kSetMasterClient: return OnSetMaster(c, msg.set_master_client());
-        case M::kSetRoomProperties: return OnSetRoomProperties(c, msg.set_room_properties());
-        case M::kInstantiate: return OnInstantiate(c, msg.instantiate());
-        case M::kDestroyObject: return OnDestroyObject(c, msg.destroy_object());
-        case M::kRemoteCall: return OnRemoteCall(c, msg.remote_call());
-        default: Fail(c, proto::OP_FRAME, proto::UNKNOWN_KIND, "unknown message kind");
+        case M::kJoinLobby:
+            return OnJoinLobby(c, msg.join_lobby());
+        case M::kLeaveLobby:
+            return OnLeaveLobby(c);
+        case M::kCreateRoom:
+            return OnCreateRoom(c, msg.create_room());
+        case M::kJoinRoom:
+            return OnJoinRoom(c, msg.join_room());
+        case M::kJoinRandomRoom:
+            return OnJoinRandom(c, msg.join_random_room());
+        case M::kLeaveRoom:
+            return OnLeaveRoom(c);
+        case M::kSetNickName:
+            return OnSetNickName(c, msg.set_nick_name());
+        case M::kSetMasterClient:
+            return OnSetMaster(c, msg.set_master_client());
+        case M::kSetRoomProperties:
+            return OnSetRoomProperties(c, msg.set_room_properties());
+        case M::kInstantiate:
+            return OnInstantiate(c, msg.instantiate());
+        case M::kDestroyObject:
+            return OnDestroyObject(c, msg.destroy_object());
+        case M::kRemoteCall:
+            return OnRemoteCall(c, msg.remote_call());
+        default:
+            Fail(c, proto::OP_FRAME, proto::UNKNOWN_KIND, "unknown message kind");
     }
 }
 
@@ -142,7 +155,8 @@ void RelayCore::LeaveLobbySet(Client* c) {
 
 void RelayCore::OnJoinLobby(Client* c, const proto::JoinLobby& m) {
     if (c->room) return Fail(c, proto::OP_JOIN_LOBBY, proto::WRONG_STATE, "in a room");
-    if (m.lobby().size() > kMaxName) return Fail(c, proto::OP_JOIN_LOBBY, proto::BAD_REQUEST, "name too long");
+    if (m.lobby().size() > kMaxName)
+        return Fail(c, proto::OP_JOIN_LOBBY, proto::BAD_REQUEST, "name too long");
     LeaveLobbySet(c);
     c->lobby = m.lobby();
     c->inLobby = true;
@@ -295,19 +309,23 @@ void RelayCore::OnJoinRoom(Client* c, const proto::JoinRoom& m) {
     if (c->room) return Fail(c, proto::OP_JOIN_ROOM, proto::WRONG_STATE, "already in a room");
     auto it = rooms_.find(Key{c->gameVersion, m.name()});
     if (it == rooms_.end()) {
-        auto remote = m.name().size() <= kMaxName ? directory_->Find(c->gameVersion, m.name()) : std::nullopt;
-        if (remote && remote->node != config_.nodeId) return Redirect(c, *remote, proto::OP_JOIN_ROOM);
+        auto remote =
+            m.name().size() <= kMaxName ? directory_->Find(c->gameVersion, m.name()) : std::nullopt;
+        if (remote && remote->node != config_.nodeId)
+            return Redirect(c, *remote, proto::OP_JOIN_ROOM);
         return Fail(c, proto::OP_JOIN_ROOM, proto::ROOM_NOT_FOUND, "no room of that name");
     }
     Room& room = *it->second;
-    if (!room.options.is_open()) return Fail(c, proto::OP_JOIN_ROOM, proto::ROOM_CLOSED, "room is closed");
+    if (!room.options.is_open())
+        return Fail(c, proto::OP_JOIN_ROOM, proto::ROOM_CLOSED, "room is closed");
     if (room.options.max_players() != 0 && room.members.size() >= room.options.max_players())
         return Fail(c, proto::OP_JOIN_ROOM, proto::ROOM_FULL, "room is full");
     Enter(c, room, false);
 }
 
 void RelayCore::OnJoinRandom(Client* c, const proto::JoinRandomRoom& m) {
-    if (c->room) return Fail(c, proto::OP_JOIN_RANDOM_ROOM, proto::WRONG_STATE, "already in a room");
+    if (c->room)
+        return Fail(c, proto::OP_JOIN_RANDOM_ROOM, proto::WRONG_STATE, "already in a room");
     std::string lobby = !m.lobby().empty() ? m.lobby() : (c->inLobby ? c->lobby : std::string());
     // Matching uses what the lobby sees (the lobby-visible properties); oldest rooms fill first.
     for (auto& d : directory_->Rooms(c->gameVersion)) {
@@ -335,7 +353,8 @@ void RelayCore::OnLeaveRoom(Client* c) {
 }
 
 void RelayCore::OnSetNickName(Client* c, const proto::SetNickName& m) {
-    if (m.nick_name().size() > kMaxNick) return Fail(c, proto::OP_SET_NICK_NAME, proto::BAD_REQUEST, "name too long");
+    if (m.nick_name().size() > kMaxNick)
+        return Fail(c, proto::OP_SET_NICK_NAME, proto::BAD_REQUEST, "name too long");
     c->nickName = m.nick_name();
     if (!c->room) return;
     proto::ServerMessage out;
@@ -348,9 +367,12 @@ void RelayCore::OnSetNickName(Client* c, const proto::SetNickName& m) {
 void RelayCore::OnSetMaster(Client* c, const proto::SetMasterClient& m) {
     if (!c->room) return Fail(c, proto::OP_SET_MASTER_CLIENT, proto::WRONG_STATE, "not in a room");
     Room& room = *c->room;
-    if (room.master != c->actorId) return Fail(c, proto::OP_SET_MASTER_CLIENT, proto::NOT_MASTER, "only the master may name a master");
+    if (room.master != c->actorId)
+        return Fail(c, proto::OP_SET_MASTER_CLIENT, proto::NOT_MASTER,
+                    "only the master may name a master");
     if (!room.members.count(m.actor_id()))
-        return Fail(c, proto::OP_SET_MASTER_CLIENT, proto::BAD_REQUEST, "no such player in the room");
+        return Fail(c, proto::OP_SET_MASTER_CLIENT, proto::BAD_REQUEST,
+                    "no such player in the room");
     room.master = m.actor_id();
     proto::ServerMessage out;
     out.mutable_master_changed()->set_master_actor_id(room.master);
@@ -358,12 +380,14 @@ void RelayCore::OnSetMaster(Client* c, const proto::SetMasterClient& m) {
 }
 
 void RelayCore::OnSetRoomProperties(Client* c, const proto::SetRoomProperties& m) {
-    if (!c->room) return Fail(c, proto::OP_SET_ROOM_PROPERTIES, proto::WRONG_STATE, "not in a room");
+    if (!c->room)
+        return Fail(c, proto::OP_SET_ROOM_PROPERTIES, proto::WRONG_STATE, "not in a room");
     Room& room = *c->room;
     proto::RoomOptions next = room.options;
     auto& props = *next.mutable_custom_props();
     for (auto& p : m.props()) {
-        auto it = std::find_if(props.begin(), props.end(), [&](auto& q) { return q.key() == p.key(); });
+        auto it =
+            std::find_if(props.begin(), props.end(), [&](auto& q) { return q.key() == p.key(); });
         if (it != props.end())
             *it->mutable_value() = p.value();
         else
@@ -372,7 +396,8 @@ void RelayCore::OnSetRoomProperties(Client* c, const proto::SetRoomProperties& m
     if (m.has_is_open()) next.set_is_open(m.is_open());
     if (m.has_is_visible()) next.set_is_visible(m.is_visible());
     if (next.ByteSizeLong() > 16 * 1024)
-        return Fail(c, proto::OP_SET_ROOM_PROPERTIES, proto::BAD_REQUEST, "room properties too large");
+        return Fail(c, proto::OP_SET_ROOM_PROPERTIES, proto::BAD_REQUEST,
+                    "room properties too large");
     room.options = std::move(next);
     proto::ServerMessage out;
     *out.mutable_room_changed()->mutable_options() = room.options;
@@ -385,12 +410,15 @@ void RelayCore::OnInstantiate(Client* c, const proto::Instantiate& m) {
     Room& room = *c->room;
     int id = m.view_id();
     // A client can only create views in its own range: owner x 1000 + n, n from 1 to 999.
-    if (id / 1000 != c->actorId || id % 1000 == 0 || m.prefab().empty() || m.prefab().size() > kMaxName)
-        return Fail(c, proto::OP_INSTANTIATE, proto::BAD_REQUEST, "view id outside the sender's range");
+    if (id / 1000 != c->actorId || id % 1000 == 0 || m.prefab().empty() ||
+        m.prefab().size() > kMaxName)
+        return Fail(c, proto::OP_INSTANTIATE, proto::BAD_REQUEST,
+                    "view id outside the sender's range");
     if (room.objects.size() >= kMaxObjectsPerRoom)
         return Fail(c, proto::OP_INSTANTIATE, proto::BAD_REQUEST, "too many objects in the room");
     for (auto& o : room.objects)
-        if (o.view_id() == id) return Fail(c, proto::OP_INSTANTIATE, proto::BAD_REQUEST, "view id in use");
+        if (o.view_id() == id)
+            return Fail(c, proto::OP_INSTANTIATE, proto::BAD_REQUEST, "view id in use");
     proto::NetObject obj;
     obj.set_view_id(id);
     obj.set_owner(c->actorId);
@@ -406,9 +434,11 @@ void RelayCore::OnDestroyObject(Client* c, const proto::DestroyObject& m) {
     Room& room = *c->room;
     auto it = std::find_if(room.objects.begin(), room.objects.end(),
                            [&](auto& o) { return o.view_id() == m.view_id(); });
-    if (it == room.objects.end()) return Fail(c, proto::OP_DESTROY_OBJECT, proto::BAD_REQUEST, "no such object");
+    if (it == room.objects.end())
+        return Fail(c, proto::OP_DESTROY_OBJECT, proto::BAD_REQUEST, "no such object");
     if (it->owner() != c->actorId && room.master != c->actorId)
-        return Fail(c, proto::OP_DESTROY_OBJECT, proto::NOT_MASTER, "only the owner or the master may destroy it");
+        return Fail(c, proto::OP_DESTROY_OBJECT, proto::NOT_MASTER,
+                    "only the owner or the master may destroy it");
     room.objects.erase(it);
     proto::ServerMessage out;
     out.mutable_object_destroyed()->set_view_id(m.view_id());
@@ -422,9 +452,13 @@ void RelayCore::OnRemoteCall(Client* c, const proto::RemoteCall& m) {
     const Client* except = nullptr;
     switch (m.target()) {
         case proto::ALL:  // the sender ran it already
-        case proto::OTHERS: except = c; break;
-        case proto::ALL_VIA_SERVER: break;
-        default: return Fail(c, proto::OP_REMOTE_CALL, proto::BAD_REQUEST, "unknown target");
+        case proto::OTHERS:
+            except = c;
+            break;
+        case proto::ALL_VIA_SERVER:
+            break;
+        default:
+            return Fail(c, proto::OP_REMOTE_CALL, proto::BAD_REQUEST, "unknown target");
     }
     proto::ServerMessage out;
     auto* e = out.mutable_remote_call();
@@ -471,7 +505,8 @@ void RelayCore::Tick(double now) {
     std::map<std::string, uint64_t> versions;
     for (auto& [key, members] : lobbies_) {
         auto v = versions.find(key.first);
-        if (v == versions.end()) v = versions.emplace(key.first, directory_->Version(key.first)).first;
+        if (v == versions.end())
+            v = versions.emplace(key.first, directory_->Version(key.first)).first;
         auto& s = seenVersion_[key];
         if (s == v->second && lastPushed_.count(key)) continue;
         s = v->second;
@@ -479,7 +514,9 @@ void RelayCore::Tick(double now) {
     }
 }
 
-void RelayCore::Heartbeat() { directory_->Heartbeat(); }
+void RelayCore::Heartbeat() {
+    directory_->Heartbeat();
+}
 
 void RelayCore::Shutdown() {
     shutdown_ = true;

@@ -10,7 +10,9 @@ namespace tp::server {
 
 RelayServer::RelayServer(RelayConfig config) : config_(std::move(config)), acceptor_(io_) {}
 
-RelayServer::~RelayServer() { Stop(); }
+RelayServer::~RelayServer() {
+    Stop();
+}
 
 void RelayServer::Log(const std::string& line) const {
     if (!config_.logConnections) return;
@@ -19,7 +21,8 @@ void RelayServer::Log(const std::string& line) const {
 
 void RelayServer::Start() {
     if (running_ || !workers_.empty()) return;
-    asio::ip::tcp::endpoint ep(asio::ip::make_address(config_.host), static_cast<unsigned short>(config_.port));
+    asio::ip::tcp::endpoint ep(asio::ip::make_address(config_.host),
+                               static_cast<unsigned short>(config_.port));
     asio::error_code ec;
     acceptor_.open(ep.protocol(), ec);
     if (!ec) acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
@@ -28,8 +31,8 @@ void RelayServer::Start() {
     if (ec) {
         asio::error_code ignored;
         acceptor_.close(ignored);
-        throw std::runtime_error("relay: cannot listen on " + config_.host + ":" + std::to_string(config_.port) +
-                                 ": " + ec.message());
+        throw std::runtime_error("relay: cannot listen on " + config_.host + ":" +
+                                 std::to_string(config_.port) + ": " + ec.message());
     }
     port_ = acceptor_.local_endpoint().port();
     if (config_.advertise.empty()) config_.advertise = "127.0.0.1:" + std::to_string(port_);
@@ -43,7 +46,8 @@ void RelayServer::Start() {
 
     for (int i = 0; i < config_.ioThreads; ++i) {
         auto w = std::make_unique<IoWorker>();
-        w->work = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(w->io.get_executor());
+        w->work = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(
+            w->io.get_executor());
         auto* raw = w.get();
         w->thread = std::thread([raw] { raw->io.run(); });
         workers_.push_back(std::move(w));
@@ -51,7 +55,8 @@ void RelayServer::Start() {
     running_ = true;
     stopping_ = false;
     io_.restart();
-    work_ = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(io_.get_executor());
+    work_ = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(
+        io_.get_executor());
     asio::co_spawn(io_, AcceptLoop(), asio::detached);
     asio::co_spawn(io_, TickLoop(), asio::detached);
     asio::co_spawn(io_, SweepLoop(), asio::detached);
@@ -59,10 +64,12 @@ void RelayServer::Start() {
         try {
             io_.run();
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "relay[%s]: network thread stopped: %s\n", config_.nodeId.c_str(), e.what());
+            std::fprintf(stderr, "relay[%s]: network thread stopped: %s\n", config_.nodeId.c_str(),
+                         e.what());
         }
     });
-    Log("listening on " + config_.host + ":" + std::to_string(port_) + " (directory " + config_.directory + ")");
+    Log("listening on " + config_.host + ":" + std::to_string(port_) + " (directory " +
+        config_.directory + ")");
 }
 
 bool RelayServer::Admit(const asio::ip::address& address) {
@@ -74,8 +81,10 @@ bool RelayServer::Admit(const asio::ip::address& address) {
 asio::awaitable<void> RelayServer::AcceptLoop() {
     while (!stopping_) {
         asio::error_code ec;
-        asio::io_context& home = workers_.empty() ? io_ : workers_[nextWorker_++ % workers_.size()]->io;
-        auto socket = co_await acceptor_.async_accept(home, asio::redirect_error(asio::use_awaitable, ec));
+        asio::io_context& home =
+            workers_.empty() ? io_ : workers_[nextWorker_++ % workers_.size()]->io;
+        auto socket =
+            co_await acceptor_.async_accept(home, asio::redirect_error(asio::use_awaitable, ec));
         if (ec) {
             if (stopping_ || ec == asio::error::operation_aborted) break;
             // Out of descriptors and the like: back off briefly rather than spin.
@@ -94,7 +103,8 @@ asio::awaitable<void> RelayServer::AcceptLoop() {
         session->Start();
         if (!admitted)
             session->Close(proto::TOO_MANY_CONNECTIONS,
-                           "more than " + std::to_string(config_.maxConnectionsPerAddress) + " connections from " + address);
+                           "more than " + std::to_string(config_.maxConnectionsPerAddress) +
+                               " connections from " + address);
     }
 }
 

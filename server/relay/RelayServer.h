@@ -27,8 +27,9 @@ public:
     RelayServer(const RelayServer&) = delete;
     RelayServer& operator=(const RelayServer&) = delete;
 
-    // Binds host:port and starts the network thread (once; a stopped server is not restarted). Throws std::runtime_error when the
-    // address cannot be bound or the directory cannot be reached.
+    // Binds host:port and starts the network thread (once; a stopped server is not restarted).
+    // Throws std::runtime_error when the address cannot be bound or the directory cannot be
+    // reached.
     void Start();
     void Stop();
 

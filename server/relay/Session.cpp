@@ -11,27 +11,41 @@
 namespace tp::server {
 
 namespace {
-constexpr auto kFlushGrace = std::chrono::seconds(2);  // a closing peer gets this long to read its goodbye
-constexpr size_t kKeepBuffer = 1024;                   // write buffer capacity kept between writes
-constexpr int kDirectSendBacklog = 32;                 // frame batches waiting for the logic
+constexpr auto kFlushGrace =
+    std::chrono::seconds(2);            // a closing peer gets this long to read its goodbye
+constexpr size_t kKeepBuffer = 1024;    // write buffer capacity kept between writes
+constexpr int kDirectSendBacklog = 32;  // frame batches waiting for the logic
 
 const char* CauseName(proto::DisconnectCause c) {
     switch (c) {
-        case proto::SERVER_SHUTDOWN: return "server shutdown";
-        case proto::TIMEOUT: return "timeout";
-        case proto::FRAME_TOO_LARGE: return "frame too large";
-        case proto::MALFORMED: return "malformed";
-        case proto::RATE_LIMIT: return "rate limit";
-        case proto::TOO_MANY_CONNECTIONS: return "too many connections";
-        case proto::SEND_OVERFLOW: return "send overflow";
-        case proto::PROTOCOL: return "protocol";
-        default: return "closed";
+        case proto::SERVER_SHUTDOWN:
+            return "server shutdown";
+        case proto::TIMEOUT:
+            return "timeout";
+        case proto::FRAME_TOO_LARGE:
+            return "frame too large";
+        case proto::MALFORMED:
+            return "malformed";
+        case proto::RATE_LIMIT:
+            return "rate limit";
+        case proto::TOO_MANY_CONNECTIONS:
+            return "too many connections";
+        case proto::SEND_OVERFLOW:
+            return "send overflow";
+        case proto::PROTOCOL:
+            return "protocol";
+        default:
+            return "closed";
     }
 }
 }  // namespace
 
-Session::Session(asio::ip::tcp::socket socket, RelayServer& server, uint64_t id, std::string address)
-    : socket_(std::move(socket)), server_(server), address_(std::move(address)), tokens_(server.config().rateBurst) {
+Session::Session(asio::ip::tcp::socket socket, RelayServer& server, uint64_t id,
+                 std::string address)
+    : socket_(std::move(socket)),
+      server_(server),
+      address_(std::move(address)),
+      tokens_(server.config().rateBurst) {
     describe_ = address_;
     asio::error_code ec;
     auto ep = socket_.remote_endpoint(ec);
@@ -53,7 +67,8 @@ Session::~Session() = default;
 void Session::Start() {
     client_ = server_.core().Attach(*this);
     auto self = shared_from_this();
-    asio::co_spawn(socket_.get_executor(), [self] { return self->Reader(); }, asio::detached);
+    asio::co_spawn(
+        socket_.get_executor(), [self] { return self->Reader(); }, asio::detached);
 }
 
 void Session::SendFrame(std::string_view frame) {
@@ -63,15 +78,18 @@ void Session::SendFrame(std::string_view frame) {
         std::lock_guard lock(mutex_);
         if (socketClosed_) return;
 #ifndef _WIN32
-        if (!writing_active_ && !writeQueued_ && out_.empty() && server_.logicBacklog() < kDirectSendBacklog) {
+        if (!writing_active_ && !writeQueued_ && out_.empty() &&
+            server_.logicBacklog() < kDirectSendBacklog) {
             // Nothing queued and the logic keeping up: write from this thread at once. This spares
             // the hop to the socket's thread and spreads the send cost, the relay's main one, over
             // both threads. A logic thread that falls behind leaves the writes to the socket's
             // thread, where frames queued meanwhile go out together.
-            ssize_t n = ::send(socket_.native_handle(), frame.data(), frame.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            ssize_t n = ::send(socket_.native_handle(), frame.data(), frame.size(),
+                               MSG_DONTWAIT | MSG_NOSIGNAL);
             if (n == static_cast<ssize_t>(frame.size())) return;
             if (n < 0) {
-                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return;  // the reader sees the broken socket
+                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                    return;  // the reader sees the broken socket
                 n = 0;
             }
             frame.remove_prefix(static_cast<size_t>(n));
@@ -100,7 +118,8 @@ void Session::Flush() {
     out_.clear();
     writing_active_ = true;
     auto self = shared_from_this();
-    asio::async_write(socket_, asio::buffer(writing_), [self](asio::error_code ec, size_t) { self->WriteDone(ec); });
+    asio::async_write(socket_, asio::buffer(writing_),
+                      [self](asio::error_code ec, size_t) { self->WriteDone(ec); });
 }
 
 void Session::WriteDone(asio::error_code ec) {
@@ -142,7 +161,8 @@ void Session::Close(proto::DisconnectCause cause, const std::string& reason) {
 
 void Session::CloseFromIo(proto::DisconnectCause cause, std::string reason) {
     auto self = shared_from_this();
-    asio::post(server_.io(), [self, cause, reason = std::move(reason)] { self->Close(cause, reason); });
+    asio::post(server_.io(),
+               [self, cause, reason = std::move(reason)] { self->Close(cause, reason); });
 }
 
 void Session::DetachOnLogic() {
@@ -178,7 +198,8 @@ asio::awaitable<void> Session::Reader() {
         if (readable) {
             co_await asio::post(socket_.get_executor(), asio::use_awaitable);
         } else {
-            co_await socket_.async_wait(asio::socket_base::wait_read, asio::redirect_error(asio::use_awaitable, ec));
+            co_await socket_.async_wait(asio::socket_base::wait_read,
+                                        asio::redirect_error(asio::use_awaitable, ec));
             if (ec) break;
         }
         if (finished_) break;
@@ -204,13 +225,16 @@ asio::awaitable<void> Session::Reader() {
                 if (st == proto::FrameReader::Status::NeedMore) break;
                 if (st == proto::FrameReader::Status::TooLarge) {
                     refused = true;
-                    CloseFromIo(proto::FRAME_TOO_LARGE, "frame over " + std::to_string(proto::kMaxFrameBody) + " bytes");
+                    CloseFromIo(proto::FRAME_TOO_LARGE,
+                                "frame over " + std::to_string(proto::kMaxFrameBody) + " bytes");
                     break;
                 }
                 if (!TakeToken()) {
                     refused = true;
-                    CloseFromIo(proto::RATE_LIMIT, "more than " + std::to_string(static_cast<int>(server_.config().rateLimit)) +
-                                                       " messages a second");
+                    CloseFromIo(proto::RATE_LIMIT,
+                                "more than " +
+                                    std::to_string(static_cast<int>(server_.config().rateLimit)) +
+                                    " messages a second");
                     break;
                 }
                 frames.emplace_back(body);
@@ -241,7 +265,8 @@ void Session::Check(Clock::time_point now) {
             std::lock_guard lock(mutex_);
             flushed = out_.empty() && !writing_active_;
         }
-        if (now - closeStarted_ > kFlushGrace || (flushed && now - closeStarted_ > std::chrono::milliseconds(200))) {
+        if (now - closeStarted_ > kFlushGrace ||
+            (flushed && now - closeStarted_ > std::chrono::milliseconds(200))) {
             auto self = shared_from_this();
             asio::post(socket_.get_executor(), [self] { self->Finish(nullptr); });
         }
@@ -249,7 +274,8 @@ void Session::Check(Clock::time_point now) {
     }
     Clock::time_point last{Clock::duration(lastReceived_.load())};
     if (now - last > std::chrono::duration<double>(cfg.idleTimeout)) {
-        Close(proto::TIMEOUT, "no data for " + std::to_string(static_cast<int>(cfg.idleTimeout)) + " s");
+        Close(proto::TIMEOUT,
+              "no data for " + std::to_string(static_cast<int>(cfg.idleTimeout)) + " s");
         return;
     }
     if (now - lastPing_ >= std::chrono::duration<double>(cfg.pingInterval)) {

@@ -39,7 +39,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     asio::awaitable<void> Reader();
-    void Flush();       // I/O thread: starts a write when none is under way
+    void Flush();  // I/O thread: starts a write when none is under way
     void WriteDone(asio::error_code ec);
     bool TakeToken();
     void CloseFromIo(proto::DisconnectCause cause, std::string reason);

@@ -64,8 +64,10 @@ bool WholeNumber(const std::string& s, size_t maxDigits) {
 std::vector<std::string> Split(const std::string& s, char sep) {
     std::vector<std::string> out(1);
     for (char c : s) {
-        if (c == sep) out.emplace_back();
-        else out.back() += c;
+        if (c == sep)
+            out.emplace_back();
+        else
+            out.back() += c;
     }
     return out;
 }
@@ -94,7 +96,8 @@ InvitationParse ParseInvitationQuery(const std::multimap<std::string, std::strin
         r.error = "tago must be 1 to 128 bytes";
         return r;
     }
-    if (!ValidUtf8(inv.tag) || HasControl(inv.tag, false) || inv.tag.find(' ') != std::string::npos) {
+    if (!ValidUtf8(inv.tag) || HasControl(inv.tag, false) ||
+        inv.tag.find(' ') != std::string::npos) {
         r.error = "tago must be printable text without blanks";
         return r;
     }
@@ -103,7 +106,8 @@ InvitationParse ParseInvitationQuery(const std::multimap<std::string, std::strin
         return r;
     }
     for (char c : inv.tagName) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         if (!ok) {
             r.error = "wtag must be letters, digits or _";
             return r;
@@ -114,11 +118,13 @@ InvitationParse ParseInvitationQuery(const std::multimap<std::string, std::strin
         return r;
     }
     inv.purpose = std::stoi(values[3]);
-    if (inv.message.size() > kMaxTextBytes || !ValidUtf8(inv.message) || HasControl(inv.message, true)) {
+    if (inv.message.size() > kMaxTextBytes || !ValidUtf8(inv.message) ||
+        HasControl(inv.message, true)) {
         r.error = "msgo must be UTF-8 text of at most 1024 bytes";
         return r;
     }
-    if (inv.data.empty() || inv.data.size() > kMaxTextBytes || !ValidUtf8(inv.data) || HasControl(inv.data, false)) {
+    if (inv.data.empty() || inv.data.size() > kMaxTextBytes || !ValidUtf8(inv.data) ||
+        HasControl(inv.data, false)) {
         r.error = "mago must be UTF-8 text of 1 to 1024 bytes";
         return r;
     }

@@ -1,7 +1,6 @@
 #include "server/web/WebService.h"
 
 #include <httplib.h>
-
 #include <sys/socket.h>
 
 #include <cstdio>
@@ -33,11 +32,16 @@ void AnswerError(httplib::Response& res, int status, const std::string& why) {
 // Statuses the library answers by itself.
 const char* Reason(int status) {
     switch (status) {
-        case 400: return "bad request";
-        case 404: return "not found";
-        case 413: return "request too large";
-        case 414: return "request line too long";
-        default: return "request refused";
+        case 400:
+            return "bad request";
+        case 404:
+            return "not found";
+        case 413:
+            return "request too large";
+        case 414:
+            return "request line too long";
+        default:
+            return "request refused";
     }
 }
 
@@ -53,7 +57,9 @@ struct WebService::Impl {
     int port = 0;
 
     void Routes(httplib::Server& s) {
-        s.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content(kWelcomePage, "text/html"); });
+        s.Get("/", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(kWelcomePage, "text/html");
+        });
         s.Get(R"(/sdate\.php)", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(FormatServerDate(clock()), "text/plain");
         });
@@ -80,25 +86,33 @@ struct WebService::Impl {
             res.set_content(j.dump(), kJson);
         });
         // Answers the handlers gave keep their body; the rest (no route) get a reason.
-        s.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            res.set_content(json{{"error", Reason(res.status)}}.dump(), kJson);
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-        s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            AnswerError(res, 500, "internal error");
-        });
+        s.set_error_handler(httplib::Server::HandlerWithResponse(
+            [](const httplib::Request&, httplib::Response& res) {
+                if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+                res.set_content(json{{"error", Reason(res.status)}}.dump(), kJson);
+                return httplib::Server::HandlerResponse::Handled;
+            }));
+        s.set_exception_handler(
+            [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+                AnswerError(res, 500, "internal error");
+            });
     }
 };
 
-WebService::WebService(server::ServerOptions options, Clock clock) : impl_(std::make_unique<Impl>()) {
+WebService::WebService(server::ServerOptions options, Clock clock)
+    : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
-    impl_->clock = clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); });
+    impl_->clock =
+        clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); });
 }
 
-WebService::~WebService() { Stop(); }
+WebService::~WebService() {
+    Stop();
+}
 
-void WebService::SetInvitationSink(InvitationSink sink) { impl_->sink = std::move(sink); }
+void WebService::SetInvitationSink(InvitationSink sink) {
+    impl_->sink = std::move(sink);
+}
 
 void WebService::Start() {
     if (impl_->http) return;
@@ -113,8 +127,10 @@ void WebService::Start() {
     const std::string& host = impl_->options.host;
     const int wanted = impl_->options.webPort;
     int bound = -1;
-    if (wanted == 0) bound = http->bind_to_any_port(host);
-    else if (http->bind_to_port(host, wanted)) bound = wanted;
+    if (wanted == 0)
+        bound = http->bind_to_any_port(host);
+    else if (http->bind_to_port(host, wanted))
+        bound = wanted;
     if (bound <= 0)
         throw std::runtime_error("web: cannot listen on " + host + ":" + std::to_string(wanted));
     impl_->port = bound;
@@ -136,7 +152,9 @@ void WebService::Stop() {
     impl_->port = 0;
 }
 
-int WebService::port() const { return impl_->http ? impl_->port : 0; }
+int WebService::port() const {
+    return impl_->http ? impl_->port : 0;
+}
 
 std::unique_ptr<server::ServicePart> MakeWebService(const server::ServerOptions& options) {
     return std::make_unique<WebService>(options);

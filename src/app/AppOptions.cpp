@@ -1,8 +1,7 @@
 #include "app/AppOptions.h"
 
-#include <cstdlib>
-
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 
 namespace tp {
 
@@ -22,7 +21,8 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& out) {
     app.add_flag("--bot", out.bot, "A seeded policy plays the user's seat");
     app.add_option("--rounds", out.rounds, "With --bot: rounds to play, then print the result line")
         ->check(CLI::NonNegativeNumber);
-    auto* seedOpt = app.add_option("--seed", seed, "Seed of the game's random source and of the bot");
+    auto* seedOpt =
+        app.add_option("--seed", seed, "Seed of the game's random source and of the bot");
     app.add_flag("--fast", out.fast, "Step the game clock without waiting for real time");
     app.add_flag("--trace-chips", out.traceChips, "Print every change of the user's chips");
     app.add_option("--mode", out.mode, "Online bot: quick play in simple, joker, muflis or hukam");
@@ -31,7 +31,8 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& out) {
     app.add_option("--screenshot", out.screenshot, "Render off-screen, write this PNG and exit");
     app.add_option("--after", out.after, "With --screenshot: seconds of game time to run first")
         ->check(CLI::NonNegativeNumber);
-    app.add_option("--press", out.press, "With --screenshot: tap the object of this name once it shows (repeatable)");
+    app.add_option("--press", out.press,
+                   "With --screenshot: tap the object of this name once it shows (repeatable)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -9,16 +9,16 @@
 namespace tp {
 
 struct AppOptions {
-    bool headless = false;  // no window: bots, soak and load runs
-    bool offline = false;   // start at the offline table instead of the menu
-    bool bot = false;       // a seeded policy presses the user's buttons
-    bool fast = false;      // step the game clock without waiting for real time
+    bool headless = false;    // no window: bots, soak and load runs
+    bool offline = false;     // start at the offline table instead of the menu
+    bool bot = false;         // a seeded policy presses the user's buttons
+    bool fast = false;        // step the game clock without waiting for real time
     bool traceChips = false;  // print each change of the user's chips on stdout
-    int rounds = 0;         // with --bot: stop after this many rounds (0 = play on)
+    int rounds = 0;           // with --bot: stop after this many rounds (0 = play on)
     std::optional<uint64_t> seed;
-    std::string dataDir;    // prefs.db and settings.json
-    std::string mode;       // online bot: simple, joker, muflis or hukam (default simple)
-    std::string server;     // online: HOST:PORT of the relay (default the settings')
+    std::string dataDir;     // prefs.db and settings.json
+    std::string mode;        // online bot: simple, joker, muflis or hukam (default simple)
+    std::string server;      // online: HOST:PORT of the relay (default the settings')
     std::string screenshot;  // render off-screen after `after` seconds, write this PNG, exit
     double after = 3.0;
     std::vector<std::string> press;  // screenshot runs: objects to tap by name

@@ -33,7 +33,8 @@ std::unique_ptr<server::ServerProcess> StartEmbeddedServer(const engine::Setting
     try {
         auto process = server::EnsureLocalServer(host, port, options);
         if (process)
-            std::fprintf(stderr, "teenpatti: game server started in-process (relay %s:%d, web port %d)\n",
+            std::fprintf(stderr,
+                         "teenpatti: game server started in-process (relay %s:%d, web port %d)\n",
                          host.c_str(), process->relayPort(), options.webPort);
         return process;
     } catch (const std::exception& e) {

@@ -1,8 +1,8 @@
 #include "app/HeadlessRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <algorithm>
 #include <exception>
 #include <memory>
 #include <random>
@@ -55,7 +55,8 @@ OfflineRunResult PlayOfflineTable(const AppOptions& options, std::FILE* out) {
         engine::Settings::Use(settings);
         prefs = std::make_shared<engine::SqlitePrefStore>(options.dataDir + "/prefs.db");
     } catch (const std::exception& e) {
-        result.error = std::string("cannot open the preference store in ") + options.dataDir + ": " + e.what();
+        result.error =
+            std::string("cannot open the preference store in ") + options.dataDir + ": " + e.what();
         return result;
     }
     engine::PlayerPrefs::Use(prefs);
@@ -74,7 +75,8 @@ OfflineRunResult PlayOfflineTable(const AppOptions& options, std::FILE* out) {
     engine::Subscription trace;
     if (options.traceChips && out != nullptr) {
         trace = playerOffline::ChipsChanged.Subscribe([out](float chips, bool stored) {
-            std::fprintf(out, "%s %.0f\n", stored ? "chips" : "chips-pending", static_cast<double>(chips));
+            std::fprintf(out, "%s %.0f\n", stored ? "chips" : "chips-pending",
+                         static_cast<double>(chips));
             std::fflush(out);
         });
     }
@@ -92,7 +94,8 @@ OfflineRunResult PlayOfflineTable(const AppOptions& options, std::FILE* out) {
     while (!engine.quitRequested()) {
         engine.Frame(kHeadlessFrame);
         const double now = engine.gameTime();
-        if (!options.fast) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(now));
+        if (!options.fast)
+            std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(now));
         if (!table) table = FindOnTag<GamePlay>("game_Play");
         if (!table) {
             result.error = "the offline table has no round controller";
@@ -129,7 +132,8 @@ OfflineRunResult PlayOfflineTable(const AppOptions& options, std::FILE* out) {
 
 int RunHeadlessOffline(const AppOptions& options) {
     if (!options.offline) {
-        std::fprintf(stderr, "teenpatti: --headless runs only the offline table so far; add --offline\n");
+        std::fprintf(stderr,
+                     "teenpatti: --headless runs only the offline table so far; add --offline\n");
         return 2;
     }
     if (!options.bot) {

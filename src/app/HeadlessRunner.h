@@ -6,20 +6,19 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include <vector>
 
 #include "app/AppOptions.h"
 
 namespace tp {
 
 struct OfflineRunResult {
-    int rounds = 0;          // rounds decided
-    int wins = 0;            // rounds the user won (a split pot counts)
-    float aiCash = 0.0f;     // the stored "AiCash" at the end
-    double gameSeconds = 0;  // game time simulated
-    double longestRound = 0; // game seconds from a deal to the round's decision
+    int rounds = 0;                    // rounds decided
+    int wins = 0;                      // rounds the user won (a split pot counts)
+    float aiCash = 0.0f;               // the stored "AiCash" at the end
+    double gameSeconds = 0;            // game time simulated
+    double longestRound = 0;           // game seconds from a deal to the round's decision
     std::vector<double> roundSeconds;  // each round's, deal to decision
-    std::string error;       // empty when the run ended as asked
+    std::string error;                 // empty when the run ended as asked
 };
 
 // Game seconds the table may stand still (nothing booked, nothing dealt, nothing decided)

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <random>
 #include <thread>
@@ -31,7 +31,9 @@ namespace {
 // A stop asked by a signal: the bot leaves at the next point where none of its chips are in
 // a pot, so that stopping a run never loses them.
 std::atomic<bool> gStopAsked{false};
-extern "C" void AskStop(int) { gStopAsked = true; }
+extern "C" void AskStop(int) {
+    gStopAsked = true;
+}
 
 constexpr const char* kMenuScene = "OnlineGameScene";
 // The connection object tries the service 3 s after the menu starts; the guest enters after.
@@ -41,10 +43,14 @@ constexpr double kGiveUpSeconds = 600.0;
 
 const char* ModeButton(int mode) {
     switch (mode) {
-    case 2: return "JokerNowPress";
-    case 4: return "MuflisNowPress";
-    case 5: return "HukamNowPress";
-    default: return "PlayNowPress";
+        case 2:
+            return "JokerNowPress";
+        case 4:
+            return "MuflisNowPress";
+        case 5:
+            return "HukamNowPress";
+        default:
+            return "PlayNowPress";
     }
 }
 }  // namespace
@@ -71,7 +77,8 @@ OnlineRunResult PlayOnlineTable(const AppOptions& options) {
         settings->Load(options.dataDir);
         prefs = std::make_shared<engine::SqlitePrefStore>(options.dataDir + "/prefs.db");
     } catch (const std::exception& e) {
-        result.error = std::string("cannot open the preference store in ") + options.dataDir + ": " + e.what();
+        result.error =
+            std::string("cannot open the preference store in ") + options.dataDir + ": " + e.what();
         return result;
     }
     if (!options.server.empty()) {
@@ -114,7 +121,9 @@ OnlineRunResult PlayOnlineTable(const AppOptions& options) {
         while (!engine.quitRequested()) {
             engine.Frame(kHeadlessFrame);
             const double now = engine.gameTime();
-            if (!options.fast) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(now / timeScale));
+            if (!options.fast)
+                std::this_thread::sleep_until(wallStart +
+                                              std::chrono::duration<double>(now / timeScale));
             engine::GameObject* maneger = engine::GameObject::Find("maneger");
             auto* net = maneger ? maneger->GetComponent<NetworkManeger>() : nullptr;
             if (!net) {
@@ -149,9 +158,12 @@ OnlineRunResult PlayOnlineTable(const AppOptions& options) {
                 // One line per round for the chip checks of the soak and the faults test.
                 if (options.traceChips)
                     if (auto* t = bot.turn()) {
-                        std::printf("round n=%d t=%.1f pot=%.0f extra=%d won=%d master=%d chips=%.0f\n", bot.roundsPlayed, now,
-                                    static_cast<double>(t->boot_amount), t->lastExtraWinners, bot.seat() && bot.seat()->isWon ? 1 : 0,
-                                    client.IsMasterClient() ? 1 : 0, static_cast<double>(engine::PlayerPrefs::GetFloat(OnlineBalanceKey())));
+                        std::printf(
+                            "round n=%d t=%.1f pot=%.0f extra=%d won=%d master=%d chips=%.0f\n",
+                            bot.roundsPlayed, now, static_cast<double>(t->boot_amount),
+                            t->lastExtraWinners, bot.seat() && bot.seat()->isWon ? 1 : 0,
+                            client.IsMasterClient() ? 1 : 0,
+                            static_cast<double>(engine::PlayerPrefs::GetFloat(OnlineBalanceKey())));
                         std::fflush(stdout);
                     }
                 rounds = bot.roundsPlayed;
@@ -171,7 +183,8 @@ OnlineRunResult PlayOnlineTable(const AppOptions& options) {
                 break;
             }
             if (now - lastProgress > kGiveUpSeconds) {
-                result.error = "no round for " + std::to_string(static_cast<int>(kGiveUpSeconds)) + " s of game time";
+                result.error = "no round for " + std::to_string(static_cast<int>(kGiveUpSeconds)) +
+                               " s of game time";
                 break;
             }
         }
@@ -199,12 +212,14 @@ int RunHeadlessOnline(const AppOptions& options) {
     const OnlineRunResult r = PlayOnlineTable(options);
     if (r.outOfChips) {
         std::fprintf(stderr, "teenpatti: out of chips for the table's boot\n");
-        std::printf("rounds=%d wins=%d chips=%.0f\n", r.rounds, r.wins, static_cast<double>(r.chips));
+        std::printf("rounds=%d wins=%d chips=%.0f\n", r.rounds, r.wins,
+                    static_cast<double>(r.chips));
         return kOutOfChipsStatus;
     }
     if (!r.error.empty()) {
         std::fprintf(stderr, "teenpatti: %s\n", r.error.c_str());
-        std::printf("rounds=%d wins=%d chips=%.0f\n", r.rounds, r.wins, static_cast<double>(r.chips));
+        std::printf("rounds=%d wins=%d chips=%.0f\n", r.rounds, r.wins,
+                    static_cast<double>(r.chips));
         return 1;
     }
     std::printf("rounds=%d wins=%d chips=%.0f\n", r.rounds, r.wins, static_cast<double>(r.chips));

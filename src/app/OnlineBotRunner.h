@@ -13,7 +13,7 @@ struct OnlineRunResult {
     int rounds = 0;
     int wins = 0;
     float chips = 0.0f;
-    std::string error;  // empty when the run ended as asked
+    std::string error;        // empty when the run ended as asked
     bool outOfChips = false;  // left because the balance no longer pays the table's boot
 };
 

@@ -46,10 +46,14 @@ bool TapWhenShown(const char* name) {
 
 const char* QuickPlayButton(int mode) {
     switch (mode) {
-    case 2: return "JokerBtn";
-    case 4: return "MuflisBtn";
-    case 5: return "HukamBtn";
-    default: return "PlayNowBtn";
+        case 2:
+            return "JokerBtn";
+        case 4:
+            return "MuflisBtn";
+        case 5:
+            return "HukamBtn";
+        default:
+            return "PlayNowBtn";
     }
 }
 
@@ -65,8 +69,10 @@ public:
         const double now = engine::Engine::Current()->gameTime();
         // Half a second between taps leaves each one time to take effect.
         if (now - lastTap_ < 0.5) return;
-        const bool lobby = client && client->InsideLobby() && !client->InRoom() && net && net->roomsList;
-        if (TapWhenShown("GuestBtn") || (lobby && TapWhenShown(QuickPlayButton(mode)))) lastTap_ = now;
+        const bool lobby =
+            client && client->InsideLobby() && !client->InRoom() && net && net->roomsList;
+        if (TapWhenShown("GuestBtn") || (lobby && TapWhenShown(QuickPlayButton(mode))))
+            lastTap_ = now;
     }
 
 private:
@@ -95,16 +101,19 @@ int RunLiveScreenshot(engine::Engine& engine, const AppOptions& options, OnlineB
         window->PumpEvents();
         engine.Frame(kFrame);
         const double now = engine.gameTime();
-        if (nextPress < options.press.size() && now - lastPress >= 0.5 && TapWhenShown(options.press[nextPress].c_str())) {
+        if (nextPress < options.press.size() && now - lastPress >= 0.5 &&
+            TapWhenShown(options.press[nextPress].c_str())) {
             // Standing up was asked for the picture: the bot stays watching.
             if (options.press[nextPress] == "StandUpBtnObj") bot.sitAgain = false;
             ++nextPress;
             lastPress = now;
         }
-        std::this_thread::sleep_until(start + std::chrono::duration<double>(static_cast<double>(i + 1) * kFrame));
+        std::this_thread::sleep_until(
+            start + std::chrono::duration<double>(static_cast<double>(i + 1) * kFrame));
     }
     for (size_t k = nextPress; k < options.press.size(); ++k)
-        std::fprintf(stderr, "teenpatti: --press %s: not tapped, it never showed\n", options.press[k].c_str());
+        std::fprintf(stderr, "teenpatti: --press %s: not tapped, it never showed\n",
+                     options.press[k].c_str());
     window->DrawNow();
     const bool saved = window->SaveScreenshot(options.screenshot, error);
     if (!saved) std::fprintf(stderr, "teenpatti: %s\n", error.c_str());
@@ -124,7 +133,8 @@ int RunLiveScreenshot(engine::Engine& engine, const AppOptions& options, OnlineB
 int RunWindowed(const AppOptions& options) {
     const int mode = OnlineModeByName(options.mode);
     if (mode == 0) {
-        std::fprintf(stderr, "teenpatti: unknown mode '%s' (simple, joker, muflis or hukam)\n", options.mode.c_str());
+        std::fprintf(stderr, "teenpatti: unknown mode '%s' (simple, joker, muflis or hukam)\n",
+                     options.mode.c_str());
         return 2;
     }
     const auto colon = options.server.rfind(':');
@@ -141,9 +151,11 @@ int RunWindowed(const AppOptions& options) {
             settings->Override("relay.port", options.server.substr(colon + 1));
         }
         engine::Settings::Use(settings);
-        engine::PlayerPrefs::Use(std::make_shared<engine::SqlitePrefStore>(options.dataDir + "/prefs.db"));
+        engine::PlayerPrefs::Use(
+            std::make_shared<engine::SqlitePrefStore>(options.dataDir + "/prefs.db"));
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "teenpatti: cannot open the preference store in %s: %s\n", options.dataDir.c_str(), e.what());
+        std::fprintf(stderr, "teenpatti: cannot open the preference store in %s: %s\n",
+                     options.dataDir.c_str(), e.what());
         return 1;
     }
     const uint64_t seed = options.seed.value_or(std::random_device{}());

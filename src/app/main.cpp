@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
     tp::AppOptions options;
     if (auto status = tp::ParseAppOptions(argc, argv, options)) return *status;
-    if (options.headless) return options.offline ? tp::RunHeadlessOffline(options) : tp::RunHeadlessOnline(options);
+    if (options.headless)
+        return options.offline ? tp::RunHeadlessOffline(options) : tp::RunHeadlessOnline(options);
     return tp::RunWindowed(options);
 }

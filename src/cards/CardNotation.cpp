@@ -14,7 +14,8 @@ constexpr std::string_view kSuits = "SCHD";
 std::optional<int> ParseRank(std::string_view text) {
     if (text == "10") return 8;
     if (text.size() != 1) return std::nullopt;
-    const auto pos = kRanks.find(static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))));
+    const auto pos =
+        kRanks.find(static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))));
     if (pos == std::string_view::npos) return std::nullopt;
     return static_cast<int>(pos);
 }
@@ -22,7 +23,8 @@ std::optional<int> ParseRank(std::string_view text) {
 std::optional<Card> ParseCard(std::string_view text) {
     if (text.size() != 2) return std::nullopt;
     const auto rank = ParseRank(text.substr(0, 1));
-    const auto suit = kSuits.find(static_cast<char>(std::toupper(static_cast<unsigned char>(text[1]))));
+    const auto suit =
+        kSuits.find(static_cast<char>(std::toupper(static_cast<unsigned char>(text[1]))));
     if (!rank || suit == std::string_view::npos) return std::nullopt;
     return Card{*rank, static_cast<int>(suit) + 1};
 }
@@ -38,7 +40,8 @@ std::optional<Hand> ParseHand(std::string_view text, std::string* error) {
     int count = 0;
     while (true) {
         const size_t comma = text.find(',', start);
-        const std::string_view part = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+        const std::string_view part =
+            text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
         if (count == 3) return fail("a hand has exactly three cards");
         const auto card = ParseCard(part);
         if (!card) return fail("unknown card '" + std::string(part) + "'");
@@ -62,16 +65,22 @@ std::string FormatCard(int rank, int suit) {
 }
 
 std::string FormatHand(const Hand& hand) {
-    return FormatCard(hand[0], hand[3]) + "," + FormatCard(hand[1], hand[4]) + "," + FormatCard(hand[2], hand[5]);
+    return FormatCard(hand[0], hand[3]) + "," + FormatCard(hand[1], hand[4]) + "," +
+           FormatCard(hand[2], hand[5]);
 }
 
 std::string HukamLabel(int rank) {
     switch (rank) {
-        case 9: return "J";
-        case 10: return "Q";
-        case 11: return "K";
-        case 12: return "A";
-        default: return std::to_string(rank + 2);
+        case 9:
+            return "J";
+        case 10:
+            return "Q";
+        case 11:
+            return "K";
+        case 12:
+            return "A";
+        default:
+            return std::to_string(rank + 2);
     }
 }
 

@@ -27,16 +27,28 @@ CardsTexture::CardsTexture() {
 
 engine::Sprite CardsTexture::GetCardArr(int cardNum, int colorNum) const {
     switch (colorNum) {
-        case 1: return CardSpades(cardNum);
-        case 2: return CardClubs(cardNum);
-        case 3: return CardHearts(cardNum);
-        default: return CardDimonds(cardNum);
+        case 1:
+            return CardSpades(cardNum);
+        case 2:
+            return CardClubs(cardNum);
+        case 3:
+            return CardHearts(cardNum);
+        default:
+            return CardDimonds(cardNum);
     }
 }
 
-engine::Sprite CardsTexture::CardSpades(int cardNum) const { return Entry(SpadesArr, cardNum); }
-engine::Sprite CardsTexture::CardClubs(int cardNum) const { return Entry(ClubsArr, cardNum); }
-engine::Sprite CardsTexture::CardHearts(int cardNum) const { return Entry(HeartsArr, cardNum); }
-engine::Sprite CardsTexture::CardDimonds(int cardNum) const { return Entry(DimondsArr, cardNum); }
+engine::Sprite CardsTexture::CardSpades(int cardNum) const {
+    return Entry(SpadesArr, cardNum);
+}
+engine::Sprite CardsTexture::CardClubs(int cardNum) const {
+    return Entry(ClubsArr, cardNum);
+}
+engine::Sprite CardsTexture::CardHearts(int cardNum) const {
+    return Entry(HeartsArr, cardNum);
+}
+engine::Sprite CardsTexture::CardDimonds(int cardNum) const {
+    return Entry(DimondsArr, cardNum);
+}
 
 }  // namespace tp

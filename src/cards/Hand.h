@@ -26,7 +26,8 @@ using CardGrid = std::vector<std::array<int, 2>>;
 using SharedGrid = std::shared_ptr<CardGrid>;
 
 inline SharedGrid MakeCardGrid(int rows) {
-    return std::make_shared<CardGrid>(static_cast<size_t>(rows > 0 ? rows : 0), std::array<int, 2>{0, 0});
+    return std::make_shared<CardGrid>(static_cast<size_t>(rows > 0 ? rows : 0),
+                                      std::array<int, 2>{0, 0});
 }
 
 // Writes hand into row seat of the three grids; a row outside a grid is not written.
@@ -53,7 +54,8 @@ inline int FreeSuit(int after, std::initializer_list<int> taken) {
 
 // True when two cards of the hand have the same rank and suit.
 inline bool HasDuplicateCard(const Hand& h) {
-    return (h[0] == h[1] && h[3] == h[4]) || (h[0] == h[2] && h[3] == h[5]) || (h[1] == h[2] && h[4] == h[5]);
+    return (h[0] == h[1] && h[3] == h[4]) || (h[0] == h[2] && h[3] == h[5]) ||
+           (h[1] == h[2] && h[4] == h[5]);
 }
 
 }  // namespace tp

@@ -9,7 +9,8 @@ HandClass Classify(const Hand& hand) {
     std::sort(r.begin(), r.end());
     const bool colour = hand[3] == hand[4] && hand[4] == hand[5];
     if (r[0] == r[2]) return HandClass::Trail;
-    if (r[1] == r[0] + 1 && r[2] == r[1] + 1) return colour ? HandClass::PureSequence : HandClass::Sequence;
+    if (r[1] == r[0] + 1 && r[2] == r[1] + 1)
+        return colour ? HandClass::PureSequence : HandClass::Sequence;
     if (colour) return HandClass::Colour;
     if (r[0] == r[1] || r[1] == r[2]) return HandClass::Pair;
     return HandClass::HighCard;
@@ -17,12 +18,18 @@ HandClass Classify(const Hand& hand) {
 
 const char* HandClassName(HandClass c) {
     switch (c) {
-        case HandClass::Trail: return "Trail";
-        case HandClass::PureSequence: return "Pure sequence";
-        case HandClass::Sequence: return "Sequence";
-        case HandClass::Colour: return "Colour";
-        case HandClass::Pair: return "Pair";
-        case HandClass::HighCard: return "High card";
+        case HandClass::Trail:
+            return "Trail";
+        case HandClass::PureSequence:
+            return "Pure sequence";
+        case HandClass::Sequence:
+            return "Sequence";
+        case HandClass::Colour:
+            return "Colour";
+        case HandClass::Pair:
+            return "Pair";
+        case HandClass::HighCard:
+            return "High card";
     }
     return "High card";
 }

@@ -21,7 +21,9 @@ bool MakesSequence(int a, int b, int c) {
 
 }  // namespace
 
-Hand ModeBaseCards::CardArr() { return omni::Game_Mode == kJokerMode ? JokerMode() : SimpleMode(); }
+Hand ModeBaseCards::CardArr() {
+    return omni::Game_Mode == kJokerMode ? JokerMode() : SimpleMode();
+}
 
 Hand ModeBaseCards::SimpleMode() {
     Hand h{};
@@ -50,7 +52,9 @@ void ModeBaseCards::RandomColorAssign(Hand& hand) {
     hand[5] = p[2];
 }
 
-int ModeBaseCards::HukamDecideCard() { return Random::Range(0, 13); }
+int ModeBaseCards::HukamDecideCard() {
+    return Random::Range(0, 13);
+}
 
 Hand ModeBaseCards::JokerMode() {
     Hand h{};
@@ -143,7 +147,8 @@ void ModeBaseCards::ApplyHukam(Hand& h, int hukamRank) {
         rw = ColorEqualCard(l, m);
         // The colour rank may be one the hand already holds in that suit; take the next rank
         // up that is new and makes no sequence, so the hand stays a colour.
-        for (int step = 0; step < kRankCount && (rw == l || rw == m || MakesSequence(rw, l, m)); ++step)
+        for (int step = 0; step < kRankCount && (rw == l || rw == m || MakesSequence(rw, l, m));
+             ++step)
             rw = (rw + 1) % kRankCount;
         return;
     }
@@ -177,7 +182,9 @@ int ModeBaseCards::ChangeDecideCard_1(int card1, int card2) {
     return kNoCompletion;
 }
 
-int ModeBaseCards::ChangeDecideCard_2(int color1, int color2) { return color1 == color2 ? color1 : kNoColour; }
+int ModeBaseCards::ChangeDecideCard_2(int color1, int color2) {
+    return color1 == color2 ? color1 : kNoColour;
+}
 
 int ModeBaseCards::ColorEqualCard(int Card1, int Card2) {
     if (Card2 + 4 > 12) return 3;
@@ -185,6 +192,8 @@ int ModeBaseCards::ColorEqualCard(int Card1, int Card2) {
     return Card2 + 4;
 }
 
-int ModeBaseCards::ChangeDecideCard_3(int Card1, int Card2) { return std::max(Card1, Card2); }
+int ModeBaseCards::ChangeDecideCard_3(int Card1, int Card2) {
+    return std::max(Card1, Card2);
+}
 
 }  // namespace tp

@@ -11,14 +11,26 @@ namespace {
 
 constexpr int kMuflisMode = 4;
 
-bool IsTrail(const std::array<int, 3>& r) { return r[0] == r[1] && r[1] == r[2]; }
-bool IsSequence(const std::array<int, 3>& r) { return r[1] == r[0] + 1 && r[2] == r[1] + 1; }
-bool HasPair(const std::array<int, 3>& r) { return r[0] == r[1] || r[1] == r[2]; }
+bool IsTrail(const std::array<int, 3>& r) {
+    return r[0] == r[1] && r[1] == r[2];
+}
+bool IsSequence(const std::array<int, 3>& r) {
+    return r[1] == r[0] + 1 && r[2] == r[1] + 1;
+}
+bool HasPair(const std::array<int, 3>& r) {
+    return r[0] == r[1] || r[1] == r[2];
+}
 // The card beside the pair of a sorted hand holding one.
-int OddCard(const std::array<int, 3>& r) { return r[0] == r[1] ? r[2] : r[0]; }
-bool IsColour(const Hand& h) { return h[3] == h[4] && h[4] == h[5]; }
+int OddCard(const std::array<int, 3>& r) {
+    return r[0] == r[1] ? r[2] : r[0];
+}
+bool IsColour(const Hand& h) {
+    return h[3] == h[4] && h[4] == h[5];
+}
 // The colour test's answer for two hands' colour flags.
-int ColourAnswer(bool first, bool second) { return first == second ? 1 : first ? 2 : 0; }
+int ColourAnswer(bool first, bool second) {
+    return first == second ? 1 : first ? 2 : 0;
+}
 
 void PutAt(std::vector<int>& v, size_t i, int value) {
     if (i >= v.size()) v.resize(i + 1, 0);
@@ -27,7 +39,8 @@ void PutAt(std::vector<int>& v, size_t i, int value) {
 
 }  // namespace
 
-patti3Simple::patti3Simple() : PCard_1(MakeCardGrid(0)), PCard_2(MakeCardGrid(0)), PCard_3(MakeCardGrid(0)) {}
+patti3Simple::patti3Simple()
+    : PCard_1(MakeCardGrid(0)), PCard_2(MakeCardGrid(0)), PCard_3(MakeCardGrid(0)) {}
 
 void patti3Simple::CardsAssign(SharedGrid AllCards1, SharedGrid AllCards2, SharedGrid AllCards3,
                                std::vector<int> playersArr) {
@@ -87,7 +100,9 @@ int patti3Simple::CheckGraterCards(int first, int second) {
     const auto& a = P1_Card_S_Arr;
     const auto& b = P2_Card_S_Arr;
     const int colour = ColourAnswer(IsColour(handA), IsColour(handB));
-    auto byColour = [&](int whenNeither) { return colour == 2 ? first : colour == 0 ? second : whenNeither; };
+    auto byColour = [&](int whenNeither) {
+        return colour == 2 ? first : colour == 0 ? second : whenNeither;
+    };
 
     if (a == b) return byColour(kEqualHands);
 
@@ -162,10 +177,12 @@ void patti3Simple::CheckWinner(int FirstPlayer, int SecondPlayer) {
 }
 
 int patti3Simple::chkRound(int second_Player) const {
-    for (int seat = std::max(second_Player + 1, 0); seat < static_cast<int>(playerArray.size()); ++seat) {
+    for (int seat = std::max(second_Player + 1, 0); seat < static_cast<int>(playerArray.size());
+         ++seat) {
         const int number = playerArray[static_cast<size_t>(seat)];
         // Empty slots of both lists hold 0, which is nobody's player number.
-        if (number > 0 && std::find(player_In_Round.begin(), player_In_Round.end(), number) != player_In_Round.end())
+        if (number > 0 && std::find(player_In_Round.begin(), player_In_Round.end(), number) !=
+                              player_In_Round.end())
             return seat;
     }
     return kNoSeat;

@@ -40,7 +40,8 @@ public:
 
     // Holds the round's grids (shared with the caller, not copied) and the player number of
     // each seat index; the round list starts empty.
-    void CardsAssign(SharedGrid AllCards1, SharedGrid AllCards2, SharedGrid AllCards3, std::vector<int> playersArr);
+    void CardsAssign(SharedGrid AllCards1, SharedGrid AllCards2, SharedGrid AllCards3,
+                     std::vector<int> playersArr);
     // The winning seat of player1 against player2, or 200 for exactly equal hands. In Muflis
     // the other seat: player2 when player1 held the better hand, else player1.
     int Chk2Cards(int player1, int player2);

@@ -4,9 +4,13 @@
 
 namespace tp {
 
-void Button1::BindOperations(engine::OpTable<Button1>& ops) { ops.Bind("OnMouseDown", &Button1::OnMouseDown); }
+void Button1::BindOperations(engine::OpTable<Button1>& ops) {
+    ops.Bind("OnMouseDown", &Button1::OnMouseDown);
+}
 
-void Button1::OnMouseDown() { StartSequence(SpawnEffect()); }
+void Button1::OnMouseDown() {
+    StartSequence(SpawnEffect());
+}
 
 engine::Sequence Button1::SpawnEffect() {
     co_await engine::Wait(0.4f);

@@ -64,11 +64,16 @@ bool HasTooFewChips(float least) {
 
 std::optional<std::string> ModeName(int gameMode) {
     switch (gameMode) {
-        case 1: return "Regular";
-        case 2: return "Joker";
-        case 4: return "Muflis";
-        case 5: return "Hukam";
-        default: return std::nullopt;
+        case 1:
+            return "Regular";
+        case 2:
+            return "Joker";
+        case 4:
+            return "Muflis";
+        case 5:
+            return "Hukam";
+        default:
+            return std::nullopt;
     }
 }
 
@@ -102,13 +107,16 @@ void CheckRoomInfo::GetFrndRoomInfo() {
     omni::BootLimit = level->BootLimit;
 }
 
-bool CheckRoomInfo::chkCashInfo(int type) { return HasTooFewChips(LeastBalanceForLevel(type)); }
+bool CheckRoomInfo::chkCashInfo(int type) {
+    return HasTooFewChips(LeastBalanceForLevel(type));
+}
 
 CheckRoomInfo::InfoTexts CheckRoomInfo::CurrentInfoTexts() {
     const bool isPrivate = omni::private_GameMode == kPrivateTable;
     auto dollars = [](float amount) { return "$ " + AmountText(amount); };
     if (isPrivate)
-        return {dollars(omni::p_BootAmount), dollars(omni::p_MaxBootDouble), dollars(omni::p_BootLimit)};
+        return {dollars(omni::p_BootAmount), dollars(omni::p_MaxBootDouble),
+                dollars(omni::p_BootLimit)};
     return {dollars(omni::BootAmount), dollars(omni::MaxBootDouble), dollars(omni::BootLimit)};
 }
 

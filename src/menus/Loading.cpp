@@ -33,11 +33,17 @@ void Loading::StartSplash() {
     oneTime = true;
 }
 
-void Loading::OffSplash() { StartSequence(WaitOffSplash()); }
+void Loading::OffSplash() {
+    StartSequence(WaitOffSplash());
+}
 
-void Loading::On_Menu() { OffSplash(); }
+void Loading::On_Menu() {
+    OffSplash();
+}
 
-void Loading::OnMenuBack() { ShowPanel(MenuBackScreen); }
+void Loading::OnMenuBack() {
+    ShowPanel(MenuBackScreen);
+}
 
 engine::Sequence Loading::WaitOffSplash() {
     if (circularSilder) circularSilder->fillAmount = 1.0f;

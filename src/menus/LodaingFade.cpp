@@ -38,7 +38,8 @@ void LodaingFade::CallFuction() {
     gameObject().rect.x = startMarker->rect.x;
     gameObject().rect.y = startMarker->rect.y;
     startTime = engine::Time::time();
-    journeyLength = std::hypot(endMarker->rect.x - startMarker->rect.x, endMarker->rect.y - startMarker->rect.y);
+    journeyLength = std::hypot(endMarker->rect.x - startMarker->rect.x,
+                               endMarker->rect.y - startMarker->rect.y);
     alpha = 1.0f;
     if (startMarker1) startMarker1->color.a = 1.0f;
 }

@@ -12,14 +12,14 @@ class LodaingFade : public engine::Component {
 public:
     engine::GameObject* startMarker = nullptr;
     engine::GameObject* endMarker = nullptr;
-    engine::GameObject* S_posi = nullptr;  // where every pass starts
+    engine::GameObject* S_posi = nullptr;   // where every pass starts
     engine::Image* startMarker1 = nullptr;  // the image that fades
     float speed = 1.0f;                     // canvas pixels per second
     float time_ = 5.0f;                     // seconds to fade out
     float startTime = 0.0f;
     float journeyLength = 0.0f;
     float alpha = 1.0f;
-    bool isCall = false;     // set to restart a pass at once
+    bool isCall = false;      // set to restart a pass at once
     bool isStatcall = false;  // the first pass has started
 
     TP_OPERATIONS(LodaingFade)

@@ -20,7 +20,9 @@ using engine::PlayerPrefs;
 
 namespace {
 
-engine::Text* TextOf(GameObject* obj) { return obj ? obj->GetComponent<engine::Text>() : nullptr; }
+engine::Text* TextOf(GameObject* obj) {
+    return obj ? obj->GetComponent<engine::Text>() : nullptr;
+}
 
 void SetAnimationOn(GameObject* obj, bool on) {
     if (!obj) return;
@@ -67,8 +69,10 @@ void MainMenuScript::BindOperations(engine::OpTable<MainMenuScript>& ops) {
 
 void MainMenuScript::Start() {
     // The screen's sleep is the window's business on the desktop; nothing to set here.
-    if (PlayerPrefs::GetInt(keys::kFbll) == 1) omni::my_name = PlayerPrefs::GetString(keys::kMyName);
-    else omni::my_name = RandomName();
+    if (PlayerPrefs::GetInt(keys::kFbll) == 1)
+        omni::my_name = PlayerPrefs::GetString(keys::kMyName);
+    else
+        omni::my_name = RandomName();
     if (PlayerNameTxt) PlayerNameTxt->text = omni::my_name;
     if (!audio) audio = gameObject().GetComponent<engine::AudioSource>();
     if (PlayerPrefs::GetInt(keys::kView3D) == 1) {
@@ -89,9 +93,13 @@ std::string MainMenuScript::RandomName() {
 
 // ---- Tables ----------------------------------------------------------------------------
 
-bool MainMenuScript::CheckCash() const { return OnlineBalance() >= kLeastCash; }
+bool MainMenuScript::CheckCash() const {
+    return OnlineBalance() >= kLeastCash;
+}
 
-bool MainMenuScript::AiCash() const { return PlayerPrefs::GetFloat(keys::kAiCash) >= kLeastCash; }
+bool MainMenuScript::AiCash() const {
+    return PlayerPrefs::GetFloat(keys::kAiCash) >= kLeastCash;
+}
 
 void MainMenuScript::ModeButton(int mode, const char* request) {
     if (!CheckCash()) {
@@ -103,10 +111,18 @@ void MainMenuScript::ModeButton(int mode, const char* request) {
     if (ManagerObj) ManagerObj->SendMessage(request);
 }
 
-void MainMenuScript::PlaybtnPress() { ModeButton(1, "PlayNowPress"); }
-void MainMenuScript::JokerbtnPress() { ModeButton(2, "JokerNowPress"); }
-void MainMenuScript::MuflisbtnPress() { ModeButton(4, "MuflisNowPress"); }
-void MainMenuScript::HukambtnPress() { ModeButton(5, "HukamNowPress"); }
+void MainMenuScript::PlaybtnPress() {
+    ModeButton(1, "PlayNowPress");
+}
+void MainMenuScript::JokerbtnPress() {
+    ModeButton(2, "JokerNowPress");
+}
+void MainMenuScript::MuflisbtnPress() {
+    ModeButton(4, "MuflisNowPress");
+}
+void MainMenuScript::HukambtnPress() {
+    ModeButton(5, "HukamNowPress");
+}
 
 void MainMenuScript::PlayerWithAi() {
     if (!AiCash()) {
@@ -115,7 +131,8 @@ void MainMenuScript::PlayerWithAi() {
     }
     omni::Game_Mode = 1;
     omni::private_GameMode = 0;
-    if (auto* net = ManagerObj ? ManagerObj->GetComponent<NetworkManeger>() : nullptr) net->DisconnectService();
+    if (auto* net = ManagerObj ? ManagerObj->GetComponent<NetworkManeger>() : nullptr)
+        net->DisconnectService();
     ShowPanel(LodingObj);
     StartSequence(LoadAi());
 }
@@ -158,7 +175,9 @@ void MainMenuScript::ShareFbBtn() {
     }
 }
 
-void MainMenuScript::PopUpCancle() { HidePanel(LoginPopup); }
+void MainMenuScript::PopUpCancle() {
+    HidePanel(LoginPopup);
+}
 
 // ---- View and character ----------------------------------------------------------------
 
@@ -191,7 +210,8 @@ void MainMenuScript::SelectCharcterObj() {
         HidePanel(CharacterText);
         return;
     }
-    if (auto* label = TextOf(CharacterText->child(0))) label->text = omni::Female_Charct == 1 ? "Female" : "Male";
+    if (auto* label = TextOf(CharacterText->child(0)))
+        label->text = omni::Female_Charct == 1 ? "Female" : "Male";
     ShowPanel(CharacterText);
 }
 
@@ -204,8 +224,10 @@ void MainMenuScript::ResetAnimModeBtn() {
 // ---- Return to the menu ----------------------------------------------------------------
 
 void MainMenuScript::WhenOnMenu() {
-    if (omni::ShowWonLoss) Active_wonMsg();
-    else if (omni::AiWonLose) Active_WonMsgAi();
+    if (omni::ShowWonLoss)
+        Active_wonMsg();
+    else if (omni::AiWonLose)
+        Active_WonMsgAi();
     ShowLevel(PlayerPrefs::GetInt(keys::kLevelUp));
 }
 
@@ -217,25 +239,33 @@ void MainMenuScript::ShowWonText(const std::string& message) {
 
 void MainMenuScript::Active_wonMsg() {
     const float balance = OnlineBalance();
-    if (balance > omni::WLchips) ShowWonText("You Won $ " + AmountText(balance - omni::WLchips));
-    else if (balance < omni::WLchips) ShowWonText("You Lose $ " + AmountText(omni::WLchips - balance));
+    if (balance > omni::WLchips)
+        ShowWonText("You Won $ " + AmountText(balance - omni::WLchips));
+    else if (balance < omni::WLchips)
+        ShowWonText("You Lose $ " + AmountText(omni::WLchips - balance));
     omni::ShowWonLoss = false;
     omni::WLchips = 0.0f;
 }
 
 void MainMenuScript::Active_WonMsgAi() {
     const float balance = PlayerPrefs::GetFloat(keys::kAiCash);
-    if (balance > omni::AichipsWL) ShowWonText("You Won $ " + AmountText(balance - omni::AichipsWL) + " $");
-    else if (balance < omni::AichipsWL) ShowWonText("You Lose $ " + AmountText(omni::AichipsWL - balance));
+    if (balance > omni::AichipsWL)
+        ShowWonText("You Won $ " + AmountText(balance - omni::AichipsWL) + " $");
+    else if (balance < omni::AichipsWL)
+        ShowWonText("You Lose $ " + AmountText(omni::AichipsWL - balance));
     omni::AichipsWL = 0.0f;
     omni::AiWonLose = false;
 }
 
-void MainMenuScript::OffWonMsg() { HidePanel(WonMsgObj); }
+void MainMenuScript::OffWonMsg() {
+    HidePanel(WonMsgObj);
+}
 
 void MainMenuScript::OffMenuBtn() {
     HidePanel(PlayerObj);
-    for (GameObject* cover : {PlayNowOff, JokerOff, PrivateOff, MuflisOff, HukamOff, OfflineTextObj}) ShowPanel(cover);
+    for (GameObject* cover :
+         {PlayNowOff, JokerOff, PrivateOff, MuflisOff, HukamOff, OfflineTextObj})
+        ShowPanel(cover);
 }
 
 // ---- Grants and levels -----------------------------------------------------------------
@@ -252,17 +282,34 @@ void MainMenuScript::add_coins(int coins) {
     AddChipsUnderCeiling(keys::kAiCash, static_cast<float>(coins));
 }
 
-void MainMenuScript::Coin1() { add_coins(500000); }
-void MainMenuScript::Coin2() { add_coins(1500000); }
-void MainMenuScript::Coin3() { add_coins(5000000); }
-void MainMenuScript::Coin4() { add_coins(15000000); }
-void MainMenuScript::Coin5() { add_coins(30000000); }
-void MainMenuScript::Coin6() { add_coins(80000000); }
-void MainMenuScript::Coin7() { add_coins(160000000); }
-void MainMenuScript::Coin8() { add_coins(320000000); }
+void MainMenuScript::Coin1() {
+    add_coins(500000);
+}
+void MainMenuScript::Coin2() {
+    add_coins(1500000);
+}
+void MainMenuScript::Coin3() {
+    add_coins(5000000);
+}
+void MainMenuScript::Coin4() {
+    add_coins(15000000);
+}
+void MainMenuScript::Coin5() {
+    add_coins(30000000);
+}
+void MainMenuScript::Coin6() {
+    add_coins(80000000);
+}
+void MainMenuScript::Coin7() {
+    add_coins(160000000);
+}
+void MainMenuScript::Coin8() {
+    add_coins(320000000);
+}
 
 void MainMenuScript::ShowLevel(int levelStatus) {
-    if (levelStatus <= 10 && LevelrSilder) LevelrSilder->fillAmount = static_cast<float>(levelStatus) / 10.0f;
+    if (levelStatus <= 10 && LevelrSilder)
+        LevelrSilder->fillAmount = static_cast<float>(levelStatus) / 10.0f;
     if (LevelNoObj) LevelNoObj->text = std::to_string(PlayerPrefs::GetInt(keys::kLevelChker));
 }
 

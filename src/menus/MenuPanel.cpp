@@ -57,14 +57,18 @@ void MenuPanel::SetParam(int value) {
 
 void ShowPanel(GameObject* obj) {
     if (!obj) return;
-    if (auto* panel = obj->GetComponent<MenuPanel>()) panel->Show();
-    else obj->SetActive(true);
+    if (auto* panel = obj->GetComponent<MenuPanel>())
+        panel->Show();
+    else
+        obj->SetActive(true);
 }
 
 void HidePanel(GameObject* obj) {
     if (!obj) return;
-    if (auto* panel = obj->GetComponent<MenuPanel>()) panel->Hide();
-    else obj->SetActive(false);
+    if (auto* panel = obj->GetComponent<MenuPanel>())
+        panel->Hide();
+    else
+        obj->SetActive(false);
 }
 
 bool IsShowing(const GameObject* obj) {

@@ -11,12 +11,15 @@ void MenuSound::BindOperations(engine::OpTable<MenuSound>& ops) {
     ops.Bind("SoundOff", &MenuSound::SoundOff);
 }
 
-void MenuSound::Start() { SoundOn(); }
+void MenuSound::Start() {
+    SoundOn();
+}
 
 void MenuSound::SoundOn() {
     if (!audio) audio = gameObject().GetComponent<engine::AudioSource>();
     // Already playing: a second start would restart the loop from its beginning.
-    if (audio && engine::PlayerPrefs::GetInt(keys::kSoundVal) == 0 && !audio->isPlaying()) audio->Play();
+    if (audio && engine::PlayerPrefs::GetInt(keys::kSoundVal) == 0 && !audio->isPlaying())
+        audio->Play();
 }
 
 void MenuSound::SoundOff() {

@@ -49,7 +49,8 @@ constexpr std::array<std::pair<float, int>, 22> kHighest{{
 }};
 
 constexpr std::array<int, kVariantCount> kVariantModes{1, 2, 4, 5};
-constexpr std::array<const char*, kVariantCount> kVariantNames{"Teen Patti", "Joker", "Muflis", "Hukam"};
+constexpr std::array<const char*, kVariantCount> kVariantNames{"Teen Patti", "Joker", "Muflis",
+                                                               "Hukam"};
 
 void Show(const engine::Ref<engine::GameObject>& obj, bool on) {
     if (auto* o = obj.get()) o->SetActive(on);
@@ -62,7 +63,8 @@ void SetText(const engine::Ref<engine::Text>& t, std::string s) {
 }  // namespace
 
 const PrivatePosition* PrivatePositionAt(float position) {
-    if (!(position >= 1.0f && position <= kPrivatePositions) || std::floor(position) != position) return nullptr;
+    if (!(position >= 1.0f && position <= kPrivatePositions) || std::floor(position) != position)
+        return nullptr;
     return &kPositions[static_cast<size_t>(position) - 1];
 }
 
@@ -72,10 +74,14 @@ int HighestPrivatePosition(float balance) {
     return 1;
 }
 
-int VariantMode(int index) { return kVariantModes[static_cast<size_t>(((index % kVariantCount) + kVariantCount) % kVariantCount)]; }
+int VariantMode(int index) {
+    return kVariantModes[static_cast<size_t>(((index % kVariantCount) + kVariantCount) %
+                                             kVariantCount)];
+}
 
 const char* VariantName(int index) {
-    return kVariantNames[static_cast<size_t>(((index % kVariantCount) + kVariantCount) % kVariantCount)];
+    return kVariantNames[static_cast<size_t>(((index % kVariantCount) + kVariantCount) %
+                                             kVariantCount)];
 }
 
 void PrivateRoomInfo::BindOperations(engine::OpTable<PrivateRoomInfo>& ops) {
@@ -94,8 +100,10 @@ void PrivateRoomInfo::Update() {
     auto* slider = sliderObj.get();
     if (!slider) return;
     const float v = slider->value();
-    if (v < 1.0f) slider->SetValue(1.0f);
-    else if (v > static_cast<float>(max_ValGet)) slider->SetValue(static_cast<float>(max_ValGet));
+    if (v < 1.0f)
+        slider->SetValue(1.0f);
+    else if (v > static_cast<float>(max_ValGet))
+        slider->SetValue(static_cast<float>(max_ValGet));
 }
 
 void PrivateRoomInfo::StartPrivateInfo() {
@@ -154,7 +162,9 @@ void PrivateRoomInfo::CancelPrivate() {
     Show(StartPrivateBtn, false);
 }
 
-void PrivateRoomInfo::FriendRqPStart(float value) { TakePosition(value); }
+void PrivateRoomInfo::FriendRqPStart(float value) {
+    TakePosition(value);
+}
 
 bool PrivateRoomInfo::ChkCash(float pVal) {
     if (const auto* p = PrivatePositionAt(pVal)) private_bootAmt = p->p_BootAmount;

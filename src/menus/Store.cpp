@@ -21,8 +21,10 @@ void Store::BindOperations(engine::OpTable<Store>& ops) {
 }
 
 void Store::Start() {
-    if (PlayerPrefs::GetInt(keys::kSoundVal) != 0) SoundOnbtn();
-    else SoundOffbtn();
+    if (PlayerPrefs::GetInt(keys::kSoundVal) != 0)
+        SoundOnbtn();
+    else
+        SoundOffbtn();
 }
 
 void Store::SoundOnbtn() {
@@ -39,10 +41,18 @@ void Store::SoundOffbtn() {
     if (IsShowing(MenuObj)) MenuObj->SendMessage("SoundOn");
 }
 
-void Store::OnStore() { ShowPanel(storeObj); }
-void Store::CloseStore() { HidePanel(storeObj); }
-void Store::OnSetting() { ShowPanel(SettingObj); }
-void Store::OffSetting() { HidePanel(SettingObj); }
+void Store::OnStore() {
+    ShowPanel(storeObj);
+}
+void Store::CloseStore() {
+    HidePanel(storeObj);
+}
+void Store::OnSetting() {
+    ShowPanel(SettingObj);
+}
+void Store::OffSetting() {
+    HidePanel(SettingObj);
+}
 
 // A desktop build has no app store to open; the buttons stay without effect there.
 void Store::MoreGames() {}

@@ -15,7 +15,8 @@ void chashError::ShowChipsError() {
     panel->SetActive(true);
     auto* holder = panel->child(0);
     auto* textObj = holder ? holder->child(0) : nullptr;
-    if (auto* t = textObj ? textObj->GetComponent<engine::Text>() : nullptr) t->text = kChipsErrorText;
+    if (auto* t = textObj ? textObj->GetComponent<engine::Text>() : nullptr)
+        t->text = kChipsErrorText;
 }
 
 void chashError::CancelErrbtn() {

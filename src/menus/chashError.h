@@ -6,7 +6,8 @@
 
 namespace tp {
 
-inline constexpr const char* kChipsErrorText = "Not have enough chips join room\nBuy more chips from store";
+inline constexpr const char* kChipsErrorText =
+    "Not have enough chips join room\nBuy more chips from store";
 
 class chashError : public engine::Component {
     TP_OPERATIONS(chashError)

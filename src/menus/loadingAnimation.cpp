@@ -7,7 +7,9 @@ void loadingAnimation::BindOperations(engine::OpTable<loadingAnimation>& ops) {
 }
 
 // Restarted on every enable: a hidden label's loop was cancelled with it.
-void loadingAnimation::OnEnable() { StartSequence(DotLoop()); }
+void loadingAnimation::OnEnable() {
+    StartSequence(DotLoop());
+}
 
 void loadingAnimation::AddDot() {
     num_dots += 1;

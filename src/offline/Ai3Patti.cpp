@@ -16,8 +16,8 @@ using engine::Wait;
 
 const std::array<const char*, 12>& Ai3Patti::PlayerNames() {
     static const std::array<const char*, 12> names = {
-        "Aarav", "Priya", "Rohan", "Ananya", "Kabir", "Meera",
-        "Vikram", "Isha", "Arjun", "Kavya", "Sameer", "Neha",
+        "Aarav",  "Priya", "Rohan", "Ananya", "Kabir",  "Meera",
+        "Vikram", "Isha",  "Arjun", "Kavya",  "Sameer", "Neha",
     };
     return names;
 }
@@ -38,7 +38,9 @@ void Ai3Patti::Awake() {
         catdTextueScript = table->GetComponent<CardsTexture>();
 }
 
-void Ai3Patti::Start() { FindTable(); }
+void Ai3Patti::Start() {
+    FindTable();
+}
 
 void Ai3Patti::FindTable() {
     if (gamePlayScript != nullptr && turnScript != nullptr) return;
@@ -49,7 +51,9 @@ void Ai3Patti::FindTable() {
     }
 }
 
-void Ai3Patti::GetAiPosiArr(const std::array<GameObject*, 4>& posiArr) { AiPosi = posiArr; }
+void Ai3Patti::GetAiPosiArr(const std::array<GameObject*, 4>& posiArr) {
+    AiPosi = posiArr;
+}
 
 void Ai3Patti::FirstCallAi(int id, int position) {
     myId = id;
@@ -59,7 +63,8 @@ void Ai3Patti::FirstCallAi(int id, int position) {
     if (myAiposition == nullptr) return;
     if (GameObject* nameObj = myAiposition->FindChild("Name"))
         if (auto* label = nameObj->GetComponent<engine::Text>()) label->text = myname;
-    if (GameObject* statusObj = myAiposition->FindChild("Status")) cardStatus = statusObj->GetComponent<engine::Text>();
+    if (GameObject* statusObj = myAiposition->FindChild("Status"))
+        cardStatus = statusObj->GetComponent<engine::Text>();
     if (cardStatus != nullptr) cardStatus->text = "Blind";
 }
 
@@ -74,7 +79,8 @@ void Ai3Patti::AiCard(int id, int card1, int card2, int card3, int color1, int c
     myColorArr = {color1, color2, color3};
     if (catdTextueScript == nullptr) return;
     for (size_t i = 0; i < 3; ++i)
-        if (Ai_SeenCard[i] != nullptr) Ai_SeenCard[i]->sprite = catdTextueScript->GetCardArr(myCardsArr[i], myColorArr[i]);
+        if (Ai_SeenCard[i] != nullptr)
+            Ai_SeenCard[i]->sprite = catdTextueScript->GetCardArr(myCardsArr[i], myColorArr[i]);
 }
 
 void Ai3Patti::AiTurn(int id) {
@@ -102,11 +108,15 @@ Sequence Ai3Patti::TurnWait() {
     if (!i_see) {
         ChaalAi();
     } else if (!isShowOpt) {
-        if (action == 4 || action == 8) pack();
-        else ChaalAi();
+        if (action == 4 || action == 8)
+            pack();
+        else
+            ChaalAi();
     } else if (action == 2 || action == 3 || action == 6 || action == 8) {
-        if (gamePlayScript->bootAdd + boot_amount >= gamePlayScript->totalBootLimit) ChaalAi();
-        else ShowAi();
+        if (gamePlayScript->bootAdd + boot_amount >= gamePlayScript->totalBootLimit)
+            ChaalAi();
+        else
+            ShowAi();
     } else {
         ChaalAi();
     }
@@ -168,11 +178,20 @@ void Ai3Patti::ShowCards() {
     if (isIpack) return;
     if (turnScript != nullptr) {
         switch (myPosition) {
-            case 0: turnScript->OffCardWaitOne(); break;
-            case 1: turnScript->OffCardWaitTwo(); break;
-            case 2: turnScript->OffCardWaitThree(); break;
-            case 3: turnScript->OffCardWaitFour(); break;
-            default: break;
+            case 0:
+                turnScript->OffCardWaitOne();
+                break;
+            case 1:
+                turnScript->OffCardWaitTwo();
+                break;
+            case 2:
+                turnScript->OffCardWaitThree();
+                break;
+            case 3:
+                turnScript->OffCardWaitFour();
+                break;
+            default:
+                break;
         }
     }
     for (engine::Image* card : Ai_SeenCard)

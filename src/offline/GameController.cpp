@@ -27,7 +27,9 @@ void GameController::BindOperations(engine::OpTable<GameController>& ops) {
     ops.Bind("HomeBtn", &GameController::HomeBtn);
 }
 
-void GameController::Awake() { omni::View3D = 0; }
+void GameController::Awake() {
+    omni::View3D = 0;
+}
 
 void GameController::Start() {
     // Keeping the screen awake is the window's business; a headless table has no screen.
@@ -43,8 +45,10 @@ Sequence GameController::WaitSetUp() {
 }
 
 void GameController::FirstCallFun() {
-    if (GameObject* table = GameObject::FindWithTag("game_Play")) gamePlay = table->GetComponent<GamePlay>();
-    if (GameObject* seat = GameObject::FindWithTag("player")) playerSeat = seat->GetComponent<playerOffline>();
+    if (GameObject* table = GameObject::FindWithTag("game_Play"))
+        gamePlay = table->GetComponent<GamePlay>();
+    if (GameObject* seat = GameObject::FindWithTag("player"))
+        playerSeat = seat->GetComponent<playerOffline>();
     bootLimit = omni::BootLimit;
     bootAmout = omni::BootAmount;
     maxBootAmout = omni::MaxBootDouble;
@@ -53,10 +57,14 @@ void GameController::FirstCallFun() {
 
 const std::array<engine::Image*, 3>& GameController::SeenCardsOf(int position) const {
     switch (position) {
-        case 0: return Ai1SeenCard;
-        case 1: return Ai2SeenCard;
-        case 2: return Ai3SeenCard;
-        default: return Ai4SeenCard;
+        case 0:
+            return Ai1SeenCard;
+        case 1:
+            return Ai2SeenCard;
+        case 2:
+            return Ai3SeenCard;
+        default:
+            return Ai4SeenCard;
     }
 }
 
@@ -80,7 +88,8 @@ void GameController::AiInround() {
             ai->AiParitcle = WonAiPatricle[pos];
             ai->AiSideParitcle = SideAiPatricle[pos];
         }
-        if (ImgPosi[pos] != nullptr) ImgPosi[pos]->sprite = RandomImg[static_cast<size_t>(engine::Random::Range(0, 3))];
+        if (ImgPosi[pos] != nullptr)
+            ImgPosi[pos]->sprite = RandomImg[static_cast<size_t>(engine::Random::Range(0, 3))];
         ++AssignId;
     }
     if (playerSeat != nullptr) {

@@ -42,12 +42,15 @@ void GamePlay::BindOperations(engine::OpTable<GamePlay>& ops) {
     ops.Bind("StartAgain", &GamePlay::StartAgain);
 }
 
-void GamePlay::Awake() { FindCompanions(); }
+void GamePlay::Awake() {
+    FindCompanions();
+}
 
 void GamePlay::FindCompanions() {
     if (SimpleCardsScript == nullptr) SimpleCardsScript = gameObject().GetComponent<patti3Simple>();
     if (playerScript == nullptr)
-        if (GameObject* seat = GameObject::FindWithTag("player")) playerScript = seat->GetComponent<playerOffline>();
+        if (GameObject* seat = GameObject::FindWithTag("player"))
+            playerScript = seat->GetComponent<playerOffline>();
     if (conllerScript == nullptr)
         for (GameObject* obj : gameObject().scene().AllObjects())
             if (auto* c = obj->GetComponent<GameController>()) {
@@ -93,14 +96,16 @@ void GamePlay::AssignCards() {
     for (int seat = 0; seat < static_cast<int>(hands.size()); ++seat) {
         const Hand& hand = hands[static_cast<size_t>(seat)];
         if (seat == 0) {
-            if (playerScript != nullptr) playerScript->playerCard(hand[0], hand[1], hand[2], hand[3], hand[4], hand[5]);
+            if (playerScript != nullptr)
+                playerScript->playerCard(hand[0], hand[1], hand[2], hand[3], hand[4], hand[5]);
         } else {
             for (auto& ai : AiPlayerScript)
                 if (ai) ai->AiCard(seat + 1, hand[0], hand[1], hand[2], hand[3], hand[4], hand[5]);
         }
     }
     StartSequence(StartRound());
-    if (SimpleCardsScript != nullptr) SimpleCardsScript->CardsAssign(cardArr1, cardArr2, cardArr3, totalPlayerArr);
+    if (SimpleCardsScript != nullptr)
+        SimpleCardsScript->CardsAssign(cardArr1, cardArr2, cardArr3, totalPlayerArr);
 }
 
 Sequence GamePlay::StartRoundTimer(int animSeats) {
@@ -130,7 +135,8 @@ void GamePlay::StartGame() {
     StopTurnTimer();
     const int highest = seatCount() - 1;
     if (maxPlayer < 0) maxPlayer = highest;
-    for (int tries = 0; tries <= highest && IsPacked(totalPlayerArr[static_cast<size_t>(maxPlayer)]); ++tries) {
+    for (int tries = 0;
+         tries <= highest && IsPacked(totalPlayerArr[static_cast<size_t>(maxPlayer)]); ++tries) {
         --maxPlayer;
         if (maxPlayer < 0) maxPlayer = highest;
     }
@@ -154,7 +160,9 @@ void GamePlay::StopTurnTimer() {
     cotroutine = {};
 }
 
-void GamePlay::MoveTurnDown() { --maxPlayer; }
+void GamePlay::MoveTurnDown() {
+    --maxPlayer;
+}
 
 void GamePlay::checkBoot(float amount) {
     ++movesBooked;
@@ -321,7 +329,8 @@ void GamePlay::GiveSideShow(int givenShowId) {
 
 void GamePlay::seeCardsCheck(int seeId) {
     ++movesBooked;
-    if (seeValue < static_cast<int>(SeeCardArr.size())) SeeCardArr[static_cast<size_t>(seeValue++)] = seeId;
+    if (seeValue < static_cast<int>(SeeCardArr.size()))
+        SeeCardArr[static_cast<size_t>(seeValue++)] = seeId;
 }
 
 void GamePlay::SendWonMsg(int playerWon, int totalP_won) {

@@ -5,8 +5,8 @@
 
 #include "cards/HandClass.h"
 #include "platform/engine/Button.h"
-#include "platform/engine/Image.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 
@@ -16,7 +16,9 @@ using engine::GameObject;
 
 OfflineBot::OfflineBot(uint64_t seed) : rng_(seed ^ 0x9E3779B97F4A7C15ull) {}
 
-bool OfflineBot::Chance(int percent) { return rng_.Range(0, 100) < percent; }
+bool OfflineBot::Chance(int percent) {
+    return rng_.Range(0, 100) < percent;
+}
 
 GameObject* OfflineBot::Named(const std::string& name) {
     auto it = named_.find(name);
@@ -70,7 +72,9 @@ OfflineBot::Hand OfflineBot::SeenHand() {
         GameObject* card = Named("UserCard" + std::to_string(i));
         auto* image = card != nullptr ? card->GetComponent<engine::Image>() : nullptr;
         int rank = 0, suit = 0;
-        if (image == nullptr || std::sscanf(image->sprite.id.c_str(), "card_%d_%d", &rank, &suit) != 2) return Hand::Unseen;
+        if (image == nullptr ||
+            std::sscanf(image->sprite.id.c_str(), "card_%d_%d", &rank, &suit) != 2)
+            return Hand::Unseen;
         hand[static_cast<size_t>(i)] = rank;
         hand[static_cast<size_t>(i) + 3] = suit;
     }
@@ -87,9 +91,12 @@ void OfflineBot::PlayTurn() {
         if (Chance(20)) PressNamed("DecrAmtObj");
     }
     bool acted = false;
-    if (IsShown("showCardObj") && Chance(good ? 60 : 20)) acted = PressNamed("showCardObj");
-    else if (IsShown("sideShowObj") && Chance(good ? 40 : 15)) acted = PressNamed("sideShowObj");
-    else if (Chance(hand == Hand::Weak ? 60 : hand == Hand::Unseen ? 3 : 0)) acted = PressNamed("Pack_btnObj");
+    if (IsShown("showCardObj") && Chance(good ? 60 : 20))
+        acted = PressNamed("showCardObj");
+    else if (IsShown("sideShowObj") && Chance(good ? 40 : 15))
+        acted = PressNamed("sideShowObj");
+    else if (Chance(hand == Hand::Weak ? 60 : hand == Hand::Unseen ? 3 : 0))
+        acted = PressNamed("Pack_btnObj");
     // An action that did not end the turn (no side-show target any more) falls back to a
     // chaal; too few chips even for that, and the seat gives the round up.
     if (!acted || IsShown("BackInput_Obj")) PressNamed("Chaal_btnObj");

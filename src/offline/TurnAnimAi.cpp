@@ -56,7 +56,9 @@ void TurnAnimAi::Update() {
     if (circularSilder->fillAmount <= 0.01f) OffTurnAnim();
 }
 
-void TurnAnimAi::userTurnAnim() { StartRing(User_circularSilder); }
+void TurnAnimAi::userTurnAnim() {
+    StartRing(User_circularSilder);
+}
 
 void TurnAnimAi::OtherTurnAnim(int posi) {
     if (posi < 0 || posi >= 4) return;
@@ -109,7 +111,9 @@ void TurnAnimAi::FirstChaal(float bootAmt) {
     Chaal_AnimUser(bootAmt);
 }
 
-void TurnAnimAi::PackUser_Anim() { SetPack(UserPackAnim, 1); }
+void TurnAnimAi::PackUser_Anim() {
+    SetPack(UserPackAnim, 1);
+}
 
 void TurnAnimAi::PackOther_Anim(int posi) {
     if (posi >= 0 && posi < 4) SetPack(OtherPackAnim[static_cast<size_t>(posi)], 1);
@@ -117,10 +121,14 @@ void TurnAnimAi::PackOther_Anim(int posi) {
 
 std::array<GameObject*, 6>& TurnAnimAi::OtherCards(int posi) {
     switch (posi) {
-        case 0: return Other1CardSeen;
-        case 1: return Other2CardSeen;
-        case 2: return Other3CardSeen;
-        default: return Other4CardSeen;
+        case 0:
+            return Other1CardSeen;
+        case 1:
+            return Other2CardSeen;
+        case 2:
+            return Other3CardSeen;
+        default:
+            return Other4CardSeen;
     }
 }
 
@@ -130,10 +138,18 @@ void TurnAnimAi::HideBacks(int posi) {
         if (cards[i] != nullptr) cards[i]->SetActive(false);
 }
 
-void TurnAnimAi::OffCardWaitOne() { HideBacks(0); }
-void TurnAnimAi::OffCardWaitTwo() { HideBacks(1); }
-void TurnAnimAi::OffCardWaitThree() { HideBacks(2); }
-void TurnAnimAi::OffCardWaitFour() { HideBacks(3); }
+void TurnAnimAi::OffCardWaitOne() {
+    HideBacks(0);
+}
+void TurnAnimAi::OffCardWaitTwo() {
+    HideBacks(1);
+}
+void TurnAnimAi::OffCardWaitThree() {
+    HideBacks(2);
+}
+void TurnAnimAi::OffCardWaitFour() {
+    HideBacks(3);
+}
 
 void TurnAnimAi::OffAllAnim() {
     if (OneCall) return;

@@ -21,14 +21,22 @@ using engine::Wait;
 namespace {
 const char* TipMessage(int draw) {
     switch (draw) {
-        case 0: return "i wish you win";
-        case 2: return "Best of Luck!";
-        case 3: return "I will Help you!";
-        case 4: return "Smart boy?";
-        case 5: return "Morvik Help you";
-        case 6: return "You are good";
-        case 8: return "Good Luck!";
-        default: return "Thanks!!!";
+        case 0:
+            return "i wish you win";
+        case 2:
+            return "Best of Luck!";
+        case 3:
+            return "I will Help you!";
+        case 4:
+            return "Smart boy?";
+        case 5:
+            return "Morvik Help you";
+        case 6:
+            return "You are good";
+        case 8:
+            return "Good Luck!";
+        default:
+            return "Thanks!!!";
     }
 }
 
@@ -61,8 +69,10 @@ void playerOffline::Start() {
     ShowChips(true);
     ChipsChanged.Invoke(myChips, true);
     // The social picture is drawn by the seat's picture loader from my_fbid; here only the name.
-    if (omni::fb_login) myName = omni::my_fb_name;
-    else myName = omni::my_name.empty() ? "Guest13755" : omni::my_name;
+    if (omni::fb_login)
+        myName = omni::my_fb_name;
+    else
+        myName = omni::my_name.empty() ? "Guest13755" : omni::my_name;
     if (nameText != nullptr) nameText->text = myName;
 }
 
@@ -98,7 +108,8 @@ int playerOffline::FindSideShowTarget() const {
     return gamePlayScript->HasSeen(candidate) ? candidate : 0;
 }
 
-void playerOffline::playerCard(int cards1, int cards2, int cards3, int color1, int color2, int color3) {
+void playerOffline::playerCard(int cards1, int cards2, int cards3, int color1, int color2,
+                               int color3) {
     myCardsArr = {cards1, cards2, cards3};
     myColorArr = {color1, color2, color3};
 }
@@ -189,7 +200,9 @@ void playerOffline::packFun() {
     gamePlayScript->TableInfoMsg(myName + " packed");
 }
 
-void playerOffline::DestoryNow() { packFun(); }
+void playerOffline::DestoryNow() {
+    packFun();
+}
 
 void playerOffline::showFun() {
     FindTable();
@@ -239,7 +252,8 @@ void playerOffline::seeFun() {
     for (size_t i = 0; i < 3; ++i) {
         engine::Image* card = User_SeenCard[i];
         if (card == nullptr) continue;
-        if (cardsTexture != nullptr) card->sprite = cardsTexture->GetCardArr(myCardsArr[i], myColorArr[i]);
+        if (cardsTexture != nullptr)
+            card->sprite = cardsTexture->GetCardArr(myCardsArr[i], myColorArr[i]);
         card->gameObject().SetActive(true);
     }
     PlaySound(PackSound);
@@ -263,7 +277,8 @@ void playerOffline::YouWon(int totalWon) {
     if (gamePlayScript != nullptr) gamePlayScript->TableInfoMsg(myName + " Won.");
     const float pot = gamePlayScript != nullptr ? gamePlayScript->bootAdd : 0.0f;
     // Halves go to the even number (the default rounding mode), as the split pot is paid.
-    const float share = static_cast<float>(std::nearbyint(static_cast<double>(pot) / (totalWon + 1)));
+    const float share =
+        static_cast<float>(std::nearbyint(static_cast<double>(pot) / (totalWon + 1)));
     ++roundsWon;
     if (!WouldReachCeiling(myChips, share)) SetChips(myChips + share);
     ShowChips(false);
@@ -275,13 +290,15 @@ void playerOffline::Tip() {
     SetActive(TipObj, true);
     if (TipObj != nullptr) {
         if (GameObject* label = TipObj->child(0))
-            if (auto* text = label->GetComponent<engine::Text>()) text->text = PlainNumberText(omni::BootAmount);
+            if (auto* text = label->GetComponent<engine::Text>())
+                text->text = PlainNumberText(omni::BootAmount);
         if (auto* anim = TipObj->GetComponent<engine::Animator>()) anim->SetInteger("Tip", 1);
     }
     SetActive(TipToGirlObj, true);
     SetChips(myChips - omni::BootAmount);
     ShowChips(false);
-    if (tipMsgText != nullptr) tipMsgText->text = myName + " " + TipMessage(engine::Random::Range(0, 10));
+    if (tipMsgText != nullptr)
+        tipMsgText->text = myName + " " + TipMessage(engine::Random::Range(0, 10));
     // Each tip's bubble stays its own four seconds; an earlier tip's timer is dropped.
     StopSequence(tipHide_);
     tipHide_ = StartSequence(HideTipBubble());
@@ -296,7 +313,9 @@ Sequence playerOffline::HideTipBubble() {
     }
 }
 
-void playerOffline::OffParticle() { SetActive(mySideParticle, false); }
+void playerOffline::OffParticle() {
+    SetActive(mySideParticle, false);
+}
 
 void playerOffline::StartAgainPlayer() {
     SetActive(myWonParticle, false);

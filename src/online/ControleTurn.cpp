@@ -36,9 +36,13 @@ double Now() {
 }
 
 // The sender of the remote call being delivered; 0 when the operation runs here by a call.
-int Sender() { return net::Client::CurrentSender(); }
+int Sender() {
+    return net::Client::CurrentSender();
+}
 
-bool ValidAmount(float amount) { return std::isfinite(amount) && amount > 0.0f; }
+bool ValidAmount(float amount) {
+    return std::isfinite(amount) && amount > 0.0f;
+}
 }  // namespace
 
 void ControleTurn::BindOperations(engine::OpTable<ControleTurn>& ops) {
@@ -182,7 +186,9 @@ bool ControleTurn::RoomHasOthers() const {
     return c && !c->PlayerListOthers().empty();
 }
 
-int ControleTurn::SeatCount() const { return static_cast<int>(GameObject::FindGameObjectsWithTag(kSeatTag).size()); }
+int ControleTurn::SeatCount() const {
+    return static_cast<int>(GameObject::FindGameObjectsWithTag(kSeatTag).size());
+}
 
 std::string ControleTurn::Nick(PlayerRef p) const {
     auto* c = net::Client::CurrentOrNull();
@@ -202,7 +208,9 @@ int ControleTurn::RoundIndexOf(PlayerRef p) const {
     return -1;
 }
 
-bool ControleTurn::TurnTimerRunning() const { return IsRunning(turnTimer_); }
+bool ControleTurn::TurnTimerRunning() const {
+    return IsRunning(turnTimer_);
+}
 
 // A bet or result from a client that is not dealt into this client's round is dropped:
 // only the players of the round move its pot.
@@ -235,7 +243,9 @@ void ControleTurn::NowPack(PlayerRef p) {
     Send("player_Pack", RpcTarget::All, {p});
 }
 
-void ControleTurn::i_seeCard() { Send("Other_seeCard", RpcTarget::All, {myPlayer}); }
+void ControleTurn::i_seeCard() {
+    Send("Other_seeCard", RpcTarget::All, {myPlayer});
+}
 
 void ControleTurn::SideShowCall() {
     auto* seat = my_playerScript.get();
@@ -280,9 +290,13 @@ bool ControleTurn::chkBootAmt(float amount) {
     return boot_amount >= totalBoot;
 }
 
-bool ControleTurn::PotReachesLimit(float amount) const { return boot_amount + amount >= totalBoot; }
+bool ControleTurn::PotReachesLimit(float amount) const {
+    return boot_amount + amount >= totalBoot;
+}
 
-void ControleTurn::startTurnNo() { StartSequence(StartturnTime()); }
+void ControleTurn::startTurnNo() {
+    StartSequence(StartturnTime());
+}
 
 Sequence ControleTurn::StartturnTime() {
     co_await Wait(0.5f);
@@ -298,9 +312,13 @@ void ControleTurn::Player_Won(int actorId, int extraWinners) {
     Won_Msg(actorId, extraWinners, kWonLocally);
 }
 
-bool ControleTurn::CheckP() const { return SeatCount() > 1; }
+bool ControleTurn::CheckP() const {
+    return SeatCount() > 1;
+}
 
-bool ControleTurn::CheckRoundP(PlayerRef p) const { return RoundIndexOf(p) >= 0; }
+bool ControleTurn::CheckRoundP(PlayerRef p) const {
+    return RoundIndexOf(p) >= 0;
+}
 
 bool ControleTurn::ChkPpack(PlayerRef p) const {
     if (p.IsNone()) return false;
@@ -316,16 +334,22 @@ bool ControleTurn::ChkConectionFirst() {
     return nm ? nm->CheckNet() : InRoom();
 }
 
-void ControleTurn::MasterNow_C() { StartSequence(wait_short()); }
+void ControleTurn::MasterNow_C() {
+    StartSequence(wait_short());
+}
 
-void ControleTurn::PlayerIdNew(PlayerRef p) { myPlayer = p; }
+void ControleTurn::PlayerIdNew(PlayerRef p) {
+    myPlayer = p;
+}
 
 void ControleTurn::myWonmsg(int totalwon) {
     i_won = true;
     send_wonMsg(totalwon);
 }
 
-void ControleTurn::masterNext() { ++N_masterNo; }
+void ControleTurn::masterNext() {
+    ++N_masterNo;
+}
 
 void ControleTurn::TellPlayer() {
     if (auto* hub = P_dataScript.get()) hub->NowSitAgagin();
@@ -339,7 +363,9 @@ void ControleTurn::VirtualSideShow(PlayerRef asked, PlayerRef asking) {
     if (auto* hub = P_dataScript.get()) hub->SideShowPosi_2(asked, asking);
 }
 
-void ControleTurn::checkPlayerE() { chkPlayerExist = !CheckP(); }
+void ControleTurn::checkPlayerE() {
+    chkPlayerExist = !CheckP();
+}
 
 void ControleTurn::CheckP_H() {
     if (auto* logic = logicScript.get()) logic->GetPlayerGame();
@@ -395,7 +421,8 @@ void ControleTurn::chaal_done(float amount) {
     if (boot) {
         // Seats picked short of their number leave empty entries; the turn order and the
         // end-of-round counts are about the players dealt in.
-        playerLenght.erase(std::remove(playerLenght.begin(), playerLenght.end(), PlayerRef{}), playerLenght.end());
+        playerLenght.erase(std::remove(playerLenght.begin(), playerLenght.end(), PlayerRef{}),
+                           playerLenght.end());
     }
     if (chkBootAmt(amount)) {
         if (auto* seat = my_playerScript.get()) seat->isGiveShowOff();
@@ -612,7 +639,8 @@ void ControleTurn::player_Pack(PlayerRef p) {
     // One pack per player, and only from a player of the round.
     if (!CheckRoundP(p) || ChkPpack(p)) return;
     if (auto* hub = P_dataScript.get()) hub->PackVirtualy(p);
-    if (Count_P_pack < static_cast<int>(PackPlayerArr.size()) && PackPlayerArr[static_cast<size_t>(Count_P_pack)].IsNone()) {
+    if (Count_P_pack < static_cast<int>(PackPlayerArr.size()) &&
+        PackPlayerArr[static_cast<size_t>(Count_P_pack)].IsNone()) {
         PackPlayerArr[static_cast<size_t>(Count_P_pack)] = p;
         isPackList = true;
         ++Count_P_pack;
@@ -658,14 +686,16 @@ void ControleTurn::Other_seeCard(PlayerRef p) {
     if (!InRoom() || p.IsNone() || !FromPlayer(p)) return;
     for (int i = 0; i < total_seeCard; ++i)
         if (seeCardArr[static_cast<size_t>(i)] == p) return;
-    if (total_seeCard < static_cast<int>(seeCardArr.size())) seeCardArr[static_cast<size_t>(total_seeCard++)] = p;
+    if (total_seeCard < static_cast<int>(seeCardArr.size()))
+        seeCardArr[static_cast<size_t>(total_seeCard++)] = p;
     is_seeCards = true;
     if (auto* hub = P_dataScript.get()) hub->SeenPlayer(p);
 }
 
 void ControleTurn::ShowButtonCheck() {
     if (isN_Show) return;
-    if (othersPlayer_Arr.size() < 2 || TotalPlayerPlay == static_cast<float>(playerLenght.size()) - 2.0f) {
+    if (othersPlayer_Arr.size() < 2 ||
+        TotalPlayerPlay == static_cast<float>(playerLenght.size()) - 2.0f) {
         if (auto* seat = my_playerScript.get()) seat->isShowFun();
         isN_Show = true;
     }
@@ -713,7 +743,9 @@ Sequence ControleTurn::waitF() {
 }
 
 void ControleTurn::side_Show(PlayerRef asked, PlayerRef asking, float amount) {
-    if (asked.IsNone() || asking.IsNone() || asked == asking || !ValidAmount(amount) || !FromPlayer(asking)) return;
+    if (asked.IsNone() || asking.IsNone() || asked == asking || !ValidAmount(amount) ||
+        !FromPlayer(asking))
+        return;
     if (auto* hub = P_dataScript.get()) hub->SideShowPosi_2(asked, asking);
     if (!InRoom()) return;
     if (!isCardassign) {
@@ -765,7 +797,8 @@ void ControleTurn::startTurn() {
 void ControleTurn::tellWhoWon(int winner, int extra) {
     if (i_wantShow) {
         if (!showStakeBooked)
-            if (auto* seat = my_playerScript.get()) Send("ShowCardsSab", RpcTarget::Others, {seat->bootAmt});
+            if (auto* seat = my_playerScript.get())
+                Send("ShowCardsSab", RpcTarget::Others, {seat->bootAmt});
         showStakeBooked = true;
         ChkWonCall = kWonByShow;
     }
@@ -942,7 +975,8 @@ Sequence ControleTurn::StartGame_master_change() {
     if (isgame_start) {
         const int n = static_cast<int>(playerLenght.size());
         if (maxplyer != N_masterNo) {
-            if (n > 0 && IsUser(playerLenght[0]) && myTurNow && !i_wSideshow) maxplyer = std::min(maxplyer + 1, n - 1);
+            if (n > 0 && IsUser(playerLenght[0]) && myTurNow && !i_wSideshow)
+                maxplyer = std::min(maxplyer + 1, n - 1);
             startGame();
         } else if (masterLeave) {
             startGame();
@@ -1169,8 +1203,14 @@ void ControleTurn::OnLeftRoom() {
 
 // ---- round state for the message hub ---------------------------------------------------
 
-bool ControleTurn::IsRoundPlayer(int actorId) const { return CheckRoundP(PlayerRef{actorId}); }
-bool ControleTurn::LocalInRound() const { return isCardassign && !i_Pack; }
-bool ControleTurn::LocalWatching() const { return isWatchany; }
+bool ControleTurn::IsRoundPlayer(int actorId) const {
+    return CheckRoundP(PlayerRef{actorId});
+}
+bool ControleTurn::LocalInRound() const {
+    return isCardassign && !i_Pack;
+}
+bool ControleTurn::LocalWatching() const {
+    return isWatchany;
+}
 
 }  // namespace tp

@@ -32,14 +32,16 @@ class Player;
 
 // Win kind codes of a result.
 enum WinKind : int {
-    kWonLocally = 0,     // computed on this client (pot limit)
-    kWonByShow = 2,      // this client's user asked for the show
-    kWonAllPacked = 3,   // every other player of the round packed
-    kWonAllLeft = 4,     // every other player of the round left
+    kWonLocally = 0,    // computed on this client (pot limit)
+    kWonByShow = 2,     // this client's user asked for the show
+    kWonAllPacked = 3,  // every other player of the round packed
+    kWonAllLeft = 4,    // every other player of the round left
     kPotLimitReached = 5,
 };
 
-class ControleTurn : public engine::Component, public TableRoundState, public net::ConnectionCallbacks {
+class ControleTurn : public engine::Component,
+                     public TableRoundState,
+                     public net::ConnectionCallbacks {
 public:
     engine::Ref<GamelogicScript> logicScript;
     engine::Ref<OwnershipScript> ownerShipScript;

@@ -48,7 +48,9 @@ void GamelogicScript::BindOperations(engine::OpTable<GamelogicScript>& ops) {
 
 // ---- lifecycle -------------------------------------------------------------------------
 
-void GamelogicScript::Start() { Wire(); }
+void GamelogicScript::Start() {
+    Wire();
+}
 
 void GamelogicScript::Wire() {
     ContTurnScript = gameObject().GetComponent<ControleTurn>();
@@ -69,7 +71,8 @@ void GamelogicScript::Update() {
     if (seats <= 1) isStart = true;
     const bool others = turn->RoomHasOthers();
     if (!turn->isStartNow) {
-        if (others && !turn->isWatchany && seats > 1 && !turn->is_Watch && isStart && turn->ChkConectionFirst()) {
+        if (others && !turn->isWatchany && seats > 1 && !turn->is_Watch && isStart &&
+            turn->ChkConectionFirst()) {
             isStart = false;
             turn->MasterNow_C();
         }
@@ -147,7 +150,8 @@ bool GamelogicScript::VirtualArr() {
     }
     for (auto p : RoundPlaerArr)
         if (!p.IsNone() && !taken(p)) ordered.push_back(p);
-    for (size_t i = 0; i < ordered.size() && i < RoundPlaerArr.size(); ++i) RoundPlaerArr[i] = ordered[i];
+    for (size_t i = 0; i < ordered.size() && i < RoundPlaerArr.size(); ++i)
+        RoundPlaerArr[i] = ordered[i];
     return true;
 }
 
@@ -166,7 +170,8 @@ void GamelogicScript::Shuffle_cards() {
         IntList list(hand.begin(), hand.end());
         list.push_back(static_cast<int>(playerG.size()));
         if (omni::Game_Mode == kHukamMode) list.push_back(hukam);
-        if (auto* v = ControleTurn::tableView) v->RPC("assign_Cards", RpcTarget::All, PlayerData::SenterlizeList(list), p);
+        if (auto* v = ControleTurn::tableView)
+            v->RPC("assign_Cards", RpcTarget::All, PlayerData::SenterlizeList(list), p);
     }
 }
 
@@ -174,7 +179,8 @@ void GamelogicScript::Shuffle_cards() {
 
 void GamelogicScript::ResetNow(PlayerRef p) {
     auto* turn = ContTurnScript.get();
-    if (!turn || !FromMaster() || p.IsNone() || p.actorId != net::Client::Current().LocalActorId()) return;
+    if (!turn || !FromMaster() || p.IsNone() || p.actorId != net::Client::Current().LocalActorId())
+        return;
     // The table's own boot: on a private table the public boot says nothing about it.
     if (OnlineBalance() < TableBoot()) {
         if (auto* hub = P_dataScript.get()) hub->ForceLeaveRoom();
@@ -230,7 +236,8 @@ void GamelogicScript::assign_Cards(std::string list, PlayerRef owner) {
             omni::InRoomRound = true;
             if (hukamMode)
                 if (auto* hub = P_dataScript.get())
-                    hub->HukamCardModeRender(cards[0], cards[1], cards[2], cards[3], cards[4], cards[5], cards[7]);
+                    hub->HukamCardModeRender(cards[0], cards[1], cards[2], cards[3], cards[4],
+                                             cards[5], cards[7]);
             myCard1 = cards[0];
             myCard2 = cards[1];
             myCard3 = cards[2];
@@ -255,7 +262,8 @@ void GamelogicScript::assign_Cards(std::string list, PlayerRef owner) {
             ++total_P;
         }
         if (auto* hub = P_dataScript.get())
-            hub->PlayersCardsRender(cards[0], cards[1], cards[2], cards[3], cards[4], cards[5], owner.actorId);
+            hub->PlayersCardsRender(cards[0], cards[1], cards[2], cards[3], cards[4], cards[5],
+                                    owner.actorId);
     }
     if (inGameY && playerNo < static_cast<int>(turn->playerLenght.size())) {
         turn->playerLenght[playerNo] = owner;
@@ -280,7 +288,8 @@ void GamelogicScript::PlayerRound() {
     for (auto p : all_P_Id) {
         if (p.IsNone() || turn->ChkPpack(p) || !turn->CheckRoundP(p)) continue;
         if (p.actorId == local)
-            if (auto* hub = P_dataScript.get()) hub->SendCardsOther(myCard1, myCard2, myCard3, myColor1, myColor2, myColor3);
+            if (auto* hub = P_dataScript.get())
+                hub->SendCardsOther(myCard1, myCard2, myCard3, myColor1, myColor2, myColor3);
         P_L_in_round[next++] = p.actorId;
     }
 }
@@ -341,7 +350,8 @@ void GamelogicScript::ChkSideShowprove(PlayerRef asked, PlayerRef asking) {
     const int p2 = RowOf(asking);
     if (p1 < 0 || p2 < 0) return;
     if (auto* hub = P_dataScript.get()) hub->SideShowPosi(asking);
-    if (cmp->Chk2Cards(p1, p2) == p2) turn->NowPack(PlayerRef{net::Client::Current().LocalActorId()});
+    if (cmp->Chk2Cards(p1, p2) == p2)
+        turn->NowPack(PlayerRef{net::Client::Current().LocalActorId()});
 }
 
 void GamelogicScript::ResetValue() {

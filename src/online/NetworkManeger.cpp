@@ -41,12 +41,15 @@ public:
         net::Client& client = Take();
         // Already connected (the menu scene loaded again): go on from where the client is.
         if (client.IsConnected()) {
-            if (client.InsideLobby()) owner_.OnJoinedLobby();
-            else if (client.State() == net::ClientState::ConnectedToMaster) owner_.OnConnectedToMaster();
+            if (client.InsideLobby())
+                owner_.OnJoinedLobby();
+            else if (client.State() == net::ClientState::ConnectedToMaster)
+                owner_.OnConnectedToMaster();
             return;
         }
         const Settings& settings = Settings::Current();
-        client.Connect(settings.GetString("relay.host", "127.0.0.1"), settings.GetInt("relay.port", 5055), gameVersion);
+        client.Connect(settings.GetString("relay.host", "127.0.0.1"),
+                       settings.GetInt("relay.port", 5055), gameVersion);
     }
     void Disconnect() override {
         if (client_) client_->Disconnect();
@@ -59,7 +62,8 @@ public:
     bool JoinRandomRoom(const net::Properties& expected, int maxPlayers) override {
         return Take().JoinRandomRoom(expected, maxPlayers);
     }
-    bool CreateRoom(const std::string& name, const net::RoomOptions& options, const std::string& lobby) override {
+    bool CreateRoom(const std::string& name, const net::RoomOptions& options,
+                    const std::string& lobby) override {
         return Take().CreateRoom(name, options, lobby);
     }
     bool JoinRoom(const std::string& name) override { return Take().JoinRoom(name); }
@@ -72,18 +76,31 @@ public:
 
     void OnConnectedToMaster() override { owner_.OnConnectedToMaster(); }
     void OnJoinedLobby() override { owner_.OnJoinedLobby(); }
-    void OnRoomListUpdate(const std::vector<net::RoomInfo>& rooms) override { owner_.OnRoomListUpdate(rooms); }
+    void OnRoomListUpdate(const std::vector<net::RoomInfo>& rooms) override {
+        owner_.OnRoomListUpdate(rooms);
+    }
     void OnJoinedRoom() override { owner_.OnJoinedRoom(); }
     void OnLeftRoom() override { owner_.OnLeftRoom(); }
-    void OnJoinRandomFailed(net::FailureCode, const std::string&) override { owner_.OnJoinRandomFailed(); }
-    void OnJoinRoomFailed(net::FailureCode, const std::string&) override { owner_.OnJoinRoomFailed(); }
-    void OnCreateRoomFailed(net::FailureCode, const std::string&) override { owner_.OnCreateRoomFailed(); }
+    void OnJoinRandomFailed(net::FailureCode, const std::string&) override {
+        owner_.OnJoinRandomFailed();
+    }
+    void OnJoinRoomFailed(net::FailureCode, const std::string&) override {
+        owner_.OnJoinRoomFailed();
+    }
+    void OnCreateRoomFailed(net::FailureCode, const std::string&) override {
+        owner_.OnCreateRoomFailed();
+    }
     void OnDisconnected(net::DisconnectCause cause, const std::string&) override {
         switch (cause) {
-            case net::DisconnectCause::FailedToConnect: owner_.OnFailedToConnect(); break;
+            case net::DisconnectCause::FailedToConnect:
+                owner_.OnFailedToConnect();
+                break;
             case net::DisconnectCause::Timeout:
-            case net::DisconnectCause::ClosedByServer: owner_.OnConnectionFail(); break;
-            default: break;
+            case net::DisconnectCause::ClosedByServer:
+                owner_.OnConnectionFail();
+                break;
+            default:
+                break;
         }
         owner_.OnDisconnected();
     }
@@ -109,7 +126,9 @@ void Send(GameObject* obj, const char* operation) {
 
 }  // namespace
 
-void NetworkManeger::UseServiceLink(ServiceLinkFactory factory) { tLinkFactory = std::move(factory); }
+void NetworkManeger::UseServiceLink(ServiceLinkFactory factory) {
+    tLinkFactory = std::move(factory);
+}
 
 void NetworkManeger::BindOperations(engine::OpTable<NetworkManeger>& ops) {
     ops.Bind("ClickGuest", &NetworkManeger::ClickGuest);
@@ -181,7 +200,8 @@ void NetworkManeger::TryToConnect() {
     }
     if (IsShowing(MenuObj)) {
         ConnectToService();
-    } else if (PlayerPrefs::GetInt(keys::kFbll) == 1 && FbloginObj && FbloginObj->SendMessage("ChkFbLogin")) {
+    } else if (PlayerPrefs::GetInt(keys::kFbll) == 1 && FbloginObj &&
+               FbloginObj->SendMessage("ChkFbLogin")) {
         // The social login part finishes the way to the menu (ChkFbLoginNow).
     } else {
         // Without a social login part to ask, the choice is the user's.
@@ -195,7 +215,8 @@ bool NetworkManeger::CheckNet() {
     web::WebRequest request;
     request.url = settings.GetString("internet.checkUrl", "http://127.0.0.1:8080/");
     // The check blocks the frame: keep it well under two seconds whatever the setting says.
-    request.timeoutSeconds = std::clamp(settings.GetDouble("internet.checkTimeoutSeconds", 1.5), 0.1, 1.8);
+    request.timeoutSeconds =
+        std::clamp(settings.GetDouble("internet.checkTimeoutSeconds", 1.5), 0.1, 1.8);
     request.maxBodyBytes = 0;
     return web::WebClient::Get(request).ok;
 }
@@ -209,7 +230,8 @@ void NetworkManeger::OnSplash() {
 void NetworkManeger::ConnectToService() {
     link_->Connect(kGameVersion);
     StopSequence(watchdog_);
-    const float seconds = static_cast<float>(Settings::Current().GetDouble("relay.connectTimeoutSeconds", 6.0));
+    const float seconds =
+        static_cast<float>(Settings::Current().GetDouble("relay.connectTimeoutSeconds", 6.0));
     watchdog_ = StartSequence(ConnectWatchdog(seconds));
 }
 
@@ -275,7 +297,9 @@ void NetworkManeger::OnMenuNow() {
     Send(MenuObj, "SoundOn");
     HidePanel(PlayerInfo3d);
     if (MenuObj && MenuObj->child(0)) {
-        if (auto* chips = MenuObj->child(0)->child(0) ? MenuObj->child(0)->child(0)->GetComponent<engine::Text>() : nullptr)
+        if (auto* chips = MenuObj->child(0)->child(0)
+                              ? MenuObj->child(0)->child(0)->GetComponent<engine::Text>()
+                              : nullptr)
             chips->text = "$ " + AmountText(OnlineBalance());
     }
     if (!IsShowing(LodingObj)) Send(MainMenuCon, "WhenOnMenu");
@@ -285,10 +309,18 @@ void NetworkManeger::OnMenuNow() {
 
 // ---- Online buttons --------------------------------------------------------------------
 
-void NetworkManeger::PlayNowPress() { QuickPlay(); }
-void NetworkManeger::JokerNowPress() { QuickPlay(); }
-void NetworkManeger::MuflisNowPress() { QuickPlay(); }
-void NetworkManeger::HukamNowPress() { QuickPlay(); }
+void NetworkManeger::PlayNowPress() {
+    QuickPlay();
+}
+void NetworkManeger::JokerNowPress() {
+    QuickPlay();
+}
+void NetworkManeger::MuflisNowPress() {
+    QuickPlay();
+}
+void NetworkManeger::HukamNowPress() {
+    QuickPlay();
+}
 
 void NetworkManeger::QuickPlay() {
     if (omni::isNotConnected) return;
@@ -396,7 +428,8 @@ engine::Sequence NetworkManeger::JoinFriendRoom() {
     co_await engine::Wait(1.0f);
     // Once more only when the first attempt is over without a room; asking while it is
     // still on its way would only be refused.
-    if (!omni::pun_roomjoined && !link_->inRoom() && link_->connectedAndReady()) link_->JoinRoom(omni::temp_join_frnd_room);
+    if (!omni::pun_roomjoined && !link_->inRoom() && link_->connectedAndReady())
+        link_->JoinRoom(omni::temp_join_frnd_room);
 }
 
 void NetworkManeger::change_room(bool isSwitchCall) {
@@ -427,7 +460,9 @@ void NetworkManeger::SwitchRoom() {
     }
 }
 
-void NetworkManeger::OnRoomListUpdate(const std::vector<net::RoomInfo>& rooms) { roomsList = rooms; }
+void NetworkManeger::OnRoomListUpdate(const std::vector<net::RoomInfo>& rooms) {
+    roomsList = rooms;
+}
 
 void NetworkManeger::OnJoinedRoom() {
     omni::pun_roomjoined = true;
@@ -478,13 +513,16 @@ void NetworkManeger::OnLeftRoom() {
     ContScript = nullptr;
 }
 
-void NetworkManeger::OnJoinRandomFailed() { CreateNewRoom(); }
+void NetworkManeger::OnJoinRandomFailed() {
+    CreateNewRoom();
+}
 
 void NetworkManeger::OnJoinRoomFailed() {
     omni::pun_roomjoined = false;
     // A failed join after a leave leaves the client on the master side outside the lobby,
     // where the next search could not start: go back to the lobby.
-    if (link_->connectedAndReady() && !link_->insideLobby() && !link_->inRoom()) link_->JoinLobby(lobbyName);
+    if (link_->connectedAndReady() && !link_->insideLobby() && !link_->inRoom())
+        link_->JoinLobby(lobbyName);
 }
 
 void NetworkManeger::OnCreateRoomFailed() {
@@ -546,7 +584,9 @@ void NetworkManeger::InRoomNetOff() {
     Canclebtn();
 }
 
-void NetworkManeger::ShowRewardedVideo() { OnShowAdsCall.Invoke(4); }
+void NetworkManeger::ShowRewardedVideo() {
+    OnShowAdsCall.Invoke(4);
+}
 
 void NetworkManeger::YesQuit() {
     if (auto* engine = engine::Engine::Current()) engine->RequestQuit();
@@ -554,7 +594,9 @@ void NetworkManeger::YesQuit() {
 
 // Closes the dialog on every platform; ending the process from a "no" button left desktop
 // users with a dialog they could not close.
-void NetworkManeger::NoQuit() { HidePanel(QuitObj); }
+void NetworkManeger::NoQuit() {
+    HidePanel(QuitObj);
+}
 
 void NetworkManeger::BackKey() {
     if (IsShowing(ErrorMsgUi) || !IsShowing(MenuObj)) return;
@@ -579,7 +621,9 @@ void NetworkManeger::BackKey() {
 
 // ---- Service callbacks -----------------------------------------------------------------
 
-void NetworkManeger::OnConnectedToMaster() { link_->JoinLobby(lobbyName); }
+void NetworkManeger::OnConnectedToMaster() {
+    link_->JoinLobby(lobbyName);
+}
 
 void NetworkManeger::OnJoinedLobby() {
     StopSequence(watchdog_);
@@ -588,8 +632,10 @@ void NetworkManeger::OnJoinedLobby() {
         link_->JoinRoom(switchTarget_);
         switchTarget_.clear();
     } else if (!isFindTable && CallFromSwitch) {
-        if (link_->connected()) JoinRandomForKey();
-        else HidePanel(LodingObj);
+        if (link_->connected())
+            JoinRandomForKey();
+        else
+            HidePanel(LodingObj);
     }
     if (link_->connected()) omni::pun_connected = true;
     HidePanel(FbIconLogin);

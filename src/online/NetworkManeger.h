@@ -43,7 +43,9 @@ public:
     virtual bool connectedAndReady() const = 0;
     virtual bool insideLobby() const = 0;
 
-    virtual bool JoinRandomRoom(const net::Properties& /*expected*/, int /*maxPlayers*/) { return false; }
+    virtual bool JoinRandomRoom(const net::Properties& /*expected*/, int /*maxPlayers*/) {
+        return false;
+    }
     virtual bool CreateRoom(const std::string& /*name*/, const net::RoomOptions& /*options*/,
                             const std::string& /*lobby*/) {
         return false;

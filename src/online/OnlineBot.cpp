@@ -43,7 +43,9 @@ Player* OnlineBot::seat() const {
     return t ? t->my_playerScript.get() : nullptr;
 }
 
-bool OnlineBot::Chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < p; }
+bool OnlineBot::Chance(double p) {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < p;
+}
 
 void OnlineBot::Update() {
     ControleTurn* t = turn();
@@ -132,32 +134,44 @@ bool OnlineBot::Act(Move m) {
     ControleTurn* t = turn();
     Player* s = seat();
     if (!t || !s) return true;
-    const bool stakesNeeded = m == Move::Chaal || m == Move::Double || m == Move::SideShow || m == Move::Show;
+    const bool stakesNeeded =
+        m == Move::Chaal || m == Move::Double || m == Move::SideShow || m == Move::Show;
     // A stake the balance cannot cover would do nothing: the bot packs instead.
     if (stakesNeeded && OnlineBalance() < s->bootAmt) m = Move::Pack;
     if (usePanel) return ActOnPanel(m);
     switch (m) {
-    case Move::See:
-        s->seePNow();
-        // As the panel's See button does: a seen player's stake doubles when it can.
-        if (s->IncBootLimt >= 2.0f * s->bootAmt && OnlineBalance() > 2.0f * TableBoot()) s->plusCNow();
-        break;
-    case Move::Chaal: s->chaalPNow(); break;
-    case Move::Double:
-        if (s->bootAmt * 2.0f <= s->IncBootLimt && OnlineBalance() >= s->bootAmt * 2.0f) s->plusCNow();
-        s->chaalPNow();
-        break;
-    case Move::Pack: s->packPNow(); break;
-    case Move::SideShow:
-        if (t->sideShow_P.IsNone())
+        case Move::See:
+            s->seePNow();
+            // As the panel's See button does: a seen player's stake doubles when it can.
+            if (s->IncBootLimt >= 2.0f * s->bootAmt && OnlineBalance() > 2.0f * TableBoot())
+                s->plusCNow();
+            break;
+        case Move::Chaal:
             s->chaalPNow();
-        else
-            s->sideShowPNow();
-        break;
-    case Move::Show: s->showPNow(); break;
-    case Move::StandUp: t->StandUpCall(); break;
-    case Move::LetTimeOut:
-    case Move::Think: break;
+            break;
+        case Move::Double:
+            if (s->bootAmt * 2.0f <= s->IncBootLimt && OnlineBalance() >= s->bootAmt * 2.0f)
+                s->plusCNow();
+            s->chaalPNow();
+            break;
+        case Move::Pack:
+            s->packPNow();
+            break;
+        case Move::SideShow:
+            if (t->sideShow_P.IsNone())
+                s->chaalPNow();
+            else
+                s->sideShowPNow();
+            break;
+        case Move::Show:
+            s->showPNow();
+            break;
+        case Move::StandUp:
+            t->StandUpCall();
+            break;
+        case Move::LetTimeOut:
+        case Move::Think:
+            break;
     }
     return true;
 }
@@ -165,21 +179,28 @@ bool OnlineBot::Act(Move m) {
 bool OnlineBot::ActOnPanel(Move m) {
     Player* s = seat();
     switch (m) {
-    case Move::See: return Press("SeeBtnObj") || Press("ChaalBtnObj");
-    case Move::Chaal: return Press("ChaalBtnObj");
-    case Move::Double:
-        if (s->bootAmt * 2.0f <= s->IncBootLimt && OnlineBalance() >= s->bootAmt * 2.0f) Press("PlusObj");
-        return Press("ChaalBtnObj");
-    case Move::Pack: return Press("PackBtnObj");
-    case Move::SideShow: return Press("SideShowBtnObj") || Press("ChaalBtnObj");
-    case Move::Show: return Press("ShowBtnObj") || Press("ChaalBtnObj");
-    case Move::StandUp:
-        if (!Shown("StandUpBtnObj")) Press("MenuBtn");
-        if (Press("StandUpBtnObj")) return true;
-        Press("MenuBtn");  // closes the menu again
-        return Press("ChaalBtnObj");
-    case Move::LetTimeOut:
-    case Move::Think: break;
+        case Move::See:
+            return Press("SeeBtnObj") || Press("ChaalBtnObj");
+        case Move::Chaal:
+            return Press("ChaalBtnObj");
+        case Move::Double:
+            if (s->bootAmt * 2.0f <= s->IncBootLimt && OnlineBalance() >= s->bootAmt * 2.0f)
+                Press("PlusObj");
+            return Press("ChaalBtnObj");
+        case Move::Pack:
+            return Press("PackBtnObj");
+        case Move::SideShow:
+            return Press("SideShowBtnObj") || Press("ChaalBtnObj");
+        case Move::Show:
+            return Press("ShowBtnObj") || Press("ChaalBtnObj");
+        case Move::StandUp:
+            if (!Shown("StandUpBtnObj")) Press("MenuBtn");
+            if (Press("StandUpBtnObj")) return true;
+            Press("MenuBtn");  // closes the menu again
+            return Press("ChaalBtnObj");
+        case Move::LetTimeOut:
+        case Move::Think:
+            break;
     }
     return true;
 }
@@ -189,8 +210,10 @@ engine::Sequence OnlineBot::SitAgainLater() {
     sitting_ = false;
     ControleTurn* t = turn();
     if (!t || !t->isWatchany || !sitAgain || OnlineBalance() <= TableBoot()) co_return;
-    if (usePanel) Press("SitBtn");
-    else t->SitDownAgain();
+    if (usePanel)
+        Press("SitBtn");
+    else
+        t->SitDownAgain();
 }
 
 }  // namespace tp

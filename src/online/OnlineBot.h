@@ -1,8 +1,8 @@
 // A seeded player for online tables: acts on the user's turns (see, chaal, double, pack,
 // side show, show; accepting or declining a side show) by pressing the action panel's buttons
-// by name, or, where no panel is drawn, through the seat's operations the panel calls; now and then lets a turn time out or stands up and sits again, and
-// counts the rounds it took part in and won. A test may script its choices instead.
-// Thread rule: main thread of the client's engine.
+// by name, or, where no panel is drawn, through the seat's operations the panel calls; now and then
+// lets a turn time out or stands up and sits again, and counts the rounds it took part in and won.
+// A test may script its choices instead. Thread rule: main thread of the client's engine.
 #pragma once
 
 #include <cstdint>
@@ -59,7 +59,7 @@ private:
     engine::Sequence SitAgainLater();
 
     std::mt19937_64 rng_;
-    double turnSince_ = -1.0;   // game time the current turn reached the user
+    double turnSince_ = -1.0;  // game time the current turn reached the user
     bool actedThisTurn_ = false;
     bool answered_ = false;
     bool answerChosen_ = false;

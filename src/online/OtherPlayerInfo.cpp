@@ -20,14 +20,18 @@ namespace {
 
 constexpr size_t kRecordEntries = 8;
 
-PlayerRecordTexts Zeros() { return PlayerRecordTexts(kRecordEntries, "0"); }
+PlayerRecordTexts Zeros() {
+    return PlayerRecordTexts(kRecordEntries, "0");
+}
 
 // A record always has its eight entries, so reads by index never fail.
 void Ensure(PlayerRecordTexts& r) {
     if (r.size() < kRecordEntries) r.resize(kRecordEntries, "0");
 }
 
-std::string IdText(int actorId) { return std::to_string(actorId); }
+std::string IdText(int actorId) {
+    return std::to_string(actorId);
+}
 
 void SetChildText(GameObject* parent, size_t index, const std::string& value) {
     GameObject* c = parent ? parent->child(index) : nullptr;
@@ -56,13 +60,16 @@ void OtherPlayerInfo::BindOperations(engine::OpTable<OtherPlayerInfo>& ops) {
 // ---- lifecycle -------------------------------------------------------------------------
 
 // The records start as eight "0" texts each; a record may arrive before the first frame.
-void OtherPlayerInfo::Awake() { RestAll_list(); }
+void OtherPlayerInfo::Awake() {
+    RestAll_list();
+}
 
 void OtherPlayerInfo::Start() {
     ContturnView = gameObject().GetComponent<net::NetworkView>();
     data_script = gameObject().GetComponent<PlayerData>();
     if (!data_script)
-        if (auto* turn = GameObject::FindWithTag("turn")) data_script = turn->GetComponent<PlayerData>();
+        if (auto* turn = GameObject::FindWithTag("turn"))
+            data_script = turn->GetComponent<PlayerData>();
 }
 
 void OtherPlayerInfo::Update() {
@@ -108,7 +115,8 @@ void OtherPlayerInfo::ChkInfOther(PlayerRef p, std::string list) {
     } else {
         if (!data_script) data_script = gameObject().GetComponent<PlayerData>();
         if (!data_script)
-            if (auto* turn = GameObject::FindWithTag("turn")) data_script = turn->GetComponent<PlayerData>();
+            if (auto* turn = GameObject::FindWithTag("turn"))
+                data_script = turn->GetComponent<PlayerData>();
         target = data_script ? SeatRecord(data_script->GetVPosiInfo(p)) : nullptr;
     }
     if (target) FillRecord(*target, p, *record);
@@ -204,7 +212,8 @@ void OtherPlayerInfo::ClosePopUp() {
 void OtherPlayerInfo::blockList(PlayerRef p) {
     if (p.IsNone()) return;
     const std::string id = IdText(p.actorId);
-    if (std::find(BlockLister.begin(), BlockLister.end(), id) == BlockLister.end()) BlockLister.push_back(id);
+    if (std::find(BlockLister.begin(), BlockLister.end(), id) == BlockLister.end())
+        BlockLister.push_back(id);
 }
 
 bool OtherPlayerInfo::IsBlocked(int actorId) const {
@@ -235,11 +244,16 @@ void OtherPlayerInfo::RestAll_list() {
 
 PlayerRecordTexts* OtherPlayerInfo::SeatRecord(int seat) {
     switch (seat) {
-        case 0: return &OPlayer1;
-        case 1: return &OPlayer2;
-        case 2: return &OPlayer3;
-        case 3: return &OPlayer4;
-        default: return nullptr;
+        case 0:
+            return &OPlayer1;
+        case 1:
+            return &OPlayer2;
+        case 2:
+            return &OPlayer3;
+        case 3:
+            return &OPlayer4;
+        default:
+            return nullptr;
     }
 }
 

@@ -40,7 +40,8 @@ void OwnershipScript::OnDestroy() {
 void OwnershipScript::OnApplicationPause(bool /*paused*/) {
     auto* c = net::Client::CurrentOrNull();
     if (!c || !c->InRoom() || !omni::pun_connected) return;
-    if (auto* menus = turnObj.get() ? turnObj.get() : GameObject::Find("AnimContObj")) menus->SendMessage("LeaveRoomBtn");
+    if (auto* menus = turnObj.get() ? turnObj.get() : GameObject::Find("AnimContObj"))
+        menus->SendMessage("LeaveRoomBtn");
 }
 
 // ---- hand-overs ------------------------------------------------------------------------
@@ -67,7 +68,9 @@ void OwnershipScript::ChangeMaster(int turnIndex) {
     TimerForMaster();
 }
 
-void OwnershipScript::TimerForMaster() { StartSequence(MasterTimer()); }
+void OwnershipScript::TimerForMaster() {
+    StartSequence(MasterTimer());
+}
 
 engine::Sequence OwnershipScript::MasterTimer() {
     co_await engine::Wait(2.0f);

@@ -101,7 +101,9 @@ void Player::Update() {
     }
 }
 
-bool Player::IsMine() const { return mine_; }
+bool Player::IsMine() const {
+    return mine_;
+}
 
 // The seat's own timer only opens and closes the user's controls; the master's timer
 // decides the time-out.
@@ -160,7 +162,9 @@ void Player::StoreBalance() {
     AskPanel("SetScoreFb");
 }
 
-bool Player::TakeStake() { return CheckCash(bootAmt); }
+bool Player::TakeStake() {
+    return CheckCash(bootAmt);
+}
 
 void Player::EndTurn() {
     StopSequence(turnTimer_);
@@ -226,7 +230,9 @@ void Player::plusCNow() {
     if (IncBootLimt <= bootAmt) AskPanel("OffIncDec");
 }
 
-void Player::minusCNow() { bootAmt *= 0.5f; }
+void Player::minusCNow() {
+    bootAmt *= 0.5f;
+}
 
 void Player::giveShowYes() {
     if (auto* turn = Turn_Script.get(); mine_ && turn) turn->showMyCards();
@@ -260,9 +266,13 @@ void Player::OnseeBtn() {
     TotalGPlay += 1.0f;
 }
 
-void Player::isShowFun() { AskPanel("showChkFun"); }
+void Player::isShowFun() {
+    AskPanel("showChkFun");
+}
 
-void Player::SideShowOn() { AskPanel("SideshowOnFun"); }
+void Player::SideShowOn() {
+    AskPanel("SideshowOnFun");
+}
 
 void Player::isGiveShowOn() {
     if (is_pack) return;
@@ -294,7 +304,8 @@ void Player::ResetPlayerVal() {
     bootAmt = TableBoot();
     if (!mine_) return;
     if (auto* info = otherpinfo_script.get())
-        info->SendMyInfo(static_cast<float>(TotalWon), StartTableChips, TotalChipsChaal, TotalGPlay);
+        info->SendMyInfo(static_cast<float>(TotalWon), StartTableChips, TotalChipsChaal,
+                         TotalGPlay);
 }
 
 void Player::DestoryObj() {

@@ -17,7 +17,9 @@ using net::RpcTarget;
 
 namespace {
 
-net::Client* ClientOrNull() { return net::Client::CurrentOrNull(); }
+net::Client* ClientOrNull() {
+    return net::Client::CurrentOrNull();
+}
 
 // Runs the operation on every component of obj that takes these arguments. Two parts on the
 // view's object bind SetCardNum with different argument lists, so a part whose list does not
@@ -41,7 +43,9 @@ bool FromSender(PlayerRef p) {
     return sender == 0 || p.actorId == sender;
 }
 
-int CardOf(int i, int c1, int c2, int c3) { return i == 0 ? c1 : i == 1 ? c2 : c3; }
+int CardOf(int i, int c1, int c2, int c3) {
+    return i == 0 ? c1 : i == 1 ? c2 : c3;
+}
 
 }  // namespace
 
@@ -126,9 +130,13 @@ void PlayerData::VirtualPosi() {
     myVirtualPosi = 0;
 }
 
-int PlayerData::GetVirtualPosi(int actorId) const { return SlotOf(VirtualArr, actorId); }
+int PlayerData::GetVirtualPosi(int actorId) const {
+    return SlotOf(VirtualArr, actorId);
+}
 
-bool PlayerData::ChkAleadyExits(PlayerRef p) const { return GetVirtualPosi(p.actorId) != kNoSlot; }
+bool PlayerData::ChkAleadyExits(PlayerRef p) const {
+    return GetVirtualPosi(p.actorId) != kNoSlot;
+}
 
 bool PlayerData::VirtualAny() const {
     for (auto p : VirtualArr)
@@ -192,10 +200,12 @@ void PlayerData::ReceivePosition(std::string list) {
 
     // One player, one slot: an earlier message may have put either of them elsewhere.
     for (auto& slot : VirtualArr)
-        if (slot.actorId == local || (pos->senderSlot != kWatchingPosition && slot.actorId == pos->senderActor))
+        if (slot.actorId == local ||
+            (pos->senderSlot != kWatchingPosition && slot.actorId == pos->senderActor))
             slot = PlayerRef{};
     VirtualArr[pos->newcomerSlot] = PlayerRef{local};
-    if (pos->senderSlot != kWatchingPosition) VirtualArr[pos->senderSlot] = PlayerRef{pos->senderActor};
+    if (pos->senderSlot != kWatchingPosition)
+        VirtualArr[pos->senderSlot] = PlayerRef{pos->senderActor};
     if (omni::View3D == 1) is_FemmalCharcter = pos->female;
     myVirtualPosi = pos->newcomerSlot;
     GetImage();
@@ -310,15 +320,20 @@ void PlayerData::WonPlayerParticle(int actorId) {
     if (v != kNoSlot) AskView("Won_particle", {v});
 }
 
-void PlayerData::Offside_Particle() { AskView("OffSideParticle"); }
+void PlayerData::Offside_Particle() {
+    AskView("OffSideParticle");
+}
 
-void PlayerData::CashAnimStart(float amount) { AskView("startCashAmin", {amount}); }
+void PlayerData::CashAnimStart(float amount) {
+    AskView("startCashAmin", {amount});
+}
 
 void PlayerData::BootAmt(float amount) {
     GameObject* label = omni::View3D == 1 ? GameObject::Find("Table3dChipTxt") : nullptr;
     // A table without its 3D objects shows the 2D table, and so the 2D label.
     if (!label) label = GameObject::Find("TableChipsText");
-    if (auto* text = label ? label->GetComponent<engine::Text>() : nullptr) text->text = PlainNumberText(amount);
+    if (auto* text = label ? label->GetComponent<engine::Text>() : nullptr)
+        text->text = PlainNumberText(amount);
 }
 
 void PlayerData::ResetUserChaal(int watching) {
@@ -326,7 +341,9 @@ void PlayerData::ResetUserChaal(int watching) {
     AskView("ResetTurnAnim", {watching});
 }
 
-void PlayerData::table_infoShow(std::string text, float seconds) { AskView("TableInfoShow", {std::move(text), seconds}); }
+void PlayerData::table_infoShow(std::string text, float seconds) {
+    AskView("TableInfoShow", {std::move(text), seconds});
+}
 
 void PlayerData::ShowJokerCard(int winKind) {
     if (LocalInRound()) AskView("showJokercard", {winKind});
@@ -400,7 +417,9 @@ void PlayerData::Tip_Received(PlayerRef p) {
     if (GetVirtualPosi(p.actorId) != kNoSlot) AskView("TipMsg", {p});
 }
 
-void PlayerData::ChangeCharacter() { Send("FemaleCharCall", RpcTarget::Others, {PlayerRef{LocalActor()}, 0}); }
+void PlayerData::ChangeCharacter() {
+    Send("FemaleCharCall", RpcTarget::Others, {PlayerRef{LocalActor()}, 0});
+}
 
 void PlayerData::FemaleCharCall(PlayerRef p, int /*n*/) {
     if (omni::View3D != 1 || p.IsNone() || !FromSender(p)) return;
@@ -425,24 +444,38 @@ void PlayerData::ReceviedCards(std::string list) {
     if (!shown || !FromSender(PlayerRef{shown->actorId}) || LocalInRound()) return;
     const int v = GetVirtualPosi(shown->actorId);
     if (v == kNoSlot) return;
-    PlayersCardsRender(shown->cards[0], shown->cards[1], shown->cards[2], shown->suits[0], shown->suits[1],
-                       shown->suits[2], shown->actorId);
+    PlayersCardsRender(shown->cards[0], shown->cards[1], shown->cards[2], shown->suits[0],
+                       shown->suits[1], shown->suits[2], shown->actorId);
     AskView("OnCards", {v, false});
 }
 
 // ---- forwards --------------------------------------------------------------------------
 
-void PlayerData::SeeUserCard() { AskView("SeeFunc"); }
-void PlayerData::on_user() { AskView("OnUser"); }
+void PlayerData::SeeUserCard() {
+    AskView("SeeFunc");
+}
+void PlayerData::on_user() {
+    AskView("OnUser");
+}
 void PlayerData::off_user() {
     AskView("OffUser");
     AskView("SitBtnShow");
 }
-void PlayerData::ClearCard() { AskView("ClearCardAnim"); }
-void PlayerData::OffCardAnim() { AskView("OffCardAnimT"); }
-void PlayerData::Ins_Cards() { AskView("Inst_cards"); }
-void PlayerData::TableActive() { AskView("TableActive"); }
-void PlayerData::ForceLeaveRoom() { AskView("force_LeaveRoom"); }
+void PlayerData::ClearCard() {
+    AskView("ClearCardAnim");
+}
+void PlayerData::OffCardAnim() {
+    AskView("OffCardAnimT");
+}
+void PlayerData::Ins_Cards() {
+    AskView("Inst_cards");
+}
+void PlayerData::TableActive() {
+    AskView("TableActive");
+}
+void PlayerData::ForceLeaveRoom() {
+    AskView("force_LeaveRoom");
+}
 
 void PlayerData::LeaveRoomForce() {
     GameObject* menus = GameObject::Find("AnimContObj");
@@ -456,7 +489,9 @@ void PlayerData::ForceSwtichTable() {
 
 // ---- list text and names ---------------------------------------------------------------
 
-std::string PlayerData::SenterlizeList(const IntList& list) { return tp::SenterlizeList(list); }
+std::string PlayerData::SenterlizeList(const IntList& list) {
+    return tp::SenterlizeList(list);
+}
 
 std::optional<IntList> PlayerData::DesenterlizeList(const std::string& text) {
     auto decoded = tp::DesenterlizeList(text);
@@ -475,7 +510,8 @@ std::string PlayerData::PlayerText(PlayerRef p) {
     auto* client = ClientOrNull();
     auto player = client ? client->GetPlayer(p.actorId) : std::nullopt;
     if (!player) return PlayerTextForm("", p.actorId, false, false);
-    return PlayerTextForm(player->nickName, player->actorId, player->isInactive, player->isMasterClient);
+    return PlayerTextForm(player->nickName, player->actorId, player->isInactive,
+                          player->isMasterClient);
 }
 
 // ---- helpers ---------------------------------------------------------------------------
@@ -483,7 +519,8 @@ std::string PlayerData::PlayerText(PlayerRef p) {
 OtherPlayerInfo* PlayerData::Info() {
     if (!otherpinfo_script) otherpinfo_script = gameObject().GetComponent<OtherPlayerInfo>();
     if (!otherpinfo_script)
-        if (auto* turn = GameObject::FindWithTag("turn")) otherpinfo_script = turn->GetComponent<OtherPlayerInfo>();
+        if (auto* turn = GameObject::FindWithTag("turn"))
+            otherpinfo_script = turn->GetComponent<OtherPlayerInfo>();
     return otherpinfo_script;
 }
 

@@ -51,12 +51,12 @@ class TableRoundState;
 
 class PlayerData : public engine::Component {
 public:
-    TableRoundState* CTurn_Script = nullptr;            // the turn engine's round, when present
+    TableRoundState* CTurn_Script = nullptr;  // the turn engine's round, when present
     GamelogicScript* logic_script = nullptr;
     net::NetworkView* ContturnView = nullptr;
     OtherPlayerInfo* otherpinfo_script = nullptr;
-    engine::Ref<engine::GameObject> anim_script;         // table view, action panel and menus
-    engine::Ref<engine::GameObject> userAnimScript;      //   all sit on the object "AnimAll"
+    engine::Ref<engine::GameObject> anim_script;     // table view, action panel and menus
+    engine::Ref<engine::GameObject> userAnimScript;  //   all sit on the object "AnimAll"
     engine::Ref<engine::GameObject> t_animScript;
     engine::PlayerRef myPlayer;
     int myVirtualPosi = 0;

@@ -6,7 +6,9 @@ namespace tp {
 
 namespace {
 
-bool CardInRange(int rank, int suit) { return rank >= 0 && rank <= 12 && suit >= 1 && suit <= 4; }
+bool CardInRange(int rank, int suit) {
+    return rank >= 0 && rank <= 12 && suit >= 1 && suit <= 4;
+}
 
 // A positive actor id written as plain decimal digits, as the sender writes it.
 std::optional<int> ActorFromText(const std::optional<std::string>& s) {
@@ -57,8 +59,9 @@ int ScreenSeat(int userPos, int v) {
 }
 
 StringList SeatPositionList(const SeatPosition& p) {
-    return {std::to_string(p.newcomerSlot), std::to_string(p.newcomerActor), std::to_string(p.senderActor),
-            std::to_string(p.senderSlot), std::string(p.female ? "50" : "49")};
+    return {std::to_string(p.newcomerSlot), std::to_string(p.newcomerActor),
+            std::to_string(p.senderActor), std::to_string(p.senderSlot),
+            std::string(p.female ? "50" : "49")};
 }
 
 std::optional<SeatPosition> ReadSeatPosition(const ListTextValue& list) {

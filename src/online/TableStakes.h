@@ -9,9 +9,17 @@ namespace tp {
 
 inline constexpr int kPrivateTableMode = 10;
 
-inline bool OnPrivateTable() { return omni::private_GameMode == kPrivateTableMode; }
-inline float TableBoot() { return OnPrivateTable() ? omni::p_BootAmount : omni::BootAmount; }
-inline float TableMaxStake() { return OnPrivateTable() ? omni::p_MaxBootDouble : omni::MaxBootDouble; }
-inline float TablePotLimit() { return OnPrivateTable() ? omni::p_BootLimit : omni::BootLimit; }
+inline bool OnPrivateTable() {
+    return omni::private_GameMode == kPrivateTableMode;
+}
+inline float TableBoot() {
+    return OnPrivateTable() ? omni::p_BootAmount : omni::BootAmount;
+}
+inline float TableMaxStake() {
+    return OnPrivateTable() ? omni::p_MaxBootDouble : omni::MaxBootDouble;
+}
+inline float TablePotLimit() {
+    return OnPrivateTable() ? omni::p_BootLimit : omni::BootLimit;
+}
 
 }  // namespace tp

@@ -33,7 +33,9 @@ void EnterAsGuest() {
     omni::my_Cash = PlayerPrefs::GetFloat(keys::kGuestChips);
 }
 
-void TakeStartCash() { omni::my_Cash = PlayerPrefs::GetFloat(keys::kTchips); }
+void TakeStartCash() {
+    omni::my_Cash = PlayerPrefs::GetFloat(keys::kTchips);
+}
 
 bool GrantFirstSocialLogin() {
     if (PlayerPrefs::GetFloat(keys::kFBCheck1) != 0.0f) return false;
@@ -42,15 +44,21 @@ bool GrantFirstSocialLogin() {
     return AddChipsUnderCeiling(keys::kTchips, kFirstSocialLoginChips);
 }
 
-const char* OnlineBalanceKey() { return omni::playAsGuest ? keys::kGuestChips : keys::kTchips; }
+const char* OnlineBalanceKey() {
+    return omni::playAsGuest ? keys::kGuestChips : keys::kTchips;
+}
 
 const char* BalanceKeyForScene(std::string_view sceneName) {
     return sceneName == keys::kOfflineScene ? keys::kAiCash : OnlineBalanceKey();
 }
 
-float BalanceForScene(std::string_view sceneName) { return PlayerPrefs::GetFloat(BalanceKeyForScene(sceneName)); }
+float BalanceForScene(std::string_view sceneName) {
+    return PlayerPrefs::GetFloat(BalanceKeyForScene(sceneName));
+}
 
-float OnlineBalance() { return PlayerPrefs::GetFloat(OnlineBalanceKey()); }
+float OnlineBalance() {
+    return PlayerPrefs::GetFloat(OnlineBalanceKey());
+}
 
 bool WouldReachCeiling(float balance, float amount) {
     const float sum = balance + amount;

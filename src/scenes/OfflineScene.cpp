@@ -22,8 +22,8 @@
 
 namespace tp {
 
-using engine::AnimEffect;
 using engine::Animator;
+using engine::AnimEffect;
 using engine::Color;
 using engine::GameObject;
 using engine::Image;
@@ -43,8 +43,8 @@ constexpr float kPosX[4] = {30.0f, 170.0f, 890.0f, 1030.0f};
 constexpr float kPosY[4] = {300.0f, 70.0f, 70.0f, 300.0f};
 
 // A bet chip with its amount label as first child; "chaal" 1 flies it in from the seat.
-GameObject* BetChip(UiBuilder& b, const std::string& name, GameObject* parent, float x, float y, float fromX,
-                    float fromY) {
+GameObject* BetChip(UiBuilder& b, const std::string& name, GameObject* parent, float x, float y,
+                    float fromX, float fromY) {
     GameObject* chip = b.Pic(name, parent, x, y, 36, 36, art::kChip);
     b.LabelNode(name + "Amount", chip, 42, 3, 120, 30, "", 20, kGold, Text::Align::Left, true);
     auto& anim = chip->AddComponent<Animator>();
@@ -54,16 +54,19 @@ GameObject* BetChip(UiBuilder& b, const std::string& name, GameObject* parent, f
 }
 
 // A card back dealt from the dealer to its place, (worldX, worldY) on the screen.
-GameObject* Flyer(UiBuilder& b, const std::string& name, GameObject* parent, float x, float y, float w, float h,
-                  float worldX, float worldY) {
+GameObject* Flyer(UiBuilder& b, const std::string& name, GameObject* parent, float x, float y,
+                  float w, float h, float worldX, float worldY) {
     GameObject* obj = b.Pic(name, parent, x, y, w, h, art::kCardBack);
     auto& anim = obj->AddComponent<Animator>();
-    anim.AddState("deal", 1, UiBuilder::MoveFrom("deal", 0.5f, kDealerX - worldX, kDealerY - worldY));
+    anim.AddState("deal", 1,
+                  UiBuilder::MoveFrom("deal", 0.5f, kDealerX - worldX, kDealerY - worldY));
     obj->SetActive(false);
     return obj;
 }
 
-engine::Button* ButtonOf(GameObject* obj) { return obj->GetComponent<engine::Button>(); }
+engine::Button* ButtonOf(GameObject* obj) {
+    return obj->GetComponent<engine::Button>();
+}
 
 // A full-screen dimmer that blocks taps behind a panel; starts hidden.
 GameObject* HiddenCover(UiBuilder& b, const std::string& name) {
@@ -111,7 +114,8 @@ void BuildOfflineScene(Scene& scene) {
     GameObject* controllerObj = b.Node("GameController", nullptr, 0, 0, 0, 0);
     auto& controller = controllerObj->AddComponent<GameController>();
     auto& roomInfo = controllerObj->AddComponent<CheckRoomInfo>();
-    for (int i = 0; i < 3; ++i) controller.RandomImg[static_cast<size_t>(i)] = Sprite{art::Avatar(i)};
+    for (int i = 0; i < 3; ++i)
+        controller.RandomImg[static_cast<size_t>(i)] = Sprite{art::Avatar(i)};
     gamePlay.conllerScript = &controller;
 
     // Dealer, tip and pot at the head of the table.
@@ -129,7 +133,8 @@ void BuildOfflineScene(Scene& scene) {
 
     GameObject* pot = b.Pic("PotObj", nullptr, 540, 290, 200, 56, art::kPanelDark);
     b.Pic("PotChips", pot, 6, 4, 48, 48, art::kChipStack);
-    gamePlay.potText = &b.LabelNode("PotText", pot, 58, 8, 136, 40, "", 28, kGold, Text::Align::Center, true);
+    gamePlay.potText =
+        &b.LabelNode("PotText", pot, 58, 8, 136, 40, "", 28, kGold, Text::Align::Center, true);
 
     // The computer positions.
     std::vector<GameObject*> particles;
@@ -138,9 +143,12 @@ void BuildOfflineScene(Scene& scene) {
         const std::string n = std::to_string(p);
         const float px = kPosX[i], py = kPosY[i];
         GameObject* pos = b.Node("AiPosition" + n, nullptr, px, py, 220, 170);
-        GameObject* side = b.Highlight("SideParticle" + n, pos, -10, -10, 240, 190, art::kHighlightSide);
-        GameObject* won = b.Highlight("WonParticle" + n, pos, -10, -10, 240, 190, art::kHighlightWin);
-        auto& ring = UiBuilder::Fill(b.Node("Ring" + n, pos, 0, 0, 100, 100), art::kRing, Image::FillMethod::Radial360);
+        GameObject* side =
+            b.Highlight("SideParticle" + n, pos, -10, -10, 240, 190, art::kHighlightSide);
+        GameObject* won =
+            b.Highlight("WonParticle" + n, pos, -10, -10, 240, 190, art::kHighlightWin);
+        auto& ring = UiBuilder::Fill(b.Node("Ring" + n, pos, 0, 0, 100, 100), art::kRing,
+                                     Image::FillMethod::Radial360);
         Image& avatar = b.Picture(b.Node("Avatar" + n, pos, 10, 10, 80, 80), art::kAvatarDefault);
         b.LabelNode("Name", pos, 105, 6, 115, 28, "", 20, kWhite, Text::Align::Left, true);
         b.LabelNode("Status", pos, 105, 36, 115, 24, "", 18, kSoft, Text::Align::Left);
@@ -148,22 +156,23 @@ void BuildOfflineScene(Scene& scene) {
         auto& six = anim.OtherCards(p);
         std::array<Image*, 3> faces{};
         for (size_t c = 0; c < 3; ++c) {
-            GameObject* face = b.Pic("Face" + n + "_" + std::to_string(c), cardGroup, 37.0f * c, 0, 42, 58,
-                                     art::kCardBack);
+            GameObject* face = b.Pic("Face" + n + "_" + std::to_string(c), cardGroup, 37.0f * c, 0,
+                                     42, 58, art::kCardBack);
             faces[c] = face->GetComponent<Image>();
             face->SetActive(false);
             six[c] = face;
         }
         for (size_t c = 0; c < 3; ++c) {
-            GameObject* back = b.Pic("Back" + n + "_" + std::to_string(c), cardGroup, 37.0f * c, 0, 42, 58,
-                                     art::kCardBack);
+            GameObject* back = b.Pic("Back" + n + "_" + std::to_string(c), cardGroup, 37.0f * c, 0,
+                                     42, 58, art::kCardBack);
             back->SetActive(false);
             six[c + 3] = back;
         }
         anim.OtherPackAnim[i] = &UiBuilder::PackAnimator(cardGroup);
         // The mark's picture carries the word, so its label stays empty (no doubled text).
         GameObject* packMark = b.Pic("PackObj" + n, pos, 103, 70, 120, 48, art::kPackMark);
-        b.LabelNode("PackText" + n, packMark, 0, 0, 120, 48, "", 20, kWhite, Text::Align::Center, true);
+        b.LabelNode("PackText" + n, packMark, 0, 0, 120, 48, "", 20, kWhite, Text::Align::Center,
+                    true);
         packMark->SetActive(false);
         // Shown with its first stake: an empty chip before the boot reads as a bet of nothing.
         anim.otherChaalAnim[i] = BetChip(b, "AiChip" + n, pos, 10, 118, 0, -60);
@@ -178,10 +187,18 @@ void BuildOfflineScene(Scene& scene) {
         controller.WonAiPatricle[i] = won;
         controller.SideAiPatricle[i] = side;
         switch (p) {
-            case 0: controller.Ai1SeenCard = faces; break;
-            case 1: controller.Ai2SeenCard = faces; break;
-            case 2: controller.Ai3SeenCard = faces; break;
-            default: controller.Ai4SeenCard = faces; break;
+            case 0:
+                controller.Ai1SeenCard = faces;
+                break;
+            case 1:
+                controller.Ai2SeenCard = faces;
+                break;
+            case 2:
+                controller.Ai3SeenCard = faces;
+                break;
+            default:
+                controller.Ai4SeenCard = faces;
+                break;
         }
         particles.push_back(side);
         particles.push_back(won);
@@ -197,28 +214,32 @@ void BuildOfflineScene(Scene& scene) {
     seat.PackSound = engine::AudioClip{art::kSoundPack};
     seat.TurnSound = engine::AudioClip{art::kSoundTurn};
     seat.cardsTexture = &cards;
-    seat.mySideParticle = b.Highlight("mySideParticle", seatObj, 0, 0, 400, 250, art::kHighlightSide);
+    seat.mySideParticle =
+        b.Highlight("mySideParticle", seatObj, 0, 0, 400, 250, art::kHighlightSide);
     seat.myWonParticle = b.Highlight("myWonParticle", seatObj, 0, 0, 400, 250, art::kHighlightWin);
     particles.push_back(seat.mySideParticle);
     particles.push_back(seat.myWonParticle);
     GameObject* userCards = b.Node("UserCards", seatObj, 105, 10, 202, 88);
     for (size_t c = 0; c < 3; ++c) {
-        GameObject* card = b.Pic("UserCard" + std::to_string(c), userCards, 70.0f * c, 0, 62, 88,
-                                 art::kCardBack);
+        GameObject* card =
+            b.Pic("UserCard" + std::to_string(c), userCards, 70.0f * c, 0, 62, 88, art::kCardBack);
         card->SetActive(false);
         seat.User_SeenCard[c] = card->GetComponent<Image>();
         anim.userCardSeen[c] = seat.User_SeenCard[c];
     }
     anim.UserPackAnim = &UiBuilder::PackAnimator(userCards);
     seat.myPackObj = b.Pic("myPackObj", seatObj, 146, 30, 120, 48, art::kPackMark);
-    b.LabelNode("myPackText", seat.myPackObj, 0, 0, 120, 48, "", 22, kWhite, Text::Align::Center, true);
+    b.LabelNode("myPackText", seat.myPackObj, 0, 0, 120, 48, "", 22, kWhite, Text::Align::Center,
+                true);
     seat.myPackObj->SetActive(false);
     b.Pic("SeatFrame", seatObj, 10, 120, 380, 125, art::kSeatFrame);
-    anim.User_circularSilder =
-        &UiBuilder::Fill(b.Node("UserRing", seatObj, 15, 125, 110, 110), art::kRing, Image::FillMethod::Radial360);
+    anim.User_circularSilder = &UiBuilder::Fill(b.Node("UserRing", seatObj, 15, 125, 110, 110),
+                                                art::kRing, Image::FillMethod::Radial360);
     b.Pic("UserAvatar", seatObj, 25, 135, 90, 90, art::kAvatarDefault);
-    seat.nameText = &b.LabelNode("UserName", seatObj, 135, 140, 250, 30, "", 22, kWhite, Text::Align::Left, true);
-    seat.ChipsText = &b.LabelNode("ChipsText", seatObj, 135, 180, 250, 30, "", 22, kGold, Text::Align::Left, true);
+    seat.nameText = &b.LabelNode("UserName", seatObj, 135, 140, 250, 30, "", 22, kWhite,
+                                 Text::Align::Left, true);
+    seat.ChipsText = &b.LabelNode("ChipsText", seatObj, 135, 180, 250, 30, "", 22, kGold,
+                                  Text::Align::Left, true);
     anim.UserChaalAnim = BetChip(b, "UserChip", seatObj, 160, -45, 0, 120);
     anim.UserChaalAnim->SetActive(false);
 
@@ -238,42 +259,48 @@ void BuildOfflineScene(Scene& scene) {
     gamePlay.CardAnimObj = dealObj;
 
     // The See button beside the user's cards; the action panel at the bottom right.
-    seat.See_btnObj = ButtonOf(b.Button("See_btnObj", nullptr, 757, 495, 85, 46, art::kButtonBlue, "See", 24,
-                                        [&seat] { seat.seeFun(); }));
+    seat.See_btnObj = ButtonOf(b.Button("See_btnObj", nullptr, 757, 495, 85, 46, art::kButtonBlue,
+                                        "See", 24, [&seat] { seat.seeFun(); }));
     seat.See_btnObj->gameObject().SetActive(false);
     GameObject* panel = b.Pic("BackInput_Obj", nullptr, 850, 550, 420, 160, art::kPanelDark);
     seat.BackInput_Obj = panel;
     seat.DecrAmtObj = b.Button("DecrAmtObj", panel, 10, 10, 100, 44, art::kButtonGrey, "Half", 20,
                                [&seat] { seat.DecreaseAmount(); });
-    seat.bootAmtText = &b.LabelNode("bootAmtText", panel, 115, 10, 190, 44, "", 26, kGold, Text::Align::Center, true);
-    seat.IncrAmtObj = b.Button("IncrAmtObj", panel, 310, 10, 100, 44, art::kButtonGrey, "Double", 20,
-                               [&seat] { seat.IncreaseAmount(); });
-    seat.Chaal_btnObj = ButtonOf(b.Button("Chaal_btnObj", panel, 10, 66, 130, 84, art::kButtonGreen, "Blind", 26,
-                                          [&seat] { seat.chaalFun(); }));
-    seat.Pack_btnObj = ButtonOf(b.Button("Pack_btnObj", panel, 280, 66, 130, 84, art::kButtonRed, "Pack", 26,
-                                         [&seat] { seat.packFun(); }));
+    seat.bootAmtText = &b.LabelNode("bootAmtText", panel, 115, 10, 190, 44, "", 26, kGold,
+                                    Text::Align::Center, true);
+    seat.IncrAmtObj = b.Button("IncrAmtObj", panel, 310, 10, 100, 44, art::kButtonGrey, "Double",
+                               20, [&seat] { seat.IncreaseAmount(); });
+    seat.Chaal_btnObj = ButtonOf(b.Button("Chaal_btnObj", panel, 10, 66, 130, 84, art::kButtonGreen,
+                                          "Blind", 26, [&seat] { seat.chaalFun(); }));
+    seat.Pack_btnObj = ButtonOf(b.Button("Pack_btnObj", panel, 280, 66, 130, 84, art::kButtonRed,
+                                         "Pack", 26, [&seat] { seat.packFun(); }));
     // Show and side show share the middle slot: only one of them is ever offered.
-    seat.showCardObj = b.Button("showCardObj", panel, 145, 66, 130, 84, art::kButtonGold, "Show", 26,
-                                [&seat] { seat.showFun(); });
+    seat.showCardObj = b.Button("showCardObj", panel, 145, 66, 130, 84, art::kButtonGold, "Show",
+                                26, [&seat] { seat.showFun(); });
     seat.Show_btnObj = ButtonOf(seat.showCardObj);
     seat.showCardObj->SetActive(false);
-    seat.sideShowObj = b.Button("sideShowObj", panel, 145, 66, 130, 84, art::kButtonBlue, "Side Show", 20,
-                                [&seat] { seat.sideShow(); });
+    seat.sideShowObj = b.Button("sideShowObj", panel, 145, 66, 130, 84, art::kButtonBlue,
+                                "Side Show", 20, [&seat] { seat.sideShow(); });
     seat.sideShowObj->SetActive(false);
     panel->SetActive(false);
     seat.TipToGirlObj = bubble;
     seat.TipObj = tipChip;
     seat.tipMsgText = &bubbleText;
-    b.Button("TipBtn", nullptr, 470, 40, 110, 50, art::kButtonGold, "Tip", 24, [&seat] { seat.Tip(); });
+    b.Button("TipBtn", nullptr, 470, 40, 110, 50, art::kButtonGold, "Tip", 24,
+             [&seat] { seat.Tip(); });
 
     // Table buttons.
-    b.IconButton("HomeBtn", nullptr, 15, 15, 64, art::kIconHome, [&controller] { controller.HomeBtn(); });
-    b.IconButton("HelpBtn", nullptr, 90, 15, 64, art::kIconHelp, [&controller] { controller.HelpBtn(); });
-    b.IconButton("TableInfo", nullptr, 1200, 15, 64, art::kIconInfo, [&controller] { controller.TableInfo(); });
+    b.IconButton("HomeBtn", nullptr, 15, 15, 64, art::kIconHome,
+                 [&controller] { controller.HomeBtn(); });
+    b.IconButton("HelpBtn", nullptr, 90, 15, 64, art::kIconHelp,
+                 [&controller] { controller.HelpBtn(); });
+    b.IconButton("TableInfo", nullptr, 1200, 15, 64, art::kIconInfo,
+                 [&controller] { controller.TableInfo(); });
 
     // The status line.
     GameObject* msg = b.Pic("MsgTextObj", nullptr, 340, 360, 600, 46, art::kPanelDark);
-    gamePlay.msgText = &b.LabelNode("MsgText", msg, 10, 4, 580, 38, "", 22, kWhite, Text::Align::Center, true);
+    gamePlay.msgText =
+        &b.LabelNode("MsgText", msg, 10, 4, 580, 38, "", 22, kWhite, Text::Align::Center, true);
     gamePlay.MsgTextObj = msg;
     msg->SetActive(false);
 
@@ -286,14 +313,17 @@ void BuildOfflineScene(Scene& scene) {
     for (int r = 0; r < 3; ++r) {
         const float y = 52.0f * r;
         const std::string n = std::to_string(r);
-        b.LabelNode("InfoName" + n, texts, 0, y, 180, 30, rowNames[r], 22, kWhite, Text::Align::Left);
-        b.LabelNode("InfoValue" + n, texts, 180, y, 180, 30, "", 22, kGold, Text::Align::Right, true);
+        b.LabelNode("InfoName" + n, texts, 0, y, 180, 30, rowNames[r], 22, kWhite,
+                    Text::Align::Left);
+        b.LabelNode("InfoValue" + n, texts, 180, y, 180, 30, "", 22, kGold, Text::Align::Right,
+                    true);
         b.Pic("InfoLine" + n, texts, 0, y + 38, 360, 2, "", Color{1, 1, 1, 0.3f});
     }
     b.Title("InfoTitle", info, 420, "Table Info");
     GameObject* modeRow = b.Node("TellMode", info, 30, 224, 360, 30);
     b.LabelNode("ModeName", modeRow, 0, 0, 360, 30, "Regular", 22, kSoft);
-    b.Button("InfoBackBtn", info, 150, 268, 120, 52, art::kButtonGreen, "OK", 24, [&controller] { controller.InfoBackBtn(); });
+    b.Button("InfoBackBtn", info, 150, 268, 120, 52, art::kButtonGreen, "OK", 24,
+             [&controller] { controller.InfoBackBtn(); });
     info->SetActive(false);
     controller.TableInfoObj = info;
     roomInfo.OnTableInfo = info;
@@ -301,29 +331,38 @@ void BuildOfflineScene(Scene& scene) {
 
     GameObject* help = HiddenCover(b, "HelpObj");
     // Wide enough that every rule stays on one line (no one-word lines).
-    GameObject* helpPanel = b.CentredPanel("HelpContent", help, 1000, 460, "HelpTitle", "How to Play");
+    GameObject* helpPanel =
+        b.CentredPanel("HelpContent", help, 1000, 460, "HelpTitle", "How to Play");
     auto& helpAnim = helpPanel->AddComponent<Animator>();
     helpAnim.AddState("HelpAnim", 1, UiBuilder::Clip("helpIn", 0.3f, AnimEffect::ScaleIn));
     helpAnim.AddState("HelpAnim", 0, UiBuilder::Clip("helpOut", 0.3f, AnimEffect::ScaleOut));
-    Text& helpText = b.LabelNode("HelpText", helpPanel, 30, 80, 940, 290, kHelpText, 20, kWhite, Text::Align::Left);
+    Text& helpText = b.LabelNode("HelpText", helpPanel, 30, 80, 940, 290, kHelpText, 20, kWhite,
+                                 Text::Align::Left);
     helpText.wrap = true;
-    b.Button("OffHelpObj", helpPanel, 430, 384, 140, 56, art::kButtonRed, "Close", 24, [&controller] { controller.OffHelpObj(); });
+    b.Button("OffHelpObj", helpPanel, 430, 384, 140, 56, art::kButtonRed, "Close", 24,
+             [&controller] { controller.OffHelpObj(); });
     controller.HelpObj = help;
 
     GameObject* quit = HiddenCover(b, "QuitObj");
     GameObject* quitPanel = b.CentredPanel("QuitPanel", quit, 480, 260, "QuitTitle", "Leave Table");
-    Text& quitText = b.LabelNode("QuitText", quitPanel, 20, 76, 440, 60, "Do you want to leave the table?", 24);
+    Text& quitText =
+        b.LabelNode("QuitText", quitPanel, 20, 76, 440, 60, "Do you want to leave the table?", 24);
     quitText.wrap = true;
-    b.Button("YesQuit", quitPanel, 80, 176, 140, 56, art::kButtonRed, "Yes", 24, [&controller] { controller.YesQuit(); });
-    b.Button("NoQuit", quitPanel, 260, 176, 140, 56, art::kButtonGreen, "No", 24, [&controller] { controller.NoQuit(); });
+    b.Button("YesQuit", quitPanel, 80, 176, 140, 56, art::kButtonRed, "Yes", 24,
+             [&controller] { controller.YesQuit(); });
+    b.Button("NoQuit", quitPanel, 260, 176, 140, 56, art::kButtonGreen, "No", 24,
+             [&controller] { controller.NoQuit(); });
     controller.QuitObj = quit;
 
     GameObject* err = HiddenCover(b, "ErrCashObj");
-    GameObject* errPanel = b.CentredPanel("ErrCashPanel", err, 560, 280, "ErrCashTitle", "Not Enough Chips");
-    Text& errText = b.LabelNode("ErrCashText", errPanel, 30, 76, 500, 100,
-                                "You do not have enough chips.\nGo back to the menu to collect more.", 24);
+    GameObject* errPanel =
+        b.CentredPanel("ErrCashPanel", err, 560, 280, "ErrCashTitle", "Not Enough Chips");
+    Text& errText =
+        b.LabelNode("ErrCashText", errPanel, 30, 76, 500, 100,
+                    "You do not have enough chips.\nGo back to the menu to collect more.", 24);
     errText.wrap = true;
-    b.Button("CancleErrBtn", errPanel, 210, 200, 140, 56, art::kButtonGreen, "OK", 24, [&gamePlay] { gamePlay.CancleErrBtn(); });
+    b.Button("CancleErrBtn", errPanel, 210, 200, 140, 56, art::kButtonGreen, "OK", 24,
+             [&gamePlay] { gamePlay.CancleErrBtn(); });
     gamePlay.ErrCashObj = err;
 
     GameObject* loading = HiddenCover(b, "LoadingAiObj");

@@ -44,7 +44,9 @@ namespace {
 constexpr Color kOffCover{0.1f, 0.1f, 0.12f, 0.7f};
 
 // A cover over a button takes the button skin's shape, so no square corners stick out.
-void RoundCorners(GameObject* cover) { cover->GetComponent<Image>()->sprite = engine::Sprite{art::kButtonGrey}; }
+void RoundCorners(GameObject* cover) {
+    cover->GetComponent<Image>()->sprite = engine::Sprite{art::kButtonGrey};
+}
 
 }  // namespace
 
@@ -53,7 +55,8 @@ void BuildOnlineGameScene(Scene& scene) {
 
     // ---- Backdrop ----------------------------------------------------------------------
     GameObject* back = b.Pic("MainScreenBack", nullptr, 0, 0, 1280, 720, art::kFeltSimple);
-    GameObject* menuBack = b.Cover("MenuBackScreen", back, 0, 0, 1280, 720, {0.02f, 0.05f, 0.1f, 0.45f});
+    GameObject* menuBack =
+        b.Cover("MenuBackScreen", back, 0, 0, 1280, 720, {0.02f, 0.05f, 0.1f, 0.45f});
     menuBack->GetComponent<Image>()->raycastTarget = false;
     menuBack->SetActive(false);
 
@@ -75,22 +78,28 @@ void BuildOnlineGameScene(Scene& scene) {
 
     // Top bar: balance (its first child is the chips label), name, level, icons.
     GameObject* chipsBar = b.Pic("ChipsBar", menuObj, 20, 16, 300, 64, art::kPanelDark);
-    Text& chipsTxt = b.LabelNode("MenuChipTxt", chipsBar, 70, 0, 220, 64, "$ 0", 28, kGold, Text::Align::Left, true);
+    Text& chipsTxt = b.LabelNode("MenuChipTxt", chipsBar, 70, 0, 220, 64, "$ 0", 28, kGold,
+                                 Text::Align::Left, true);
     b.Pic("CoinIcon", chipsBar, 12, 10, 44, 44, art::kCoin);
 
     GameObject* playerObj = b.Pic("PlayerObj", menuObj, 340, 16, 300, 64, art::kPanelDark);
     b.Pic("PlayerAvatar", playerObj, 8, 6, 52, 52, art::kAvatarDefault);
-    Text& nameTxt = b.LabelNode("PlayerNameTxt", playerObj, 70, 0, 222, 64, "", 22, kWhite, Text::Align::Left);
+    Text& nameTxt =
+        b.LabelNode("PlayerNameTxt", playerObj, 70, 0, 222, 64, "", 22, kWhite, Text::Align::Left);
 
     GameObject* levelBox = b.Pic("LevelBox", menuObj, 660, 16, 320, 64, art::kPanelDark);
-    b.LabelNode("LevelCaption", levelBox, 12, 0, 80, 64, "Level", 22, kWhite, Text::Align::Left, true);
+    b.LabelNode("LevelCaption", levelBox, 12, 0, 80, 64, "Level", 22, kWhite, Text::Align::Left,
+                true);
     b.Pic("LevelBarBack", levelBox, 95, 24, 150, 16, art::kBarBack);
-    Image& levelBar =
-        UiBuilder::Fill(b.Node("LevelrSilder", levelBox, 95, 24, 150, 16), art::kBarFill, Image::FillMethod::Horizontal);
-    Text& levelNo = b.LabelNode("LevelNoObj", levelBox, 252, 0, 60, 64, "0", 28, kGold, Text::Align::Center, true);
+    Image& levelBar = UiBuilder::Fill(b.Node("LevelrSilder", levelBox, 95, 24, 150, 16),
+                                      art::kBarFill, Image::FillMethod::Horizontal);
+    Text& levelNo = b.LabelNode("LevelNoObj", levelBox, 252, 0, 60, 64, "0", 28, kGold,
+                                Text::Align::Center, true);
 
-    b.Button("StoreBtn", menuObj, 1084, 14, 68, 68, art::kIconStore, "", 18, [&store] { store.OnStore(); });
-    b.Button("SettingBtn", menuObj, 1168, 14, 68, 68, art::kIconSettings, "", 18, [&store] { store.OnSetting(); });
+    b.Button("StoreBtn", menuObj, 1084, 14, 68, 68, art::kIconStore, "", 18,
+             [&store] { store.OnStore(); });
+    b.Button("SettingBtn", menuObj, 1168, 14, 68, 68, art::kIconSettings, "", 18,
+             [&store] { store.OnSetting(); });
 
     b.Pic("Logo", menuObj, 500, 92, 280, 110, art::kLogo);
 
@@ -115,15 +124,16 @@ void BuildOnlineGameScene(Scene& scene) {
         b.Button(modes[i].button, menuObj, x, 220, 270, 160, modes[i].skin, modes[i].caption, 36,
                  [&menu, press] { (menu.*press)(); });
     }
-    b.Button("PlayComputerBtn", menuObj, 62, 400, 565, 140, art::kButtonGold, "Play with Computer", 34,
-             [&menu] { menu.PlayerWithAi(); });
+    b.Button("PlayComputerBtn", menuObj, 62, 400, 565, 140, art::kButtonGold, "Play with Computer",
+             34, [&menu] { menu.PlayerWithAi(); });
     b.Button("PrivateBtn", menuObj, 652, 400, 565, 140, art::kButtonBlue, "Private Table", 34,
              [&menu] { menu.PrivatebtnPress(); });
     for (int i = 0; i < 4; ++i) {
         const float x = 62.0f + static_cast<float>(i) * 295.0f;
         covers[i] = b.Cover(modes[i].cover, menuObj, x, 220, 270, 160, kOffCover);
         RoundCorners(covers[i]);
-        b.LabelNode(std::string(modes[i].cover) + "Txt", covers[i], 0, 110, 270, 40, "No network", 20, kSoftRed);
+        b.LabelNode(std::string(modes[i].cover) + "Txt", covers[i], 0, 110, 270, 40, "No network",
+                    20, kSoftRed);
         covers[i]->SetActive(false);
     }
     GameObject* privateOff = b.Cover("PrivateOff", menuObj, 652, 400, 565, 140, kOffCover);
@@ -133,18 +143,22 @@ void BuildOnlineGameScene(Scene& scene) {
 
     // Bottom row: view choice, character label, offline notice, invite and share.
     GameObject* viewPanel = b.Pic("ViewPanel", menuObj, 62, 562, 480, 96, art::kPanelDark);
-    b.LabelNode("ViewCaption", viewPanel, 14, 0, 150, 96, "Table view", 22, kWhite, Text::Align::Left, true);
-    GameObject* btn2d = b.Button("Btn2DAnimation", viewPanel, 170, 16, 90, 64, art::kButtonGreen, "2D", 26,
-                                 [&menu] { menu.View2d(); });
-    GameObject* btn3d = b.Button("Btn3DAnimation", viewPanel, 275, 16, 90, 64, art::kButtonBlue, "3D", 26,
-                                 [&menu] { menu.View3d(); });
+    b.LabelNode("ViewCaption", viewPanel, 14, 0, 150, 96, "Table view", 22, kWhite,
+                Text::Align::Left, true);
+    GameObject* btn2d = b.Button("Btn2DAnimation", viewPanel, 170, 16, 90, 64, art::kButtonGreen,
+                                 "2D", 26, [&menu] { menu.View2d(); });
+    GameObject* btn3d = b.Button("Btn3DAnimation", viewPanel, 275, 16, 90, 64, art::kButtonBlue,
+                                 "3D", 26, [&menu] { menu.View3d(); });
     for (GameObject* vb : {btn2d, btn3d}) {
-        vb->AddComponent<engine::Animator>().AddState(MainMenuScript::kViewButtonParam, 1,
-                                                      UiBuilder::Clip("pulse", 1.2f, AnimEffect::Pulse, true));
+        vb->AddComponent<engine::Animator>().AddState(
+            MainMenuScript::kViewButtonParam, 1,
+            UiBuilder::Clip("pulse", 1.2f, AnimEffect::Pulse, true));
     }
-    Text& viewModeTxt = b.LabelNode("ViewModeTxt", viewPanel, 375, 0, 95, 96, "2D", 32, kGold, Text::Align::Center, true);
+    Text& viewModeTxt = b.LabelNode("ViewModeTxt", viewPanel, 375, 0, 95, 96, "2D", 32, kGold,
+                                    Text::Align::Center, true);
     GameObject* characterText = b.Node("CharacterText", menuObj, 62, 664, 480, 40);
-    b.Label(b.Node("CharacterName", characterText, 200, 0, 280, 40), "Male", 22, kGold, Text::Align::Left, true);
+    b.Label(b.Node("CharacterName", characterText, 200, 0, 280, 40), "Male", 22, kGold,
+            Text::Align::Left, true);
     b.Label(characterText, "Character:", 22, kWhite, Text::Align::Left);
     characterText->SetActive(false);
 
@@ -152,51 +166,64 @@ void BuildOnlineGameScene(Scene& scene) {
     b.Label(offlineText, "Offline mode", 26, kSoftRed, Text::Align::Center, true);
     offlineText->SetActive(false);
 
-    b.Button("InviteBtn", menuObj, 900, 578, 150, 72, art::kButtonGreen, "Invite", 26, [&menu] { menu.InviteBtn(); });
-    b.Button("ShareBtn", menuObj, 1067, 578, 150, 72, art::kButtonBlue, "Share", 26, [&menu] { menu.ShareFbBtn(); });
+    b.Button("InviteBtn", menuObj, 900, 578, 150, 72, art::kButtonGreen, "Invite", 26,
+             [&menu] { menu.InviteBtn(); });
+    b.Button("ShareBtn", menuObj, 1067, 578, 150, 72, art::kButtonBlue, "Share", 26,
+             [&menu] { menu.ShareFbBtn(); });
 
     // Store: the eight grants.
     GameObject* storePanel = nullptr;
     GameObject* storeObj = b.Dialog("storeObj", menuObj, 840, 560, "Store", &storePanel);
-    const int grants[] = {500000, 1500000, 5000000, 15000000, 30000000, 80000000, 160000000, 320000000};
-    void (MainMenuScript::*coinOps[])() = {&MainMenuScript::Coin1, &MainMenuScript::Coin2, &MainMenuScript::Coin3,
-                                           &MainMenuScript::Coin4, &MainMenuScript::Coin5, &MainMenuScript::Coin6,
+    const int grants[] = {500000,   1500000,  5000000,   15000000,
+                          30000000, 80000000, 160000000, 320000000};
+    void (MainMenuScript::*coinOps[])() = {&MainMenuScript::Coin1, &MainMenuScript::Coin2,
+                                           &MainMenuScript::Coin3, &MainMenuScript::Coin4,
+                                           &MainMenuScript::Coin5, &MainMenuScript::Coin6,
                                            &MainMenuScript::Coin7, &MainMenuScript::Coin8};
     for (int i = 0; i < 8; ++i) {
         const float x = 30.0f + static_cast<float>(i % 4) * 200.0f;
         const float y = 90.0f + static_cast<float>(i / 4) * 215.0f;
         auto op = coinOps[i];
         const std::string name = "Coin" + std::to_string(i + 1);
-        GameObject* cell = b.Button(name, storePanel, x, y, 180, 195, art::kPanelDark, "", 18, [&menu, op] { (menu.*op)(); });
+        GameObject* cell = b.Button(name, storePanel, x, y, 180, 195, art::kPanelDark, "", 18,
+                                    [&menu, op] { (menu.*op)(); });
         b.Pic(name + "Icon", cell, 55, 22, 70, 70, art::kChipStack);
-        b.LabelNode(name + "Amount", cell, 0, 104, 180, 40, "+ " + AmountText(static_cast<float>(grants[i])), 28, kGold,
+        b.LabelNode(name + "Amount", cell, 0, 104, 180, 40,
+                    "+ " + AmountText(static_cast<float>(grants[i])), 28, kGold,
                     Text::Align::Center, true);
         b.LabelNode(name + "Free", cell, 0, 146, 180, 32, "Free", 20, kWhite);
     }
-    b.Button("CloseStoreBtn", storePanel, 840 - 64, 12, 52, 52, art::kIconClose, "", 18, [&store] { store.CloseStore(); });
+    b.Button("CloseStoreBtn", storePanel, 840 - 64, 12, 52, 52, art::kIconClose, "", 18,
+             [&store] { store.CloseStore(); });
 
     // Settings: the sound switch (the toggle shows one face at a time).
     GameObject* settingsPanel = nullptr;
     GameObject* settingObj = b.Dialog("SettingObj", menuObj, 560, 330, "Settings", &settingsPanel);
-    b.LabelNode("SoundCaption", settingsPanel, 60, 100, 250, 96, "Sound", 30, kWhite, Text::Align::Left, true);
-    GameObject* soundOn = b.Button("SoundOnObj", settingsPanel, 330, 104, 170, 88, art::kButtonGreen, "", 18,
-                                   [&store] { store.SoundOnbtn(); });
+    b.LabelNode("SoundCaption", settingsPanel, 60, 100, 250, 96, "Sound", 30, kWhite,
+                Text::Align::Left, true);
+    GameObject* soundOn = b.Button("SoundOnObj", settingsPanel, 330, 104, 170, 88,
+                                   art::kButtonGreen, "", 18, [&store] { store.SoundOnbtn(); });
     b.Pic("SoundOnIcon", soundOn, 14, 14, 60, 60, art::kIconSoundOn);
-    b.LabelNode("SoundOnLabel", soundOn, 80, 0, 80, 88, "On", 28, kWhite, Text::Align::Center, true);
-    GameObject* soundOff = b.Button("SoundOffObj", settingsPanel, 330, 104, 170, 88, art::kButtonGrey, "", 18,
-                                    [&store] { store.SoundOffbtn(); });
+    b.LabelNode("SoundOnLabel", soundOn, 80, 0, 80, 88, "On", 28, kWhite, Text::Align::Center,
+                true);
+    GameObject* soundOff = b.Button("SoundOffObj", settingsPanel, 330, 104, 170, 88,
+                                    art::kButtonGrey, "", 18, [&store] { store.SoundOffbtn(); });
     b.Pic("SoundOffIcon", soundOff, 14, 14, 60, 60, art::kIconSoundOff);
-    b.LabelNode("SoundOffLabel", soundOff, 80, 0, 80, 88, "Off", 28, kWhite, Text::Align::Center, true);
+    b.LabelNode("SoundOffLabel", soundOff, 80, 0, 80, 88, "Off", 28, kWhite, Text::Align::Center,
+                true);
     soundOff->SetActive(false);
-    b.LabelNode("SettingVersion", settingsPanel, 0, 240, 560, 40, "Teen Patti 0.1", 20, ui::kSoftGrey);
-    b.Button("CloseSettingBtn", settingsPanel, 560 - 64, 12, 52, 52, art::kIconClose, "", 18, [&store] { store.OffSetting(); });
+    b.LabelNode("SettingVersion", settingsPanel, 0, 240, 560, 40, "Teen Patti 0.1", 20,
+                ui::kSoftGrey);
+    b.Button("CloseSettingBtn", settingsPanel, 560 - 64, 12, 52, 52, art::kIconClose, "", 18,
+             [&store] { store.OffSetting(); });
 
     // Won/lost message: its first child's first child is the text.
     GameObject* wonPanel = nullptr;
     GameObject* wonMsg = b.Dialog("WonMsgObj", menuObj, 520, 280, "", &wonPanel);
     GameObject* wonHolder = wonMsg->child(0);
     b.LabelNode("WonMsgTxt", wonHolder, 20, 60, 480, 80, "", 34, kGold, Text::Align::Center, true);
-    b.Button("OffWonMsgBtn", wonHolder, 160, 180, 200, 70, art::kButtonGreen, "OK", 28, [&menu] { menu.OffWonMsg(); });
+    b.Button("OffWonMsgBtn", wonHolder, 160, 180, 200, 70, art::kButtonGreen, "OK", 28,
+             [&menu] { menu.OffWonMsg(); });
     auto& wonSound = wonMsg->AddComponent<engine::AudioSource>();
     wonSound.clip = {art::kSoundWin};
     wonMsg->AddComponent<SoundP>().audio = &wonSound;
@@ -207,19 +234,26 @@ void BuildOnlineGameScene(Scene& scene) {
     auto& loginTxt = b.LabelNode("LoginPopupTxt", loginPanel, 30, 80, 500, 80,
                                  "Log in with Facebook to invite and share with your friends.", 24);
     loginTxt.wrap = true;
-    b.Button("PopUpCancleBtn", loginPanel, 180, 190, 200, 66, art::kButtonGreen, "OK", 28, [&menu] { menu.PopUpCancle(); });
+    b.Button("PopUpCancleBtn", loginPanel, 180, 190, 200, 66, art::kButtonGreen, "OK", 28,
+             [&menu] { menu.PopUpCancle(); });
 
     // Private table panel, drawn over PrivateRoomInfo (tag "PObj").
     GameObject* privateObj = b.Node("PrivateObj", menuObj, 0, 0, 1280, 720);
     privateObj->SetTag("PObj");
     auto& privateInfo = privateObj->AddComponent<PrivateRoomInfo>();
     GameObject* privatePanel = nullptr;
-    GameObject* privteInfoObj = b.Dialog("PrivteInfoObj", privateObj, 760, 560, "Private Table", &privatePanel);
-    b.Button("ModeDownBtn", privatePanel, 170, 80, 60, 60, art::kIconMinus, "", 18, [&privateInfo] { privateInfo.ModeDown(); });
-    Text& modeText = b.LabelNode("ModeText", privatePanel, 240, 80, 280, 60, "Teen Patti", 30, kWhite, Text::Align::Center, true);
-    b.Button("ModeUpBtn", privatePanel, 530, 80, 60, 60, art::kIconPlus, "", 18, [&privateInfo] { privateInfo.ModeUp(); });
-    b.LabelNode("UserChipsCaption", privatePanel, 60, 150, 300, 40, "Your chips", 22, kWhite, Text::Align::Left);
-    Text& userChips = b.LabelNode("UserChipsText", privatePanel, 360, 150, 340, 40, "", 24, kGold, Text::Align::Right, true);
+    GameObject* privteInfoObj =
+        b.Dialog("PrivteInfoObj", privateObj, 760, 560, "Private Table", &privatePanel);
+    b.Button("ModeDownBtn", privatePanel, 170, 80, 60, 60, art::kIconMinus, "", 18,
+             [&privateInfo] { privateInfo.ModeDown(); });
+    Text& modeText = b.LabelNode("ModeText", privatePanel, 240, 80, 280, 60, "Teen Patti", 30,
+                                 kWhite, Text::Align::Center, true);
+    b.Button("ModeUpBtn", privatePanel, 530, 80, 60, 60, art::kIconPlus, "", 18,
+             [&privateInfo] { privateInfo.ModeUp(); });
+    b.LabelNode("UserChipsCaption", privatePanel, 60, 150, 300, 40, "Your chips", 22, kWhite,
+                Text::Align::Left);
+    Text& userChips = b.LabelNode("UserChipsText", privatePanel, 360, 150, 340, 40, "", 24, kGold,
+                                  Text::Align::Right, true);
     GameObject* sliderObj = b.Pic("PrivateSlider", privatePanel, 60, 205, 640, 36, art::kBarBack);
     auto& slider = sliderObj->AddComponent<engine::Slider>();
     slider.minValue = 1;
@@ -233,17 +267,20 @@ void BuildOnlineGameScene(Scene& scene) {
         float y;
     };
     Text* rowTexts[3] = {};
-    const Row rows[] = {{"Boot", "BootamtText", 262}, {"Pot Limit", "chaalLimitText", 312}, {"Chaal Limit", "bootdoubleText", 362}};
+    const Row rows[] = {{"Boot", "BootamtText", 262},
+                        {"Pot Limit", "chaalLimitText", 312},
+                        {"Chaal Limit", "bootdoubleText", 362}};
     for (int i = 0; i < 3; ++i) {
-        b.LabelNode(std::string(rows[i].name) + "Caption", privatePanel, 60, rows[i].y, 300, 44, rows[i].caption, 24,
-                    kWhite, Text::Align::Left);
-        rowTexts[i] = &b.LabelNode(rows[i].name, privatePanel, 360, rows[i].y, 340, 44, "", 26, kGold, Text::Align::Right, true);
+        b.LabelNode(std::string(rows[i].name) + "Caption", privatePanel, 60, rows[i].y, 300, 44,
+                    rows[i].caption, 24, kWhite, Text::Align::Left);
+        rowTexts[i] = &b.LabelNode(rows[i].name, privatePanel, 360, rows[i].y, 340, 44, "", 26,
+                                   kGold, Text::Align::Right, true);
     }
     GameObject* lowBalance = b.Node("StartPrivateBtn", privatePanel, 60, 412, 640, 36);
     b.Label(lowBalance, "Low balance: only the smallest boot is open", 20, kSoftRed);
     lowBalance->SetActive(false);
-    b.Button("StartPrivateTableBtn", privatePanel, 120, 462, 250, 74, art::kButtonGreen, "Create", 30,
-             [&privateInfo] { privateInfo.StartPrivateTable(); });
+    b.Button("StartPrivateTableBtn", privatePanel, 120, 462, 250, 74, art::kButtonGreen, "Create",
+             30, [&privateInfo] { privateInfo.StartPrivateTable(); });
     b.Button("CancelPrivateBtn", privatePanel, 390, 462, 250, 74, art::kButtonRed, "Cancel", 30,
              [&privateInfo] { privateInfo.CancelPrivate(); });
     privateInfo.MainMenuObj = mainMenuObj;
@@ -261,7 +298,8 @@ void BuildOnlineGameScene(Scene& scene) {
     GameObject* characterBack = b.Cover("CharacterBack", menuObj);
     UiBuilder::MenuPanelAnim(characterBack, AnimEffect::FadeIn, AnimEffect::FadeOut);
     GameObject* selectCharView = b.Pic("SelectCharView", menuObj, 390, 170, 500, 380, art::kPanel);
-    b.LabelNode("SelectCharTitle", selectCharView, 0, 20, 500, 50, "3D Character", 32, kGold, Text::Align::Center, true);
+    b.LabelNode("SelectCharTitle", selectCharView, 0, 20, 500, 50, "3D Character", 32, kGold,
+                Text::Align::Center, true);
     b.Pic("SelectCharMale", selectCharView, 90, 100, 140, 140, art::Avatar(0));
     b.Pic("SelectCharFemale", selectCharView, 270, 100, 140, 140, art::Avatar(1));
     b.Button("OffCharSelectionBtn", selectCharView, 150, 280, 200, 70, art::kButtonGreen, "OK", 28,
@@ -269,10 +307,13 @@ void BuildOnlineGameScene(Scene& scene) {
     UiBuilder::MenuPanelAnim(selectCharView, AnimEffect::ScaleIn, AnimEffect::ScaleOut);
 
     // Covers of the controller: the offline loading screen and the chips message.
-    GameObject* lodingObj = b.Cover("LodingObj", mainMenuObj, 0, 0, 1280, 720, {0.02f, 0.04f, 0.08f, 0.92f});
-    GameObject* lodingRing = b.Pic("LodingRing", lodingObj, 590, 270, 100, 100, art::kRingSplash, kGold);
+    GameObject* lodingObj =
+        b.Cover("LodingObj", mainMenuObj, 0, 0, 1280, 720, {0.02f, 0.04f, 0.08f, 0.92f});
+    GameObject* lodingRing =
+        b.Pic("LodingRing", lodingObj, 590, 270, 100, 100, art::kRingSplash, kGold);
     UiBuilder::Spinner(lodingRing);
-    auto& lodingDots = b.LabelNode("LodingTxt", lodingObj, 440, 390, 400, 50, "Loading", 30, kWhite, Text::Align::Center, true);
+    auto& lodingDots = b.LabelNode("LodingTxt", lodingObj, 440, 390, 400, 50, "Loading", 30, kWhite,
+                                   Text::Align::Center, true);
     auto& lodingAnim = lodingObj->AddComponent<loadingAnimation>();
     lodingAnim.Loading_text = "Loading";
     lodingAnim.text = &lodingDots;
@@ -280,7 +321,8 @@ void BuildOnlineGameScene(Scene& scene) {
 
     GameObject* chipsErrPanel = nullptr;
     GameObject* chipsErrObj = b.Dialog("ChipsErrorObj", mainMenuObj, 560, 300, "", &chipsErrPanel);
-    auto& chipsErrTxt = b.LabelNode("ChipsErrorTxt", chipsErrObj->child(0), 30, 50, 500, 120, "", 26, kWhite);
+    auto& chipsErrTxt =
+        b.LabelNode("ChipsErrorTxt", chipsErrObj->child(0), 30, 50, 500, 120, "", 26, kWhite);
     chipsErrTxt.wrap = true;
     b.Button("CancelErrBtn", chipsErrObj->child(0), 180, 200, 200, 70, art::kButtonGreen, "OK", 28,
              [&chipsError] { chipsError.CancelErrbtn(); });
@@ -291,20 +333,24 @@ void BuildOnlineGameScene(Scene& scene) {
     const OnlineTableObjects table = BuildOnlineTable(scene);
 
     // ---- Entry choice ------------------------------------------------------------------
-    GameObject* playas = b.Cover("PlayasObj", nullptr, 0, 0, 1280, 720, {0.02f, 0.05f, 0.1f, 0.55f});
+    GameObject* playas =
+        b.Cover("PlayasObj", nullptr, 0, 0, 1280, 720, {0.02f, 0.05f, 0.1f, 0.55f});
     b.Pic("PlayasLogo", playas, 440, 110, 400, 160, art::kLogo);
     b.Button("GuestBtn", playas, 440, 360, 400, 96, art::kButtonGreen, "Play as Guest", 34, [] {});
-    b.Button("FbLoginBtn", playas, 440, 480, 400, 96, art::kButtonBlue, "Login with Facebook", 30, [] {});
+    b.Button("FbLoginBtn", playas, 440, 480, 400, 96, art::kButtonBlue, "Login with Facebook", 30,
+             [] {});
     UiBuilder::MenuPanelAnim(playas, AnimEffect::FadeIn, AnimEffect::FadeOut);
 
     // ---- Splash ------------------------------------------------------------------------
     GameObject* splashHolder = b.Node("SplashScreenObj", nullptr, 0, 0, 1280, 720);
     auto& loading = UiBuilder::Deferred<Loading>(splashHolder);
-    GameObject* splashObj = b.Cover("SplashObj", splashHolder, 0, 0, 1280, 720, {0.03f, 0.07f, 0.14f, 1});
+    GameObject* splashObj =
+        b.Cover("SplashObj", splashHolder, 0, 0, 1280, 720, {0.03f, 0.07f, 0.14f, 1});
     b.Pic("SplashLogo", splashObj, 440, 130, 400, 160, art::kLogo);
-    Image& ring = UiBuilder::Fill(b.Node("circularSilder", splashObj, 590, 360, 100, 100), art::kRingSplash,
-                                  Image::FillMethod::Radial360, kGold);
-    auto& dotsText = b.LabelNode("LoadingDots", splashObj, 440, 480, 400, 50, "Loading", 30, kWhite, Text::Align::Center, true);
+    Image& ring = UiBuilder::Fill(b.Node("circularSilder", splashObj, 590, 360, 100, 100),
+                                  art::kRingSplash, Image::FillMethod::Radial360, kGold);
+    auto& dotsText = b.LabelNode("LoadingDots", splashObj, 440, 480, 400, 50, "Loading", 30, kWhite,
+                                 Text::Align::Center, true);
     auto& dots = splashObj->AddComponent<loadingAnimation>();
     dots.Loading_text = "Loading";
     dots.text = &dotsText;
@@ -322,7 +368,8 @@ void BuildOnlineGameScene(Scene& scene) {
     auto& splashSound = splashObj->AddComponent<engine::AudioSource>();
     splashSound.clip = {art::kSoundCard};
     splashObj->AddComponent<SoundP>().audio = &splashSound;
-    UiBuilder::MenuPanelAnim(splashObj, AnimEffect::FadeIn, AnimEffect::FadeOut, /*startHidden=*/false);
+    UiBuilder::MenuPanelAnim(splashObj, AnimEffect::FadeIn, AnimEffect::FadeOut,
+                             /*startHidden=*/false);
     loading.MainScreenBack = back->GetComponent<Image>();
     loading.BackImg = {engine::Sprite{art::kFeltHukam}, engine::Sprite{art::kFeltSimple}};
     loading.circularSilder = &ring;
@@ -332,20 +379,25 @@ void BuildOnlineGameScene(Scene& scene) {
     // ---- Connection error, quit dialog, connecting indicator ---------------------------
     GameObject* errPanel = nullptr;
     GameObject* errorUi = b.Dialog("ErrorMsgUi", nullptr, 600, 320, "Connection Error", &errPanel);
-    auto& errTxt = b.LabelNode("ErrorMsgTxt", errPanel, 30, 80, 540, 110,
-                               "The game server could not be reached. Check your connection and try again.", 24);
+    auto& errTxt = b.LabelNode(
+        "ErrorMsgTxt", errPanel, 30, 80, 540, 110,
+        "The game server could not be reached. Check your connection and try again.", 24);
     errTxt.wrap = true;
-    GameObject* errBtn = b.Button("ConnectionErrorBtn", errPanel, 200, 220, 200, 72, art::kButtonGreen, "OK", 30, [] {});
+    GameObject* errBtn = b.Button("ConnectionErrorBtn", errPanel, 200, 220, 200, 72,
+                                  art::kButtonGreen, "OK", 30, [] {});
 
     GameObject* quitPanel = nullptr;
     GameObject* quitObj = b.Dialog("QuitObj", nullptr, 560, 280, "Quit", &quitPanel);
     b.LabelNode("QuitTxt", quitPanel, 20, 80, 520, 60, "Do you want to quit the game?", 26);
-    GameObject* yesBtn = b.Button("YesQuitBtn", quitPanel, 70, 180, 190, 70, art::kButtonRed, "Yes", 30, [] {});
-    GameObject* noBtn = b.Button("NoQuitBtn", quitPanel, 300, 180, 190, 70, art::kButtonGreen, "No", 30, [] {});
+    GameObject* yesBtn =
+        b.Button("YesQuitBtn", quitPanel, 70, 180, 190, 70, art::kButtonRed, "Yes", 30, [] {});
+    GameObject* noBtn =
+        b.Button("NoQuitBtn", quitPanel, 300, 180, 190, 70, art::kButtonGreen, "No", 30, [] {});
 
     GameObject* connecting = b.Pic("GameLodingObj", nullptr, 560, 660, 320, 50, art::kPanelDark);
     UiBuilder::Spinner(b.Pic("GameLodingRing", connecting, 10, 7, 36, 36, art::kRing, kGold));
-    auto& connectingTxt = b.LabelNode("GameLodingTxt", connecting, 54, 0, 256, 50, "Connecting", 22, kWhite, Text::Align::Left);
+    auto& connectingTxt = b.LabelNode("GameLodingTxt", connecting, 54, 0, 256, 50, "Connecting", 22,
+                                      kWhite, Text::Align::Left);
     auto& connectingDots = connecting->AddComponent<loadingAnimation>();
     connectingDots.Loading_text = "Connecting";
     connectingDots.text = &connectingTxt;

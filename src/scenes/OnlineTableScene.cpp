@@ -25,9 +25,9 @@
 
 namespace tp {
 
+using engine::Animator;
 using engine::AnimClip;
 using engine::AnimEffect;
-using engine::Animator;
 using engine::Button;
 using engine::Color;
 using engine::GameObject;
@@ -56,7 +56,8 @@ constexpr float kCardsX = 100.0f, kCardsY = 66.0f;
 constexpr float kUserX = 440.0f, kUserY = 470.0f;
 constexpr float kUserCardsX = 105.0f, kUserCardsY = 0.0f;
 
-const char* const kDealPrefabs[4] = {"OnlineDealCard0", "OnlineDealCard1", "OnlineDealCard2", "OnlineDealCard3"};
+const char* const kDealPrefabs[4] = {"OnlineDealCard0", "OnlineDealCard1", "OnlineDealCard2",
+                                     "OnlineDealCard3"};
 const char* const kDealUserPrefab = "OnlineDealCardU";
 
 const char* const kHelpRegular =
@@ -81,10 +82,11 @@ Image& Ring(GameObject* obj) {
 
 // A stake pop-up: a chip with its amount as first child, flown in from the seat by "chaal" 1,
 // faded by its chaalAnimComp, put away by "chaal" 0.
-GameObject* StakePopUp(UiBuilder& b, const std::string& name, GameObject* parent, float x, float y, float fromX,
-                       float fromY, Text** amount) {
+GameObject* StakePopUp(UiBuilder& b, const std::string& name, GameObject* parent, float x, float y,
+                       float fromX, float fromY, Text** amount) {
     GameObject* chip = b.Pic(name, parent, x, y, 38, 38, art::kChip);
-    *amount = &b.LabelNode(name + "Amount", chip, 44, 4, 130, 30, "", 22, kGold, Text::Align::Left, true);
+    *amount =
+        &b.LabelNode(name + "Amount", chip, 44, 4, 130, 30, "", 22, kGold, Text::Align::Left, true);
     auto& anim = chip->AddComponent<Animator>();
     // Flies in, stays a moment while it fades, then rests out of sight.
     AnimClip in = UiBuilder::MoveFrom("chaalIn", 1.4f, fromX, fromY);
@@ -103,7 +105,8 @@ GameObject* StakePopUp(UiBuilder& b, const std::string& name, GameObject* parent
 
 // A dealt card: flies from the dealer to (x, y) when its parameter becomes 1, with the card
 // sound at the start and the next card turned up at the end.
-void RegisterDealCard(const std::string& prefab, const std::string& param, float x, float y, float w, float h) {
+void RegisterDealCard(const std::string& prefab, const std::string& param, float x, float y,
+                      float w, float h) {
     engine::SceneManager::RegisterPrefab(prefab, [=](GameObject* parent) {
         GameObject* obj = GameObject::Create(prefab, parent);
         obj->rect = {x, y, w, h};
@@ -160,7 +163,8 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
 
     GameObject* pot = b.Pic("BootObj2d", screen, 530, 250, 220, 60, art::kPanelDark);
     b.Pic("PotChips", pot, 8, 6, 48, 48, art::kChipStack);
-    view.TableChipsText = &b.LabelNode("TableChipsText", pot, 60, 10, 152, 40, "", 28, kGold, Text::Align::Center, true);
+    view.TableChipsText = &b.LabelNode("TableChipsText", pot, 60, 10, 152, 40, "", 28, kGold,
+                                       Text::Align::Center, true);
     view.BootObj2d = pot;
 
     GameObject* info = b.Pic("TableInfoObj", screen, 380, 330, 520, 46, art::kPanelDark);
@@ -176,28 +180,33 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
         const std::string n = std::to_string(s);
         const float sx = kSeatX[i], sy = kSeatY[i];
 
-        GameObject* invite = b.Button("OtherInvite" + n, screen, sx + 55, sy + 30, 120, 120, art::kPanelDark, "", 18,
-                                      [&menus] { menus.InviteFrndImg(); });
+        GameObject* invite = b.Button("OtherInvite" + n, screen, sx + 55, sy + 30, 120, 120,
+                                      art::kPanelDark, "", 18, [&menus] { menus.InviteFrndImg(); });
         b.Pic("OtherInviteIcon" + n, invite, 30, 14, 60, 60, art::kIconInvite);
-        b.LabelNode("OtherInviteTxt" + n, invite, 0, 78, 120, 32, "Invite", 20, kSoft, Text::Align::Center, true);
+        b.LabelNode("OtherInviteTxt" + n, invite, 0, 78, 120, 32, "Invite", 20, kSoft,
+                    Text::Align::Center, true);
         view.OtherInviteArr[i] = invite;
 
-        GameObject* seat = b.Pic("otherPosi" + n, screen, sx, sy, kSeatW, kSeatH, art::kPanelDark, kSeatBack);
+        GameObject* seat =
+            b.Pic("otherPosi" + n, screen, sx, sy, kSeatW, kSeatH, art::kPanelDark, kSeatBack);
         view.otherPosi[i] = seat;
-        view.SideParticle[i] = b.Highlight("SideParticle" + n, seat, -8, -8, kSeatW + 16, kSeatH + 16, art::kHighlightSide);
-        view.OtherWonParticle[i] = b.Highlight("OtherWonParticle" + n, seat, -8, -8, kSeatW + 16, kSeatH + 16,
-                                               art::kHighlightWin);
+        view.SideParticle[i] = b.Highlight("SideParticle" + n, seat, -8, -8, kSeatW + 16,
+                                           kSeatH + 16, art::kHighlightSide);
+        view.OtherWonParticle[i] = b.Highlight("OtherWonParticle" + n, seat, -8, -8, kSeatW + 16,
+                                               kSeatH + 16, art::kHighlightWin);
         effects.push_back(view.SideParticle[i]);
         effects.push_back(view.OtherWonParticle[i]);
         menus.Other_circularSilder[i] = &Ring(b.Node("OtherRing" + n, seat, 2, 2, 96, 96));
         void (AnimScript::*clicks[4])() = {&AnimScript::Player1click, &AnimScript::Player2click,
                                            &AnimScript::Player3click, &AnimScript::Player4click};
         auto click = clicks[i];
-        GameObject* avatar = b.Button("otherImages" + n, seat, 10, 10, 80, 80, art::kAvatarDefault, "", 18,
-                                      [&view, click] { (view.*click)(); });
+        GameObject* avatar = b.Button("otherImages" + n, seat, 10, 10, 80, 80, art::kAvatarDefault,
+                                      "", 18, [&view, click] { (view.*click)(); });
         view.otherImages[i] = avatar->GetComponent<Image>();
-        view.OtherName[i] = &b.LabelNode("OtherName" + n, seat, 98, 8, 128, 28, "", 18, kWhite, Text::Align::Left, true);
-        view.OtherStatus[i] = &b.LabelNode("OtherStatus" + n, seat, 98, 38, 128, 24, "", 20, kGold, Text::Align::Left, true);
+        view.OtherName[i] = &b.LabelNode("OtherName" + n, seat, 98, 8, 128, 28, "", 18, kWhite,
+                                         Text::Align::Left, true);
+        view.OtherStatus[i] = &b.LabelNode("OtherStatus" + n, seat, 98, 38, 128, 24, "", 20, kGold,
+                                           Text::Align::Left, true);
 
         GameObject* cards = b.Node("OtherCards" + n, seat, kCardsX, kCardsY, 120, 60);
         menus.otherPackanim[i] = &UiBuilder::PackAnimator(cards);
@@ -205,11 +214,11 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
         std::array<Image*, 3>& up = view.FaceUp(s);
         for (size_t c = 0; c < 3; ++c) {
             const std::string cn = n + "_" + std::to_string(c);
-            down[c] = b.Pic("player" + std::to_string(s + 1) + "Card" + std::to_string(c), cards, 37.0f * c, 0, 42, 58,
-                            art::kCardBack);
+            down[c] = b.Pic("player" + std::to_string(s + 1) + "Card" + std::to_string(c), cards,
+                            37.0f * c, 0, 42, 58, art::kCardBack);
             down[c]->SetActive(false);
-            GameObject* face = b.Pic("CardImages" + std::to_string(s + 1) + "_" + std::to_string(c), cards, 37.0f * c, 0,
-                                     42, 58, art::kCardBack);
+            GameObject* face = b.Pic("CardImages" + std::to_string(s + 1) + "_" + std::to_string(c),
+                                     cards, 37.0f * c, 0, 42, 58, art::kCardBack);
             up[c] = face->GetComponent<Image>();
             face->SetActive(false);
         }
@@ -227,14 +236,16 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
 
         // Bubbles open towards the middle of the table.
         const float bubbleX = s < 2 ? kSeatW - 20 : -200;
-        GameObject* bubble = b.Pic("ShowChat" + n, seat, bubbleX, s == 0 || s == 3 ? -70 : 120, 220, 76, art::kBubble);
+        GameObject* bubble = b.Pic("ShowChat" + n, seat, bubbleX, s == 0 || s == 3 ? -70 : 120, 220,
+                                   76, art::kBubble);
         Text& bubbleTxt = b.LabelNode("ShowChatTxt" + n, bubble, 12, 6, 196, 64, "", 18, kWhite);
         bubbleTxt.wrap = true;
         bubble->SetActive(false);
         view.ShowChat[i] = bubble;
         seat->SetActive(false);
 
-        RegisterDealCard(kDealPrefabs[i], "CardA" + std::to_string(s + 1), sx + kCardsX, sy + kCardsY, 42, 58);
+        RegisterDealCard(kDealPrefabs[i], "CardA" + std::to_string(s + 1), sx + kCardsX,
+                         sy + kCardsY, 42, 58);
     }
 
     // ---- The user's place ----------------------------------------------------------------
@@ -246,19 +257,24 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     user.PackObj = b.Pic("UserPackObj", userPosi, 146, 20, 120, 48, art::kPackMark);
     user.PackObj->SetActive(false);
     GameObject* frame = b.Pic("UserFrame", userPosi, 10, 112, 380, 128, art::kSeatFrame);
-    user.UserWonParticle = b.Highlight("UserWonParticle", userPosi, 0, 100, 400, 145, art::kHighlightWin);
+    user.UserWonParticle =
+        b.Highlight("UserWonParticle", userPosi, 0, 100, 400, 145, art::kHighlightWin);
     effects.push_back(user.UserWonParticle);
     for (size_t c = 0; c < 3; ++c) {
-        GameObject* card = b.Pic("userCard" + std::to_string(c), userCards, 70.0f * c, 0, 62, 88, art::kCardBack);
+        GameObject* card =
+            b.Pic("userCard" + std::to_string(c), userCards, 70.0f * c, 0, 62, 88, art::kCardBack);
         card->SetActive(false);
         user.userCard[c] = card->GetComponent<Image>();
     }
     menus.User_circularSilder = &Ring(b.Node("UserRing", frame, 6, 8, 112, 112));
-    GameObject* myAvatar = b.Button("myImage", frame, 18, 20, 88, 88, art::kAvatarDefault, "", 18, [&view] { view.Userclick(); });
+    GameObject* myAvatar = b.Button("myImage", frame, 18, 20, 88, 88, art::kAvatarDefault, "", 18,
+                                    [&view] { view.Userclick(); });
     user.myImage = myAvatar->GetComponent<Image>();
-    user.Myname = &b.LabelNode("Myname", frame, 122, 14, 250, 30, "", 22, kWhite, Text::Align::Left, true);
+    user.Myname =
+        &b.LabelNode("Myname", frame, 122, 14, 250, 30, "", 22, kWhite, Text::Align::Left, true);
     b.Pic("UserCoin", frame, 122, 56, 28, 28, art::kCoin);
-    user.userCashObj = &b.LabelNode("userCashObj", frame, 156, 54, 216, 32, "", 24, kGold, Text::Align::Left, true);
+    user.userCashObj = &b.LabelNode("userCashObj", frame, 156, 54, 216, 32, "", 24, kGold,
+                                    Text::Align::Left, true);
     GameObject* hukam = b.Pic("HumkamNoImg", frame, 122, 90, 150, 30, art::kPanelDark);
     b.LabelNode("HumkamNoTxt", hukam, 0, 0, 150, 30, "", 20, kGold, Text::Align::Center, true);
     hukam->SetActive(false);
@@ -276,7 +292,8 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     chatTxt.wrap = true;
     chat->SetActive(false);
     user.ChatObj = chat;
-    user.SeeBtnObj = b.Button("SeeBtnObj", userPosi, 314, 22, 84, 48, art::kButtonBlue, "See", 22, [&user] { user.SeeFunc(); });
+    user.SeeBtnObj = b.Button("SeeBtnObj", userPosi, 314, 22, 84, 48, art::kButtonBlue, "See", 22,
+                              [&user] { user.SeeFunc(); });
     user.SeeBtnObj->SetActive(false);
     userPosi->SetActive(false);
     RegisterDealCard(kDealUserPrefab, "CardAU", kUserX + kUserCardsX, kUserY + kUserCardsY, 62, 88);
@@ -284,62 +301,80 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     // ---- The action panel (bottom right) -------------------------------------------------
     GameObject* controls = b.Pic("BackImgObj", screen, 850, 540, 420, 170, art::kPanelDark);
     user.BackImgObj = controls;
-    user.MinusObj = b.IconButton("MinusObj", controls, 10, 8, 46, art::kIconMinus, [&user] { user.MinusFun(); });
-    user.PlusObj = b.IconButton("PlusObj", controls, 94, 8, 46, art::kIconPlus, [&user] { user.PlusFun(); });
-    b.LabelNode("StakeCaption", controls, 150, 8, 260, 46, "Your move", 22, kSoft, Text::Align::Center, true);
-    GameObject* chaalBtn = b.Button("ChaalBtnObj", controls, 10, 62, 130, 98, art::kButtonGreen, "", 18,
-                                    [&user] { user.ChaalFunc(); });
-    user.chaalText = &b.LabelNode("chaalText", chaalBtn, 0, 10, 130, 36, "Blind", 26, kWhite, Text::Align::Center, true);
-    user.chaalAmtText = &b.LabelNode("chaalAmtText", chaalBtn, 0, 52, 130, 34, "", 22, kGold, Text::Align::Center, true);
+    user.MinusObj = b.IconButton("MinusObj", controls, 10, 8, 46, art::kIconMinus,
+                                 [&user] { user.MinusFun(); });
+    user.PlusObj =
+        b.IconButton("PlusObj", controls, 94, 8, 46, art::kIconPlus, [&user] { user.PlusFun(); });
+    b.LabelNode("StakeCaption", controls, 150, 8, 260, 46, "Your move", 22, kSoft,
+                Text::Align::Center, true);
+    GameObject* chaalBtn = b.Button("ChaalBtnObj", controls, 10, 62, 130, 98, art::kButtonGreen, "",
+                                    18, [&user] { user.ChaalFunc(); });
+    user.chaalText = &b.LabelNode("chaalText", chaalBtn, 0, 10, 130, 36, "Blind", 26, kWhite,
+                                  Text::Align::Center, true);
+    user.chaalAmtText = &b.LabelNode("chaalAmtText", chaalBtn, 0, 52, 130, 34, "", 22, kGold,
+                                     Text::Align::Center, true);
     user.ChaalBtnObj = chaalBtn;
     // The side show's disabled look: it is offered only once the player before has seen.
     user.SideDBtnObj = b.Pic("SideDBtnObj", controls, 145, 62, 130, 98, art::kButtonGrey);
-    b.LabelNode("SideDBtnTxt", user.SideDBtnObj, 0, 0, 130, 98, "Side Show", 22, kSoft, Text::Align::Center, true);
-    user.SideShowBtnObj = b.Button("SideShowBtnObj", controls, 145, 62, 130, 98, art::kButtonBlue, "Side Show", 22,
-                                   [&user] { user.SideShowFun(); });
+    b.LabelNode("SideDBtnTxt", user.SideDBtnObj, 0, 0, 130, 98, "Side Show", 22, kSoft,
+                Text::Align::Center, true);
+    user.SideShowBtnObj = b.Button("SideShowBtnObj", controls, 145, 62, 130, 98, art::kButtonBlue,
+                                   "Side Show", 22, [&user] { user.SideShowFun(); });
     user.SideShowBtnObj->SetActive(false);
-    user.ShowBtnObj = b.Button("ShowBtnObj", controls, 145, 62, 130, 98, art::kButtonGold, "Show", 26,
-                               [&user] { user.ShowFun(); });
+    user.ShowBtnObj = b.Button("ShowBtnObj", controls, 145, 62, 130, 98, art::kButtonGold, "Show",
+                               26, [&user] { user.ShowFun(); });
     user.ShowBtnObj->SetActive(false);
-    user.PackBtnObj = b.Button("PackBtnObj", controls, 280, 62, 130, 98, art::kButtonRed, "Pack", 26,
-                               [&user] { user.PackFunc(); });
+    user.PackBtnObj = b.Button("PackBtnObj", controls, 280, 62, 130, 98, art::kButtonRed, "Pack",
+                               26, [&user] { user.PackFunc(); });
     controls->SetActive(false);
 
     // The pre-selection row takes the same place while it is not the user's turn.
     GameObject* ticks = b.Pic("TickObjBack", screen, 850, 540, 420, 170, art::kPanelDark);
     user.TickObjBack = ticks;
-    b.LabelNode("TickCaption", ticks, 10, 8, 400, 46, "Next move", 22, kSoft, Text::Align::Center, true);
-    auto tickButton = [&](const std::string& name, float x, const std::string& caption, std::function<void()> fn,
-                          GameObject** on, GameObject** off) {
-        GameObject* btn = b.Button(name, ticks, x, 62, 130, 98, art::kButtonGrey, "", 18, std::move(fn));
+    b.LabelNode("TickCaption", ticks, 10, 8, 400, 46, "Next move", 22, kSoft, Text::Align::Center,
+                true);
+    auto tickButton = [&](const std::string& name, float x, const std::string& caption,
+                          std::function<void()> fn, GameObject** on, GameObject** off) {
+        GameObject* btn =
+            b.Button(name, ticks, x, 62, 130, 98, art::kButtonGrey, "", 18, std::move(fn));
         *off = b.Pic(name + "Off", btn, 8, 32, 34, 34, art::kPanel);
         *on = b.Pic(name + "On", btn, 8, 32, 34, 34, art::kTick);
         (*on)->SetActive(false);
-        if (!caption.empty()) b.LabelNode(name + "Txt", btn, 44, 0, 84, 98, caption, 20, kWhite, Text::Align::Center, true);
+        if (!caption.empty())
+            b.LabelNode(name + "Txt", btn, 44, 0, 84, 98, caption, 20, kWhite, Text::Align::Center,
+                        true);
         return btn;
     };
-    GameObject* chaalTick = tickButton("ChaalTick", 10, "", [&user] { user.Click_challTick(); }, &user.ChaalBtnObj_tick,
-                                       &user.ChaalBtnOff_tick);
-    user.chaaltextObj_tick = &b.LabelNode("chaaltextObj_tick", chaalTick, 44, 14, 84, 34, "Blind", 20, kWhite,
-                                          Text::Align::Center, true);
-    user.chaalAmtObj_tick = &b.LabelNode("chaalAmtObj_tick", chaalTick, 44, 52, 84, 30, "", 18, kGold,
-                                         Text::Align::Center, true);
-    user.Side_STickObj = tickButton("SideTick", 145, "Side Show", [&user] { user.Click_SideTick(); },
-                                    &user.SideShowBtnObj_tick, &user.SideShowBtnOff_tick);
+    GameObject* chaalTick = tickButton(
+        "ChaalTick", 10, "", [&user] { user.Click_challTick(); }, &user.ChaalBtnObj_tick,
+        &user.ChaalBtnOff_tick);
+    user.chaaltextObj_tick = &b.LabelNode("chaaltextObj_tick", chaalTick, 44, 14, 84, 34, "Blind",
+                                          20, kWhite, Text::Align::Center, true);
+    user.chaalAmtObj_tick = &b.LabelNode("chaalAmtObj_tick", chaalTick, 44, 52, 84, 30, "", 18,
+                                         kGold, Text::Align::Center, true);
+    user.Side_STickObj = tickButton(
+        "SideTick", 145, "Side Show", [&user] { user.Click_SideTick(); }, &user.SideShowBtnObj_tick,
+        &user.SideShowBtnOff_tick);
     user.Side_STickObj->SetActive(false);
-    user.ShowTickObj = tickButton("ShowTick", 145, "Show", [&user] { user.Click_ShowTick(); }, &user.ShowBtnObj_tick,
-                                  &user.ShowBtnOff_tick);
+    user.ShowTickObj = tickButton(
+        "ShowTick", 145, "Show", [&user] { user.Click_ShowTick(); }, &user.ShowBtnObj_tick,
+        &user.ShowBtnOff_tick);
     user.ShowTickObj->SetActive(false);
-    tickButton("PackTick", 280, "Pack", [&user] { user.Click_PackTick(); }, &user.PackBtnObj_tick, &user.PackBtnOff_tick);
+    tickButton(
+        "PackTick", 280, "Pack", [&user] { user.Click_PackTick(); }, &user.PackBtnObj_tick,
+        &user.PackBtnOff_tick);
     ticks->SetActive(false);
 
     // The side-show question.
     GameObject* dialog = b.Pic("ShowDialogObj", screen, 420, 390, 440, 150, art::kPanel);
-    Text& dialogTxt = b.LabelNode("ShowDialogTxt", dialog, 20, 10, 400, 60, "Side show asked. Show your cards?", 22,
-                                  kWhite, Text::Align::Center, true);
+    Text& dialogTxt =
+        b.LabelNode("ShowDialogTxt", dialog, 20, 10, 400, 60, "Side show asked. Show your cards?",
+                    22, kWhite, Text::Align::Center, true);
     dialogTxt.wrap = true;
-    b.Button("YesSideShowBtn", dialog, 60, 80, 140, 56, art::kButtonGreen, "Yes", 24, [&user] { user.YesFun(); });
-    b.Button("NoSideShowBtn", dialog, 240, 80, 140, 56, art::kButtonRed, "No", 24, [&user] { user.NoFun(); });
+    b.Button("YesSideShowBtn", dialog, 60, 80, 140, 56, art::kButtonGreen, "Yes", 24,
+             [&user] { user.YesFun(); });
+    b.Button("NoSideShowBtn", dialog, 240, 80, 140, 56, art::kButtonRed, "No", 24,
+             [&user] { user.NoFun(); });
     dialog->SetActive(false);
     user.ShowDialogObj = dialog;
 
@@ -351,7 +386,8 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     tipAnim.AddState("Tip", 0, UiBuilder::Clip("tipRest", 0.0f, AnimEffect::None));
     tipChip->SetActive(false);
     user.TipObj = tipChip;
-    b.Button("TipBtn", screen, 470, 40, 110, 50, art::kButtonGold, "Tip", 22, [&user] { user.GiveTip(); });
+    b.Button("TipBtn", screen, 470, 40, 110, 50, art::kButtonGold, "Tip", 22,
+             [&user] { user.GiveTip(); });
 
     GameObject* dull = b.Cover("DullImgObj", screen);
     dull->GetComponent<Image>()->color = Color{0, 0, 0, 0.3f};
@@ -360,57 +396,73 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
 
     // ---- Watching: the sit offer in the user's place -------------------------------------
     GameObject* sitOffer = b.Pic("NotInRoundObj", screen, 440, 560, 400, 130, art::kPanelDark);
-    b.LabelNode("NotInRoundTxt", sitOffer, 10, 6, 380, 40, "You are watching", 22, kWhite, Text::Align::Center, true);
-    b.Button("SitBtn", sitOffer, 120, 54, 160, 64, art::kButtonGreen, "Sit", 28, [&view] { view.SitFunCall(); });
+    b.LabelNode("NotInRoundTxt", sitOffer, 10, 6, 380, 40, "You are watching", 22, kWhite,
+                Text::Align::Center, true);
+    b.Button("SitBtn", sitOffer, 120, 54, 160, 64, art::kButtonGreen, "Sit", 28,
+             [&view] { view.SitFunCall(); });
     sitOffer->SetActive(false);
     view.NotInRoundObj = sitOffer;
 
     // ---- Top bar: table menu, chat, invite -----------------------------------------------
     b.IconButton("MenuBtn", screen, 16, 16, 64, art::kIconBack, [&menus] {
-        if (menus.MenuBbtnObj != nullptr && menus.MenuBbtnObj->activeSelf()) menus.BackBtnMenuOff();
-        else menus.BackBtnMenuOn();
+        if (menus.MenuBbtnObj != nullptr && menus.MenuBbtnObj->activeSelf())
+            menus.BackBtnMenuOff();
+        else
+            menus.BackBtnMenuOn();
     });
     // The chat panel is built above the bar, so the button finds its control by name.
     b.IconButton("ChatBtn", screen, 1120, 16, 64, art::kIconChat, [] {
-        if (GameObject* control = GameObject::Find("ChatControl")) control->SendMessage("ChatBtnPress");
+        if (GameObject* control = GameObject::Find("ChatControl"))
+            control->SendMessage("ChatBtnPress");
     });
-    b.IconButton("InviteBtnTable", screen, 1200, 16, 64, art::kIconInvite, [&menus] { menus.InviteFrndImg(); });
+    b.IconButton("InviteBtnTable", screen, 1200, 16, 64, art::kIconInvite,
+                 [&menus] { menus.InviteFrndImg(); });
 
     // ---- Panels over the table -----------------------------------------------------------
     GameObject* menuObj = b.Node("MenuBbtnObj", screen, 16, 90, 280, 330);
     GameObject* menuBody = b.Pic("MenuBody", menuObj, 0, 0, 280, 330, art::kPanel);
-    UiBuilder::ShowHide(menuBody, "MenuAnim", AnimEffect::SlideInTop, AnimEffect::SlideOutTop, 0.2f);
+    UiBuilder::ShowHide(menuBody, "MenuAnim", AnimEffect::SlideInTop, AnimEffect::SlideOutTop,
+                        0.2f);
     // Leaving the table is where an interstitial comes due.
-    b.Button("LeaveRoomBtn", menuBody, 20, 20, 240, 64, art::kButtonRed, "Leave Table", 24, [&menus] {
-        menus.OnLeaveCallAds();
-        menus.LeaveRoomBtn();
-    });
-    GameObject* switchBtn = b.Button("SwitchRoomBtn", menuBody, 20, 96, 240, 64, art::kButtonBlue, "Switch Table", 24,
-                                     [&menus] { menus.SwitchRoomBtn(); });
+    b.Button("LeaveRoomBtn", menuBody, 20, 20, 240, 64, art::kButtonRed, "Leave Table", 24,
+             [&menus] {
+                 menus.OnLeaveCallAds();
+                 menus.LeaveRoomBtn();
+             });
+    GameObject* switchBtn = b.Button("SwitchRoomBtn", menuBody, 20, 96, 240, 64, art::kButtonBlue,
+                                     "Switch Table", 24, [&menus] { menus.SwitchRoomBtn(); });
     GameObject* switchOff = b.Pic("SwitchOffBtn", switchBtn, 0, 0, 240, 64, art::kButtonGrey);
-    b.LabelNode("SwitchOffTxt", switchOff, 0, 0, 240, 64, "Private Table", 22, kSoft, Text::Align::Center, true);
+    b.LabelNode("SwitchOffTxt", switchOff, 0, 0, 240, 64, "Private Table", 22, kSoft,
+                Text::Align::Center, true);
     switchOff->SetActive(false);
     user.SwitchOffBtn = switchOff;
-    menus.StandUpBtnObj = b.Button("StandUpBtnObj", menuBody, 20, 172, 240, 64, art::kButtonGreen, "Stand Up", 24,
-                                   [&menus] { menus.StandUpBtn(); });
-    menus.StandUpBtnObjOff = b.Pic("StandUpBtnObjOff", menuBody, 20, 172, 240, 64, art::kButtonGrey);
-    b.LabelNode("StandUpOffTxt", menus.StandUpBtnObjOff, 0, 0, 240, 64, "Stand Up", 24, kSoft, Text::Align::Center, true);
+    menus.StandUpBtnObj = b.Button("StandUpBtnObj", menuBody, 20, 172, 240, 64, art::kButtonGreen,
+                                   "Stand Up", 24, [&menus] { menus.StandUpBtn(); });
+    menus.StandUpBtnObjOff =
+        b.Pic("StandUpBtnObjOff", menuBody, 20, 172, 240, 64, art::kButtonGrey);
+    b.LabelNode("StandUpOffTxt", menus.StandUpBtnObjOff, 0, 0, 240, 64, "Stand Up", 24, kSoft,
+                Text::Align::Center, true);
     menus.StandUpBtnObjOff->SetActive(false);
     view.StandUpBtnObj = menus.StandUpBtnObj;
     view.StandUpBtnObjOff = menus.StandUpBtnObjOff;
-    b.Button("HelpBtnTable", menuBody, 20, 248, 240, 64, art::kButtonGold, "Help", 24, [&menus] { menus.HelpBtn(); });
+    b.Button("HelpBtnTable", menuBody, 20, 248, 240, 64, art::kButtonGold, "Help", 24,
+             [&menus] { menus.HelpBtn(); });
     menuObj->SetActive(false);
     menus.MenuBbtnObj = menuObj;
 
     GameObject* help = b.Cover("HelpObj", screen);
     GameObject* helpBody = b.Pic("HelpBody", help, 240, 90, 800, 540, art::kPanel);
     UiBuilder::ShowHide(helpBody, "HelpAnim", AnimEffect::ScaleIn, AnimEffect::ScaleOut, 0.3f);
-    b.LabelNode("HelpTitle", helpBody, 0, 20, 800, 44, "How to Play", 32, kGold, Text::Align::Center, true);
-    Text& page1 = b.LabelNode("HelpPage1", helpBody, 40, 84, 720, 360, kHelpRegular, 22, kWhite, Text::Align::Left);
+    b.LabelNode("HelpTitle", helpBody, 0, 20, 800, 44, "How to Play", 32, kGold,
+                Text::Align::Center, true);
+    Text& page1 = b.LabelNode("HelpPage1", helpBody, 40, 84, 720, 360, kHelpRegular, 22, kWhite,
+                              Text::Align::Left);
     page1.wrap = true;
-    Text& page2 = b.LabelNode("HelpPage2", helpBody, 40, 84, 720, 360, kHelpMuflis, 22, kWhite, Text::Align::Left);
+    Text& page2 = b.LabelNode("HelpPage2", helpBody, 40, 84, 720, 360, kHelpMuflis, 22, kWhite,
+                              Text::Align::Left);
     page2.wrap = true;
-    b.Button("HelpCloseBtn", helpBody, 330, 460, 140, 60, art::kButtonRed, "Close", 24, [&menus] { menus.HelpbtnBacnk(); });
+    b.Button("HelpCloseBtn", helpBody, 330, 460, 140, 60, art::kButtonRed, "Close", 24,
+             [&menus] { menus.HelpbtnBacnk(); });
     help->SetActive(false);
     menus.HelpObj = help;
 
@@ -419,15 +471,18 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     backFb->SetActive(false);
     menus.BackFb = backFb;
     GameObject* friends = b.Pic("FriendPanel", backFb, 860, 90, 400, 560, art::kPanel);
-    b.LabelNode("FriendTitle", friends, 0, 16, 400, 40, "Invite Friends", 28, kGold, Text::Align::Center, true);
-    b.Button("FriendCloseBtn", friends, 330, 12, 52, 52, art::kIconClose, "", 18, [&menus] { menus.FbOff(); });
+    b.LabelNode("FriendTitle", friends, 0, 16, 400, 40, "Invite Friends", 28, kGold,
+                Text::Align::Center, true);
+    b.Button("FriendCloseBtn", friends, 330, 12, 52, 52, art::kIconClose, "", 18,
+             [&menus] { menus.FbOff(); });
     UiBuilder::ShowHide(friends, "FrndAnim", AnimEffect::SlideInRight, AnimEffect::SlideOutRight);
     menus.LoginFb = friends->GetComponent<Animator>();
     GameObject* notLogged = b.Pic("NotLoginFb", screen, 860, 90, 400, 260, art::kPanel);
     Text& notTxt = b.LabelNode("NotLoginTxt", notLogged, 24, 60, 352, 110,
                                "Log in with Facebook to invite your friends to this table.", 22);
     notTxt.wrap = true;
-    b.Button("NotLoginCloseBtn", notLogged, 130, 184, 140, 56, art::kButtonGreen, "OK", 24, [&menus] { menus.FbNotOff(); });
+    b.Button("NotLoginCloseBtn", notLogged, 130, 184, 140, 56, art::kButtonGreen, "OK", 24,
+             [&menus] { menus.FbNotOff(); });
     UiBuilder::ShowHide(notLogged, "FrndAnim", AnimEffect::SlideInRight, AnimEffect::SlideOutRight);
     notLogged->AddComponent<MenuPanel>().param = "FrndAnim";
     notLogged->SetActive(false);
@@ -442,42 +497,56 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     const auto cardPlayer = [] {
         GameObject* hub = GameObject::FindWithTag("turn");
         auto* records = hub != nullptr ? hub->GetComponent<OtherPlayerInfo>() : nullptr;
-        const int id = records != nullptr && records->GenList.size() > 1 ? std::atoi(records->GenList[1].c_str()) : 0;
+        const int id = records != nullptr && records->GenList.size() > 1
+                           ? std::atoi(records->GenList[1].c_str())
+                           : 0;
         return engine::PlayerRef{id};
     };
-    b.Pic("PInfoAvatar", body, 20, 20, 90, 90, art::kAvatarDefault);                                      // 0
-    b.LabelNode("PInfoName", body, 125, 24, 315, 34, "", 26, kWhite, Text::Align::Left, true);               // 1
-    b.LabelNode("PInfoChipsCaption", body, 20, 128, 220, 30, "Chips", 20, kSoft, Text::Align::Left);         // 2
-    b.Pic("PInfoCoin", body, 250, 129, 28, 28, art::kCoin);                                               // 3
-    b.Pic("PInfoLine0", body, 20, 118, 420, 2, "", Color{1, 1, 1, 0.25f});                                // 4
-    b.LabelNode("PInfoChips", body, 280, 128, 160, 30, "", 22, kGold, Text::Align::Right, true);             // 5
-    b.LabelNode("PInfoGamesCaption", body, 20, 204, 220, 30, "Wins / Games", 20, kSoft, Text::Align::Left);  // 6
-    b.Pic("PInfoLine1", body, 20, 160, 420, 2, "", Color{1, 1, 1, 0.25f});                                // 7
-    b.LabelNode("PInfoResult", body, 20, 166, 220, 30, "", 20, kSoft, Text::Align::Left);                    // 8
-    b.LabelNode("PInfoDifference", body, 280, 166, 160, 30, "", 22, kGold, Text::Align::Right, true);        // 9
-    b.Pic("PInfoLine2", body, 20, 198, 420, 2, "", Color{1, 1, 1, 0.25f});                                // 10
-    b.Pic("PInfoLine3", body, 20, 245, 420, 2, "", Color{1, 1, 1, 0.25f});                                // 11
-    b.LabelNode("PInfoGames", body, 280, 204, 160, 30, "", 22, kGold, Text::Align::Right, true);             // 12
-    b.Pic("PInfoLine4", body, 20, 236, 420, 2, "", Color{1, 1, 1, 0});                                      // 13
+    b.Pic("PInfoAvatar", body, 20, 20, 90, 90, art::kAvatarDefault);                            // 0
+    b.LabelNode("PInfoName", body, 125, 24, 315, 34, "", 26, kWhite, Text::Align::Left, true);  // 1
+    b.LabelNode("PInfoChipsCaption", body, 20, 128, 220, 30, "Chips", 20, kSoft,
+                Text::Align::Left);                                         // 2
+    b.Pic("PInfoCoin", body, 250, 129, 28, 28, art::kCoin);                 // 3
+    b.Pic("PInfoLine0", body, 20, 118, 420, 2, "", Color{1, 1, 1, 0.25f});  // 4
+    b.LabelNode("PInfoChips", body, 280, 128, 160, 30, "", 22, kGold, Text::Align::Right,
+                true);  // 5
+    b.LabelNode("PInfoGamesCaption", body, 20, 204, 220, 30, "Wins / Games", 20, kSoft,
+                Text::Align::Left);                                                        // 6
+    b.Pic("PInfoLine1", body, 20, 160, 420, 2, "", Color{1, 1, 1, 0.25f});                 // 7
+    b.LabelNode("PInfoResult", body, 20, 166, 220, 30, "", 20, kSoft, Text::Align::Left);  // 8
+    b.LabelNode("PInfoDifference", body, 280, 166, 160, 30, "", 22, kGold, Text::Align::Right,
+                true);                                                      // 9
+    b.Pic("PInfoLine2", body, 20, 198, 420, 2, "", Color{1, 1, 1, 0.25f});  // 10
+    b.Pic("PInfoLine3", body, 20, 245, 420, 2, "", Color{1, 1, 1, 0.25f});  // 11
+    b.LabelNode("PInfoGames", body, 280, 204, 160, 30, "", 22, kGold, Text::Align::Right,
+                true);                                                  // 12
+    b.Pic("PInfoLine4", body, 20, 236, 420, 2, "", Color{1, 1, 1, 0});  // 13
     // Gifts come with the gift panel; until then the button shows but does not act.
-    GameObject* giftBtn = b.Pic("PInfoGiftBtn", body, 20, 262, 130, 56, art::kButtonGrey);                  // 14
-    b.LabelNode("PInfoGiftTxt", giftBtn, 0, 0, 130, 56, "Gift", 22, kSoft, Text::Align::Center, true);
-    b.Button("PInfoMsgBtn", body, 165, 262, 130, 56, art::kButtonBlue, "Message", 22, [cardPlayer] {       // 15
-        const engine::PlayerRef p = cardPlayer();
-        if (GameObject* control = GameObject::Find("ChatControl")) control->SendMessage("PrivateChat", p);
-        if (GameObject* hub = GameObject::FindWithTag("turn")) hub->SendMessage("ClosePopUp");
-    });
-    b.Button("PInfoBlockBtn", body, 310, 262, 130, 56, art::kButtonRed, "Block", 22, [cardPlayer] {        // 16
-        if (GameObject* hub = GameObject::FindWithTag("turn")) {
-            hub->SendMessage("ChkPBlock", cardPlayer());
-            hub->SendMessage("ClosePopUp");
-        }
-    });
-    b.Button("PInfoCloseBtn", body, 170, 324, 120, 46, art::kButtonGreen, "Close", 22, [&view] { view.CloseeBtnInfoO(); });  // 17
-    GameObject* blocked = b.Pic("PInfoBlocked", body, 20, 262, 420, 56, art::kPanelDark);                 // 18
-    b.LabelNode("PInfoBlockedTxt", blocked, 0, 0, 420, 56, "Blocked", 24, Color{1, 0.5f, 0.5f, 1}, Text::Align::Center, true);
+    GameObject* giftBtn = b.Pic("PInfoGiftBtn", body, 20, 262, 130, 56, art::kButtonGrey);  // 14
+    b.LabelNode("PInfoGiftTxt", giftBtn, 0, 0, 130, 56, "Gift", 22, kSoft, Text::Align::Center,
+                true);
+    b.Button("PInfoMsgBtn", body, 165, 262, 130, 56, art::kButtonBlue, "Message", 22,
+             [cardPlayer] {  // 15
+                 const engine::PlayerRef p = cardPlayer();
+                 if (GameObject* control = GameObject::Find("ChatControl"))
+                     control->SendMessage("PrivateChat", p);
+                 if (GameObject* hub = GameObject::FindWithTag("turn"))
+                     hub->SendMessage("ClosePopUp");
+             });
+    b.Button("PInfoBlockBtn", body, 310, 262, 130, 56, art::kButtonRed, "Block", 22,
+             [cardPlayer] {  // 16
+                 if (GameObject* hub = GameObject::FindWithTag("turn")) {
+                     hub->SendMessage("ChkPBlock", cardPlayer());
+                     hub->SendMessage("ClosePopUp");
+                 }
+             });
+    b.Button("PInfoCloseBtn", body, 170, 324, 120, 46, art::kButtonGreen, "Close", 22,
+             [&view] { view.CloseeBtnInfoO(); });                                          // 17
+    GameObject* blocked = b.Pic("PInfoBlocked", body, 20, 262, 420, 56, art::kPanelDark);  // 18
+    b.LabelNode("PInfoBlockedTxt", blocked, 0, 0, 420, 56, "Blocked", 24, Color{1, 0.5f, 0.5f, 1},
+                Text::Align::Center, true);
     blocked->SetActive(false);
-    b.LabelNode("PInfoLevel", body, 125, 64, 315, 28, "", 20, kGold, Text::Align::Left);                    // 19
+    b.LabelNode("PInfoLevel", body, 125, 64, 315, 28, "", 20, kGold, Text::Align::Left);  // 19
     infoCard->SetActive(false);
     menus.infoG = infoCard;
 
@@ -485,25 +554,31 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     GameObject* chatHolder = b.Node("ChatChkObj", screen, 0, 0, 1280, 720);
     GameObject* chatBack = b.Cover("ChatBack", chatHolder);
     GameObject* chatPanel = b.Pic("ChatPanel", chatBack, 340, 150, 600, 420, art::kPanel);
-    b.LabelNode("ChatTitle", chatPanel, 0, 14, 600, 40, "Chat", 28, kGold, Text::Align::Center, true);
+    b.LabelNode("ChatTitle", chatPanel, 0, 14, 600, 40, "Chat", 28, kGold, Text::Align::Center,
+                true);
     GameObject* control = b.Node("ChatControl", chatHolder, 0, 0, 0, 0);
     auto& chatCntrl = control->AddComponent<ChatCntrl>();
     chatCntrl.BackImgObj = chatBack;
-    chatCntrl.chatAnim = &UiBuilder::ShowHide(chatPanel, "chatAnim", AnimEffect::ScaleIn, AnimEffect::ScaleOut, 0.2f);
-    const char* lines[6] = {"Hello!", "Good luck!", "Well played", "Hurry up!", "Nice hand", "Bye!"};
+    chatCntrl.chatAnim = &UiBuilder::ShowHide(chatPanel, "chatAnim", AnimEffect::ScaleIn,
+                                              AnimEffect::ScaleOut, 0.2f);
+    const char* lines[6] = {"Hello!",    "Good luck!", "Well played",
+                            "Hurry up!", "Nice hand",  "Bye!"};
     for (int l = 0; l < 6; ++l) {
         const std::string line = lines[l];
-        b.Button("ChatLine" + std::to_string(l), chatPanel, 30.0f + 185.0f * static_cast<float>(l % 3),
+        b.Button("ChatLine" + std::to_string(l), chatPanel,
+                 30.0f + 185.0f * static_cast<float>(l % 3),
                  70.0f + 80.0f * static_cast<float>(l / 3), 170, 64, art::kButtonBlue, line, 22,
                  [&chatCntrl, line] { chatCntrl.SendOtherMsg(line); });
     }
-    auto& input = b.Node("EnterTextChat", chatPanel, 30, 250, 400, 60)->AddComponent<engine::InputField>();
+    auto& input =
+        b.Node("EnterTextChat", chatPanel, 30, 250, 400, 60)->AddComponent<engine::InputField>();
     input.placeholder = "Type a message";
     input.characterLimit = 60;
     chatCntrl.EnterTextChat = &input;
     b.Button("ChatSendBtn", chatPanel, 440, 250, 130, 60, art::kButtonGreen, "Send", 24,
              [&chatCntrl, &input] { chatCntrl.CustomText(input.text()); });
-    b.Button("ChatCloseBtn", chatPanel, 230, 336, 140, 60, art::kButtonRed, "Close", 24, [&chatCntrl] { chatCntrl.OffChat(); });
+    b.Button("ChatCloseBtn", chatPanel, 230, 336, 140, 60, art::kButtonRed, "Close", 24,
+             [&chatCntrl] { chatCntrl.OffChat(); });
     chatBack->SetActive(false);
     menus.ChatChkObj = chatHolder;
 
@@ -521,9 +596,11 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     // The table loading panel (switching tables).
     GameObject* loading = b.Cover("TableLodingObj", screen);
     loading->GetComponent<Image>()->color = Color{0.02f, 0.04f, 0.08f, 0.85f};
-    GameObject* ring = b.Pic("TableLodingRing", loading, 590, 290, 100, 100, art::kRingSplash, kGold);
+    GameObject* ring =
+        b.Pic("TableLodingRing", loading, 590, 290, 100, 100, art::kRingSplash, kGold);
     UiBuilder::Spinner(ring);
-    b.LabelNode("TableLodingTxt", loading, 440, 400, 400, 44, "Finding a table", 26, kWhite, Text::Align::Center, true);
+    b.LabelNode("TableLodingTxt", loading, 440, 400, 400, 44, "Finding a table", 26, kWhite,
+                Text::Align::Center, true);
     loading->SetActive(false);
     menus.LodingObj = loading;
     out.lodingObj = loading;
@@ -578,7 +655,8 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     return out;
 }
 
-void LinkOnlineTable(const OnlineTableObjects& table, GameObject* maneger, GameObject* gameLodingObj) {
+void LinkOnlineTable(const OnlineTableObjects& table, GameObject* maneger,
+                     GameObject* gameLodingObj) {
     auto* view = table.animAll->GetComponent<AnimScript>();
     auto* menus = table.animAll->GetComponent<TurnAnim>();
     view->netMangeObj = maneger;

@@ -19,6 +19,7 @@ OnlineTableObjects BuildOnlineTable(engine::Scene& scene);
 
 // Links the table to the menu scene's connection object and its connecting indicator, once
 // those exist, and starts the table view's components.
-void LinkOnlineTable(const OnlineTableObjects& table, engine::GameObject* maneger, engine::GameObject* gameLodingObj);
+void LinkOnlineTable(const OnlineTableObjects& table, engine::GameObject* maneger,
+                     engine::GameObject* gameLodingObj);
 
 }  // namespace tp

@@ -8,9 +8,9 @@
 
 namespace tp {
 
+using engine::Animator;
 using engine::AnimClip;
 using engine::AnimEffect;
-using engine::Animator;
 using engine::Color;
 using engine::GameObject;
 using engine::Image;
@@ -21,7 +21,8 @@ Color UiBuilder::CaptionColor(const std::string& skin) {
     return skin == art::kButtonGold ? ui::kInkOnGold : ui::kWhite;
 }
 
-GameObject* UiBuilder::Node(const std::string& name, GameObject* parent, float x, float y, float w, float h) {
+GameObject* UiBuilder::Node(const std::string& name, GameObject* parent, float x, float y, float w,
+                            float h) {
     GameObject* obj = scene_.CreateObject(name, parent);
     obj->rect = {x, y, w, h};
     return obj;
@@ -34,21 +35,23 @@ Image& UiBuilder::Picture(GameObject* obj, const std::string& sprite, Color colo
     return img;
 }
 
-GameObject* UiBuilder::Pic(const std::string& name, GameObject* parent, float x, float y, float w, float h,
-                           const std::string& sprite, Color color) {
+GameObject* UiBuilder::Pic(const std::string& name, GameObject* parent, float x, float y, float w,
+                           float h, const std::string& sprite, Color color) {
     GameObject* obj = Node(name, parent, x, y, w, h);
     Picture(obj, sprite, color);
     return obj;
 }
 
-Image& UiBuilder::Fill(GameObject* obj, const std::string& sprite, Image::FillMethod method, Color color) {
+Image& UiBuilder::Fill(GameObject* obj, const std::string& sprite, Image::FillMethod method,
+                       Color color) {
     Image& img = Picture(obj, sprite, color);
     img.fillMethod = method;
     img.fillAmount = 0.0f;
     return img;
 }
 
-Text& UiBuilder::Label(GameObject* obj, const std::string& text, int size, Color color, Text::Align align, bool bold) {
+Text& UiBuilder::Label(GameObject* obj, const std::string& text, int size, Color color,
+                       Text::Align align, bool bold) {
     Text& t = obj->AddComponent<Text>();
     t.text = text;
     t.fontSize = size;
@@ -58,30 +61,33 @@ Text& UiBuilder::Label(GameObject* obj, const std::string& text, int size, Color
     return t;
 }
 
-Text& UiBuilder::LabelNode(const std::string& name, GameObject* parent, float x, float y, float w, float h,
-                           const std::string& text, int size, Color color, Text::Align align, bool bold) {
+Text& UiBuilder::LabelNode(const std::string& name, GameObject* parent, float x, float y, float w,
+                           float h, const std::string& text, int size, Color color,
+                           Text::Align align, bool bold) {
     return Label(Node(name, parent, x, y, w, h), text, size, color, align, bold);
 }
 
-GameObject* UiBuilder::Button(const std::string& name, GameObject* parent, float x, float y, float w, float h,
-                              const std::string& skin, const std::string& caption, int size,
-                              std::function<void()> fn) {
+GameObject* UiBuilder::Button(const std::string& name, GameObject* parent, float x, float y,
+                              float w, float h, const std::string& skin, const std::string& caption,
+                              int size, std::function<void()> fn) {
     GameObject* obj = Pic(name, parent, x, y, w, h, skin);
     obj->AddComponent<engine::Button>().AddListener(std::move(fn));
     if (!caption.empty())
-        LabelNode(name + captionSuffix_, obj, 0, 0, w, h, caption, size, CaptionColor(skin), Text::Align::Center, true);
+        LabelNode(name + captionSuffix_, obj, 0, 0, w, h, caption, size, CaptionColor(skin),
+                  Text::Align::Center, true);
     return obj;
 }
 
-GameObject* UiBuilder::IconButton(const std::string& name, GameObject* parent, float x, float y, float size,
-                                  const std::string& icon, std::function<void()> fn) {
-    GameObject* obj = Button(name, parent, x, y, size, size, art::kButtonGrey, "", 0, std::move(fn));
+GameObject* UiBuilder::IconButton(const std::string& name, GameObject* parent, float x, float y,
+                                  float size, const std::string& icon, std::function<void()> fn) {
+    GameObject* obj =
+        Button(name, parent, x, y, size, size, art::kButtonGrey, "", 0, std::move(fn));
     Pic(name + "Icon", obj, size * 0.2f, size * 0.2f, size * 0.6f, size * 0.6f, icon);
     return obj;
 }
 
-GameObject* UiBuilder::Cover(const std::string& name, GameObject* parent, float x, float y, float w, float h,
-                             Color color) {
+GameObject* UiBuilder::Cover(const std::string& name, GameObject* parent, float x, float y, float w,
+                             float h, Color color) {
     GameObject* obj = Node(name, parent, x, y, w, h);
     Picture(obj, "", color).raycastTarget = true;
     return obj;
@@ -91,19 +97,22 @@ GameObject* UiBuilder::Cover(const std::string& name, GameObject* parent) {
     return Cover(name, parent, 0, 0, ui::kScreenW, ui::kScreenH, ui::kDim);
 }
 
-Text& UiBuilder::Title(const std::string& name, GameObject* panel, float panelW, const std::string& text) {
-    return LabelNode(name, panel, 0, 16, panelW, 48, text, 34, ui::kGold, Text::Align::Center, true);
+Text& UiBuilder::Title(const std::string& name, GameObject* panel, float panelW,
+                       const std::string& text) {
+    return LabelNode(name, panel, 0, 16, panelW, 48, text, 34, ui::kGold, Text::Align::Center,
+                     true);
 }
 
 GameObject* UiBuilder::CentredPanel(const std::string& name, GameObject* parent, float w, float h,
                                     const std::string& titleName, const std::string& title) {
-    GameObject* panel = Pic(name, parent, (ui::kScreenW - w) / 2, (ui::kScreenH - h) / 2, w, h, art::kPanel);
+    GameObject* panel =
+        Pic(name, parent, (ui::kScreenW - w) / 2, (ui::kScreenH - h) / 2, w, h, art::kPanel);
     if (!title.empty()) Title(titleName, panel, w, title);
     return panel;
 }
 
-GameObject* UiBuilder::Dialog(const std::string& name, GameObject* parent, float w, float h, const std::string& title,
-                              GameObject** panelOut) {
+GameObject* UiBuilder::Dialog(const std::string& name, GameObject* parent, float w, float h,
+                              const std::string& title, GameObject** panelOut) {
     GameObject* back = Cover(name, parent);
     GameObject* panel = CentredPanel(name + "Panel", back, w, h, name + "Title", title);
     MenuPanelAnim(back, AnimEffect::FadeIn, AnimEffect::FadeOut);
@@ -127,7 +136,8 @@ AnimClip UiBuilder::MoveFrom(const std::string& name, float length, float fromX,
     return c;
 }
 
-Animator& UiBuilder::ShowHide(GameObject* obj, const std::string& param, AnimEffect in, AnimEffect out, float length) {
+Animator& UiBuilder::ShowHide(GameObject* obj, const std::string& param, AnimEffect in,
+                              AnimEffect out, float length) {
     auto& anim = obj->AddComponent<Animator>();
     anim.AddState(param, 1, Clip(param + "In", length, in));
     anim.AddState(param, 0, Clip(param + "Out", length, out));
@@ -150,8 +160,8 @@ void UiBuilder::Spinner(GameObject* obj, const std::string& param) {
     anim.SetInteger(param, 1);
 }
 
-GameObject* UiBuilder::Highlight(const std::string& name, GameObject* parent, float x, float y, float w, float h,
-                                 const std::string& sprite) {
+GameObject* UiBuilder::Highlight(const std::string& name, GameObject* parent, float x, float y,
+                                 float w, float h, const std::string& sprite) {
     GameObject* obj = Pic(name, parent, x, y, w, h, sprite);
     auto& anim = obj->AddComponent<Animator>();
     anim.AddState("glow", 1, Clip("pulse", 1.2f, AnimEffect::Pulse, true));

@@ -42,60 +42,73 @@ public:
     explicit UiBuilder(engine::Scene& scene, std::string captionSuffix = "Txt")
         : scene_(scene), captionSuffix_(std::move(captionSuffix)) {}
 
-    engine::GameObject* Node(const std::string& name, engine::GameObject* parent, float x, float y, float w, float h);
+    engine::GameObject* Node(const std::string& name, engine::GameObject* parent, float x, float y,
+                             float w, float h);
 
-    static engine::Image& Picture(engine::GameObject* obj, const std::string& sprite, engine::Color color = ui::kWhite);
-    engine::GameObject* Pic(const std::string& name, engine::GameObject* parent, float x, float y, float w, float h,
-                            const std::string& sprite, engine::Color color = ui::kWhite);
+    static engine::Image& Picture(engine::GameObject* obj, const std::string& sprite,
+                                  engine::Color color = ui::kWhite);
+    engine::GameObject* Pic(const std::string& name, engine::GameObject* parent, float x, float y,
+                            float w, float h, const std::string& sprite,
+                            engine::Color color = ui::kWhite);
     // A picture and a fill that starts empty (turn rings, the splash ring, the level bar).
-    static engine::Image& Fill(engine::GameObject* obj, const std::string& sprite, engine::Image::FillMethod method,
-                               engine::Color color = ui::kWhite);
+    static engine::Image& Fill(engine::GameObject* obj, const std::string& sprite,
+                               engine::Image::FillMethod method, engine::Color color = ui::kWhite);
 
     static engine::Text& Label(engine::GameObject* obj, const std::string& text, int size,
-                               engine::Color color = ui::kWhite, engine::Text::Align align = engine::Text::Align::Center,
+                               engine::Color color = ui::kWhite,
+                               engine::Text::Align align = engine::Text::Align::Center,
                                bool bold = false);
-    engine::Text& LabelNode(const std::string& name, engine::GameObject* parent, float x, float y, float w, float h,
-                            const std::string& text, int size, engine::Color color = ui::kWhite,
-                            engine::Text::Align align = engine::Text::Align::Center, bool bold = false);
+    engine::Text& LabelNode(const std::string& name, engine::GameObject* parent, float x, float y,
+                            float w, float h, const std::string& text, int size,
+                            engine::Color color = ui::kWhite,
+                            engine::Text::Align align = engine::Text::Align::Center,
+                            bool bold = false);
 
     // A skinned button with a centred bold caption (empty: none) that runs fn when pressed.
-    engine::GameObject* Button(const std::string& name, engine::GameObject* parent, float x, float y, float w, float h,
-                               const std::string& skin, const std::string& caption, int size, std::function<void()> fn);
+    engine::GameObject* Button(const std::string& name, engine::GameObject* parent, float x,
+                               float y, float w, float h, const std::string& skin,
+                               const std::string& caption, int size, std::function<void()> fn);
     // The caption colour that reads on a skin.
     static engine::Color CaptionColor(const std::string& skin);
     // A round grey button whose icon says what it does.
-    engine::GameObject* IconButton(const std::string& name, engine::GameObject* parent, float x, float y, float size,
-                                   const std::string& icon, std::function<void()> fn);
+    engine::GameObject* IconButton(const std::string& name, engine::GameObject* parent, float x,
+                                   float y, float size, const std::string& icon,
+                                   std::function<void()> fn);
 
     // A backdrop that takes the taps meant for what lies behind it.
-    engine::GameObject* Cover(const std::string& name, engine::GameObject* parent, float x, float y, float w, float h,
-                              engine::Color color);
+    engine::GameObject* Cover(const std::string& name, engine::GameObject* parent, float x, float y,
+                              float w, float h, engine::Color color);
     // The same over the whole screen, dimmed.
     engine::GameObject* Cover(const std::string& name, engine::GameObject* parent);
     // A panel's heading: gold, centred along its top.
-    engine::Text& Title(const std::string& name, engine::GameObject* panel, float panelW, const std::string& text);
+    engine::Text& Title(const std::string& name, engine::GameObject* panel, float panelW,
+                        const std::string& text);
     // A panel centred on the screen (parent at the screen's origin), with a heading unless
     // title is empty.
-    engine::GameObject* CentredPanel(const std::string& name, engine::GameObject* parent, float w, float h,
-                                     const std::string& titleName, const std::string& title);
+    engine::GameObject* CentredPanel(const std::string& name, engine::GameObject* parent, float w,
+                                     float h, const std::string& titleName,
+                                     const std::string& title);
     // A dimmed full-screen cover holding a centred panel with an optional title, shown and
     // hidden as a menu panel; starts hidden.
-    engine::GameObject* Dialog(const std::string& name, engine::GameObject* parent, float w, float h,
-                               const std::string& title, engine::GameObject** panelOut);
+    engine::GameObject* Dialog(const std::string& name, engine::GameObject* parent, float w,
+                               float h, const std::string& title, engine::GameObject** panelOut);
 
-    static engine::AnimClip Clip(const std::string& name, float length, engine::AnimEffect effect, bool loop = false);
-    static engine::AnimClip MoveFrom(const std::string& name, float length, float fromX, float fromY);
+    static engine::AnimClip Clip(const std::string& name, float length, engine::AnimEffect effect,
+                                 bool loop = false);
+    static engine::AnimClip MoveFrom(const std::string& name, float length, float fromX,
+                                     float fromY);
     // Shown by param 1, hidden by param 0, with the clips param + "In" and param + "Out".
-    static engine::Animator& ShowHide(engine::GameObject* obj, const std::string& param, engine::AnimEffect in,
-                                      engine::AnimEffect out, float length = 0.25f);
+    static engine::Animator& ShowHide(engine::GameObject* obj, const std::string& param,
+                                      engine::AnimEffect in, engine::AnimEffect out,
+                                      float length = 0.25f);
     // A menu panel shown and hidden through the integer "Show"; startHidden hides it now.
-    static void MenuPanelAnim(engine::GameObject* obj, engine::AnimEffect in, engine::AnimEffect out,
-                              bool startHidden = true);
+    static void MenuPanelAnim(engine::GameObject* obj, engine::AnimEffect in,
+                              engine::AnimEffect out, bool startHidden = true);
     // Turns for as long as it shows.
     static void Spinner(engine::GameObject* obj, const std::string& param = "Spin");
     // A glow that pulses while it shows; starts hidden.
-    engine::GameObject* Highlight(const std::string& name, engine::GameObject* parent, float x, float y, float w,
-                                  float h, const std::string& sprite);
+    engine::GameObject* Highlight(const std::string& name, engine::GameObject* parent, float x,
+                                  float y, float w, float h, const std::string& sprite);
     // "packA" 1 fades a hand out, 0 brings it back.
     static engine::Animator& PackAnimator(engine::GameObject* cards);
 

@@ -23,13 +23,13 @@
 namespace tp {
 
 using engine::GameObject;
-using view::Active;
-using view::FirstChildText;
-using view::SetActive;
 using engine::PlayerRef;
 using engine::Sequence;
 using engine::Value;
 using engine::Wait;
+using view::Active;
+using view::FirstChildText;
+using view::SetActive;
 
 namespace {
 
@@ -53,9 +53,9 @@ bool IsOtherInRoom(PlayerRef p) {
 }
 
 // The dealer's lines after a tip; the last three draws repeat the thanks.
-constexpr const char* kTipLines[10] = {"i wish you win", "Thanks!!!",    "Best of Luck!", "I will Help you!",
-                                       "Smart boy?",     "Morvik Help you", "You are good", "Thanks!!!",
-                                       "Thanks!!!",      "Thanks!!!"};
+constexpr const char* kTipLines[10] = {
+    "i wish you win",  "Thanks!!!",    "Best of Luck!", "I will Help you!", "Smart boy?",
+    "Morvik Help you", "You are good", "Thanks!!!",     "Thanks!!!",        "Thanks!!!"};
 
 }  // namespace
 
@@ -104,7 +104,8 @@ void AnimScript::BindOperations(engine::OpTable<AnimScript>& ops) {
 }
 
 void AnimScript::OnEnable() {
-    if (GameObject* animCard = GameObject::FindWithTag("animcard")) cardAnim = animCard->GetComponent<CardsAnimScript>();
+    if (GameObject* animCard = GameObject::FindWithTag("animcard"))
+        cardAnim = animCard->GetComponent<CardsAnimScript>();
     if (GameObject* gift = GameObject::FindWithTag("gift")) giftObj = gift;
     if (userAnim == nullptr) userAnim = gameObject().GetComponent<UserAnim>();
     if (turnAnim == nullptr) turnAnim = gameObject().GetComponent<TurnAnim>();
@@ -122,7 +123,9 @@ void AnimScript::Update() {
     }
 }
 
-void AnimScript::StartManual() { tableControl = GameObject::FindWithTag("turn"); }
+void AnimScript::StartManual() {
+    tableControl = GameObject::FindWithTag("turn");
+}
 
 GameObject* AnimScript::Hub() const {
     if (GameObject* t = tableControl.get()) return t;
@@ -143,23 +146,33 @@ int AnimScript::setVirtual(int userPosition, int v) {
 
 std::array<GameObject*, 3>& AnimScript::FaceDown(int s) {
     switch (s) {
-        case 0: return player1Card;
-        case 1: return player2Card;
-        case 2: return player3Card;
-        default: return player4Card;
+        case 0:
+            return player1Card;
+        case 1:
+            return player2Card;
+        case 2:
+            return player3Card;
+        default:
+            return player4Card;
     }
 }
 
 std::array<engine::Image*, 3>& AnimScript::FaceUp(int s) {
     switch (s) {
-        case 0: return CardImages1;
-        case 1: return CardImages2;
-        case 2: return CardImages3;
-        default: return CardImages4;
+        case 0:
+            return CardImages1;
+        case 1:
+            return CardImages2;
+        case 2:
+            return CardImages3;
+        default:
+            return CardImages4;
     }
 }
 
-void AnimScript::PlaySound(const engine::AudioClip& clip, float volume) { view::PlaySound(audio, clip, volume); }
+void AnimScript::PlaySound(const engine::AudioClip& clip, float volume) {
+    view::PlaySound(audio, clip, volume);
+}
 
 void AnimScript::SetStatus(int s, const std::string& word) {
     if (engine::Text* t = StatusOf(s)) t->text = word;
@@ -187,7 +200,8 @@ void AnimScript::ClearSeatGifts(int s) {
 void AnimScript::TableActive() {
     const int index = omni::private_GameMode == 10 ? 2 : omni::Game_Mode - 1;
     if (TableObj != nullptr) {
-        if (auto* img = TableObj->GetComponent<engine::Image>(); img != nullptr && index >= 0 && index < 5) {
+        if (auto* img = TableObj->GetComponent<engine::Image>();
+            img != nullptr && index >= 0 && index < 5) {
             img->sprite = ModeTable[static_cast<size_t>(index)];
             img->color.a = 1.0f;
         }
@@ -197,7 +211,8 @@ void AnimScript::TableActive() {
     if (MainImg != nullptr) MainImg->color.a = 1.0f;
     SetActive(BootObj2d, true);
     // Sitting again can come after the others' pictures: a taken seat keeps its panel.
-    for (size_t i = 0; i < 4; ++i) SetActive(OtherInviteArr[i], otherPosi[i] == nullptr || !otherPosi[i]->activeSelf());
+    for (size_t i = 0; i < 4; ++i)
+        SetActive(OtherInviteArr[i], otherPosi[i] == nullptr || !otherPosi[i]->activeSelf());
     SetActive(View2D_option, true);
 }
 
@@ -275,7 +290,9 @@ void AnimScript::PerformCardAnim(const std::string& positions) {
     PerformCardAnimList(std::vector<int>(ints->begin(), ints->end()));
 }
 
-void AnimScript::PerformCardAnimList(const std::vector<int>& positions) { StartSequence(PerformCardAnimSeq(positions)); }
+void AnimScript::PerformCardAnimList(const std::vector<int>& positions) {
+    StartSequence(PerformCardAnimSeq(positions));
+}
 
 Sequence AnimScript::PerformCardAnimSeq(std::vector<int> positions) {
     ClearCardAnim();
@@ -321,7 +338,9 @@ void AnimScript::OnCards(int v, bool /*sideShow*/) {
     }
 }
 
-void AnimScript::AssignVshow(int v) { OnCards(v, true); }
+void AnimScript::AssignVshow(int v) {
+    OnCards(v, true);
+}
 
 void AnimScript::HideSeatCards(int s) {
     for (size_t n = 0; n < 3; ++n) {
@@ -405,7 +424,8 @@ void AnimScript::ShowTip(PlayerRef player) {
     if (TipMsgObj == nullptr) return;
     TipMsgObj->SetActive(true);
     const int draw = engine::Random::Range(0, 10);
-    if (engine::Text* t = FirstChildText(TipMsgObj)) t->text = NickOf(player) + " " + kTipLines[draw];
+    if (engine::Text* t = FirstChildText(TipMsgObj))
+        t->text = NickOf(player) + " " + kTipLines[draw];
     StartSequence(HideTipLater());
 }
 
@@ -414,9 +434,13 @@ Sequence AnimScript::HideTipLater() {
     SetActive(TipMsgObj, false);
 }
 
-void AnimScript::PlayerTip_msg(PlayerRef player) { ShowTip(player); }
+void AnimScript::PlayerTip_msg(PlayerRef player) {
+    ShowTip(player);
+}
 
-void AnimScript::TipMsg(PlayerRef player) { ShowTip(player); }
+void AnimScript::TipMsg(PlayerRef player) {
+    ShowTip(player);
+}
 
 void AnimScript::Giftrecei(PlayerRef from, PlayerRef to, int gift) {
     int code = -1;
@@ -548,9 +572,12 @@ void AnimScript::standupCall() {
 void AnimScript::SitBtnShow() {
     PlaySound(TimeupSound, 0.7f);
     const bool guestBalance = omni::playAsGuest || !omni::fb_login;
-    const float balance = engine::PlayerPrefs::GetFloat(guestBalance ? keys::kGuestChips : keys::kTchips);
-    if (balance > TableBoot()) SetActive(NotInRoundObj, true);
-    else sitErr();
+    const float balance =
+        engine::PlayerPrefs::GetFloat(guestBalance ? keys::kGuestChips : keys::kTchips);
+    if (balance > TableBoot())
+        SetActive(NotInRoundObj, true);
+    else
+        sitErr();
 }
 
 void AnimScript::sitErr() {
@@ -596,10 +623,18 @@ void AnimScript::SeatClick(int s) {
     }
 }
 
-void AnimScript::Player1click() { SeatClick(0); }
-void AnimScript::Player2click() { SeatClick(1); }
-void AnimScript::Player3click() { SeatClick(2); }
-void AnimScript::Player4click() { SeatClick(3); }
+void AnimScript::Player1click() {
+    SeatClick(0);
+}
+void AnimScript::Player2click() {
+    SeatClick(1);
+}
+void AnimScript::Player3click() {
+    SeatClick(2);
+}
+void AnimScript::Player4click() {
+    SeatClick(3);
+}
 
 bool AnimScript::Watching() const {
     GameObject* hub = Hub();

@@ -140,7 +140,9 @@ public:
     void fbCheckP();
 
     // The picture, name and status of a seat, for the other table parts and tests.
-    engine::Text* StatusOf(int s) const { return s >= 0 && s < 4 ? OtherStatus[static_cast<size_t>(s)] : nullptr; }
+    engine::Text* StatusOf(int s) const {
+        return s >= 0 && s < 4 ? OtherStatus[static_cast<size_t>(s)] : nullptr;
+    }
     std::array<engine::GameObject*, 3>& FaceDown(int s);
     std::array<engine::Image*, 3>& FaceUp(int s);
 

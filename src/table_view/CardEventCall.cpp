@@ -14,7 +14,9 @@ void CardEventCall::Awake() {
     if (audio == nullptr) audio = gameObject().GetComponent<engine::AudioSource>();
 }
 
-void CardEventCall::SoundOn() { view::PlaySound(audio, impact); }
+void CardEventCall::SoundOn() {
+    view::PlaySound(audio, impact);
+}
 
 void CardEventCall::animEnd() {
     if (CardAnimator != nullptr && !CAnimVal.empty()) CardAnimator->SetInteger(CAnimVal, 0);

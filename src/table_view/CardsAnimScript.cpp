@@ -38,10 +38,14 @@ bool CardsAnimScript::TableShown() const {
 
 std::array<GameObject*, 3>& CardsAnimScript::SeatCards(int s) {
     switch (s) {
-        case 0: return cardget1;
-        case 1: return cardget2;
-        case 2: return cardget3;
-        default: return cardget4;
+        case 0:
+            return cardget1;
+        case 1:
+            return cardget2;
+        case 2:
+            return cardget3;
+        default:
+            return cardget4;
     }
 }
 
@@ -101,7 +105,8 @@ Sequence CardsAnimScript::startAnim(int pass) {
     if (TableShown()) {
         for (size_t s = 0; s < 4; ++s) {
             GameObject* obj = objectAnim[s].get();
-            if (obj != nullptr && obj->activeSelf() && anim[s] != nullptr) anim[s]->SetInteger(kSeatParams[s], 1);
+            if (obj != nullptr && obj->activeSelf() && anim[s] != nullptr)
+                anim[s]->SetInteger(kSeatParams[s], 1);
         }
         if (GameObject* user = U_AnimObj.get(); user != nullptr && user->activeSelf()) {
             if (UserObj == nullptr || UserObj->activeInHierarchy()) {

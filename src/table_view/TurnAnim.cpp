@@ -11,10 +11,10 @@ namespace tp {
 
 using engine::Animator;
 using engine::GameObject;
-using view::Active;
-using view::SetActive;
 using engine::Sequence;
 using engine::Wait;
+using view::Active;
+using view::SetActive;
 
 namespace {
 
@@ -78,10 +78,13 @@ void TurnAnim::Update() {
         SetActive(StandUpBtnObj, omni::InRoomRound);
         SetActive(StandUpBtnObjOff, !omni::InRoomRound);
     }
-    if (engine::Input::GetKeyDown(engine::Key::Escape) && Active(GamePlayObj) && InRoom()) BackBtnPress();
+    if (engine::Input::GetKeyDown(engine::Key::Escape) && Active(GamePlayObj) && InRoom())
+        BackBtnPress();
 }
 
-bool TurnAnim::InRoom() const { return omni::pun_roomjoined; }
+bool TurnAnim::InRoom() const {
+    return omni::pun_roomjoined;
+}
 
 // ---- Ring ------------------------------------------------------------------------------
 
@@ -97,7 +100,9 @@ void TurnAnim::StartRing(engine::Image* ring) {
     oneTime = true;
 }
 
-void TurnAnim::userTurnAnim() { StartRing(User_circularSilder); }
+void TurnAnim::userTurnAnim() {
+    StartRing(User_circularSilder);
+}
 
 void TurnAnim::OtherTurnAnim(int posi) {
     if (posi < 0 || posi > 3) return;
@@ -313,8 +318,10 @@ bool TurnAnim::CloseTopPanel() {
 void TurnAnim::BackBtnPress() {
     if (CloseTopPanel()) return;
     if (IsShowing(ErrorCashObj) || !Active(GamePlayObj)) return;
-    if (Active(MenuBbtnObj)) BackBtnMenuOff();
-    else BackBtnMenuOn();
+    if (Active(MenuBbtnObj))
+        BackBtnMenuOff();
+    else
+        BackBtnMenuOn();
 }
 
 void TurnAnim::OffGamePlayObj() {
@@ -325,8 +332,10 @@ void TurnAnim::OffGamePlayObj() {
 // ---- Friend and log-in panels ----------------------------------------------------------
 
 void TurnAnim::InviteFrndImg() {
-    if (omni::fb_login && !omni::playAsGuest) FbAnim();
-    else NotFbAnim();
+    if (omni::fb_login && !omni::playAsGuest)
+        FbAnim();
+    else
+        NotFbAnim();
 }
 
 void TurnAnim::FbAnim() {
@@ -365,6 +374,8 @@ void TurnAnim::FbNotOff() {
     NoFbAnimNum = 0;
 }
 
-void TurnAnim::OnLeaveCallAds() { omni::isLeaveCall = true; }
+void TurnAnim::OnLeaveCallAds() {
+    omni::isLeaveCall = true;
+}
 
 }  // namespace tp

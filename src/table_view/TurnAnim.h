@@ -46,7 +46,8 @@ public:
     engine::GameObject* MenuBbtnObj = nullptr;  // first child carries "MenuAnim"
     engine::GameObject* StandUpBtnObj = nullptr;
     engine::GameObject* StandUpBtnObjOff = nullptr;
-    engine::GameObject* HelpObj = nullptr;  // first child carries "HelpAnim" and holds pages 1 and 2
+    engine::GameObject* HelpObj =
+        nullptr;  // first child carries "HelpAnim" and holds pages 1 and 2
     engine::Animator* LoginFb = nullptr;
     engine::Animator* NotLoginFb = nullptr;
     engine::GameObject* BackFb = nullptr;

@@ -16,11 +16,11 @@
 namespace tp {
 
 using engine::GameObject;
+using engine::Sequence;
+using engine::Wait;
 using view::Active;
 using view::FirstChildText;
 using view::SetActive;
-using engine::Sequence;
-using engine::Wait;
 
 namespace {
 
@@ -86,11 +86,15 @@ void UserAnim::OnEnable() {
     }
 }
 
-void UserAnim::Start() { WaitTick = StartSequence(WaitTickFun(3.0f)); }
+void UserAnim::Start() {
+    WaitTick = StartSequence(WaitTickFun(3.0f));
+}
 
 // ---- The seat --------------------------------------------------------------------------
 
-void UserAnim::getPlayerObj(GameObject* seat) { playerObj = seat; }
+void UserAnim::getPlayerObj(GameObject* seat) {
+    playerObj = seat;
+}
 
 // The user's own seat object: given by the seat, else the seat (tag "p2") that is the user's.
 GameObject* UserAnim::SeatObj() {
@@ -141,7 +145,9 @@ bool UserAnim::NetOk() {
     return ok;
 }
 
-void UserAnim::PlaySound(const engine::AudioClip& clip) { view::PlaySound(audio, clip); }
+void UserAnim::PlaySound(const engine::AudioClip& clip) {
+    view::PlaySound(audio, clip);
+}
 
 void UserAnim::ShowStake(float stake) {
     SetText(chaalAmtText, AmountText(stake));
@@ -163,7 +169,9 @@ void UserAnim::OnUser() {
     if (Myname != nullptr) Myname->text = omni::fb_login ? omni::my_fb_name : omni::my_name;
 }
 
-void UserAnim::OffUser() { SetActive(userPosi, false); }
+void UserAnim::OffUser() {
+    SetActive(userPosi, false);
+}
 
 // ---- Cards -----------------------------------------------------------------------------
 
@@ -171,7 +179,8 @@ void UserAnim::SetCardNum(int c0, int c1, int c2, int s0, int s1, int s2) {
     const int cards[3] = {c0, c1, c2};
     const int suits[3] = {s0, s1, s2};
     for (size_t i = 0; i < 3; ++i)
-        mycard[i] = cardTexScript != nullptr ? cardTexScript->GetCardArr(cards[i], suits[i]) : engine::Sprite{};
+        mycard[i] = cardTexScript != nullptr ? cardTexScript->GetCardArr(cards[i], suits[i])
+                                             : engine::Sprite{};
 }
 
 void UserAnim::SetHukamCard(int c0, int c1, int c2, int s0, int s1, int s2, int hukam) {
@@ -179,8 +188,9 @@ void UserAnim::SetHukamCard(int c0, int c1, int c2, int s0, int s1, int s2, int 
     HukamArrCard = {c0, c1, c2};
     const int suits[3] = {s0, s1, s2};
     for (size_t i = 0; i < 3; ++i)
-        myHukamcard[i] =
-            cardTexScript != nullptr ? cardTexScript->GetCardArr(HukamArrCard[i], suits[i]) : engine::Sprite{};
+        myHukamcard[i] = cardTexScript != nullptr
+                             ? cardTexScript->GetCardArr(HukamArrCard[i], suits[i])
+                             : engine::Sprite{};
     SetActive(HumkamNoImg, true);
     SetText(FirstChildText(HumkamNoImg), tp::HukamLabel(hukam));
 }
@@ -210,7 +220,8 @@ void UserAnim::OnUserCards() {
 Sequence UserAnim::HukamReveal() {
     co_await Wait(3.0f);
     for (size_t i = 0; i < 3; ++i)
-        if (HukamArrCard[i] == HukamN0 && userCard[i] != nullptr) userCard[i]->sprite = HukamJokerCard;
+        if (HukamArrCard[i] == HukamN0 && userCard[i] != nullptr)
+            userCard[i]->sprite = HukamJokerCard;
 }
 
 void UserAnim::showJokercard(int kind) {
@@ -242,11 +253,17 @@ void UserAnim::DefaulCard() {
 
 // ---- Offers and labels -----------------------------------------------------------------
 
-void UserAnim::On_seeBtn() { SetActive(SeeBtnObj, true); }
+void UserAnim::On_seeBtn() {
+    SetActive(SeeBtnObj, true);
+}
 
-void UserAnim::SideShowDialogOn() { SetActive(ShowDialogObj, true); }
+void UserAnim::SideShowDialogOn() {
+    SetActive(ShowDialogObj, true);
+}
 
-void UserAnim::SideShowDialogOff() { SetActive(ShowDialogObj, false); }
+void UserAnim::SideShowDialogOff() {
+    SetActive(ShowDialogObj, false);
+}
 
 void UserAnim::SideShowCallPosi() {
     if (!ispackChk) SideShowDialogOn();
@@ -275,9 +292,13 @@ void UserAnim::SideshowOnFun() {
     SetActive(Side_STickObj, true);
 }
 
-void UserAnim::CheckBootAmt(float amount) { ShowStake(amount); }
+void UserAnim::CheckBootAmt(float amount) {
+    ShowStake(amount);
+}
 
-void UserAnim::ChipsText(float amount) { SetText(userCashObj, AmountText(amount)); }
+void UserAnim::ChipsText(float amount) {
+    SetText(userCashObj, AmountText(amount));
+}
 
 // ---- The user's turn -------------------------------------------------------------------
 
@@ -451,10 +472,18 @@ void UserAnim::ShowTicks() {
     SetActive(PackBtnOff_tick, !packTick);
 }
 
-void UserAnim::Click_challTick() { SetTick(kChaal); }
-void UserAnim::Click_SideTick() { SetTick(kSide); }
-void UserAnim::Click_ShowTick() { SetTick(kShow); }
-void UserAnim::Click_PackTick() { SetTick(kPack); }
+void UserAnim::Click_challTick() {
+    SetTick(kChaal);
+}
+void UserAnim::Click_SideTick() {
+    SetTick(kSide);
+}
+void UserAnim::Click_ShowTick() {
+    SetTick(kShow);
+}
+void UserAnim::Click_PackTick() {
+    SetTick(kPack);
+}
 
 void UserAnim::OfftickObjs() {
     if (chaaltextObj_tick != nullptr) chaaltextObj_tick->gameObject().SetActive(true);
@@ -524,11 +553,14 @@ void UserAnim::myWonParticle() {
     SetActive(UserWonParticle, true);
 }
 
-void UserAnim::Off_particle() { SetActive(UserWonParticle, false); }
+void UserAnim::Off_particle() {
+    SetActive(UserWonParticle, false);
+}
 
 void UserAnim::SetScoreFb() {
     if (!omni::fb_login || omni::playAsGuest || fbHolderObj == nullptr) return;
-    fbHolderObj->SendMessage("mySetScore", PlainNumberText(engine::PlayerPrefs::GetFloat(keys::kTchips)));
+    fbHolderObj->SendMessage("mySetScore",
+                             PlainNumberText(engine::PlayerPrefs::GetFloat(keys::kTchips)));
 }
 
 void UserAnim::SendMsgU(const std::string& text) {

@@ -9,7 +9,8 @@
 
 namespace tp::view {
 
-inline void PlaySound(engine::AudioSource* audio, const engine::AudioClip& clip, float volume = 0.7f) {
+inline void PlaySound(engine::AudioSource* audio, const engine::AudioClip& clip,
+                      float volume = 0.7f) {
     if (audio == nullptr || clip.empty() || engine::PlayerPrefs::GetInt("SoundVal") != 0) return;
     audio->PlayOneShot(clip, volume);
 }
@@ -18,7 +19,9 @@ inline void SetActive(engine::GameObject* obj, bool on) {
     if (obj != nullptr) obj->SetActive(on);
 }
 
-inline bool Active(const engine::GameObject* obj) { return obj != nullptr && obj->activeInHierarchy(); }
+inline bool Active(const engine::GameObject* obj) {
+    return obj != nullptr && obj->activeInHierarchy();
+}
 
 // The label of a panel or bubble: the Text of its first child.
 inline engine::Text* FirstChildText(engine::GameObject* obj) {

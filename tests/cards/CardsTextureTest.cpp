@@ -11,11 +11,12 @@ TEST(CardsTextureTest, PictureBySuitCodeAndRank) {
         int rank, suit;
         const char* id;
     } cases[] = {
-        {0, 1, "card_0_1"},  {12, 1, "card_12_1"}, {5, 2, "card_5_2"}, {9, 3, "card_9_3"},
+        {0, 1, "card_0_1"},   {12, 1, "card_12_1"}, {5, 2, "card_5_2"}, {9, 3, "card_9_3"},
         {11, 4, "card_11_4"}, {7, 0, "card_7_4"},   {7, 5, "card_7_4"}, {7, -3, "card_7_4"},
-        {13, 1, ""},         {-1, 2, ""},
+        {13, 1, ""},          {-1, 2, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(t.GetCardArr(c.rank, c.suit).id, c.id) << c.rank << "," << c.suit;
+    for (const auto& c : cases)
+        EXPECT_EQ(t.GetCardArr(c.rank, c.suit).id, c.id) << c.rank << "," << c.suit;
     EXPECT_EQ(t.cardBack.id, "card_back");
     EXPECT_EQ(t.cardJoker.id, "card_joker");
 }

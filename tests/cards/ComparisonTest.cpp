@@ -128,10 +128,10 @@ TEST_F(ComparisonTest, SeatWithoutARowNeverWins) {
 
 TEST(HandClassTest, ClassesMatchTheComparison) {
     const std::pair<const char*, HandClass> cases[] = {
-        {"7S,7C,7H", HandClass::Trail},          {"QS,AS,KS", HandClass::PureSequence},
-        {"QS,AC,KS", HandClass::Sequence},       {"AS,2S,3S", HandClass::Colour},
-        {"AS,2C,3H", HandClass::HighCard},       {"9D,4D,9D", HandClass::Colour},
-        {"9S,4C,9H", HandClass::Pair},           {"2S,4C,6H", HandClass::HighCard},
+        {"7S,7C,7H", HandClass::Trail},    {"QS,AS,KS", HandClass::PureSequence},
+        {"QS,AC,KS", HandClass::Sequence}, {"AS,2S,3S", HandClass::Colour},
+        {"AS,2C,3H", HandClass::HighCard}, {"9D,4D,9D", HandClass::Colour},
+        {"9S,4C,9H", HandClass::Pair},     {"2S,4C,6H", HandClass::HighCard},
     };
     for (const auto& [text, cls] : cases) EXPECT_EQ(Classify(H(text)), cls) << text;
 }

@@ -87,11 +87,11 @@ TEST_F(DrawTest, HukamRankIsOneDrawFromZeroToTwelve) {
 TEST_F(DrawTest, OfflineDrawOrderTrailsAndPairs) {
     // Per seat: r1 s1 r2 s2 r3 s3.
     Script({
-        5, 2, 9, 3, 11, 4,  // seat 0 as drawn
-        6, 4, 6, 4, 6, 4,   // trail: Spades, Clubs, Hearts
-        8, 3, 8, 3, 1, 2,   // a pair in one suit: the second card moves on
-        2, 1, 10, 1, 2, 1,  // ... wherever the pair sits
-        0, 2, 7, 4, 7, 4,
+        5, 2, 9,  3, 11, 4,  // seat 0 as drawn
+        6, 4, 6,  4, 6,  4,  // trail: Spades, Clubs, Hearts
+        8, 3, 8,  3, 1,  2,  // a pair in one suit: the second card moves on
+        2, 1, 10, 1, 2,  1,  // ... wherever the pair sits
+        0, 2, 7,  4, 7,  4,
     });
     const auto hands = DrawOfflineHands(4);
     ExpectAllTaken();
@@ -125,8 +125,10 @@ TEST_F(DrawTest, NoDrawEverHoldsACardTwice) {
         ASSERT_NE(Classify(joker), HandClass::HighCard) << FormatHand(joker);
         Hand hukam = plain;
         ModeBaseCards::ApplyHukam(hukam, cards.HukamDecideCard());
-        ASSERT_TRUE(valid(hukam) && !HasDuplicateCard(hukam)) << FormatHand(plain) << " -> " << FormatHand(hukam);
-        for (const Hand& h : DrawOfflineHands(4)) ASSERT_TRUE(valid(h) && !HasDuplicateCard(h)) << FormatHand(h);
+        ASSERT_TRUE(valid(hukam) && !HasDuplicateCard(hukam))
+            << FormatHand(plain) << " -> " << FormatHand(hukam);
+        for (const Hand& h : DrawOfflineHands(4))
+            ASSERT_TRUE(valid(h) && !HasDuplicateCard(h)) << FormatHand(h);
     }
 }
 

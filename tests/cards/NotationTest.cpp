@@ -48,7 +48,8 @@ TEST(NotationTest, RanksAndHukamLabels) {
     EXPECT_EQ(ParseRank("a"), 12);
     EXPECT_FALSE(ParseRank("1"));
     EXPECT_FALSE(ParseRank("AS"));
-    const std::pair<int, const char*> labels[] = {{0, "2"}, {8, "10"}, {9, "J"}, {10, "Q"}, {11, "K"}, {12, "A"}};
+    const std::pair<int, const char*> labels[] = {{0, "2"},  {8, "10"}, {9, "J"},
+                                                  {10, "Q"}, {11, "K"}, {12, "A"}};
     for (const auto& [rank, label] : labels) EXPECT_EQ(HukamLabel(rank), label);
 }
 

@@ -17,14 +17,33 @@ struct Showdown {
 const Showdown kShowdowns[] = {
     {"best hand wins", 1, {"2S,3C,5H", "AS,AC,KH", "9S,9C,9H", "QS,KS,AS"}, {1, 2, 3, 4}, {2}, 0},
     {"packed seat is left out", 1, {"2S,3C,5H", "AS,AC,KH", "9S,9C,9H"}, {1, 2, 0}, {1}, 0},
-    {"three equal best hands split", 1, {"AS,KC,9H", "AD,KH,9C", "AC,KS,9D"}, {1, 2, 3}, {1, 2, 0}, 2},
+    {"three equal best hands split",
+     1,
+     {"AS,KC,9H", "AD,KH,9C", "AC,KS,9D"},
+     {1, 2, 3},
+     {1, 2, 0},
+     2},
     {"a tie then beaten", 1, {"AS,KC,9H", "AD,KH,9C", "2S,2C,2H"}, {1, 2, 3}, {2}, 0},
-    {"tie recorded by the later leader", 1, {"2S,3C,5H", "AD,KH,9C", "AC,KS,9D"}, {1, 2, 3}, {2, 1}, 1},
-    {"tie the final winner never led", 1, {"AS,KC,9H", "AD,KH,9C", "QS,QC,QH", "QD,QS,QC"}, {1, 2, 3, 4},
-     {3, 2}, 1},
+    {"tie recorded by the later leader",
+     1,
+     {"2S,3C,5H", "AD,KH,9C", "AC,KS,9D"},
+     {1, 2, 3},
+     {2, 1},
+     1},
+    {"tie the final winner never led",
+     1,
+     {"AS,KC,9H", "AD,KH,9C", "QS,QC,QH", "QD,QS,QC"},
+     {1, 2, 3, 4},
+     {3, 2},
+     1},
     {"muflis: the lowest hand wins", 4, {"AS,AC,AH", "2S,3C,5H", "KS,QC,9H"}, {1, 2, 3}, {1}, 0},
     {"muflis: A-2-3 loses to K-Q-9", 4, {"AS,2C,3H", "KS,QC,9H"}, {1, 2}, {1}, 0},
-    {"muflis: exact tie goes to the later seat", 4, {"2S,3C,5H", "2C,3H,5D", "AS,AC,AH"}, {1, 2, 3}, {1}, 0},
+    {"muflis: exact tie goes to the later seat",
+     4,
+     {"2S,3C,5H", "2C,3H,5D", "AS,AC,AH"},
+     {1, 2, 3},
+     {1},
+     0},
     {"hand of seat not in the round", 1, {"AS,AC,AH", "2S,3C,5H", "KS,QC,9H"}, {2, 3}, {2}, 0},
 };
 
@@ -37,7 +56,9 @@ TEST_F(ShowdownTest, WinnersAndSplits) {
         Load(p, c.hands);
         const auto won = p.CheckAllCards(c.inRound);
         ASSERT_GE(won.size(), c.winners.size()) << c.name;
-        EXPECT_EQ(std::vector<int>(won.begin(), won.begin() + static_cast<long>(c.winners.size())), c.winners) << c.name;
+        EXPECT_EQ(std::vector<int>(won.begin(), won.begin() + static_cast<long>(c.winners.size())),
+                  c.winners)
+            << c.name;
         EXPECT_EQ(p.Won_players, c.wonPlayers) << c.name;
         EXPECT_EQ(p.moreOne, c.wonPlayers > 0) << c.name;
     }
@@ -47,7 +68,8 @@ TEST_F(ShowdownTest, FewerThanTwoSeatsAnswers300AndZeros) {
     omni::Game_Mode = 1;
     patti3Simple p;
     Load(p, {"AS,AC,AH", "2S,3C,5H"});
-    for (const std::vector<int>& inRound : {std::vector<int>{2}, std::vector<int>{}, std::vector<int>{0, 0}}) {
+    for (const std::vector<int>& inRound :
+         {std::vector<int>{2}, std::vector<int>{}, std::vector<int>{0, 0}}) {
         const auto won = p.CheckAllCards(inRound);
         EXPECT_EQ(p.Won_players, patti3Simple::kNoShowdown);
         EXPECT_EQ(won, std::vector<int>(5, 0));

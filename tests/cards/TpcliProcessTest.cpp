@@ -1,7 +1,6 @@
 // Runs the built tpcli as a separate process: answers on stdout, bad input as one line on
 // stderr with status 2.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -17,7 +16,8 @@ struct Run {
 
 // stdout of the command, or its stderr when errOnly.
 Run Tpcli(const std::string& args, bool errOnly = false) {
-    const std::string cmd = std::string(TPCLI_PATH) + " " + args + (errOnly ? " 2>&1 1>/dev/null" : " 2>/dev/null");
+    const std::string cmd =
+        std::string(TPCLI_PATH) + " " + args + (errOnly ? " 2>&1 1>/dev/null" : " 2>/dev/null");
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return {-1, ""};
     std::string out;
@@ -92,7 +92,8 @@ TEST(TpcliProcessTest, BadInputNamesTheArgumentAndExits2) {
 TEST(TpcliProcessTest, HelpListsTheSubcommands) {
     const auto r = Tpcli("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* sub : {"compare", "showdown", "hukam", "level", "private-max", "private", "amount", "deal"})
+    for (const char* sub :
+         {"compare", "showdown", "hukam", "level", "private-max", "private", "amount", "deal"})
         EXPECT_NE(r.out.find(sub), std::string::npos) << sub;
 }
 

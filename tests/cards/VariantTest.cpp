@@ -16,11 +16,13 @@ TEST(CompletingRankTest, ChangeDecideCard1) {
     const struct {
         int card1, card2, expected;
     } cases[] = {
-        {10, 12, 11}, {12, 11, 10}, {11, 12, 10}, {0, 2, 1},  {2, 0, 1},   {4, 4, 4},   {4, 5, 6},
-        {5, 4, 6},    {0, 1, 2},    {1, 0, 2},    {12, 0, 500}, {0, 12, 500}, {2, 8, 500}, {3, 6, 500},
+        {10, 12, 11}, {12, 11, 10}, {11, 12, 10}, {0, 2, 1},   {2, 0, 1},
+        {4, 4, 4},    {4, 5, 6},    {5, 4, 6},    {0, 1, 2},   {1, 0, 2},
+        {12, 0, 500}, {0, 12, 500}, {2, 8, 500},  {3, 6, 500},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ModeBaseCards::ChangeDecideCard_1(c.card1, c.card2), c.expected) << c.card1 << "," << c.card2;
+        EXPECT_EQ(ModeBaseCards::ChangeDecideCard_1(c.card1, c.card2), c.expected)
+            << c.card1 << "," << c.card2;
 }
 
 TEST(CompletingRankTest, ColourSuitAndPairHelpers) {
@@ -31,10 +33,12 @@ TEST(CompletingRankTest, ColourSuitAndPairHelpers) {
     const struct {
         int card1, card2, expected;
     } colour[] = {
-        {2, 9, 3},  {0, 12, 3}, {1, 6, 10}, {9, 6, 7}, {10, 6, 8}, {11, 6, 9}, {12, 6, 10}, {8, 6, 10}, {6, 0, 4},
+        {2, 9, 3},  {0, 12, 3},  {1, 6, 10}, {9, 6, 7}, {10, 6, 8},
+        {11, 6, 9}, {12, 6, 10}, {8, 6, 10}, {6, 0, 4},
     };
     for (const auto& c : colour)
-        EXPECT_EQ(ModeBaseCards::ColorEqualCard(c.card1, c.card2), c.expected) << c.card1 << "," << c.card2;
+        EXPECT_EQ(ModeBaseCards::ColorEqualCard(c.card1, c.card2), c.expected)
+            << c.card1 << "," << c.card2;
 }
 
 class JokerTest : public ModeFixture {
@@ -55,11 +59,11 @@ TEST_F(JokerTest, ThirdCardCompletesTheBestHand) {
         {{12, 11, 3, 3}, {12, 11, 10, 3, 3, 3}},     // pure sequence
         {{11, 12, 2, 4, 1}, {11, 12, 10, 4, 2, 3}},
         {{0, 2, 4, 4}, {0, 2, 1, 4, 4, 4}},
-        {{6, 6, 1, 1, 4}, {6, 6, 6, 4, 1, 2}},        // trail
+        {{6, 6, 1, 1, 4}, {6, 6, 6, 4, 1, 2}},          // trail
         {{2, 8, 2, 2, 2, 7, 12}, {2, 7, 12, 2, 2, 2}},  // one suit: a colour drawn anew
         {{2, 8, 2, 2, 1, 6, 10}, {1, 6, 10, 2, 2, 2}},
-        {{2, 8, 1, 3, 5}, {2, 8, 8, 4, 1, 2}},        // two suits: a pair of the higher card
-        {{12, 0, 1, 2, 2}, {12, 0, 12, 1, 4, 3}},     // Ace and Two are not adjacent
+        {{2, 8, 1, 3, 5}, {2, 8, 8, 4, 1, 2}},     // two suits: a pair of the higher card
+        {{12, 0, 1, 2, 2}, {12, 0, 12, 1, 4, 3}},  // Ace and Two are not adjacent
     };
     for (const auto& c : cases) {
         auto script = std::make_shared<ScriptedRandom>(3);
@@ -79,7 +83,8 @@ TEST_F(JokerTest, ColourDrawnAnewIsNeitherSequenceNorPair) {
         if (h[3] != h[4] || h[4] != h[5] || h[0] == h[1]) continue;
         if (ModeBaseCards::ChangeDecideCard_1(h[0], h[1]) != 500) continue;
         ++colours;
-        ASSERT_TRUE(h[0] >= 1 && h[0] <= 3 && h[1] >= 6 && h[1] <= 8 && h[2] >= 10 && h[2] <= 12) << FormatHand(h);
+        ASSERT_TRUE(h[0] >= 1 && h[0] <= 3 && h[1] >= 6 && h[1] <= 8 && h[2] >= 10 && h[2] <= 12)
+            << FormatHand(h);
     }
     EXPECT_GT(colours, 0);
 }

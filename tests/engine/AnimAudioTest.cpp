@@ -19,7 +19,9 @@ public:
         got.push_back("animEnd@" + std::to_string(Time::frameCount()));
         if (onEnd) onEnd();
     }
-    void tick(int n) { got.push_back("tick" + std::to_string(n) + "@" + std::to_string(Time::frameCount())); }
+    void tick(int n) {
+        got.push_back("tick" + std::to_string(n) + "@" + std::to_string(Time::frameCount()));
+    }
 };
 void EventSink::BindOperations(OpTable<EventSink>& ops) {
     ops.Bind("animEnd", &EventSink::animEnd).Bind("tick", &EventSink::tick);
@@ -43,7 +45,9 @@ protected:
 };
 
 TEST_F(AnimatorTest, EventsFireAsTheClipTimePassesThem) {
-    anim.AddState("show", 1, Clip("ShowPanel", 1.0f, false, {{1.0f, "animEnd", {}}, {0.0f, "tick", 0}, {0.5f, "tick", 5}}));
+    anim.AddState("show", 1,
+                  Clip("ShowPanel", 1.0f, false,
+                       {{1.0f, "animEnd", {}}, {0.0f, "tick", 0}, {0.5f, "tick", 5}}));
     anim.SetInteger("show", 1);
     EXPECT_EQ(anim.currentClip()->name, "ShowPanel");
     EXPECT_TRUE(sink.got.empty());  // by the clock, not at once
@@ -125,7 +129,7 @@ TEST(AudioTest, PlaysAreLoggedWithVolumeTimeAndObject) {
     src.Play();
     EXPECT_TRUE(src.isPlaying());
     src.Stop();
-    src.Stop();  // nothing left to stop
+    src.Stop();                 // nothing left to stop
     src.PlayOneShot({}, 1.0f);  // no clip: nothing
 
     const auto& plays = AudioLog::Plays();

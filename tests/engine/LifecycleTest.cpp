@@ -8,9 +8,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Sequence.h"
 #include "platform/engine/TestHost.h"
 #include "platform/engine/Time.h"
-#include "platform/engine/Sequence.h"
 
 namespace tp::engine::test {
 namespace {
@@ -130,7 +130,8 @@ private:
 TEST_F(LifecycleTest, ComponentsAddedDuringUpdateStartNextFrame) {
     GameObject::Create("s")->AddComponent<Spawner>(log);
     host.Step();
-    EXPECT_EQ(log.Take(), (Lines{"late:Awake", "late:OnEnable", "spawned:Awake", "spawned:OnEnable"}));
+    EXPECT_EQ(log.Take(),
+              (Lines{"late:Awake", "late:OnEnable", "spawned:Awake", "spawned:OnEnable"}));
     host.Step();
     EXPECT_EQ(log.Take(), (Lines{"late:Start", "spawned:Start", "late:Update", "spawned:Update"}));
 }
@@ -147,7 +148,8 @@ TEST_F(LifecycleTest, DestroyTakesChildrenAndSkipsLookups) {
     EXPECT_EQ(GameObject::Find("c"), nullptr);
     EXPECT_TRUE(child->destroyed());
     host.Step();
-    EXPECT_EQ(log.Take(), (Lines{"p:Update", "c:Update", "p:OnDisable", "c:OnDisable", "p:OnDestroy", "c:OnDestroy"}));
+    EXPECT_EQ(log.Take(), (Lines{"p:Update", "c:Update", "p:OnDisable", "c:OnDisable",
+                                 "p:OnDestroy", "c:OnDestroy"}));
     EXPECT_TRUE(SceneManager::GetActiveScene().AllObjects().empty());
 }
 
@@ -251,8 +253,10 @@ TEST(EngineThreads, TwoEnginesRunIndependently) {
         for (int i = 0; i < frames; ++i) host.Step(0.1);
         const bool ok = GameObject::Find(name) != nullptr &&
                         GameObject::Find(name == "x" ? "y" : "x") == nullptr &&
-                        Time::frameCount() == frames && std::abs(Time::time() - frames * 0.1f) < 1e-3f &&
-                        log.lines.size() == static_cast<size_t>(3 + frames) && Engine::Current() == &host.engine();
+                        Time::frameCount() == frames &&
+                        std::abs(Time::time() - frames * 0.1f) < 1e-3f &&
+                        log.lines.size() == static_cast<size_t>(3 + frames) &&
+                        Engine::Current() == &host.engine();
         if (!ok) ++failures;
     };
     std::thread a(run, "x", 50);

@@ -19,7 +19,9 @@ public:
     void TakesString(std::string v) { calls.push_back("string " + v); }
     void TakesPlayer(PlayerRef p) { calls.push_back("player " + std::to_string(p.actorId)); }
     void TakesValue(const Value& v) { calls.push_back(std::string("value ") + ValueTypeName(v)); }
-    void TakesTwo(int a, const std::string& b) { calls.push_back("two " + std::to_string(a) + " " + b); }
+    void TakesTwo(int a, const std::string& b) {
+        calls.push_back("two " + std::to_string(a) + " " + b);
+    }
     Sequence Timed() {
         calls.push_back("timed start");
         co_await Wait(0.5f);
@@ -128,7 +130,9 @@ public:
 class Derived : public Base {
     TP_OPERATIONS(Derived)
 };
-void Derived::BindOperations(OpTable<Derived>& ops) { ops.Bind("Hit", &Base::Hit); }
+void Derived::BindOperations(OpTable<Derived>& ops) {
+    ops.Bind("Hit", &Base::Hit);
+}
 
 TEST_F(OperationsTest, InheritedOperationsBind) {
     auto& d = GameObject::Create("d")->AddComponent<Derived>();
@@ -174,7 +178,10 @@ TEST(EventTest, UnsubscribeAndSubscribeDuringDelivery) {
     });
     second = ev.Subscribe([&] { got.push_back("second"); });
     auto self = std::make_shared<Subscription>();
-    *self = ev.Subscribe([&, self] { got.push_back("self"); self->Reset(); });
+    *self = ev.Subscribe([&, self] {
+        got.push_back("self");
+        self->Reset();
+    });
     ev.Invoke();
     EXPECT_EQ(got, (std::vector<std::string>{"first", "self"}));
     got.clear();

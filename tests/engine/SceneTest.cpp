@@ -37,7 +37,8 @@ TEST_F(SceneTest, LoadIsDeferredAndTheLastRequestWins) {
     SceneManager::LoadScene("Third");
     EXPECT_NE(GameObject::Find("firstObj"), nullptr);  // not before the end of the frame
     host.Step();
-    EXPECT_EQ(log.Take(), (Lines{"first:Update", "first:OnDisable", "first:OnDestroy", "third:Awake", "third:OnEnable"}));
+    EXPECT_EQ(log.Take(), (Lines{"first:Update", "first:OnDisable", "first:OnDestroy",
+                                 "third:Awake", "third:OnEnable"}));
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Third");
     EXPECT_EQ(GameObject::Find("firstObj"), nullptr);
     EXPECT_EQ(GameObject::Find("secondObj"), nullptr);

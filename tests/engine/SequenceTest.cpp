@@ -196,8 +196,9 @@ TEST_F(SequenceTest, ChildSequencesRunInsideTheParent) {
     host.RunFor(0.1);
     EXPECT_EQ(r.steps.back(), "b child start");
     host.RunFor(0.1);
-    EXPECT_EQ(r.steps, (std::vector<std::string>{"parent start", "a child start", "a child end", "parent between",
-                                                 "b child start", "b child end", "parent end"}));
+    EXPECT_EQ(r.steps, (std::vector<std::string>{"parent start", "a child start", "a child end",
+                                                 "parent between", "b child start", "b child end",
+                                                 "parent end"}));
 }
 
 TEST_F(SequenceTest, StoppingTheParentDestroysTheWaitingChild) {

@@ -86,7 +86,8 @@ TEST(PlayerPrefsTest, UnusableFilesAreRefusedWithAnError) {
     const auto garbage = dir.path() / "garbage.db";
     std::ofstream(garbage) << std::string(4096, 'x');
     EXPECT_THROW(SqlitePrefStore(garbage.string()), std::runtime_error);
-    EXPECT_THROW(SqlitePrefStore((dir.path() / "no" / "such" / "dir.db").string()), std::runtime_error);
+    EXPECT_THROW(SqlitePrefStore((dir.path() / "no" / "such" / "dir.db").string()),
+                 std::runtime_error);
 }
 
 // The child sets a value, tells the parent, and keeps writing until it is killed; the value

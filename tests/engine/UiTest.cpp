@@ -32,12 +32,16 @@ TEST_F(UiTest, ButtonPressRules) {
     };
     const std::vector<Case> cases = {
         {"plain", [](GameObject&, GameObject&, Button&) {}, true},
-        {"not interactable", [](GameObject&, GameObject&, Button& b) { b.interactable = false; }, false},
+        {"not interactable", [](GameObject&, GameObject&, Button& b) { b.interactable = false; },
+         false},
         {"disabled", [](GameObject&, GameObject&, Button& b) { b.SetEnabled(false); }, false},
         {"inactive object", [](GameObject&, GameObject& o, Button&) { o.SetActive(false); }, false},
         {"inactive parent", [](GameObject& p, GameObject&, Button&) { p.SetActive(false); }, false},
         {"group not interactable",
-         [](GameObject& p, GameObject&, Button&) { p.AddComponent<CanvasGroup>().interactable = false; }, false},
+         [](GameObject& p, GameObject&, Button&) {
+             p.AddComponent<CanvasGroup>().interactable = false;
+         },
+         false},
         {"disabled group",
          [](GameObject& p, GameObject&, Button&) {
              auto& g = p.AddComponent<CanvasGroup>();
@@ -46,7 +50,10 @@ TEST_F(UiTest, ButtonPressRules) {
          },
          true},
         {"group only blocks raycasts",
-         [](GameObject& p, GameObject&, Button&) { p.AddComponent<CanvasGroup>().blocksRaycasts = false; }, true},
+         [](GameObject& p, GameObject&, Button&) {
+             p.AddComponent<CanvasGroup>().blocksRaycasts = false;
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -53,15 +53,17 @@ TEST(PrivatePositionTest, EveryPositionExactly) {
 
 TEST(PrivatePositionTest, HighestPositionByBalance) {
     const std::pair<float, int> cases[] = {
-        {0.0f, 1},          {500.0f, 1},         {500.01f, 2},      {1000.0f, 2},      {1001.0f, 3},
-        {1500.5f, 4},       {2500.0f, 4},        {2501.0f, 5},      {3000.0f, 5},      {5000.0f, 5},
-        {5001.0f, 4},       {6000.0f, 4},        {10000.0f, 4},     {10001.0f, 5},     {20001.0f, 6},
-        {25001.0f, 7},      {40001.0f, 8},       {50001.0f, 9},     {80001.0f, 10},    {100001.0f, 11},
-        {200001.0f, 12},    {500001.0f, 13},     {1000001.0f, 14},  {2000001.0f, 15},  {3000001.0f, 16},
-        {5000001.0f, 17},   {8000001.0f, 18},    {10000001.0f, 19}, {50000004.0f, 20}, {100000000.0f, 20},
-        {100000008.0f, 21}, {-100.0f, 1},
+        {0.0f, 1},         {500.0f, 1},        {500.01f, 2},       {1000.0f, 2},
+        {1001.0f, 3},      {1500.5f, 4},       {2500.0f, 4},       {2501.0f, 5},
+        {3000.0f, 5},      {5000.0f, 5},       {5001.0f, 4},       {6000.0f, 4},
+        {10000.0f, 4},     {10001.0f, 5},      {20001.0f, 6},      {25001.0f, 7},
+        {40001.0f, 8},     {50001.0f, 9},      {80001.0f, 10},     {100001.0f, 11},
+        {200001.0f, 12},   {500001.0f, 13},    {1000001.0f, 14},   {2000001.0f, 15},
+        {3000001.0f, 16},  {5000001.0f, 17},   {8000001.0f, 18},   {10000001.0f, 19},
+        {50000004.0f, 20}, {100000000.0f, 20}, {100000008.0f, 21}, {-100.0f, 1},
     };
-    for (const auto& [balance, highest] : cases) EXPECT_EQ(HighestPrivatePosition(balance), highest) << balance;
+    for (const auto& [balance, highest] : cases)
+        EXPECT_EQ(HighestPrivatePosition(balance), highest) << balance;
 }
 
 class PrivatePanelTest : public ::testing::Test {
@@ -76,7 +78,9 @@ protected:
         startBtn->SetActive(false);
         panel->PrivteInfoObj = info;
         panel->StartPrivateBtn = startBtn;
-        auto text = [](const char* name) { return &GameObject::Create(name)->AddComponent<Text>(); };
+        auto text = [](const char* name) {
+            return &GameObject::Create(name)->AddComponent<Text>();
+        };
         panel->ModeText = text("ModeText");
         panel->BootamtText = text("BootamtText");
         panel->chaalLimitText = text("chaalLimitText");
@@ -156,7 +160,8 @@ TEST_F(PrivatePanelTest, SliderHeldWithinTheLimitEachFrame) {
 
 TEST_F(PrivatePanelTest, VariantSelectorCycles) {
     Open(3000.0f);
-    const std::pair<int, const char*> up[] = {{2, "Joker"}, {4, "Muflis"}, {5, "Hukam"}, {1, "Teen Patti"}};
+    const std::pair<int, const char*> up[] = {
+        {2, "Joker"}, {4, "Muflis"}, {5, "Hukam"}, {1, "Teen Patti"}};
     for (const auto& [mode, name] : up) {
         EXPECT_TRUE(panel->gameObject().SendMessage("ModeUp"));
         EXPECT_EQ(omni::Game_Mode, mode);
@@ -199,7 +204,8 @@ TEST_F(PrivatePanelTest, FollowingAFriendsPrivateRoom) {
     EXPECT_EQ(omni::p_BootAmount, 500000.0f);
     EXPECT_EQ(omni::p_MaxBootDouble, 64000000.0f);
     EXPECT_EQ(omni::p_BootLimit, 1020400000.0f);
-    EXPECT_TRUE(panel->gameObject().SendMessage("FriendRqPStart", 99));  // not a position: last amounts stay
+    EXPECT_TRUE(panel->gameObject().SendMessage("FriendRqPStart",
+                                                99));  // not a position: last amounts stay
     EXPECT_EQ(omni::p_BootAmount, 500000.0f);
     EXPECT_EQ(omni::p_BootLimit, 1020400000.0f);
 
@@ -208,9 +214,12 @@ TEST_F(PrivatePanelTest, FollowingAFriendsPrivateRoom) {
         float tchips, guestChips, position;
         bool refused;
     } cases[] = {
-        {false, 299.0f, 0.0f, 8, true},      {false, 300.0f, 0.0f, 8, false},
-        {true, 50.0f, 1000000.0f, 5, true},  {true, 1000000.0f, 5.0f, 2, true},
-        {true, 10.0f, 10.0f, 2, false},      {false, 9.0f, 0.0f, 0, true},  // no position: the last boot (10)
+        {false, 299.0f, 0.0f, 8, true},
+        {false, 300.0f, 0.0f, 8, false},
+        {true, 50.0f, 1000000.0f, 5, true},
+        {true, 1000000.0f, 5.0f, 2, true},
+        {true, 10.0f, 10.0f, 2, false},
+        {false, 9.0f, 0.0f, 0, true},  // no position: the last boot (10)
     };
     for (const auto& c : cases) {
         omni::playAsGuest = c.guest;

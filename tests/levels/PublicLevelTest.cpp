@@ -74,7 +74,8 @@ protected:
     GameObject* PanelWithTexts(const std::string& name, int count) {
         auto* panel = GameObject::Create(name);
         auto* holder = GameObject::Create("texts", panel);
-        for (int i = 0; i < count; ++i) GameObject::Create("t" + std::to_string(i), holder)->AddComponent<Text>();
+        for (int i = 0; i < count; ++i)
+            GameObject::Create("t" + std::to_string(i), holder)->AddComponent<Text>();
         return panel;
     }
     static std::string TextOf(GameObject* panel, size_t i) {
@@ -137,13 +138,14 @@ TEST_F(LevelComponentTest, FriendsLevelAndEntryCheck) {
         {true, 50.0f, 1000000.0f, 2, true},  // "Tchips" is tested for guests too
         {true, 1000000.0f, 50.0f, 2, true},
         {true, 100.0f, 100.0f, 2, false},
-        {false, 0.0f, 0.0f, 10, false},      // no level: least balance 0
+        {false, 0.0f, 0.0f, 10, false},  // no level: least balance 0
     };
     for (const auto& c : cases) {
         omni::playAsGuest = c.guest;
         PlayerPrefs::SetFloat(keys::kTchips, c.tchips);
         PlayerPrefs::SetFloat(keys::kGuestChips, c.guestChips);
-        EXPECT_EQ(info.chkCashInfo(c.level), c.refused) << c.guest << " " << c.tchips << " " << c.level;
+        EXPECT_EQ(info.chkCashInfo(c.level), c.refused)
+            << c.guest << " " << c.tchips << " " << c.level;
     }
 }
 
@@ -180,7 +182,8 @@ TEST_F(LevelComponentTest, RoomInfoPanelShowsTheTablesAmounts) {
     EXPECT_EQ(TextOf(panel, 7), "$ 2.05Bn");
     EXPECT_EQ(tell->child(0)->GetComponent<Text>()->text, "Muflis");
 
-    const std::pair<int, const char*> names[] = {{1, "Regular"}, {2, "Joker"}, {4, "Muflis"}, {5, "Hukam"}};
+    const std::pair<int, const char*> names[] = {
+        {1, "Regular"}, {2, "Joker"}, {4, "Muflis"}, {5, "Hukam"}};
     for (const auto& [mode, name] : names) EXPECT_EQ(ModeName(mode), name);
 
     EXPECT_TRUE(obj->SendMessage("OkBtn"));

@@ -1,6 +1,5 @@
 // Boot of the menu scene: first-run grants, the splash, the entry choice and guest entry.
 #include "MenuSceneFixture.h"
-
 #include "menus/MainMenuScript.h"
 #include "platform/engine/Image.h"
 #include "profile/ProfileKeys.h"
@@ -58,8 +57,8 @@ TEST_F(MenuScene, SplashRingStopsFullAndDotsCycle) {
         labels.push_back(TextOf("LoadingDots"));
         host_.RunFor(0.3);
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"Loading.", "Loading..", "Loading...", "Loading....", "Loading",
-                                                 "Loading."}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Loading.", "Loading..", "Loading...",
+                                                "Loading....", "Loading", "Loading."}));
     auto* ring = Obj("circularSilder")->GetComponent<engine::Image>();
     EXPECT_NEAR(ring->fillAmount, 0.18f, 0.02f);
 
@@ -90,7 +89,8 @@ TEST_F(MenuScene, GuestNameComesFromTwoDraws) {
         int first, second;
         const char* name;
     };
-    for (const Case c : {Case{1, 10, "Guest110"}, Case{4999, 998, "Guest4999998"}, Case{372, 45, "Guest37245"}}) {
+    for (const Case c :
+         {Case{1, 10, "Guest110"}, Case{4999, 998, "Guest4999998"}, Case{372, 45, "Guest37245"}}) {
         auto& script = host_.Script();
         script.Push({c.first, c.second});
         EXPECT_EQ(MainMenuScript::RandomName(), c.name);

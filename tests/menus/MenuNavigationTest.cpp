@@ -1,9 +1,8 @@
 // Ways in and out of the menu: the offline table and back, the won/lost message, the back
 // key, the quit dialog, and the connection error panel's retry then offline mode.
-#include "MenuSceneFixture.h"
-
 #include <vector>
 
+#include "MenuSceneFixture.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Settings.h"
@@ -16,7 +15,9 @@ namespace {
 using engine::PlayerPrefs;
 using engine::SceneManager;
 
-std::string ActiveScene() { return SceneManager::GetActiveScene().name(); }
+std::string ActiveScene() {
+    return SceneManager::GetActiveScene().name();
+}
 
 TEST_F(MenuScene, PlayWithComputerLoadsTheOfflineTableAfterFourSeconds) {
     EnterAsGuest();
@@ -55,7 +56,8 @@ TEST_F(MenuScene, HomeFromTheOfflineTableShowsWhatWasLost) {
     ASSERT_TRUE(host_.Press("PlayComputerBtn"));
     ASSERT_TRUE(host_.RunUntil([] { return ActiveScene() == "OfflineScene"; }, 5.0));
     // Play one turn of a round: pack at the first chance.
-    ASSERT_TRUE(host_.RunUntil([&] { return Showing("BackInput_Obj"); }, 60.0)) << "the user's turn never came";
+    ASSERT_TRUE(host_.RunUntil([&] { return Showing("BackInput_Obj"); }, 60.0))
+        << "the user's turn never came";
     EXPECT_EQ(omni::AichipsWL, 100000.0f) << "the offline seat notes the balance it starts with";
     ASSERT_TRUE(host_.Press("Pack_btnObj"));
     host_.RunFor(2.0);
@@ -137,7 +139,8 @@ protected:
     void SetUp() override {
         MenuScene::SetUp();
         EnterAsGuest();
-        subscription_ = NetworkManeger::OnShowAdsCall.Subscribe([this](int code) { ads_.push_back(code); });
+        subscription_ =
+            NetworkManeger::OnShowAdsCall.Subscribe([this](int code) { ads_.push_back(code); });
     }
     void Back() {
         host_.PressBack();
@@ -155,7 +158,8 @@ TEST_F(MenuBackKey, ClosesOnePanelPerPressInOrderThenAsksToQuit) {
     SendToMenu("ShowChipsError");
     ASSERT_TRUE(host_.Press("Btn3DAnimation"));
     host_.RunFor(0.3);
-    const std::vector<const char*> order = {"SelectCharView", "SettingObj", "WonMsgObj", "ChipsErrorObj"};
+    const std::vector<const char*> order = {"SelectCharView", "SettingObj", "WonMsgObj",
+                                            "ChipsErrorObj"};
     for (size_t i = 0; i < order.size(); ++i) {
         SCOPED_TRACE(order[i]);
         EXPECT_TRUE(Showing(order[i]));
@@ -208,7 +212,8 @@ TEST_F(MenuBackKey, DoesNothingOverTheErrorPanelOrOffTheMenu) {
 void ExpectOfflineMenu(MenuScene& t) {
     EXPECT_FALSE(t.Showing("ErrorMsgUi"));
     EXPECT_TRUE(t.Showing("MenuObj"));
-    for (const char* cover : {"PlayNowOff", "JokerOff", "MuflisOff", "HukamOff", "PrivateOff", "OfflineTextObj"})
+    for (const char* cover :
+         {"PlayNowOff", "JokerOff", "MuflisOff", "HukamOff", "PrivateOff", "OfflineTextObj"})
         EXPECT_TRUE(t.Showing(cover)) << cover;
     EXPECT_FALSE(t.Showing("PlayerObj"));
     EXPECT_FALSE(t.Showing("GameLodingObj"));

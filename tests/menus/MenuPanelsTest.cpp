@@ -1,7 +1,6 @@
 // The menu's buttons and panels: mode buttons and their balance check, the private table
 // panel, the 2D/3D view choice, invite and share for guests.
 #include "MenuSceneFixture.h"
-
 #include "menus/PrivateRoomInfo.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Slider.h"
@@ -46,7 +45,8 @@ TEST_F(MenuScene, ModeButtonsCheckTheBalanceInUse) {
             EXPECT_EQ(omni::private_GameMode, 3);
             EXPECT_EQ(link_->connects, connects);
             EXPECT_TRUE(Showing("ChipsErrorObj"));
-            EXPECT_EQ(TextOf("ChipsErrorTxt"), "Not have enough chips join room\nBuy more chips from store");
+            EXPECT_EQ(TextOf("ChipsErrorTxt"),
+                      "Not have enough chips join room\nBuy more chips from store");
             ASSERT_TRUE(host_.Press("CancelErrBtn"));
             host_.RunFor(0.3);
         }
@@ -118,7 +118,9 @@ TEST_F(MenuScene, PrivateTableStartAsksTheConnectionObject) {
 
 TEST_F(MenuScene, ViewButtonsSwitchTheViewAndTheCharacterLabel) {
     EnterAsGuest();
-    auto animOn = [&](const char* name) { return Obj(name)->GetComponent<engine::Animator>()->enabled(); };
+    auto animOn = [&](const char* name) {
+        return Obj(name)->GetComponent<engine::Animator>()->enabled();
+    };
     EXPECT_EQ(TextOf("ViewModeTxt"), "2D");
     EXPECT_FALSE(Showing("CharacterText"));
     EXPECT_TRUE(animOn("Btn2DAnimation"));

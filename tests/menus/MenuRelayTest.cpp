@@ -1,10 +1,9 @@
 // The menu's connection object against a real relay: the guest entry reaches the lobby, and
 // a relay that is not there ends in the connection error panel at once.
-#include "MenuSceneFixture.h"
-
 #include <chrono>
 #include <thread>
 
+#include "MenuSceneFixture.h"
 #include "platform/engine/Settings.h"
 #include "platform/net/Client.h"
 #include "server/relay/RelayServer.h"
@@ -34,7 +33,9 @@ public:
         }
         return false;
     }
-    void UsePort(int port) { engine::Settings::Current().Override("relay.port", std::to_string(port)); }
+    void UsePort(int port) {
+        engine::Settings::Current().Override("relay.port", std::to_string(port));
+    }
 
     std::unique_ptr<net::Client> client_;
 };
@@ -49,7 +50,8 @@ TEST_F(MenuWithRelay, GuestEntryReachesTheLobby) {
     UsePort(relay.port());
 
     EnterAsGuest();
-    ASSERT_TRUE(RunUntilReal([] { return omni::pun_connected; }, 5.0)) << "the lobby was not joined";
+    ASSERT_TRUE(RunUntilReal([] { return omni::pun_connected; }, 5.0))
+        << "the lobby was not joined";
     EXPECT_TRUE(client_->InsideLobby());
     EXPECT_EQ(client_->LobbyName(), "FriendsLobby");
     EXPECT_FALSE(omni::isNotConnected);
@@ -80,7 +82,8 @@ TEST_F(MenuWithRelay, AbsentRelayShowsTheErrorPanelBeforeTheWaitEnds) {
     EnterAsGuest();
     const double entered = host_.engine().gameTime();
     ASSERT_TRUE(RunUntilReal([&] { return Showing("ErrorMsgUi"); }, 3.0));
-    EXPECT_LT(host_.engine().gameTime() - entered, 5.0) << "the refused connection is reported, not waited out";
+    EXPECT_LT(host_.engine().gameTime() - entered, 5.0)
+        << "the refused connection is reported, not waited out";
     EXPECT_FALSE(omni::pun_connected);
 }
 

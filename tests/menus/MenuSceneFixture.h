@@ -110,7 +110,9 @@ public:
         return t ? t->text : "<no text " + name + ">";
     }
     static float Pref(const char* key) { return engine::PlayerPrefs::GetFloat(key); }
-    static void SendToMenu(const char* op, const engine::Value& arg = {}) { Obj("MainMenuObj")->SendMessage(op, arg); }
+    static void SendToMenu(const char* op, const engine::Value& arg = {}) {
+        Obj("MainMenuObj")->SendMessage(op, arg);
+    }
 
     engine::TestHost host_;
     std::shared_ptr<FakeWeb> web_ = std::make_shared<FakeWeb>();

@@ -1,6 +1,5 @@
 // Sound switch, store grants under the chip ceiling, and the level display.
 #include "MenuSceneFixture.h"
-
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Image.h"
 #include "profile/AmountText.h"
@@ -97,9 +96,11 @@ TEST_P(StoreGrant, AddsToTheBalanceInUseAndTheOfflineBalance) {
     }
 
     EXPECT_EQ(Pref(c.guest ? keys::kGuestChips : keys::kTchips), c.expectBalance);
-    EXPECT_EQ(Pref(c.guest ? keys::kTchips : keys::kGuestChips), 42.0f) << "the other balance is untouched";
+    EXPECT_EQ(Pref(c.guest ? keys::kTchips : keys::kGuestChips), 42.0f)
+        << "the other balance is untouched";
     EXPECT_EQ(Pref(keys::kAiCash), c.expectAiCash);
-    const std::string expected = c.expectBalance != c.balance ? "$ " + AmountText(c.expectBalance) : before;
+    const std::string expected =
+        c.expectBalance != c.balance ? "$ " + AmountText(c.expectBalance) : before;
     EXPECT_EQ(TextOf("MenuChipTxt"), expected);
 }
 

@@ -2,12 +2,12 @@
 // bound that keeps the window from freezing when a host never answers.
 #include <gtest/gtest.h>
 #include <httplib.h>
-
-#include <chrono>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "platform/web/HttpWebClient.h"
 
@@ -51,8 +51,11 @@ TEST(ParseHttpUrl, Cases) {
 class LocalServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        server_.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello world", "text/plain"); });
-        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        server_.Get("/", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello world", "text/plain");
+        });
+        server_.Get("/missing",
+                    [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
         port_ = server_.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -62,7 +65,9 @@ protected:
         server_.stop();
         thread_.join();
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
     httplib::Server server_;
     int port_ = 0;
@@ -114,7 +119,8 @@ TEST(HttpWebClient, SilentHostIsBoundedByTheTimeout) {
     HttpWebClient client;
     const auto start = std::chrono::steady_clock::now();
     const WebReply r = client.Get({url, 1.0, 0});
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ::close(fd);
     EXPECT_FALSE(r.ok);
     EXPECT_LT(took, 2.0);

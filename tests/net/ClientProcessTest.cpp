@@ -1,10 +1,8 @@
 // Game clients against teenpatti-server running as a separate process.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,15 +13,15 @@
 namespace tp::test {
 namespace {
 
-
 TEST(NetClientChildServer, TwoClientsPlayThroughASeparateServerProcess) {
     int port = FreePort();
     pid_t pid = fork();
     if (pid == 0) {
         std::string p = std::to_string(port), w = std::to_string(FreePort());
         std::string data = ::testing::TempDir() + "net-child-data";
-        execl(TP_SERVER_BIN, TP_SERVER_BIN, "--relay-port", p.c_str(), "--web-port", w.c_str(), "--host", "127.0.0.1",
-              "--data-dir", data.c_str(), "--quiet", static_cast<char*>(nullptr));
+        execl(TP_SERVER_BIN, TP_SERVER_BIN, "--relay-port", p.c_str(), "--web-port", w.c_str(),
+              "--host", "127.0.0.1", "--data-dir", data.c_str(), "--quiet",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     ASSERT_GT(pid, 0);
@@ -48,8 +46,8 @@ TEST(NetClientChildServer, TwoClientsPlayThroughASeparateServerProcess) {
         b.MakeTable();
         ASSERT_TRUE(a.log.Wait("PlayerEntered:2:b"));
         a.Run([](Client&) {
-            GameObject::Find("table")->GetComponent<NetworkView>()->RPC("ReceivedMsg", RpcTarget::Others, PlayerRef{1},
-                                                                         std::string("hello"));
+            GameObject::Find("table")->GetComponent<NetworkView>()->RPC(
+                "ReceivedMsg", RpcTarget::Others, PlayerRef{1}, std::string("hello"));
             return 0;
         });
         EXPECT_TRUE(b.log.Wait("rpc @4 ReceivedMsg(p1,hello) from 1"));

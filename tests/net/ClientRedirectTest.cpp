@@ -52,7 +52,8 @@ TEST(NetClientMultiNode, JoinsOnAnotherNodeFollowTheRedirect) {
         EXPECT_EQ(random.log.All("JoinedLobby").size(), 1u);
         ASSERT_TRUE(host.log.Wait("PlayerEntered:3:random"));
         host.Run([](Client&) {
-            GameObject::Find("table")->GetComponent<NetworkView>()->RPC("chaal_done", RpcTarget::Others, 3.0f);
+            GameObject::Find("table")->GetComponent<NetworkView>()->RPC("chaal_done",
+                                                                        RpcTarget::Others, 3.0f);
             return 0;
         });
         EXPECT_TRUE(random.log.Wait("rpc @4 chaal_done(3) from 1"));

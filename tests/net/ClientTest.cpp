@@ -39,7 +39,9 @@ protected:
         auto& g = Add(nick);
         EXPECT_TRUE(g.ConnectTo(server_->port()));
         bool first = clients_.size() == 1;
-        g.Run([&](Client& c) { return first ? c.CreateRoom("t", Public("Simple11")) : c.JoinRoom("t"); });
+        g.Run([&](Client& c) {
+            return first ? c.CreateRoom("t", Public("Simple11")) : c.JoinRoom("t");
+        });
         EXPECT_TRUE(g.log.Wait("JoinedRoom"));
         g.MakeTable();
         return g;
@@ -71,7 +73,8 @@ TEST_F(NetClient, LobbyListRandomJoinAndPlayers) {
     ASSERT_TRUE(b.log.Wait("JoinedRoom"));
     std::string name = b.Run([](Client& c) { return c.CurrentRoom()->name; });
     EXPECT_FALSE(name.empty());
-    EXPECT_TRUE(b.Run([](Client& c) { return c.IsMasterClient() && c.LocalActorId() == 1 && !c.InsideLobby(); }));
+    EXPECT_TRUE(b.Run(
+        [](Client& c) { return c.IsMasterClient() && c.LocalActorId() == 1 && !c.InsideLobby(); }));
 
     // The lobby member hears of the room, with the lobby-visible properties only.
     std::string list;
@@ -89,10 +92,16 @@ TEST_F(NetClient, LobbyListRandomJoinAndPlayers) {
     EXPECT_EQ(players[1].actorId, 2);
     EXPECT_TRUE(players[1].isLocal);
     EXPECT_EQ(a.Run([](Client& c) { return c.PlayerListOthers().size(); }), 1u);
-    EXPECT_EQ(a.Run([](Client& c) { return std::get<int>(c.CurrentRoom()->customProperties.at("hidden")); }), 3);
+    EXPECT_EQ(a.Run([](Client& c) {
+        return std::get<int>(c.CurrentRoom()->customProperties.at("hidden"));
+    }),
+              3);
 
     // Nick names set in the room reach the others.
-    a.Run([](Client& c) { c.SetNickName("annie"); return 0; });
+    a.Run([](Client& c) {
+        c.SetNickName("annie");
+        return 0;
+    });
     ASSERT_TRUE(b.log.Wait("PlayerChanged:2:annie"));
 }
 
@@ -117,7 +126,8 @@ TEST_F(NetClient, RemoteCallTargetsAndTypedArguments) {
     // not in the room arrives as none.
     b.Run([](Client&) {
         auto* view = GameObject::Find("table")->GetComponent<NetworkView>();
-        view->RPC("Typed", RpcTarget::Others, PlayerRef{3}, -7, 2.5f, std::string("list-text=="), true);
+        view->RPC("Typed", RpcTarget::Others, PlayerRef{3}, -7, 2.5f, std::string("list-text=="),
+                  true);
         view->RPC("player_Pack", RpcTarget::Others, PlayerRef{42});
         return 0;
     });
@@ -128,13 +138,15 @@ TEST_F(NetClient, RemoteCallTargetsAndTypedArguments) {
     // Through the server: every client, the sender included but not at once, in one order.
     bool ranEarly = a.Run([&](Client&) {
         auto* view = GameObject::Find("table")->GetComponent<NetworkView>();
-        for (int i = 0; i < 5; ++i) view->RPC("Check_turn", RpcTarget::AllViaServer, PlayerRef{2}, i);
+        for (int i = 0; i < 5; ++i)
+            view->RPC("Check_turn", RpcTarget::AllViaServer, PlayerRef{2}, i);
         return a.log.Has("rpc @4 Check_turn");
     });
     EXPECT_FALSE(ranEarly);
     c.Run([](Client&) {
         auto* view = GameObject::Find("table")->GetComponent<NetworkView>();
-        for (int i = 10; i < 15; ++i) view->RPC("Check_turn", RpcTarget::AllViaServer, PlayerRef{1}, i);
+        for (int i = 10; i < 15; ++i)
+            view->RPC("Check_turn", RpcTarget::AllViaServer, PlayerRef{1}, i);
         return 0;
     });
     for (auto* g : {&a, &b, &c}) {
@@ -163,7 +175,8 @@ TEST_F(NetClient, NetworkedObjectsAcrossJoinsAndLeaves) {
         return seats.size() == 1 && !seats[0]->GetComponent<NetworkView>()->IsMine();
     }));
     b.Run([](Client&) {
-        GameObject::FindWithTag("p2")->GetComponent<NetworkView>()->RPC("CallbackForRecevie", RpcTarget::Others);
+        GameObject::FindWithTag("p2")->GetComponent<NetworkView>()->RPC("CallbackForRecevie",
+                                                                        RpcTarget::Others);
         return 0;
     });
     EXPECT_TRUE(a.log.Wait("rpc @1001 CallbackForRecevie() from 2"));
@@ -183,9 +196,11 @@ TEST_F(NetClient, NetworkedObjectsAcrossJoinsAndLeaves) {
     for (auto* g : {&b, &c}) {
         ASSERT_TRUE(g->log.Wait("MasterSwitched:2"));
         ASSERT_TRUE(g->log.Wait("PlayerLeft:1"));
-        EXPECT_TRUE(g->WaitUntil([](Client&) { return GameObject::FindGameObjectsWithTag("p2").empty(); }));
+        EXPECT_TRUE(
+            g->WaitUntil([](Client&) { return GameObject::FindGameObjectsWithTag("p2").empty(); }));
     }
-    EXPECT_TRUE(a.WaitUntil([](Client&) { return GameObject::FindGameObjectsWithTag("p2").empty(); }));
+    EXPECT_TRUE(
+        a.WaitUntil([](Client&) { return GameObject::FindGameObjectsWithTag("p2").empty(); }));
     EXPECT_TRUE(b.Run([](Client& cl) { return cl.IsMasterClient(); }));
 }
 
@@ -194,14 +209,18 @@ TEST_F(NetClient, MasterHandOverOnlyByTheMaster) {
     auto& b = Seated();
     ASSERT_TRUE(a.log.Wait("PlayerEntered:2"));
     EXPECT_FALSE(b.Run([](Client& c) { return c.SetMasterClient(2); }));
-    EXPECT_TRUE(b.log.Wait("OperationFailed:" + std::to_string(static_cast<int>(Operation::SetMasterClient)) + ":not master"));
+    EXPECT_TRUE(b.log.Wait(
+        "OperationFailed:" + std::to_string(static_cast<int>(Operation::SetMasterClient)) +
+        ":not master"));
     EXPECT_TRUE(a.Run([](Client& c) { return c.SetMasterClient(2); }));
     ASSERT_TRUE(a.log.Wait("MasterSwitched:2"));
     ASSERT_TRUE(b.log.Wait("MasterSwitched:2"));
     EXPECT_TRUE(b.Run([](Client& c) { return c.IsMasterClient(); }));
     // The scene view belongs to the master.
-    EXPECT_TRUE(b.Run([](Client&) { return GameObject::Find("table")->GetComponent<NetworkView>()->IsMine(); }));
-    EXPECT_FALSE(a.Run([](Client&) { return GameObject::Find("table")->GetComponent<NetworkView>()->IsMine(); }));
+    EXPECT_TRUE(b.Run(
+        [](Client&) { return GameObject::Find("table")->GetComponent<NetworkView>()->IsMine(); }));
+    EXPECT_FALSE(a.Run(
+        [](Client&) { return GameObject::Find("table")->GetComponent<NetworkView>()->IsMine(); }));
 }
 
 TEST_F(NetClient, SwitchingTablesJoinsOnceBackOnTheMasterSide) {
@@ -244,7 +263,8 @@ TEST_F(NetClient, OperationsInTheWrongStateAnswerWithFailureCallbacks) {
     EXPECT_TRUE(g.log.Wait(failed(Operation::SetMasterClient, "wrong state")));
     g.MakeTable();
     EXPECT_FALSE(g.Run([](Client&) {
-        return GameObject::Find("table")->GetComponent<NetworkView>()->RPC("chaal_done", RpcTarget::All, 1.0f);
+        return GameObject::Find("table")->GetComponent<NetworkView>()->RPC("chaal_done",
+                                                                           RpcTarget::All, 1.0f);
     }));
     EXPECT_TRUE(g.log.Wait(failed(Operation::RemoteCall, "wrong state")));
     EXPECT_FALSE(g.log.Has("rpc"));
@@ -274,7 +294,8 @@ TEST_F(NetClient, CallsForAViewNotYetRegisteredWaitForIt) {
     ASSERT_TRUE(b.log.Wait("JoinedRoom"));
     ASSERT_TRUE(a.log.Wait("PlayerEntered:2"));
     a.Run([](Client&) {
-        GameObject::Find("table")->GetComponent<NetworkView>()->RPC("chaal_done", RpcTarget::Others, 7.0f);
+        GameObject::Find("table")->GetComponent<NetworkView>()->RPC("chaal_done", RpcTarget::Others,
+                                                                    7.0f);
         return 0;
     });
     EXPECT_FALSE(b.log.Wait("rpc", 0.3));

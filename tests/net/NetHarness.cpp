@@ -9,20 +9,26 @@ std::string Describe(const tp::engine::Value& v) {
     std::visit(
         [&](const auto& x) {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::monostate>) o << "none";
+            if constexpr (std::is_same_v<T, std::monostate>)
+                o << "none";
             else if constexpr (std::is_same_v<T, PlayerRef>) {
-                if (x.IsNone()) o << "none";
-                else o << "p" << x.actorId;
-            }
-            else if constexpr (std::is_same_v<T, bool>) o << (x ? "true" : "false");
-            else o << x;
+                if (x.IsNone())
+                    o << "none";
+                else
+                    o << "p" << x.actorId;
+            } else if constexpr (std::is_same_v<T, bool>)
+                o << (x ? "true" : "false");
+            else
+                o << x;
         },
         v);
     return o.str();
 }
 
 namespace {
-std::string From() { return " from " + std::to_string(Client::CurrentSender()); }
+std::string From() {
+    return " from " + std::to_string(Client::CurrentSender());
+}
 }  // namespace
 
 void Receiver::BindOperations(tp::engine::OpTable<Receiver>& ops) {
@@ -39,19 +45,26 @@ std::string Where(Receiver& r) {
     return "@" + std::to_string(v ? v->viewId() : 0) + " ";
 }
 
-void Receiver::chaal_done(float amount) { log->Add("rpc " + Where(*this) + "chaal_done(" + Describe(amount) + ")" + From()); }
-void Receiver::player_Pack(PlayerRef p) { log->Add("rpc " + Where(*this) + "player_Pack(" + Describe(p) + ")" + From()); }
+void Receiver::chaal_done(float amount) {
+    log->Add("rpc " + Where(*this) + "chaal_done(" + Describe(amount) + ")" + From());
+}
+void Receiver::player_Pack(PlayerRef p) {
+    log->Add("rpc " + Where(*this) + "player_Pack(" + Describe(p) + ")" + From());
+}
 void Receiver::Check_turn(PlayerRef p, int index) {
-    log->Add("rpc " + Where(*this) + "Check_turn(" + Describe(p) + "," + std::to_string(index) + ")" + From());
+    log->Add("rpc " + Where(*this) + "Check_turn(" + Describe(p) + "," + std::to_string(index) +
+             ")" + From());
 }
 void Receiver::ReceivedMsg(PlayerRef p, std::string text) {
     log->Add("rpc " + Where(*this) + "ReceivedMsg(" + Describe(p) + "," + text + ")" + From());
 }
 void Receiver::Typed(PlayerRef p, int i, float f, std::string s, bool b) {
-    log->Add("rpc " + Where(*this) + "Typed(" + Describe(p) + "," + Describe(i) + "," + Describe(f) + "," + s + "," +
-             Describe(b) + ")" + From());
+    log->Add("rpc " + Where(*this) + "Typed(" + Describe(p) + "," + Describe(i) + "," +
+             Describe(f) + "," + s + "," + Describe(b) + ")" + From());
 }
-void Receiver::CallbackForRecevie() { log->Add("rpc " + Where(*this) + "CallbackForRecevie()" + From()); }
+void Receiver::CallbackForRecevie() {
+    log->Add("rpc " + Where(*this) + "CallbackForRecevie()" + From());
+}
 
 void Recorder::OnRoomListUpdate(const std::vector<RoomInfo>& rooms) {
     std::string s = "RoomList:";
@@ -86,8 +99,8 @@ void GameClient::Main(std::string nick) {
         o->SetTag("p2");
         o->AddComponent<NetworkView>();
         o->AddComponent<Receiver>().log = logp;
-        logp->Add("built Player " + std::to_string(o->GetComponent<NetworkView>()->viewId()) + " owner " +
-                  std::to_string(o->GetComponent<NetworkView>()->ownerActorId()));
+        logp->Add("built Player " + std::to_string(o->GetComponent<NetworkView>()->viewId()) +
+                  " owner " + std::to_string(o->GetComponent<NetworkView>()->ownerActorId()));
         return o;
     });
     ready_.set_value();

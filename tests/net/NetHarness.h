@@ -16,12 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "../support/ThreadTasks.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/net/Client.h"
 #include "platform/net/NetworkView.h"
-#include "../support/ThreadTasks.h"
 
 namespace tp::test {
 
@@ -105,19 +105,34 @@ public:
     void OnRoomListUpdate(const std::vector<RoomInfo>& rooms) override;
     void OnCreatedRoom() override { log_.Add("CreatedRoom"); }
     void OnJoinedRoom() override { log_.Add("JoinedRoom"); }
-    void OnCreateRoomFailed(FailureCode c, const std::string&) override { log_.Add(std::string("CreateRoomFailed:") + FailureCodeName(c)); }
-    void OnJoinRoomFailed(FailureCode c, const std::string&) override { log_.Add(std::string("JoinRoomFailed:") + FailureCodeName(c)); }
-    void OnJoinRandomFailed(FailureCode c, const std::string&) override { log_.Add(std::string("JoinRandomFailed:") + FailureCodeName(c)); }
+    void OnCreateRoomFailed(FailureCode c, const std::string&) override {
+        log_.Add(std::string("CreateRoomFailed:") + FailureCodeName(c));
+    }
+    void OnJoinRoomFailed(FailureCode c, const std::string&) override {
+        log_.Add(std::string("JoinRoomFailed:") + FailureCodeName(c));
+    }
+    void OnJoinRandomFailed(FailureCode c, const std::string&) override {
+        log_.Add(std::string("JoinRandomFailed:") + FailureCodeName(c));
+    }
     void OnLeftRoom() override { log_.Add("LeftRoom"); }
-    void OnPlayerEnteredRoom(const Player& p) override { log_.Add("PlayerEntered:" + std::to_string(p.actorId) + ":" + p.nickName); }
-    void OnPlayerLeftRoom(const Player& p) override { log_.Add("PlayerLeft:" + std::to_string(p.actorId)); }
-    void OnPlayerPropertiesUpdate(const Player& p) override { log_.Add("PlayerChanged:" + std::to_string(p.actorId) + ":" + p.nickName); }
-    void OnMasterClientSwitched(const Player& p) override { log_.Add("MasterSwitched:" + std::to_string(p.actorId)); }
+    void OnPlayerEnteredRoom(const Player& p) override {
+        log_.Add("PlayerEntered:" + std::to_string(p.actorId) + ":" + p.nickName);
+    }
+    void OnPlayerLeftRoom(const Player& p) override {
+        log_.Add("PlayerLeft:" + std::to_string(p.actorId));
+    }
+    void OnPlayerPropertiesUpdate(const Player& p) override {
+        log_.Add("PlayerChanged:" + std::to_string(p.actorId) + ":" + p.nickName);
+    }
+    void OnMasterClientSwitched(const Player& p) override {
+        log_.Add("MasterSwitched:" + std::to_string(p.actorId));
+    }
     void OnDisconnected(DisconnectCause c, const std::string& reason) override {
         log_.Add(std::string("Disconnected:") + DisconnectCauseName(c) + ":" + reason);
     }
     void OnOperationFailed(Operation op, FailureCode c, const std::string&) override {
-        log_.Add("OperationFailed:" + std::to_string(static_cast<int>(op)) + ":" + FailureCodeName(c));
+        log_.Add("OperationFailed:" + std::to_string(static_cast<int>(op)) + ":" +
+                 FailureCodeName(c));
     }
 
 private:

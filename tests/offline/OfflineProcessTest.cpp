@@ -1,9 +1,8 @@
 // The game binary as a child process: the headless offline run prints one line and the same
 // seed gives the same game; and a child killed with SIGKILL at random moments never loses or
 // doubles a chip: "AiCash" always holds the chips the table held last.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -33,7 +32,8 @@ struct Child {
 // Runs the game with args; kills it with SIGKILL after killAfterMs when that is >= 0,
 // counted from the start, or from its first output when fromFirstOutput is set (so a slow
 // start on a busy machine still gets killed in play).
-Child RunGame(const std::vector<std::string>& args, int killAfterMs = -1, bool fromFirstOutput = false) {
+Child RunGame(const std::vector<std::string>& args, int killAfterMs = -1,
+              bool fromFirstOutput = false) {
     int pipeFd[2];
     if (pipe(pipeFd) != 0) return {};
     const pid_t pid = fork();
@@ -65,7 +65,9 @@ Child RunGame(const std::vector<std::string>& args, int killAfterMs = -1, bool f
             deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(killAfterMs);
         }
         if (killAfterMs >= 0 && armed && !killed) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
             if (left <= 0) {
                 kill(pid, SIGKILL);
                 killed = true;
@@ -87,7 +89,8 @@ Child RunGame(const std::vector<std::string>& args, int killAfterMs = -1, bool f
 }
 
 fs::path FreshDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("tp_offline_" + name + "_" + std::to_string(getpid()));
+    fs::path dir =
+        fs::temp_directory_path() / ("tp_offline_" + name + "_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -100,8 +103,10 @@ float StoredCash(const fs::path& dir) {
 }
 
 std::vector<std::string> BotArgs(const fs::path& dir, int rounds, int seed) {
-    return {"--headless", "--offline", "--bot", "--fast", "--rounds", std::to_string(rounds),
-            "--seed", std::to_string(seed), "--data-dir", dir.string()};
+    return {"--headless", "--offline",          "--bot",
+            "--fast",     "--rounds",           std::to_string(rounds),
+            "--seed",     std::to_string(seed), "--data-dir",
+            dir.string()};
 }
 
 TEST(OfflineBinary, PrintsOneLineAndTheSameSeedPlaysTheSameGame) {
@@ -111,7 +116,8 @@ TEST(OfflineBinary, PrintsOneLineAndTheSameSeedPlaysTheSameGame) {
     ASSERT_EQ(first.status, 0);
     ASSERT_EQ(second.status, 0);
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(first.out, m, std::regex("rounds=12 wins=(\\d+) aicash=(\\d+)\n"))) << first.out;
+    ASSERT_TRUE(std::regex_match(first.out, m, std::regex("rounds=12 wins=(\\d+) aicash=(\\d+)\n")))
+        << first.out;
     EXPECT_EQ(first.out, second.out);
     EXPECT_FLOAT_EQ(StoredCash(a), std::stof(m[2].str()));
     // Another seed plays another game (the balances of two games rarely agree).
@@ -123,7 +129,8 @@ TEST(OfflineBinary, PrintsOneLineAndTheSameSeedPlaysTheSameGame) {
 
 TEST(OfflineBinary, RefusesWhatItCannotRunWithAClearStatus) {
     const fs::path dir = FreshDir("refuse");
-    EXPECT_NE(RunGame({"--headless", "--offline", "--data-dir", dir.string()}).status, 0) << "no one plays";
+    EXPECT_NE(RunGame({"--headless", "--offline", "--data-dir", dir.string()}).status, 0)
+        << "no one plays";
     EXPECT_NE(RunGame({"--headless", "--rounds", "x"}).status, 0);
     {
         tp::engine::SqlitePrefStore store((dir / "prefs.db").string());
@@ -185,13 +192,15 @@ TEST(OfflineBinary, ChipsSurviveSigkillAtRandomMoments) {
         const Trace t = ParseTrace(c.out);
         const float stored = StoredCash(dir);
         if (t.first >= 0) {
-            EXPECT_FLOAT_EQ(t.first, expected) << "run " << run << " did not start from the stored balance";
+            EXPECT_FLOAT_EQ(t.first, expected)
+                << "run " << run << " did not start from the stored balance";
         }
         if (t.committed < 0) {
             EXPECT_FLOAT_EQ(stored, expected) << "killed before the table sat down";
         } else if (t.pending >= 0) {
             EXPECT_TRUE(stored == t.committed || stored == t.pending)
-                << "run " << run << ": stored " << stored << ", table " << t.committed << " -> " << t.pending;
+                << "run " << run << ": stored " << stored << ", table " << t.committed << " -> "
+                << t.pending;
         } else {
             EXPECT_FLOAT_EQ(stored, t.committed) << "run " << run;
         }

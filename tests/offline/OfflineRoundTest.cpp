@@ -15,21 +15,23 @@ const std::string kNineHigh = "2C,6D,9S";
 
 TEST_F(OfflineTable, TurnsGoDownTheSeatsAndSkipPackedOnes) {
     Open(100000, {kHigh9, kPair3, kPairK, kHigh9});  // N = 3
-    AiPlays(1, 1);  // player 4 chaals blind
-    AiPlays(2, 4);  // player 3 sees a pair (weak) and packs
-    AiPlays(1, 1);  // player 2 chaals
-    AiPlays(1, 1);  // player 4
-    AiPlays(1, 1);  // player 2
+    AiPlays(1, 1);                                   // player 4 chaals blind
+    AiPlays(2, 4);                                   // player 3 sees a pair (weak) and packs
+    AiPlays(1, 1);                                   // player 2 chaals
+    AiPlays(1, 1);                                   // player 4
+    AiPlays(1, 1);                                   // player 2
     std::vector<int> order;
-    host.RunUntil([&] {
-        const int p = table().maxPlayer;
-        if (table().firstCall && (order.empty() || order.back() != p)) order.push_back(p);
-        if (Shown("BackInput_Obj")) {
-            host.Press("Chaal_btnObj");
-            order.push_back(-1);  // the user chaalled
-        }
-        return order.size() >= 9;
-    }, 80.0);
+    host.RunUntil(
+        [&] {
+            const int p = table().maxPlayer;
+            if (table().firstCall && (order.empty() || order.back() != p)) order.push_back(p);
+            if (Shown("BackInput_Obj")) {
+                host.Press("Chaal_btnObj");
+                order.push_back(-1);  // the user chaalled
+            }
+            return order.size() >= 9;
+        },
+        80.0);
     // Seat indices: 3 = player 4, 2 = player 3, 1 = player 2, 0 = the user.
     EXPECT_EQ(order, (std::vector<int>{3, 2, 1, 0, -1, 3, 1, 0, -1}));
     EXPECT_TRUE(ai(3)->isIpack);
@@ -97,7 +99,8 @@ TEST_P(ShowTie, IsWonByThePlayerWhoDidNotAsk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShowTie,
-                         ::testing::Values(ShowCase{"ComputerAsks", false, 3000, 100000 - 750 + 3000},
+                         ::testing::Values(ShowCase{"ComputerAsks", false, 3000,
+                                                    100000 - 750 + 3000},
                                            ShowCase{"UserAsks", true, 3750, 100000 - 750 - 750}),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -165,7 +168,7 @@ TEST_F(OfflineTable, ComputerPlayerThatNeverSeesNeverPacksOrShows) {
 
 TEST_F(OfflineTable, ComputerStakeDoublesOnlyBelowTheChaalLimit) {
     Open(1000, {kJackHigh, kJackHighTwin, kNineHigh});  // boot 5, chaal limit 40
-    for (int i = 0; i < 2; ++i) AiPlays(1, 3);  // 10, then 20
+    for (int i = 0; i < 2; ++i) AiPlays(1, 3);          // 10, then 20
     ASSERT_TRUE(UntilUserTurn());
     EXPECT_FLOAT_EQ(seat().bootAmt, 20) << "the user's stake follows the highest bet";
     host.Press("Chaal_btnObj");
@@ -184,7 +187,8 @@ struct WeakShowCase {
     bool player3Wins;  // a pot-limit showdown splits the tie
 };
 
-class WeakSeenWithTwoLeft : public OfflineTable, public ::testing::WithParamInterface<WeakShowCase> {};
+class WeakSeenWithTwoLeft : public OfflineTable,
+                            public ::testing::WithParamInterface<WeakShowCase> {};
 
 TEST_P(WeakSeenWithTwoLeft, AsksForTheShowUnlessThatReachesThePotLimit) {
     const WeakShowCase& c = GetParam();

@@ -1,7 +1,6 @@
 // The user's seat and the table around it: stake buttons, labels, tip, sounds, the table's
 // buttons and back key, the deal, the turn ring and the clean-up after a result.
 #include "OfflineTableFixture.h"
-
 #include "offline/GameController.h"
 #include "offline/TurnAnimAi.h"
 #include "platform/engine/Animator.h"
@@ -87,7 +86,8 @@ TEST_F(OfflineTable, ASecondTipKeepsItsBubbleForItsOwnFourSeconds) {
     rnd->Push(2);
     host.Press("TipBtn");
     host.RunFor(2.0);
-    EXPECT_TRUE(Shown("TipToGirlObj")) << "the first tip's timer must not cut the second bubble short";
+    EXPECT_TRUE(Shown("TipToGirlObj"))
+        << "the first tip's timer must not cut the second bubble short";
     EXPECT_EQ(TextOf("TipToGirlText"), "Guest13755 Best of Luck!");
     EXPECT_TRUE(Shown("TipObj"));
     host.RunFor(2.1);
@@ -114,7 +114,8 @@ TEST_F(OfflineTable, SoundsPlayOnlyWhileSoundIsOnAndAtSevenTenths) {
             ASSERT_FALSE(plays.empty());
             for (const auto& p : plays) EXPECT_FLOAT_EQ(p.volume, 0.7f) << p.clip;
             auto played = [&](const char* id) {
-                return std::any_of(plays.begin(), plays.end(), [&](const auto& p) { return p.clip == id; });
+                return std::any_of(plays.begin(), plays.end(),
+                                   [&](const auto& p) { return p.clip == id; });
             };
             EXPECT_TRUE(played("card"));
             EXPECT_TRUE(played("pack"));
@@ -145,7 +146,9 @@ TEST_F(OfflineTable, HelpOpenedAgainWhileItHidesStaysOpen) {
     host.Press("HelpBtn");
     host.RunFor(1.0);
     EXPECT_TRUE(Shown("HelpObj")) << "the earlier close must not hide the reopened panel";
-    EXPECT_EQ(GameObject::Find("HelpContent")->GetComponent<engine::Animator>()->GetInteger("HelpAnim"), 1);
+    EXPECT_EQ(
+        GameObject::Find("HelpContent")->GetComponent<engine::Animator>()->GetInteger("HelpAnim"),
+        1);
     host.Press("OffHelpObj");
     host.RunFor(0.35);
     EXPECT_FALSE(Shown("HelpObj"));
@@ -203,7 +206,8 @@ TEST_F(OfflineTable, OnTheWayHomeNeitherTheBackKeyNorASecondPressAsksForAnything
     host.Press("HomeBtn");
     host.PressBack();  // the frame that loads the menu
     EXPECT_TRUE(Shown("MenuMarker"));
-    EXPECT_EQ(ads, std::vector<int>{1}) << "one interstitial, and no campaign ad for a back key on the way out";
+    EXPECT_EQ(ads, std::vector<int>{1})
+        << "one interstitial, and no campaign ad for a back key on the way out";
 }
 
 TEST_F(OfflineTable, TurnRingCountsDownTenSecondsAndTurnsRed) {
@@ -246,7 +250,8 @@ TEST_F(OfflineTable, DealTurnsUpOneBackPerPassForEverySeatInTheRound) {
     EXPECT_FALSE(Shown("UserCard1"));
     host.RunFor(3.7);
     for (int p = 0; p < 4; ++p)
-        for (size_t c = 3; c < 6; ++c) EXPECT_EQ(anim->OtherCards(p)[c]->activeSelf(), p < 2) << p << " " << c;
+        for (size_t c = 3; c < 6; ++c)
+            EXPECT_EQ(anim->OtherCards(p)[c]->activeSelf(), p < 2) << p << " " << c;
     EXPECT_TRUE(Shown("UserCard2"));
     EXPECT_EQ(seat().User_SeenCard[2]->sprite.id, "card_back") << "face down until the user sees";
     host.RunFor(1.7);  // the third pass's 1.8 s are over: the deck goes

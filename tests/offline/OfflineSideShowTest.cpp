@@ -46,17 +46,17 @@ TEST_P(SideShow, CostsOneStakeAndPacksTheWeakerHand) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SideShow,
-    ::testing::Values(
-        SideShowCase{"ExactTieIsLostByTheAsker", "4S,8H,JD", "4C,8D,JS", 2, true, false},
-        SideShowCase{"StrongerAskerWins", "KS,KH,2D", "4C,8D,JS", 4, false, true},
-        SideShowCase{"WeakerAskerLoses", "2S,5H,7D", "4C,8D,JS", 6, true, false},
-        SideShowCase{"Refused", "2S,5H,7D", "4C,8D,JS", 3, false, false}),
+    ::testing::Values(SideShowCase{"ExactTieIsLostByTheAsker", "4S,8H,JD", "4C,8D,JS", 2, true,
+                                   false},
+                      SideShowCase{"StrongerAskerWins", "KS,KH,2D", "4C,8D,JS", 4, false, true},
+                      SideShowCase{"WeakerAskerLoses", "2S,5H,7D", "4C,8D,JS", 6, true, false},
+                      SideShowCase{"Refused", "2S,5H,7D", "4C,8D,JS", 3, false, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(OfflineTable, SideShowButtonHidesWhenItsTargetHasPackedSinceItWasFound) {
     Open(100000, {"4S,8H,JD", "4C,8D,JS", "2C,6D,9S", "3C,7D,TS"});  // N = 3
-    AiPlays(1, 1);  // player 4
-    AiPlays(1, 1);  // player 3
+    AiPlays(1, 1);                                                   // player 4
+    AiPlays(1, 1);                                                   // player 3
     AiPlays(2, 1);  // player 2 sees (weak) and chaals
     ASSERT_TRUE(UntilUserTurn());
     host.Press("See_btnObj");

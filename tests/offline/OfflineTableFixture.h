@@ -60,7 +60,8 @@ protected:
             rnd->Push({h[0], h[3], h[1], h[4], h[2], h[5]});
         }
         RegisterGameScenes();
-        engine::SceneManager::Register("OnlineGameScene", [](engine::Scene& s) { s.CreateObject("MenuMarker"); });
+        engine::SceneManager::Register("OnlineGameScene",
+                                       [](engine::Scene& s) { s.CreateObject("MenuMarker"); });
         host.LoadScene("OfflineScene");
         host.Step();
         if (potLimit > 0.0f) omni::BootLimit = potLimit;
@@ -77,7 +78,8 @@ protected:
     }
     Ai3Patti* ai(int number) {
         for (GameObject* obj : GameObject::FindGameObjectsWithTag("ai"))
-            if (auto* a = obj->GetComponent<Ai3Patti>(); a != nullptr && a->myId == number) return a;
+            if (auto* a = obj->GetComponent<Ai3Patti>(); a != nullptr && a->myId == number)
+                return a;
         return nullptr;
     }
     bool Shown(const std::string& name) { return GameObject::Find(name) != nullptr; }

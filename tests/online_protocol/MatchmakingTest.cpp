@@ -1,9 +1,8 @@
 // The connection object against a real relay: quick play and the room property scheme,
 // private rooms, a friend's room, leaving and switching tables, the connection error panel.
-#include "TableHarness.h"
-
 #include <algorithm>
 
+#include "TableHarness.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/net/NetworkView.h"
@@ -40,7 +39,8 @@ TEST_F(Matchmaking, QuickPlayInJokerAtLevel4SearchesJoker4AndCreatesAVisibleRoom
         EXPECT_TRUE(r->isOpen);
         EXPECT_TRUE(r->isVisible);
         EXPECT_EQ(r->customProperties.size(), 1u);
-        EXPECT_TRUE(r->customProperties.count("Joker4") && std::get<int>(r->customProperties.at("Joker4")) == 1);
+        EXPECT_TRUE(r->customProperties.count("Joker4") &&
+                    std::get<int>(r->customProperties.at("Joker4")) == 1);
         EXPECT_EQ(c.net().roomOptions.lobbyProperties, (std::vector<std::string>{"Joker4", "ai"}));
         EXPECT_EQ(omni::temp_room_name, r->name);
         EXPECT_EQ(c.net().currRoomName, r->name);
@@ -94,7 +94,8 @@ TEST_F(Matchmaking, QuickPlayInJokerAtLevel4SearchesJoker4AndCreatesAVisibleRoom
         c.net().change_room(false);
         return 0;
     });
-    ASSERT_TRUE(b.WaitFor([](TableClient& c) { return c.client().InsideLobby() && !omni::pun_roomjoined; }));
+    ASSERT_TRUE(b.WaitFor(
+        [](TableClient& c) { return c.client().InsideLobby() && !omni::pun_roomjoined; }));
     EXPECT_TRUE(b.log.Has("OffPlayer()"));
     b.Run([](TableClient& c) {
         EXPECT_TRUE(GameObject::FindGameObjectsWithTag("turn").empty());
@@ -193,7 +194,8 @@ TEST_F(Matchmaking, AFriendsPublicRoomIsJoinedOnceOrRefusedForTooFewChips) {
         return 0;
     });
     EXPECT_FALSE(d.log.Has("JoinedRoom"));
-    EXPECT_EQ(d.Run([](TableClient&) { return omni::RoomType; }), 11) << "a refused entry changes no level";
+    EXPECT_EQ(d.Run([](TableClient&) { return omni::RoomType; }), 11)
+        << "a refused entry changes no level";
 }
 
 TEST_F(Matchmaking, ASwitchWithOnlyTheCurrentRoomFallsBackToQuickPlay) {
@@ -212,7 +214,8 @@ TEST_F(Matchmaking, ASwitchWithOnlyTheCurrentRoomFallsBackToQuickPlay) {
         c.net().change_room(true);
         return 0;
     });
-    ASSERT_TRUE(a.WaitFor([](TableClient& c) { return c.log.Count("JoinedRoom") == 2 && c.client().InRoom(); }));
+    ASSERT_TRUE(a.WaitFor(
+        [](TableClient& c) { return c.log.Count("JoinedRoom") == 2 && c.client().InRoom(); }));
     a.Run([&](TableClient& c) {
         EXPECT_FALSE(c.net().isFindTable) << "the list held only the current room";
         EXPECT_TRUE(c.net().CallFromSwitch);
@@ -251,7 +254,8 @@ TEST_F(Matchmaking, ASwitchJoinsTheOtherRoomOnceBackInTheLobby) {
         c.net().change_room(true);
         return 0;
     });
-    ASSERT_TRUE(a.WaitFor([](TableClient& c) { return c.log.Count("JoinedRoom") == 2 && c.client().InRoom(); }));
+    ASSERT_TRUE(a.WaitFor(
+        [](TableClient& c) { return c.log.Count("JoinedRoom") == 2 && c.client().InRoom(); }));
     a.Run([&](TableClient& c) {
         EXPECT_TRUE(c.net().isFindTable);
         EXPECT_EQ(c.room(), to);
@@ -264,8 +268,10 @@ TEST_F(Matchmaking, ASwitchJoinsTheOtherRoomOnceBackInTheLobby) {
     // client where the next search can start.
     std::vector<std::string> rooms;
     for (auto& line : a.log.Lines())
-        if (line == "JoinedRoom" || line == "LeftRoom" || line == "JoinedLobby") rooms.push_back(line);
-    EXPECT_EQ(rooms, (std::vector<std::string>{"JoinedLobby", "JoinedRoom", "LeftRoom", "JoinedLobby", "JoinedRoom"}));
+        if (line == "JoinedRoom" || line == "LeftRoom" || line == "JoinedLobby")
+            rooms.push_back(line);
+    EXPECT_EQ(rooms, (std::vector<std::string>{"JoinedLobby", "JoinedRoom", "LeftRoom",
+                                               "JoinedLobby", "JoinedRoom"}));
 }
 
 TEST_F(Matchmaking, TheErrorButtonRetriesFirstAndGoesOfflineSecond) {

@@ -26,7 +26,9 @@ std::vector<std::string> Log::Lines() const {
     std::lock_guard l(m_);
     return lines_;
 }
-bool Log::Has(const std::string& prefix) const { return Count(prefix) > 0; }
+bool Log::Has(const std::string& prefix) const {
+    return Count(prefix) > 0;
+}
 int Log::Count(const std::string& prefix) const {
     std::lock_guard l(m_);
     int n = 0;
@@ -36,8 +38,12 @@ int Log::Count(const std::string& prefix) const {
 }
 
 namespace {
-std::string P(PlayerRef p) { return "p" + std::to_string(p.actorId); }
-std::string B(bool b) { return b ? "true" : "false"; }
+std::string P(PlayerRef p) {
+    return "p" + std::to_string(p.actorId);
+}
+std::string B(bool b) {
+    return b ? "true" : "false";
+}
 }  // namespace
 
 // ---- probes ----------------------------------------------------------------------------
@@ -59,45 +65,73 @@ void ViewProbe::BindOperations(engine::OpTable<ViewProbe>& ops) {
     ops.Bind("F_maleCall", &ViewProbe::F_maleCall);
 }
 void ViewProbe::OtherImages(std::string id, PlayerRef p, int v, int userPos) {
-    log->Add("OtherImages(" + id + "," + P(p) + "," + std::to_string(v) + "," + std::to_string(userPos) + ")");
+    log->Add("OtherImages(" + id + "," + P(p) + "," + std::to_string(v) + "," +
+             std::to_string(userPos) + ")");
 }
-void ViewProbe::player_Leave(int v, PlayerRef p) { log->Add("player_Leave(" + std::to_string(v) + "," + P(p) + ")"); }
+void ViewProbe::player_Leave(int v, PlayerRef p) {
+    log->Add("player_Leave(" + std::to_string(v) + "," + P(p) + ")");
+}
 void ViewProbe::recevieMsg(int v, std::string text, bool isPrivate) {
     log->Add("recevieMsg(" + std::to_string(v) + "," + text + "," + B(isPrivate) + ")");
 }
-void ViewProbe::SendMsgU(std::string text) { log->Add("SendMsgU(" + text + ")"); }
+void ViewProbe::SendMsgU(std::string text) {
+    log->Add("SendMsgU(" + text + ")");
+}
 void ViewProbe::Giftrecei(PlayerRef from, PlayerRef to, int gift) {
     log->Add("Giftrecei(" + P(from) + "," + P(to) + "," + std::to_string(gift) + ")");
 }
-void ViewProbe::TipMsg(PlayerRef p) { log->Add("TipMsg(" + P(p) + ")"); }
-void ViewProbe::PlayerTip_msg(PlayerRef p) { log->Add("PlayerTip_msg(" + P(p) + ")"); }
+void ViewProbe::TipMsg(PlayerRef p) {
+    log->Add("TipMsg(" + P(p) + ")");
+}
+void ViewProbe::PlayerTip_msg(PlayerRef p) {
+    log->Add("PlayerTip_msg(" + P(p) + ")");
+}
 void ViewProbe::TableInfoShow(std::string text, float seconds) {
     std::ostringstream o;
     o << "TableInfoShow(" << text << "," << seconds << ")";
     log->Add(o.str());
 }
-void ViewProbe::OnCards(int v, bool sideShow) { log->Add("OnCards(" + std::to_string(v) + "," + B(sideShow) + ")"); }
+void ViewProbe::OnCards(int v, bool sideShow) {
+    log->Add("OnCards(" + std::to_string(v) + "," + B(sideShow) + ")");
+}
 void ViewProbe::SetCardNum(int v, int c1, int c2, int c3, int s1, int s2, int s3) {
     std::ostringstream o;
-    o << "SetCardNum(" << v << "," << c1 << "," << c2 << "," << c3 << "," << s1 << "," << s2 << "," << s3 << ")";
+    o << "SetCardNum(" << v << "," << c1 << "," << c2 << "," << c3 << "," << s1 << "," << s2 << ","
+      << s3 << ")";
     log->Add(o.str());
 }
-void ViewProbe::OffPlayer() { log->Add("OffPlayer()"); }
-void ViewProbe::ResetPosi() { log->Add("ResetPosi()"); }
-void ViewProbe::StartManual() { log->Add("StartManual()"); }
-void ViewProbe::F_maleCall(int v) { log->Add("F_maleCall(" + std::to_string(v) + ")"); }
+void ViewProbe::OffPlayer() {
+    log->Add("OffPlayer()");
+}
+void ViewProbe::ResetPosi() {
+    log->Add("ResetPosi()");
+}
+void ViewProbe::StartManual() {
+    log->Add("StartManual()");
+}
+void ViewProbe::F_maleCall(int v) {
+    log->Add("F_maleCall(" + std::to_string(v) + ")");
+}
 
 void MenuProbe::BindOperations(engine::OpTable<MenuProbe>& ops) {
     ops.Bind("ShowChipsError", &MenuProbe::ShowChipsError);
     ops.Bind("OffMenuBtn", &MenuProbe::OffMenuBtn);
 }
-void MenuProbe::ShowChipsError() { log->Add("ShowChipsError()"); }
-void MenuProbe::OffMenuBtn() { log->Add("OffMenuBtn()"); }
+void MenuProbe::ShowChipsError() {
+    log->Add("ShowChipsError()");
+}
+void MenuProbe::OffMenuBtn() {
+    log->Add("OffMenuBtn()");
+}
 
 // ---- turn engine stand-in --------------------------------------------------------------
 
-void TurnStandIn::Awake() { net::Client::Current().AddCallbackTarget(this); }
-void TurnStandIn::OnDestroy() { net::Client::Current().RemoveCallbackTarget(this); }
+void TurnStandIn::Awake() {
+    net::Client::Current().AddCallbackTarget(this);
+}
+void TurnStandIn::OnDestroy() {
+    net::Client::Current().RemoveCallbackTarget(this);
+}
 
 void TurnStandIn::Start() {
     if (net::Client::Current().PlayerList().size() <= 1)
@@ -114,7 +148,8 @@ void TurnStandIn::OnPlayerLeftRoom(const net::Player& p) {
 
 // ---- client ----------------------------------------------------------------------------
 
-TableClient::TableClient(Ports ports, std::string nickName, bool hubOnly) : nick(std::move(nickName)) {
+TableClient::TableClient(Ports ports, std::string nickName, bool hubOnly)
+    : nick(std::move(nickName)) {
     thread_ = std::thread([this, ports, hubOnly] { Main(ports, hubOnly); });
     ready_.get_future().wait();
 }
@@ -168,7 +203,8 @@ void TableClient::Main(Ports ports, bool hubOnly) {
         GameObject* card = scene.CreateObject("PInfoCard", infoBack);
         card->SetActive(false);
         GameObject* body = scene.CreateObject("PInfoBody", card);
-        for (int i = 0; i < 20; ++i) scene.CreateObject("Card" + std::to_string(i), body)->AddComponent<engine::Text>();
+        for (int i = 0; i < 20; ++i)
+            scene.CreateObject("Card" + std::to_string(i), body)->AddComponent<engine::Text>();
         scene.CreateObject("TableChipsText", view)->AddComponent<engine::Text>();
         GameObject* menuCon = panel("MainMenuCon", false);
         menuCon->AddComponent<MenuProbe>().log = logp;
@@ -236,12 +272,14 @@ bool TableClient::EnterLobby() {
         c.net().ClickGuest();
         return 0;
     });
-    const bool ok = WaitFor([](TableClient& c) { return c.client().InsideLobby() && c.net().roomsList.has_value(); });
+    const bool ok = WaitFor(
+        [](TableClient& c) { return c.client().InsideLobby() && c.net().roomsList.has_value(); });
     if (!ok) {
         // What the client went through, for the failure's report.
         for (auto& l : log.Lines()) std::fprintf(stderr, "%s: %s\n", nick.c_str(), l.c_str());
         const int state = Run([](TableClient& c) { return static_cast<int>(c.client().State()); });
-        std::fprintf(stderr, "%s: client state %d, no lobby or no room list\n", nick.c_str(), state);
+        std::fprintf(stderr, "%s: client state %d, no lobby or no room list\n", nick.c_str(),
+                     state);
     }
     return ok;
 }

@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "../support/LocalServices.h"
+#include "../support/ThreadTasks.h"
 #include "online/NetworkManeger.h"
 #include "online/OtherPlayerInfo.h"
 #include "online/PlayerData.h"
@@ -32,8 +34,6 @@
 #include "platform/engine/TestHost.h"
 #include "platform/net/Client.h"
 #include "server/relay/RelayServer.h"
-#include "../support/LocalServices.h"
-#include "../support/ThreadTasks.h"
 
 namespace tp::test {
 
@@ -81,7 +81,9 @@ public:
 };
 
 // Stands in for the turn engine's part in the seat numbering.
-class TurnStandIn : public engine::Component, public TableRoundState, public net::ConnectionCallbacks {
+class TurnStandIn : public engine::Component,
+                    public TableRoundState,
+                    public net::ConnectionCallbacks {
 public:
     void Awake() override;
     void Start() override;
@@ -101,8 +103,12 @@ public:
     void OnJoinedRoom() override { log_.Add("JoinedRoom"); }
     void OnLeftRoom() override { log_.Add("LeftRoom"); }
     void OnCreatedRoom() override { log_.Add("CreatedRoom"); }
-    void OnJoinRoomFailed(net::FailureCode, const std::string&) override { log_.Add("JoinRoomFailed"); }
-    void OnJoinRandomFailed(net::FailureCode, const std::string&) override { log_.Add("JoinRandomFailed"); }
+    void OnJoinRoomFailed(net::FailureCode, const std::string&) override {
+        log_.Add("JoinRoomFailed");
+    }
+    void OnJoinRandomFailed(net::FailureCode, const std::string&) override {
+        log_.Add("JoinRandomFailed");
+    }
     void OnJoinedLobby() override { log_.Add("JoinedLobby"); }
 
 private:

@@ -20,7 +20,8 @@ TEST(SeatNumbering, ScreenSeatFollowsTheTable) {
         {3, {2, 1, 0, 4, 3}}, {4, {3, 2, 1, 0, 0}}, {6, {3, 2, 1, 0, 0}},
     };
     for (const auto& r : rows)
-        for (int v = 0; v < 5; ++v) EXPECT_EQ(ScreenSeat(r.user, v), r.seats[v]) << "user " << r.user << " v " << v;
+        for (int v = 0; v < 5; ++v)
+            EXPECT_EQ(ScreenSeat(r.user, v), r.seats[v]) << "user " << r.user << " v " << v;
 }
 
 TEST(SeatNumbering, FirstEmptySlotAndLookups) {
@@ -131,13 +132,12 @@ TEST(PlayerText, FormOnTheInformationLine) {
         bool inactive, master;
         std::string text;
     } cases[] = {
-        {"Ravi", 3, false, false, "'Ravi' "},
-        {"Ravi", 3, false, true, "'Ravi' (master)"},
-        {"", 7, false, false, "#07 "},
-        {"", 123, true, true, "#123 (inactive)(master)"},
+        {"Ravi", 3, false, false, "'Ravi' "}, {"Ravi", 3, false, true, "'Ravi' (master)"},
+        {"", 7, false, false, "#07 "},        {"", 123, true, true, "#123 (inactive)(master)"},
         {"", 10, false, false, "#10 "},
     };
-    for (const auto& c : cases) EXPECT_EQ(PlayerTextForm(c.nick, c.actor, c.inactive, c.master), c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(PlayerTextForm(c.nick, c.actor, c.inactive, c.master), c.text);
 }
 
 TEST(RoomKindKey, ModeLabelThenLevel) {

@@ -2,7 +2,6 @@
 // numbering, chat and private messages, gifts, tips, blocking, shown cards and records, and
 // calls that name a player other than their sender.
 #include "TableHarness.h"
-
 #include "online/ListText.h"
 #include "online/TableLists.h"
 #include "platform/engine/GameObject.h"
@@ -51,7 +50,8 @@ protected:
     void ExpectNumbering(std::initializer_list<TableClient*> clients, std::vector<int> expected) {
         for (auto* c : clients) {
             EXPECT_TRUE(c->WaitFor([&](TableClient& t) { return Numbering(t) == expected; }))
-                << c->nick << " holds " << ::testing::PrintToString(c->Run([](TableClient& t) { return Numbering(t); }))
+                << c->nick << " holds "
+                << ::testing::PrintToString(c->Run([](TableClient& t) { return Numbering(t); }))
                 << ", expected " << ::testing::PrintToString(expected);
         }
     }
@@ -69,7 +69,8 @@ TEST_F(TableMessages, SeatNumberingConvergesOnEveryClient) {
     auto& b = Seat("bob");
     ExpectNumbering({&a, &b}, {Id(a), Id(b), 0, 0, 0});
     EXPECT_EQ(Position(b), 1) << "a second player gets slot 1";
-    EXPECT_TRUE(b.log.Has("OtherImages(Not_fb_login,p" + std::to_string(Id(a)) + ",0,1)")) << "the sender's picture";
+    EXPECT_TRUE(b.log.Has("OtherImages(Not_fb_login,p" + std::to_string(Id(a)) + ",0,1)"))
+        << "the sender's picture";
     EXPECT_TRUE(a.log.Has("OtherImages(Not_fb_login,p" + std::to_string(Id(b)) + ",1,0)"));
 
     auto& c = Seat("cat");
@@ -108,11 +109,15 @@ TEST_F(TableMessages, SeatPositionsAboutOthersForgedOrMalformedChangeNothing) {
     Raw(c, "ReceivePosition", net::RpcTarget::Others, {5});
     // A marker call that is applied, so the ones before it have been delivered.
     Raw(c, "ReceivedMsg", net::RpcTarget::Others, {PlayerRef{Id(c)}, std::string("marker")});
-    for (auto* t : {&a, &b}) ASSERT_TRUE(t->WaitFor([](TableClient& x) { return x.log.Has("recevieMsg(2,marker,false)"); }));
-    EXPECT_EQ(a.Run([](TableClient& t) { return Numbering(t); }), seated) << "a list about b, or forged, moved a";
+    for (auto* t : {&a, &b})
+        ASSERT_TRUE(
+            t->WaitFor([](TableClient& x) { return x.log.Has("recevieMsg(2,marker,false)"); }));
+    EXPECT_EQ(a.Run([](TableClient& t) { return Numbering(t); }), seated)
+        << "a list about b, or forged, moved a";
     EXPECT_EQ(Position(a), 0);
     // The list about b was b's to apply: b takes slot 4 and c's slot is confirmed.
-    EXPECT_EQ(b.Run([](TableClient& t) { return Numbering(t); }), std::vector<int>({Id(a), 0, Id(c), 0, Id(b)}));
+    EXPECT_EQ(b.Run([](TableClient& t) { return Numbering(t); }),
+              std::vector<int>({Id(a), 0, Id(c), 0, Id(b)}));
     EXPECT_EQ(Position(b), 4);
 }
 
@@ -127,17 +132,21 @@ TEST_F(TableMessages, PrivateMessagesReachOnlyTheirAddressee) {
         t.hub()->SendMsg("hello all");
         return 0;
     });
-    ASSERT_TRUE(b.WaitFor([](TableClient& t) { return t.log.Has("recevieMsg(0,hello all,false)"); }));
-    ASSERT_TRUE(c.WaitFor([](TableClient& t) { return t.log.Has("recevieMsg(0,hello all,false)"); }));
+    ASSERT_TRUE(
+        b.WaitFor([](TableClient& t) { return t.log.Has("recevieMsg(0,hello all,false)"); }));
+    ASSERT_TRUE(
+        c.WaitFor([](TableClient& t) { return t.log.Has("recevieMsg(0,hello all,false)"); }));
     EXPECT_TRUE(b.log.Has("recevieMsg(0,psst,true)"));
-    EXPECT_FALSE(c.log.Has("recevieMsg(0,psst")) << "the private message was drawn on a third client";
+    EXPECT_FALSE(c.log.Has("recevieMsg(0,psst"))
+        << "the private message was drawn on a third client";
     EXPECT_TRUE(a.log.Has("SendMsgU(psst)"));
     EXPECT_TRUE(a.log.Has("SendMsgU(hello all)"));
     EXPECT_FALSE(a.log.Has("recevieMsg(")) << "the sender has its own bubble only";
 
     // A message that names another player as its writer is not believed.
     Raw(c, "ReceivedMsg", net::RpcTarget::Others, {PlayerRef{Id(a)}, std::string("forged")});
-    Raw(c, "ReceivePrivateMsg", net::RpcTarget::Others, {PlayerRef{Id(a)}, std::string("forged"), PlayerRef{Id(b)}});
+    Raw(c, "ReceivePrivateMsg", net::RpcTarget::Others,
+        {PlayerRef{Id(a)}, std::string("forged"), PlayerRef{Id(b)}});
     Raw(c, "ReceivedMsg", net::RpcTarget::Others, {PlayerRef{Id(c)}, std::string("marker")});
     ASSERT_TRUE(b.WaitFor([](TableClient& t) { return t.log.Has("recevieMsg(2,marker,false)"); }));
     EXPECT_FALSE(b.log.Has("recevieMsg(0,forged"));
@@ -156,14 +165,16 @@ TEST_F(TableMessages, GiftsTipsAndBlocking) {
         return 0;
     });
     for (auto* t : {&a, &b, &c})
-        EXPECT_TRUE(t->WaitFor([&](TableClient& x) { return x.log.Has("Giftrecei(" + pa + "," + pa + ",3)"); }));
+        EXPECT_TRUE(t->WaitFor(
+            [&](TableClient& x) { return x.log.Has("Giftrecei(" + pa + "," + pa + ",3)"); }));
     // A gift to another: the receiver's own bubble, and at his seat on the other clients.
     a.Run([&](TableClient& t) {
         t.hub()->ChkGiftS(PlayerRef{Id(b)}, 5);
         return 0;
     });
     EXPECT_TRUE(b.WaitFor([](TableClient& t) { return t.log.Has("SendMsgU(From ann)"); }));
-    EXPECT_TRUE(c.WaitFor([](TableClient& t) { return t.log.Has("recevieMsg(1,From ann,false)"); }));
+    EXPECT_TRUE(
+        c.WaitFor([](TableClient& t) { return t.log.Has("recevieMsg(1,From ann,false)"); }));
     EXPECT_TRUE(a.log.Has("Giftrecei(" + pa + "," + pb + ",5)"));
     EXPECT_TRUE(a.log.Has("recevieMsg(1,From ann,false)"));
     EXPECT_EQ(a.log.Count("recevieMsg(1,From ann"), 1) << "the self-gift added no bubble";
@@ -181,14 +192,17 @@ TEST_F(TableMessages, GiftsTipsAndBlocking) {
     Raw(c, "BlockPChker", net::RpcTarget::Others, {PlayerRef{Id(a)}, PlayerRef{Id(b)}});
     Raw(c, "ReceivedMsg", net::RpcTarget::Others, {PlayerRef{Id(c)}, std::string("marker")});
     ASSERT_TRUE(b.WaitFor([](TableClient& t) { return t.log.Has("recevieMsg(2,marker,false)"); }));
-    EXPECT_TRUE(b.Run([](TableClient& t) { return t.info()->BlockLister.empty(); })) << "a block in a's name from c";
+    EXPECT_TRUE(b.Run([](TableClient& t) { return t.info()->BlockLister.empty(); }))
+        << "a block in a's name from c";
     a.Run([&](TableClient& t) {
         t.hub()->ChkPBlock(PlayerRef{Id(b)});
         return 0;
     });
     ASSERT_TRUE(b.WaitFor([](TableClient& t) { return !t.info()->BlockLister.empty(); }));
-    EXPECT_EQ(b.Run([](TableClient& t) { return t.info()->BlockLister; }), std::vector<std::string>{std::to_string(Id(a))});
-    EXPECT_EQ(a.Run([](TableClient& t) { return t.info()->BlockLister; }), std::vector<std::string>{std::to_string(Id(b))});
+    EXPECT_EQ(b.Run([](TableClient& t) { return t.info()->BlockLister; }),
+              std::vector<std::string>{std::to_string(Id(a))});
+    EXPECT_EQ(a.Run([](TableClient& t) { return t.info()->BlockLister; }),
+              std::vector<std::string>{std::to_string(Id(b))});
     c.Pass(0.3);
     EXPECT_TRUE(c.Run([](TableClient& t) { return t.info()->BlockLister.empty(); }));
 
@@ -198,13 +212,18 @@ TEST_F(TableMessages, GiftsTipsAndBlocking) {
         t.info()->ChkPinfo(PlayerRef{actor}, code);
         GameObject* body = t.Obj("PInfoBody");
         std::string shown;
-        for (int i : {14, 15, 16, 18}) shown += body->child(static_cast<size_t>(i))->activeSelf() ? '1' : '0';
+        for (int i : {14, 15, 16, 18})
+            shown += body->child(static_cast<size_t>(i))->activeSelf() ? '1' : '0';
         return std::make_pair(t.Obj("PInfoCard")->activeSelf(), shown);
     };
-    EXPECT_EQ(b.Run([&](TableClient& t) { return card(t, Id(a), 0); }), std::make_pair(true, std::string("0001")));
-    EXPECT_EQ(a.Run([&](TableClient& t) { return card(t, Id(b), 1); }), std::make_pair(true, std::string("0001")));
-    EXPECT_EQ(a.Run([&](TableClient& t) { return card(t, Id(a), 10); }), std::make_pair(true, std::string("1000")));
-    EXPECT_EQ(c.Run([&](TableClient& t) { return card(t, Id(a), 3); }), std::make_pair(true, std::string("1110")));
+    EXPECT_EQ(b.Run([&](TableClient& t) { return card(t, Id(a), 0); }),
+              std::make_pair(true, std::string("0001")));
+    EXPECT_EQ(a.Run([&](TableClient& t) { return card(t, Id(b), 1); }),
+              std::make_pair(true, std::string("0001")));
+    EXPECT_EQ(a.Run([&](TableClient& t) { return card(t, Id(a), 10); }),
+              std::make_pair(true, std::string("1000")));
+    EXPECT_EQ(c.Run([&](TableClient& t) { return card(t, Id(a), 3); }),
+              std::make_pair(true, std::string("1110")));
     c.Run([&](TableClient& t) {
         GameObject* body = t.Obj("PInfoBody");
         EXPECT_EQ(body->child(1)->GetComponent<engine::Text>()->text, "ann");
@@ -231,11 +250,16 @@ TEST_F(TableMessages, RecordsAndShownCards) {
     });
     const PlayerRecordTexts won{"ann", ida, "1.00L", "2", "1", "400", "5", "0"};
     // b sits at 1 and sees a (at 0) in screen seat 0.
-    ASSERT_TRUE(b.WaitFor([&](TableClient& t) { return std::vector(t.info()->OPlayer1.begin(), t.info()->OPlayer1.begin() + 8) == won; }));
-    EXPECT_TRUE(a.WaitFor([&](TableClient& t) { return std::vector(t.info()->UPlayer.begin(), t.info()->UPlayer.begin() + 8) == won; }))
-        << "the sender keeps its own record";
+    ASSERT_TRUE(b.WaitFor([&](TableClient& t) {
+        return std::vector(t.info()->OPlayer1.begin(), t.info()->OPlayer1.begin() + 8) == won;
+    }));
+    EXPECT_TRUE(a.WaitFor([&](TableClient& t) {
+        return std::vector(t.info()->UPlayer.begin(), t.info()->UPlayer.begin() + 8) == won;
+    })) << "the sender keeps its own record";
     // c sits at 2 and sees a in screen seat 1.
-    ASSERT_TRUE(c.WaitFor([&](TableClient& t) { return t.info()->OPlayer2.size() >= 8 && t.info()->OPlayer2[1] == ida; }));
+    ASSERT_TRUE(c.WaitFor([&](TableClient& t) {
+        return t.info()->OPlayer2.size() >= 8 && t.info()->OPlayer2[1] == ida;
+    }));
 
     a.Run([](TableClient& t) {
         t.info()->SendMyInfo(2.0f, 500.0f, 100.0f, 6.0f);
@@ -260,7 +284,8 @@ TEST_F(TableMessages, RecordsAndShownCards) {
         // A departure forgets the seat's record and the block.
         t.info()->blockList(PlayerRef{Id(a)});
         t.info()->ChkCLeave(PlayerRef{Id(a)});
-        EXPECT_EQ(std::vector(t.info()->OPlayer1.begin(), t.info()->OPlayer1.begin() + 7), PlayerRecordTexts(7, "0"));
+        EXPECT_EQ(std::vector(t.info()->OPlayer1.begin(), t.info()->OPlayer1.begin() + 7),
+                  PlayerRecordTexts(7, "0"));
         EXPECT_TRUE(t.info()->BlockLister.empty());
         return 0;
     });
@@ -283,7 +308,8 @@ TEST_F(TableMessages, RecordsAndShownCards) {
     EXPECT_TRUE(c.log.Has("SetCardNum(0,1,2,3,4,3,2)"));
     b.Pass(0.3);
     EXPECT_FALSE(b.log.Has("SetCardNum(")) << "b holds cards in the round";
-    EXPECT_EQ(b.Run([](TableClient& t) { return t.info()->OPlayer1[1]; }), "0") << "the forged record was stored";
+    EXPECT_EQ(b.Run([](TableClient& t) { return t.info()->OPlayer1[1]; }), "0")
+        << "the forged record was stored";
 }
 
 TEST_F(TableMessages, AFemaleCharacterIsAnnouncedToThe3DView) {

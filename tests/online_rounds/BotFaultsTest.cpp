@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "../support/LocalServices.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "server/relay/RelayServer.h"
-#include "../support/LocalServices.h"
 
 extern char** environ;
 
@@ -50,12 +50,14 @@ struct Bot {
     std::vector<RoundLine> Rounds() const {
         std::vector<RoundLine> out;
         std::ifstream in(dir / "out.txt");
-        static const std::regex re(R"(round n=(\d+) t=([\d.]+) pot=(\d+) extra=(\d+) won=\d master=(\d) chips=(\d+))");
+        static const std::regex re(
+            R"(round n=(\d+) t=([\d.]+) pot=(\d+) extra=(\d+) won=\d master=(\d) chips=(\d+))");
         std::string line;
         std::smatch m;
         while (std::getline(in, line))
             if (std::regex_search(line, m, re))
-                out.push_back({std::stoi(m[1]), std::stod(m[2]), std::stod(m[3]), std::stoi(m[4]), m[5] == "1", std::stod(m[6])});
+                out.push_back({std::stoi(m[1]), std::stod(m[2]), std::stod(m[3]), std::stoi(m[4]),
+                               m[5] == "1", std::stod(m[6])});
         return out;
     }
     float StoredChips() const {
@@ -71,8 +73,9 @@ protected:
         // The bots are whole game processes: the relay keeps its usual lobby push.
         services_.Start(server::RelayConfig{}.lobbyPushInterval);
         webPort_ = services_.webPort();
-        root_ = fs::temp_directory_path() / ("tp-faults-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = fs::temp_directory_path() /
+                ("tp-faults-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_);
     }
@@ -86,20 +89,24 @@ protected:
         Bot b;
         b.dir = root_ / ("bot" + std::to_string(seed));
         fs::create_directories(b.dir);
-        std::ofstream(b.dir / "settings.json") << "{\"internet.checkUrl\": \"http://127.0.0.1:" << webPort_
-                                               << "/\", \"headless.timeScale\": " << kTimeScale << "}";
+        std::ofstream(b.dir / "settings.json")
+            << "{\"internet.checkUrl\": \"http://127.0.0.1:" << webPort_
+            << "/\", \"headless.timeScale\": " << kTimeScale << "}";
         const std::string out = (b.dir / "out.txt").string();
         const std::string seedText = std::to_string(seed), dirText = b.dir.string();
         const std::string server = "127.0.0.1:" + std::to_string(services_.relayPort());
-        std::vector<std::string> args = {TP_GAME_BIN, "--headless", "--bot", "--trace-chips", "--seed", seedText,
-                                         "--data-dir", dirText, "--server", server};
+        std::vector<std::string> args = {TP_GAME_BIN, "--headless", "--bot",      "--trace-chips",
+                                         "--seed",    seedText,     "--data-dir", dirText,
+                                         "--server",  server};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, (b.dir / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, (b.dir / "err.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         EXPECT_EQ(posix_spawn(&b.pid, TP_GAME_BIN, &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
         b.alive = true;
@@ -164,10 +171,12 @@ protected:
         // Each survivor decides a round within 30 game seconds.
         for (size_t i = 0; i < bots_.size(); ++i) {
             if (&bots_[i] == victim) continue;
-            EXPECT_TRUE(Within(30.0 / kTimeScale + 3.0, [&] { return bots_[i].Rounds().size() > before[i]; }))
+            EXPECT_TRUE(Within(30.0 / kTimeScale + 3.0,
+                               [&] { return bots_[i].Rounds().size() > before[i]; }))
                 << "bot " << i << " decided no round after the kill";
         }
-        EXPECT_LT(std::chrono::duration<double>(Clock::now() - killedAt).count(), 30.0 / kTimeScale + 3.0);
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - killedAt).count(),
+                  30.0 / kTimeScale + 3.0);
         for (auto& b : bots_) Stop(b);
 
         // Chips: all three stores together hold what the table started with (the killed
@@ -191,9 +200,13 @@ protected:
     std::vector<Bot> bots_;
 };
 
-TEST_F(BotFaults, TheTableGoesOnWhenTheMasterIsKilledMidRound) { KillMidRound(true); }
+TEST_F(BotFaults, TheTableGoesOnWhenTheMasterIsKilledMidRound) {
+    KillMidRound(true);
+}
 
-TEST_F(BotFaults, TheTableGoesOnWhenAnotherPlayerIsKilledMidRound) { KillMidRound(false); }
+TEST_F(BotFaults, TheTableGoesOnWhenAnotherPlayerIsKilledMidRound) {
+    KillMidRound(false);
+}
 
 }  // namespace
 }  // namespace tp::rounds

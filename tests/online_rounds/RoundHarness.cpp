@@ -41,7 +41,9 @@ std::vector<Line> Log::All(const std::string& prefix) const {
 // ---- probes ----------------------------------------------------------------------------
 
 namespace {
-std::string P(PlayerRef p) { return std::to_string(p.actorId); }
+std::string P(PlayerRef p) {
+    return std::to_string(p.actorId);
+}
 double GameNow() {
     auto* e = engine::Engine::Current();
     return e ? e->gameTime() : 0.0;
@@ -69,19 +71,30 @@ void RoundProbe::chaal_done(float amount) {
     o << "chaal_done " << amount;
     Add(o.str());
 }
-void RoundProbe::Check_turn(PlayerRef p, int index) { Add("Check_turn " + P(p) + " " + std::to_string(index)); }
-void RoundProbe::player_Pack(PlayerRef p) { Add("player_Pack " + P(p)); }
+void RoundProbe::Check_turn(PlayerRef p, int index) {
+    Add("Check_turn " + P(p) + " " + std::to_string(index));
+}
+void RoundProbe::player_Pack(PlayerRef p) {
+    Add("player_Pack " + P(p));
+}
 void RoundProbe::side_Show(PlayerRef asked, PlayerRef asking, float amount) {
     std::ostringstream o;
     o << "side_Show " << asked.actorId << " " << asking.actorId << " " << amount;
     Add(o.str());
 }
-void RoundProbe::ShowSide(PlayerRef asked, PlayerRef asking) { Add("ShowSide " + P(asked) + " " + P(asking)); }
-void RoundProbe::startTurn() { Add("startTurn"); }
-void RoundProbe::ShowCardWon(int winner, int extra, int kind) {
-    Add("ShowCardWon " + std::to_string(winner) + " " + std::to_string(extra) + " " + std::to_string(kind));
+void RoundProbe::ShowSide(PlayerRef asked, PlayerRef asking) {
+    Add("ShowSide " + P(asked) + " " + P(asking));
 }
-void RoundProbe::WatchingPlayer(PlayerRef p) { Add("WatchingPlayer " + P(p)); }
+void RoundProbe::startTurn() {
+    Add("startTurn");
+}
+void RoundProbe::ShowCardWon(int winner, int extra, int kind) {
+    Add("ShowCardWon " + std::to_string(winner) + " " + std::to_string(extra) + " " +
+        std::to_string(kind));
+}
+void RoundProbe::WatchingPlayer(PlayerRef p) {
+    Add("WatchingPlayer " + P(p));
+}
 void RoundProbe::assign_Cards(std::string list, PlayerRef owner) {
     auto cards = PlayerData::DesenterlizeList(list);
     std::ostringstream o;
@@ -97,13 +110,16 @@ void RoundProbe::Update() {
     if (!turn || !log) return;
     if (turn->isWon && !wasWon_) {
         std::ostringstream o;
-        o << "Result pot=" << turn->boot_amount << " kind=" << turn->ChkWonCall << " players=" << turn->dealtPlayers;
+        o << "Result pot=" << turn->boot_amount << " kind=" << turn->ChkWonCall
+          << " players=" << turn->dealtPlayers;
         log->Add(GameNow(), 0, o.str());
     }
     wasWon_ = turn->isWon;
 }
 
-void ViewProbe::BindOperations(engine::OpTable<ViewProbe>& ops) { ops.Bind("TableInfoShow", &ViewProbe::TableInfoShow); }
+void ViewProbe::BindOperations(engine::OpTable<ViewProbe>& ops) {
+    ops.Bind("TableInfoShow", &ViewProbe::TableInfoShow);
+}
 
 void ViewProbe::TableInfoShow(std::string text, float seconds) {
     std::ostringstream o;
@@ -111,7 +127,9 @@ void ViewProbe::TableInfoShow(std::string text, float seconds) {
     if (log) log->Add(GameNow(), 0, o.str());
 }
 
-OnlineBot::Move AlwaysChaal(OnlineBot&) { return OnlineBot::Move::Chaal; }
+OnlineBot::Move AlwaysChaal(OnlineBot&) {
+    return OnlineBot::Move::Chaal;
+}
 
 void Script(RoundClient& c, std::vector<OnlineBot::Move> moves) {
     auto left = std::make_shared<std::deque<OnlineBot::Move>>(moves.begin(), moves.end());
@@ -135,7 +153,8 @@ int Field(const std::string& text, size_t field) {
 
 // ---- client ----------------------------------------------------------------------------
 
-RoundClient::RoundClient(Ports ports, std::string nickName, std::chrono::steady_clock::time_point t0, double speed)
+RoundClient::RoundClient(Ports ports, std::string nickName,
+                         std::chrono::steady_clock::time_point t0, double speed)
     : nick(std::move(nickName)), t0_(t0), speed_(speed) {
     thread_ = std::thread([this, ports] { Main(ports); });
     ready_.get_future().wait();
@@ -202,8 +221,10 @@ void RoundClient::Main(Ports ports) {
     while (!stop_) {
         tasks_.RunPending();
         // Follow the shared clock, a few frames at most per turn of the loop.
-        const double target = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0_).count() * speed_;
-        for (int i = 0; i < 4 && host.engine().gameTime() + kFrame <= target; ++i) host.Step(kFrame);
+        const double target =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0_).count() * speed_;
+        for (int i = 0; i < 4 && host.engine().gameTime() + kFrame <= target; ++i)
+            host.Step(kFrame);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     client.Disconnect();
@@ -233,16 +254,23 @@ Player* RoundClient::seat() const {
     return t ? t->my_playerScript.get() : nullptr;
 }
 
-float RoundClient::Balance() const { return engine::PlayerPrefs::GetFloat(OnlineBalanceKey()); }
+float RoundClient::Balance() const {
+    return engine::PlayerPrefs::GetFloat(OnlineBalanceKey());
+}
 
-double RoundClient::Now() const { return host_ ? host_->engine().gameTime() : 0.0; }
+double RoundClient::Now() const {
+    return host_ ? host_->engine().gameTime() : 0.0;
+}
 
 bool RoundClient::Enter(int gameMode) {
     Run([](RoundClient& c) {
         c.net().ClickGuest();
         return 0;
     });
-    if (!WaitFor([](RoundClient& c) { return c.client().InsideLobby() && c.net().roomsList.has_value(); })) return false;
+    if (!WaitFor([](RoundClient& c) {
+            return c.client().InsideLobby() && c.net().roomsList.has_value();
+        }))
+        return false;
     Run([gameMode](RoundClient& c) {
         // The seat names the player with the user's name.
         omni::my_name = c.nick;
@@ -251,7 +279,8 @@ bool RoundClient::Enter(int gameMode) {
         c.net().gameObject().SendMessage("PlayNowPress");
         return 0;
     });
-    if (!WaitFor([](RoundClient& c) { return c.seat() != nullptr && c.seat()->IsMine(); })) return false;
+    if (!WaitFor([](RoundClient& c) { return c.seat() != nullptr && c.seat()->IsMine(); }))
+        return false;
     actor = Run([](RoundClient& c) { return c.client().LocalActorId(); });
     return true;
 }

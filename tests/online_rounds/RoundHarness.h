@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "../support/LocalServices.h"
+#include "../support/ThreadTasks.h"
 #include "online/ControleTurn.h"
 #include "online/GamelogicScript.h"
 #include "online/NetworkManeger.h"
@@ -29,8 +31,6 @@
 #include "platform/engine/TestHost.h"
 #include "platform/net/Client.h"
 #include "server/relay/RelayServer.h"
-#include "../support/LocalServices.h"
-#include "../support/ThreadTasks.h"
 
 namespace tp::rounds {
 
@@ -91,7 +91,8 @@ struct Ports {
 
 class RoundClient {
 public:
-    RoundClient(Ports ports, std::string nick, std::chrono::steady_clock::time_point t0, double speed);
+    RoundClient(Ports ports, std::string nick, std::chrono::steady_clock::time_point t0,
+                double speed);
     ~RoundClient();
 
     template <class F>

@@ -34,7 +34,8 @@ TEST_F(Rounds, TwoPlayersPlayARoundToTheShowAndTheWinnerIsPaidThePotEveryoneSaw)
     const double pot = 5.0 * boot;
     EXPECT_DOUBLE_EQ(PotOf(a.log.All("Result")[0]), pot);
     EXPECT_DOUBLE_EQ(PotOf(b.log.All("Result")[0]), pot);
-    EXPECT_TRUE(a.log.Count("Info Collecting Boot | 4") == 1 && b.log.Count("Info Collecting Boot | 4") == 1);
+    EXPECT_TRUE(a.log.Count("Info Collecting Boot | 4") == 1 &&
+                b.log.Count("Info Collecting Boot | 4") == 1);
 
     // Announced once, by the client that asked for the show.
     auto won = b.log.All("ShowCardWon");
@@ -46,8 +47,10 @@ TEST_F(Rounds, TwoPlayersPlayARoundToTheShowAndTheWinnerIsPaidThePotEveryoneSaw)
     // Turns through the server alternate; the master's boot came first.
     auto turns = a.log.All("Check_turn");
     ASSERT_GE(turns.size(), 3u);
-    for (size_t i = 1; i < turns.size(); ++i) EXPECT_NE(Field(turns[i].text, 1), Field(turns[i - 1].text, 1));
-    EXPECT_EQ(a.log.All("chaal_done")[0].text, "chaal_done " + std::to_string(static_cast<int>(boot)));
+    for (size_t i = 1; i < turns.size(); ++i)
+        EXPECT_NE(Field(turns[i].text, 1), Field(turns[i - 1].text, 1));
+    EXPECT_EQ(a.log.All("chaal_done")[0].text,
+              "chaal_done " + std::to_string(static_cast<int>(boot)));
 
     // Chips: each paid his boot and stakes, the winner got the whole pot; nothing was made or lost.
     ASSERT_TRUE(a.WaitFor([](RoundClient& r) { return !r.turn()->isStartNow; }));
@@ -57,7 +60,8 @@ TEST_F(Rounds, TwoPlayersPlayARoundToTheShowAndTheWinnerIsPaidThePotEveryoneSaw)
     const float winnerChips = winner == a.actor ? ann : bob;
     const float winnerStakes = winner == a.actor ? 3.0f * boot : 2.0f * boot;
     EXPECT_FLOAT_EQ(winnerChips, 100000.0f - winnerStakes + static_cast<float>(pot));
-    EXPECT_TRUE(a.log.Count("Info " + std::string(winner == a.actor ? "ann" : "bob") + " WON | 6") == 1);
+    EXPECT_TRUE(
+        a.log.Count("Info " + std::string(winner == a.actor ? "ann" : "bob") + " WON | 6") == 1);
 }
 
 TEST_F(Rounds, FivePlayersPayTheBootEachAndTurnsGoRoundTheTable) {
@@ -79,7 +83,8 @@ TEST_F(Rounds, FivePlayersPayTheBootEachAndTurnsGoRoundTheTable) {
 
     // No player is given two turns in a row.
     auto turns = all[2]->log.All("Check_turn");
-    for (size_t i = 1; i < turns.size(); ++i) EXPECT_NE(Field(turns[i].text, 1), Field(turns[i - 1].text, 1));
+    for (size_t i = 1; i < turns.size(); ++i)
+        EXPECT_NE(Field(turns[i].text, 1), Field(turns[i - 1].text, 1));
     ASSERT_TRUE(all[0]->WaitFor([](RoundClient& r) { return !r.turn()->isStartNow; }));
     EXPECT_FLOAT_EQ(TotalChips(), 500000.0f);
 }
@@ -103,7 +108,8 @@ TEST_F(Rounds, WhenEveryOtherPlayerPacksOnlyTheLastPlayerAnnouncesHisWin) {
     const double pot = PotOf(c.log.All("Result")[0]);
     const float boot = c.Run([](RoundClient&) { return omni::BootAmount; });
     EXPECT_DOUBLE_EQ(pot, 3.0 * boot);
-    EXPECT_FLOAT_EQ(c.Run([](RoundClient& r) { return r.Balance(); }), 100000.0f - boot + static_cast<float>(pot));
+    EXPECT_FLOAT_EQ(c.Run([](RoundClient& r) { return r.Balance(); }),
+                    100000.0f - boot + static_cast<float>(pot));
     EXPECT_FLOAT_EQ(TotalChips(), 300000.0f);
 }
 
@@ -147,13 +153,15 @@ TEST_F(Rounds, AShowBetweenEqualHandsSplitsThePotAndTheAskerIsNotPaid) {
     Script(a, {Move::Chaal, Move::Show});
     Script(b, {Move::Chaal});
     const float boot = a.Run([](RoundClient&) { return omni::BootAmount; });
-    for (auto* r : {&a, &b}) ASSERT_TRUE(r->WaitFor([](RoundClient& x) { return x.turn()->is_start; })) << r->nick;
+    for (auto* r : {&a, &b})
+        ASSERT_TRUE(r->WaitFor([](RoundClient& x) { return x.turn()->is_start; })) << r->nick;
     for (auto* r : {&a, &b})
         r->Run([](RoundClient& x) {
             auto* logic = x.logic();
             // Ace, King, Queen of two different suits on every row.
             for (int row = 0; row < logic->total_P; ++row)
-                PutHand(*logic->AllCard1, *logic->AllCard2, *logic->AllCard3, row, Hand{12, 11, 9, row + 1, row + 2, row + 1});
+                PutHand(*logic->AllCard1, *logic->AllCard2, *logic->AllCard3, row,
+                        Hand{12, 11, 9, row + 1, row + 2, row + 1});
             return 0;
         });
     for (auto* r : {&a, &b}) ASSERT_TRUE(WaitResults(*r, 1)) << r->nick;
@@ -163,7 +171,8 @@ TEST_F(Rounds, AShowBetweenEqualHandsSplitsThePotAndTheAskerIsNotPaid) {
     ASSERT_TRUE(a.WaitFor([](RoundClient& r) { return !r.turn()->isStartNow; }));
     const double pot = 5.0 * boot;
     EXPECT_FLOAT_EQ(a.Run([](RoundClient& r) { return r.Balance(); }), 100000.0f - 3.0f * boot);
-    EXPECT_FLOAT_EQ(b.Run([](RoundClient& r) { return r.Balance(); }), 100000.0f - 2.0f * boot + static_cast<float>(pot / 2));
+    EXPECT_FLOAT_EQ(b.Run([](RoundClient& r) { return r.Balance(); }),
+                    100000.0f - 2.0f * boot + static_cast<float>(pot / 2));
 }
 
 // Seeded bots that see, double, pack, side show and show at will: after every round the

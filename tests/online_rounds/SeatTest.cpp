@@ -25,7 +25,8 @@ TEST_F(Seat, TakesExactlyTheStakeTheBalanceCoversAndStoresEveryChange) {
         EXPECT_FLOAT_EQ(seat->Total_cash, 0.0f);
         // A payment lands on the stored balance and counts the win.
         seat->WonNow(1500.0f, 1);
-        EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(keys::kGuestChips), 750.0f) << "half of a pot split two ways";
+        EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(keys::kGuestChips), 750.0f)
+            << "half of a pot split two ways";
         EXPECT_EQ(seat->TotalWon, 1);
         return 0;
     });
@@ -76,7 +77,9 @@ TEST_F(Seat, StandingUpStoresTheChipsHeldAtTheTableAndRemovesTheSeat) {
         EXPECT_TRUE(r.turn()->isWatchany && r.turn()->is_Watch);
         return 0;
     });
-    EXPECT_TRUE(b.WaitFor([](RoundClient&) { return engine::GameObject::FindGameObjectsWithTag(kSeatTag).size() == 1; }));
+    EXPECT_TRUE(b.WaitFor([](RoundClient&) {
+        return engine::GameObject::FindGameObjectsWithTag(kSeatTag).size() == 1;
+    }));
 }
 
 }  // namespace

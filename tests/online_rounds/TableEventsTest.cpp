@@ -25,7 +25,9 @@ struct SideShowCase {
     Answer answer;
 };
 
-void PrintTo(const SideShowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SideShowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SideShows : public RoundTest, public ::testing::WithParamInterface<SideShowCase> {};
 
@@ -44,15 +46,20 @@ TEST_P(SideShows, TheAskersStakeStaysInEveryPotAndTheTableGoesOn) {
     });
     ASSERT_TRUE(a.WaitFor([](RoundClient& r) { return r.log.Count("side_Show") > 0; }, 30.0));
     const Line ask = a.log.All("side_Show")[0];
-    EXPECT_EQ(ask.text.rfind("side_Show " + std::to_string(b.actor) + " " + std::to_string(c.actor) + " ", 0), 0u) << ask.text;
+    EXPECT_EQ(ask.text.rfind(
+                  "side_Show " + std::to_string(b.actor) + " " + std::to_string(c.actor) + " ", 0),
+              0u)
+        << ask.text;
     EXPECT_EQ(ask.sender, c.actor);
 
     // The table goes on with a's turn.
-    ASSERT_TRUE(a.WaitFor([&](RoundClient& r) {
-        for (auto& l : r.log.All("Check_turn"))
-            if (l.time > ask.time) return true;
-        return false;
-    }, 30.0));
+    ASSERT_TRUE(a.WaitFor(
+        [&](RoundClient& r) {
+            for (auto& l : r.log.All("Check_turn"))
+                if (l.time > ask.time) return true;
+            return false;
+        },
+        30.0));
     const std::optional<Line> next = After(a.log.All("Check_turn"), ask.time);
     ASSERT_TRUE(next.has_value());
     const double gap = next->time - ask.time;
@@ -76,7 +83,8 @@ TEST_P(SideShows, TheAskersStakeStaysInEveryPotAndTheTableGoesOn) {
     // Every client's pot: three boots, the bets and the side-show stake, each once.
     const float boot = a.Run([](RoundClient&) { return omni::BootAmount; });
     auto bets = a.log.All("chaal_done");
-    float expected = 3.0f * boot + static_cast<float>(std::stod(ask.text.substr(ask.text.rfind(' ') + 1)));
+    float expected =
+        3.0f * boot + static_cast<float>(std::stod(ask.text.substr(ask.text.rfind(' ') + 1)));
     for (size_t i = 1; i < bets.size(); ++i)
         if (bets[i].time <= next->time) expected += std::stof(bets[i].text.substr(11));
     for (auto* r : {&a, &b, &c}) {
@@ -86,11 +94,13 @@ TEST_P(SideShows, TheAskersStakeStaysInEveryPotAndTheTableGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SideShows,
-                         ::testing::Values(SideShowCase{"Accepted", Answer::Accept}, SideShowCase{"Declined", Answer::Decline},
+                         ::testing::Values(SideShowCase{"Accepted", Answer::Accept},
+                                           SideShowCase{"Declined", Answer::Decline},
                                            SideShowCase{"Ignored", Answer::Ignore}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(TableEvents, APlayerWhoDoesNotActWatchesAfterTwelveToSixteenSecondsAndTheNextTurnComesThreeSecondsLater) {
+TEST_F(TableEvents,
+       APlayerWhoDoesNotActWatchesAfterTwelveToSixteenSecondsAndTheNextTurnComesThreeSecondsLater) {
     auto& a = Join("ann");
     auto& b = Join("bob");
     auto& c = Join("cat");
@@ -111,15 +121,20 @@ TEST_F(TableEvents, APlayerWhoDoesNotActWatchesAfterTwelveToSixteenSecondsAndThe
     EXPECT_GE(out.time - turnTime, 11.4);
     EXPECT_LE(out.time - turnTime, 16.3);
 
-    ASSERT_TRUE(a.WaitFor([&](RoundClient& r) { return After(r.log.All("Check_turn"), out.time).has_value(); }, 20.0));
+    ASSERT_TRUE(a.WaitFor(
+        [&](RoundClient& r) { return After(r.log.All("Check_turn"), out.time).has_value(); },
+        20.0));
     const std::optional<Line> next = After(a.log.All("Check_turn"), out.time);
     EXPECT_EQ(Field(next->text, 1), c.actor);
     EXPECT_NEAR(next->time - out.time, 3.0, 0.6);
 
     // b watches on every client: no seat, not in any round list.
-    EXPECT_TRUE(b.WaitFor([](RoundClient& r) { return r.turn()->isWatchany && r.seat() == nullptr; }));
+    EXPECT_TRUE(
+        b.WaitFor([](RoundClient& r) { return r.turn()->isWatchany && r.seat() == nullptr; }));
     for (auto* r : {&a, &c})
-        EXPECT_TRUE(r->Run([&](RoundClient& x) { return !x.turn()->CheckRoundP(engine::PlayerRef{b.actor}); })) << r->nick;
+        EXPECT_TRUE(r->Run([&](RoundClient& x) {
+            return !x.turn()->CheckRoundP(engine::PlayerRef{b.actor});
+        })) << r->nick;
 }
 
 TEST_F(TableEvents, APlayerWhoLeavesMidRoundHasHisTurnPassedOnOneSecondLater) {
@@ -135,7 +150,8 @@ TEST_F(TableEvents, APlayerWhoLeavesMidRoundHasHisTurnPassedOnOneSecondLater) {
     b.Drop();
     ASSERT_TRUE(a.WaitFor([](RoundClient& r) { return r.log.Count("Info bob leave room.") > 0; }));
     const double left = a.log.All("Info bob leave room.")[0].time;
-    ASSERT_TRUE(a.WaitFor([&](RoundClient& r) { return After(r.log.All("Check_turn"), left).has_value(); }, 20.0));
+    ASSERT_TRUE(a.WaitFor(
+        [&](RoundClient& r) { return After(r.log.All("Check_turn"), left).has_value(); }, 20.0));
     const std::optional<Line> next = After(a.log.All("Check_turn"), left);
     EXPECT_EQ(Field(next->text, 1), c.actor);
     EXPECT_NEAR(next->time - left, 1.0, 0.6);
@@ -153,7 +169,8 @@ TEST_F(TableEvents, APlayerWhoLeavesBetweenTheDealAndTheBootIsNotCountedInThePot
     const float boot = a.Run([](RoundClient&) { return omni::BootAmount; });
     for (auto* r : {&a, &b}) {
         ASSERT_TRUE(r->WaitFor([](RoundClient& x) { return x.turn()->is_start; })) << r->nick;
-        EXPECT_FLOAT_EQ(r->Run([](RoundClient& x) { return x.turn()->boot_amount; }), 2.0f * boot) << r->nick;
+        EXPECT_FLOAT_EQ(r->Run([](RoundClient& x) { return x.turn()->boot_amount; }), 2.0f * boot)
+            << r->nick;
     }
 }
 
@@ -165,7 +182,9 @@ TEST_F(TableEvents, TheTableGoesOnUnderTheNewMasterWhenTheMasterLeavesMidTurn) {
     b.Run([](RoundClient& r) {
         r.bot().onTurn = [](OnlineBot& bot) {
             // Wait for the master to leave, then play on.
-            return bot.roundsPlayed == 0 && net::Client::Current().PlayerList().size() == 3 ? Move::Think : Move::Chaal;
+            return bot.roundsPlayed == 0 && net::Client::Current().PlayerList().size() == 3
+                       ? Move::Think
+                       : Move::Chaal;
         };
         return 0;
     });
@@ -176,12 +195,15 @@ TEST_F(TableEvents, TheTableGoesOnUnderTheNewMasterWhenTheMasterLeavesMidTurn) {
     ASSERT_TRUE(b.WaitFor([](RoundClient& r) { return r.client().IsMasterClient(); }));
     // The round is finished under b; the pot holds a's boot and bets too.
     for (auto* r : {&b, &c})
-        ASSERT_TRUE(r->WaitFor([](RoundClient& x) { return x.log.Count("Result") > 0; }, 40.0)) << r->nick;
+        ASSERT_TRUE(r->WaitFor([](RoundClient& x) { return x.log.Count("Result") > 0; }, 40.0))
+            << r->nick;
     ASSERT_TRUE(b.WaitFor([](RoundClient& r) { return !r.turn()->isStartNow; }));
-    const float bc = b.Run([](RoundClient& r) { return r.Balance(); }) + c.Run([](RoundClient& r) { return r.Balance(); });
+    const float bc = b.Run([](RoundClient& r) { return r.Balance(); }) +
+                     c.Run([](RoundClient& r) { return r.Balance(); });
     EXPECT_FLOAT_EQ(annChips + bc, 300000.0f);
     // And the next round starts under the new master.
-    ASSERT_TRUE(c.WaitFor([&](RoundClient& r) { return r.log.Count("Info Collecting Boot") >= 2; }, 40.0));
+    ASSERT_TRUE(
+        c.WaitFor([&](RoundClient& r) { return r.log.Count("Info Collecting Boot") >= 2; }, 40.0));
     const double secondBoot = c.log.All("Info Collecting Boot")[1].time;
     const auto boot = After(c.log.All("chaal_done"), secondBoot - 0.01);
     ASSERT_TRUE(boot.has_value());
@@ -199,13 +221,16 @@ TEST_F(TableEvents, AMasterWhoStandsUpAtTurnIndexZeroHandsTheRoleToTheSecondRoun
     Script(a, {Move::StandUp});
     Script(b, {Move::Chaal, Move::Show});
     Script(c, {Move::Chaal, Move::Show});
-    ASSERT_TRUE(c.WaitFor([&](RoundClient& r) { return r.client().MasterClientId() == b.actor; }, 40.0));
+    ASSERT_TRUE(
+        c.WaitFor([&](RoundClient& r) { return r.client().MasterClientId() == b.actor; }, 40.0));
     EXPECT_TRUE(a.Run([](RoundClient& r) { return r.turn()->isWatchany && r.seat() == nullptr; }));
     // Two seconds after the hand-over the old master's flags are cleared.
-    EXPECT_TRUE(a.WaitFor([](RoundClient& r) { return !r.turn()->isMasterNow && !r.turn()->isMaster; }, 5.0));
+    EXPECT_TRUE(a.WaitFor(
+        [](RoundClient& r) { return !r.turn()->isMasterNow && !r.turn()->isMaster; }, 5.0));
     // The round goes on between b and c and ends.
     for (auto* r : {&b, &c})
-        EXPECT_TRUE(r->WaitFor([](RoundClient& x) { return x.log.Count("Result") > 0; }, 60.0)) << r->nick;
+        EXPECT_TRUE(r->WaitFor([](RoundClient& x) { return x.log.Count("Result") > 0; }, 60.0))
+            << r->nick;
 }
 
 TEST_F(TableEvents, AUserWhoBecomesMasterWhileWatchingHandsTheRoleToASeatedPlayer) {
@@ -225,7 +250,8 @@ TEST_F(TableEvents, AUserWhoBecomesMasterWhileWatchingHandsTheRoleToASeatedPlaye
     // The master goes; the service names b, the lowest actor left, who watches.
     a.Drop();
     ASSERT_TRUE(b.WaitFor([](RoundClient& r) { return r.client().IsMasterClient(); }));
-    ASSERT_TRUE(c.WaitFor([&](RoundClient& r) { return r.client().MasterClientId() == c.actor; }, 10.0))
+    ASSERT_TRUE(
+        c.WaitFor([&](RoundClient& r) { return r.client().MasterClientId() == c.actor; }, 10.0))
         << "the watching master keeps the role";
 }
 

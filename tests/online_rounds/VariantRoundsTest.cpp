@@ -38,7 +38,8 @@ bool PairOrBetter(const Hand& h) {
     int r[3] = {h[0], h[1], h[2]};
     std::sort(r, r + 3);
     const bool pair = r[0] == r[1] || r[1] == r[2];
-    const bool run = (r[0] + 1 == r[1] && r[1] + 1 == r[2]) || (r[0] == 0 && r[1] == 1 && r[2] == 12);
+    const bool run =
+        (r[0] + 1 == r[1] && r[1] + 1 == r[2]) || (r[0] == 0 && r[1] == 1 && r[2] == 12);
     const bool colour = h[3] == h[4] && h[4] == h[5];
     return pair || run || colour;
 }
@@ -48,7 +49,9 @@ struct ModeCase {
     int mode;
 };
 
-void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class VariantRounds : public RoundTest, public ::testing::WithParamInterface<ModeCase> {};
 
@@ -59,12 +62,14 @@ TEST_P(VariantRounds, TheShowIsDecidedByTheModesRulesOnEveryClient) {
     Script(a, {Move::Chaal, Move::Show});
     Script(b, {Move::Chaal});
     for (auto* r : {&a, &b})
-        ASSERT_TRUE(r->WaitFor([](RoundClient& x) { return x.log.Count("Result") > 0; }, 40.0)) << r->nick;
+        ASSERT_TRUE(r->WaitFor([](RoundClient& x) { return x.log.Count("Result") > 0; }, 40.0))
+            << r->nick;
 
     const auto deals = Deals(a.log);
     ASSERT_EQ(deals.size(), 2u);
     for (auto& d : deals) {
-        EXPECT_EQ(d.rest.size(), mode == 5 ? 2u : 1u) << "seat count, and the Hukam card in Hukam mode";
+        EXPECT_EQ(d.rest.size(), mode == 5 ? 2u : 1u)
+            << "seat count, and the Hukam card in Hukam mode";
         if (mode == 2) {
             EXPECT_TRUE(PairOrBetter(d.hand)) << "every Joker hand is a pair or better";
         }
@@ -107,8 +112,10 @@ TEST_P(VariantRounds, TheShowIsDecidedByTheModesRulesOnEveryClient) {
 
     std::vector<std::string> expected;
     for (int i = 0; i <= extra; ++i)
-        expected.push_back("ShowCardWon " + std::to_string(deals[static_cast<size_t>(rows[static_cast<size_t>(i)])].owner) + " " +
-                           std::to_string(extra) + " 2");
+        expected.push_back(
+            "ShowCardWon " +
+            std::to_string(deals[static_cast<size_t>(rows[static_cast<size_t>(i)])].owner) + " " +
+            std::to_string(extra) + " 2");
     for (auto* r : {&a, &b}) {
         std::vector<std::string> announced;
         for (auto& l : r->log.All("ShowCardWon")) announced.push_back(l.text);
@@ -117,7 +124,8 @@ TEST_P(VariantRounds, TheShowIsDecidedByTheModesRulesOnEveryClient) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, VariantRounds,
-                         ::testing::Values(ModeCase{"Joker", 2}, ModeCase{"Muflis", 4}, ModeCase{"Hukam", 5}),
+                         ::testing::Values(ModeCase{"Joker", 2}, ModeCase{"Muflis", 4},
+                                           ModeCase{"Hukam", 5}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

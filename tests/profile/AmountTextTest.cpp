@@ -34,11 +34,11 @@ TEST(AmountTextTest, BordersSuffixesAndRounding) {
         {999999936.0f, "100.00Cr"},  // the largest float below 1e9
         {999999999.0f, "1.00Bn"},    // as a float this is 1e9
         {1000000000.0f, "1.00Bn"},
-        {1234567890.0f, "1.23Bn"},   // the float 1234567936
+        {1234567890.0f, "1.23Bn"},  // the float 1234567936
         {1005000000.0f, "1.01Bn"},
         {4999999000.0f, "5.00Bn"},
         {std::numeric_limits<float>::max(), "340282346638528859811704183484.52Bn"},
-        {-250000.0f, "-250000"},     // below 100,000: the plain number
+        {-250000.0f, "-250000"},  // below 100,000: the plain number
         {-12345678.0f, "-1.234568E+07"},
     };
     for (const auto& c : cases) EXPECT_EQ(AmountText(c.amount), c.text) << std::fixed << c.amount;

@@ -78,8 +78,10 @@ TEST_F(ProfileTest, BalanceInUse) {
         const char* key;
         float balance;
     } cases[] = {
-        {false, "OnlineGameScene", "Tchips", 1.0f}, {true, "OnlineGameScene", "GuestChips", 2.0f},
-        {false, "OfflineScene", "AiCash", 3.0f},    {true, "OfflineScene", "AiCash", 3.0f},
+        {false, "OnlineGameScene", "Tchips", 1.0f},
+        {true, "OnlineGameScene", "GuestChips", 2.0f},
+        {false, "OfflineScene", "AiCash", 3.0f},
+        {true, "OfflineScene", "AiCash", 3.0f},
         {true, "", "GuestChips", 2.0f},
     };
     for (const auto& c : cases) {
@@ -107,19 +109,19 @@ TEST_F(ProfileTest, CeilingDropsAGrantThatWouldReachIt) {
         float balance, amount;
         bool dropped;
     } cases[] = {
-        {4999999000.0f, 5000.0f, true},
-        {1000000.0f, 5000.0f, false},
-        {4999994880.0f, 5120.0f, true},        // exactly the ceiling
-        {4999999488.0f, 300.0f, true},         // the stored float would round up to it
-        {4999998976.0f, 400.0f, false},        // one float step below it
-        {0.0f, 5000000000.0f, true},
-        {100.0f, -50.0f, false},
+        {4999999000.0f, 5000.0f, true}, {1000000.0f, 5000.0f, false},
+        {4999994880.0f, 5120.0f, true},  // exactly the ceiling
+        {4999999488.0f, 300.0f, true},   // the stored float would round up to it
+        {4999998976.0f, 400.0f, false},  // one float step below it
+        {0.0f, 5000000000.0f, true},    {100.0f, -50.0f, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(WouldReachCeiling(c.balance, c.amount), c.dropped) << c.balance << " + " << c.amount;
+        EXPECT_EQ(WouldReachCeiling(c.balance, c.amount), c.dropped)
+            << c.balance << " + " << c.amount;
         PlayerPrefs::SetFloat(keys::kTchips, c.balance);
         EXPECT_EQ(AddChipsUnderCeiling(keys::kTchips, c.amount), !c.dropped);
-        EXPECT_EQ(PlayerPrefs::GetFloat(keys::kTchips), c.dropped ? c.balance : c.balance + c.amount);
+        EXPECT_EQ(PlayerPrefs::GetFloat(keys::kTchips),
+                  c.dropped ? c.balance : c.balance + c.amount);
         EXPECT_LT(PlayerPrefs::GetFloat(keys::kTchips), kChipCeiling);
     }
     PlayerPrefs::SetFloat(keys::kTchips, 4999960000.0f);
@@ -134,7 +136,8 @@ TEST_F(ProfileTest, ALevelWinIsCountedOnlyWhileTheCounterStaysAtMost998) {
         bool counted;
         int after;
     } cases[] = {
-        {-1, true, 1}, {0, true, 1}, {10, true, 11}, {15, true, 16}, {997, true, 998}, {998, false, 998},
+        {-1, true, 1},  {0, true, 1},     {10, true, 11},
+        {15, true, 16}, {997, true, 998}, {998, false, 998},
     };
     for (const auto& c : cases) {
         PlayerPrefs::DeleteKey(keys::kLevelUp);
@@ -152,9 +155,10 @@ TEST_F(ProfileTest, SessionStateStartsEmptyOnEveryEngineThread) {
     omni::my_fbpic = {"pic"};
     bool fresh = false;
     std::thread other([&] {
-        fresh = omni::Game_Mode == 0 && omni::BootAmount == 0.0f && omni::my_name.empty() && !omni::playAsGuest &&
-                omni::my_fbpic.empty() && omni::temp_room_name.empty() && omni::private_GameMode == 0 &&
-                omni::RoomType == 0 && !omni::pun_connected && omni::privatTVal == 0.0f;
+        fresh = omni::Game_Mode == 0 && omni::BootAmount == 0.0f && omni::my_name.empty() &&
+                !omni::playAsGuest && omni::my_fbpic.empty() && omni::temp_room_name.empty() &&
+                omni::private_GameMode == 0 && omni::RoomType == 0 && !omni::pun_connected &&
+                omni::privatTVal == 0.0f;
         omni::Game_Mode = 2;
     });
     other.join();

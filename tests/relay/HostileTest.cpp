@@ -35,7 +35,8 @@ TEST_F(BadInput, MalformedMessageIsAnsweredAndTheConnectionKeepsWorking) {
 
 TEST_F(BadInput, UnknownOrEmptyMessageKindIsAnswered) {
     auto c = Connect();
-    c->SendBytes(RawFrame(std::string("\x98\x06\x01", 3)));  // field 99, a kind this server does not know
+    c->SendBytes(
+        RawFrame(std::string("\x98\x06\x01", 3)));  // field 99, a kind this server does not know
     EXPECT_EQ(ErrorOf(*c), proto::UNKNOWN_KIND);
     c->SendBytes(RawFrame(""));
     EXPECT_EQ(ErrorOf(*c), proto::UNKNOWN_KIND);
@@ -71,8 +72,10 @@ TEST_F(BadInput, OperationsInTheWrongStateAreRefused) {
         {"random join while in a room", true, true, JoinRandomMsg({}, 0), proto::WRONG_STATE},
         {"create while in a room", true, true, CreateRoomMsg({}), proto::WRONG_STATE},
         {"lobby while in a room", true, true, JoinLobbyMsg(), proto::WRONG_STATE},
-        {"remote call outside a room", false, false, RpcMsg(4, "chaal_done", proto::ALL), proto::WRONG_STATE},
-        {"instantiate outside a room", false, false, InstantiateMsg("Player", 1001), proto::WRONG_STATE},
+        {"remote call outside a room", false, false, RpcMsg(4, "chaal_done", proto::ALL),
+         proto::WRONG_STATE},
+        {"instantiate outside a room", false, false, InstantiateMsg("Player", 1001),
+         proto::WRONG_STATE},
         {"leave outside a room", false, false, LeaveRoomMsg(), proto::WRONG_STATE},
         {"naming a master outside a room", false, false, SetMasterMsg(1), proto::WRONG_STATE},
         {"naming a master while not master", true, false, SetMasterMsg(2), proto::NOT_MASTER},

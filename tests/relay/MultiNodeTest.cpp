@@ -95,7 +95,8 @@ TEST_F(MultiNode, LobbyListsShowRoomsOfEveryNode) {
     host->Send(CreateRoomMsg(Keyed("listed")));
     ASSERT_TRUE(host->WaitFor(Msg::kJoinedRoom));
     std::optional<Msg> list;
-    for (int i = 0; i < 20 && !(list && list->room_list().rooms_size() == 1); ++i) list = watcher->WaitFor(Msg::kRoomList);
+    for (int i = 0; i < 20 && !(list && list->room_list().rooms_size() == 1); ++i)
+        list = watcher->WaitFor(Msg::kRoomList);
     ASSERT_TRUE(list);
     ASSERT_EQ(list->room_list().rooms_size(), 1);
     EXPECT_EQ(list->room_list().rooms(0).name(), "listed");
@@ -103,7 +104,8 @@ TEST_F(MultiNode, LobbyListsShowRoomsOfEveryNode) {
     // A clean stop withdraws the node's rooms at once.
     a.Stop();
     std::optional<Msg> after;
-    for (int i = 0; i < 20 && !(after && after->room_list().rooms_size() == 0); ++i) after = watcher->WaitFor(Msg::kRoomList);
+    for (int i = 0; i < 20 && !(after && after->room_list().rooms_size() == 0); ++i)
+        after = watcher->WaitFor(Msg::kRoomList);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->room_list().rooms_size(), 0);
 }
@@ -116,9 +118,9 @@ TEST_F(MultiNode, RoomsOfANodeThatDiesLeaveTheDirectoryWithinTenSeconds) {
     if (pid == 0) {
         std::string p = std::to_string(portA), w = std::to_string(FreePort()), dir = url();
         std::string data = ::testing::TempDir() + "node-a-data";
-        execl(TP_SERVER_BIN, TP_SERVER_BIN, "--relay-port", p.c_str(), "--web-port", w.c_str(), "--host", "127.0.0.1",
-              "--directory", dir.c_str(), "--node-id", "node-a", "--data-dir", data.c_str(), "--quiet",
-              static_cast<char*>(nullptr));
+        execl(TP_SERVER_BIN, TP_SERVER_BIN, "--relay-port", p.c_str(), "--web-port", w.c_str(),
+              "--host", "127.0.0.1", "--directory", dir.c_str(), "--node-id", "node-a",
+              "--data-dir", data.c_str(), "--quiet", static_cast<char*>(nullptr));
         _exit(127);
     }
     ASSERT_TRUE(WaitPort(portA, 10));

@@ -30,7 +30,8 @@ public:
         a.sin_family = AF_INET;
         a.sin_port = htons(static_cast<uint16_t>(port));
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) throw std::runtime_error("connect failed");
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            throw std::runtime_error("connect failed");
         int one = 1;
         setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     }
@@ -62,7 +63,8 @@ public:
             auto st = reader_.Next(body);
             if (st == proto::FrameReader::Status::Frame) {
                 Msg m;
-                if (!m.ParseFromArray(body.data(), static_cast<int>(body.size()))) throw std::runtime_error("bad frame from server");
+                if (!m.ParseFromArray(body.data(), static_cast<int>(body.size())))
+                    throw std::runtime_error("bad frame from server");
                 if (m.has_ping()) {
                     if (answerPings_) {
                         proto::ClientMessage pong;
@@ -73,7 +75,8 @@ public:
                 }
                 return m;
             }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || closed_) return std::nullopt;
             pollfd p{fd_, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
@@ -91,7 +94,8 @@ public:
     std::optional<Msg> WaitFor(Msg::BodyCase kind, double timeout = 2.0) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
         for (;;) {
-            double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+            double left =
+                std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
             if (left <= 0) return std::nullopt;
             auto m = Next(left);
             if (!m) return std::nullopt;

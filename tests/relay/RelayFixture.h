@@ -52,7 +52,8 @@ inline Out JoinRoomMsg(const std::string& name) {
     m.mutable_join_room()->set_name(name);
     return m;
 }
-inline Out JoinRandomMsg(std::vector<proto::Property> expected, unsigned maxPlayers, const std::string& lobby = "FriendsLobby") {
+inline Out JoinRandomMsg(std::vector<proto::Property> expected, unsigned maxPlayers,
+                         const std::string& lobby = "FriendsLobby") {
     Out m;
     auto* j = m.mutable_join_random_room();
     for (auto& p : expected) *j->add_expected_props() = p;
@@ -103,7 +104,8 @@ protected:
     }
     void TearDown() override { server_->Stop(); }
 
-    std::unique_ptr<RawClient> Connect(const std::string& nick = "", const std::string& version = "0.1") {
+    std::unique_ptr<RawClient> Connect(const std::string& nick = "",
+                                       const std::string& version = "0.1") {
         auto c = std::make_unique<RawClient>(server_->port());
         c->Hello(version, nick);
         return c;

@@ -41,7 +41,8 @@ TEST_F(RelayRules, LobbyMembersGetRoomListsWithOnlyLobbyVisibleProperties) {
 
     // The push arrives without asking; the invisible room never shows.
     std::optional<Msg> list;
-    for (int i = 0; i < 5 && (!list || list->room_list().rooms_size() == 0); ++i) list = watcher->WaitFor(Msg::kRoomList);
+    for (int i = 0; i < 5 && (!list || list->room_list().rooms_size() == 0); ++i)
+        list = watcher->WaitFor(Msg::kRoomList);
     ASSERT_TRUE(list);
     ASSERT_EQ(list->room_list().rooms_size(), 1);
     const auto& r = list->room_list().rooms(0);
@@ -91,7 +92,9 @@ struct RandomCase {
     bool joins;
 };
 
-void PrintTo(const RandomCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const RandomCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class JoinRandom : public RelayTest, public ::testing::WithParamInterface<RandomCase> {};
 
@@ -130,15 +133,18 @@ RoomSetup Keyed(const char* key, unsigned maxPlayers = 5, bool open = true, bool
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JoinRandom,
-    ::testing::Values(RandomCase{"matching key", Keyed("Simple11"), {IntProp("Simple11", 1)}, 5, 0, true},
-                      RandomCase{"other key", Keyed("Simple11"), {IntProp("Joker4", 1)}, 5, 0, false},
-                      RandomCase{"other value", Keyed("Simple11"), {IntProp("Simple11", 2)}, 5, 0, false},
-                      RandomCase{"other max players", Keyed("Simple11", 4), {IntProp("Simple11", 1)}, 5, 0, false},
-                      RandomCase{"any max players", Keyed("Simple11", 4), {IntProp("Simple11", 1)}, 0, 0, true},
-                      RandomCase{"closed", Keyed("Simple11", 5, false), {IntProp("Simple11", 1)}, 5, 0, false},
-                      RandomCase{"invisible", Keyed("Private", 5, true, false), {IntProp("Private", 1)}, 5, 0, false},
-                      RandomCase{"one seat left", Keyed("Hukam9", 3), {IntProp("Hukam9", 1)}, 3, 1, true},
-                      RandomCase{"full", Keyed("Hukam9", 3), {IntProp("Hukam9", 1)}, 3, 2, false}),
+    ::testing::Values(
+        RandomCase{"matching key", Keyed("Simple11"), {IntProp("Simple11", 1)}, 5, 0, true},
+        RandomCase{"other key", Keyed("Simple11"), {IntProp("Joker4", 1)}, 5, 0, false},
+        RandomCase{"other value", Keyed("Simple11"), {IntProp("Simple11", 2)}, 5, 0, false},
+        RandomCase{
+            "other max players", Keyed("Simple11", 4), {IntProp("Simple11", 1)}, 5, 0, false},
+        RandomCase{"any max players", Keyed("Simple11", 4), {IntProp("Simple11", 1)}, 0, 0, true},
+        RandomCase{"closed", Keyed("Simple11", 5, false), {IntProp("Simple11", 1)}, 5, 0, false},
+        RandomCase{
+            "invisible", Keyed("Private", 5, true, false), {IntProp("Private", 1)}, 5, 0, false},
+        RandomCase{"one seat left", Keyed("Hukam9", 3), {IntProp("Hukam9", 1)}, 3, 1, true},
+        RandomCase{"full", Keyed("Hukam9", 3), {IntProp("Hukam9", 1)}, 3, 2, false}),
     [](const auto& p) {
         std::string n = p.param.what;
         for (auto& ch : n)

@@ -15,7 +15,6 @@
 namespace tp::test {
 namespace {
 
-
 bool WaitAnswers(int port, double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
@@ -34,8 +33,9 @@ TEST(ServerProcessChild, ServesClientsLogsConnectionsAndStopsCleanlyOnSigterm) {
         dup2(fd, 2);
         std::string p = std::to_string(port), w = std::to_string(FreePort());
         std::string data = ::testing::TempDir() + "relay-child-data";
-        execl(TP_SERVER_BIN, TP_SERVER_BIN, "--relay-port", p.c_str(), "--web-port", w.c_str(), "--node-id",
-              "child", "--data-dir", data.c_str(), "--host", "127.0.0.1", static_cast<char*>(nullptr));
+        execl(TP_SERVER_BIN, TP_SERVER_BIN, "--relay-port", p.c_str(), "--web-port", w.c_str(),
+              "--node-id", "child", "--data-dir", data.c_str(), "--host", "127.0.0.1",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     ASSERT_GT(pid, 0);
@@ -66,7 +66,9 @@ TEST(ServerProcessChild, ServesClientsLogsConnectionsAndStopsCleanlyOnSigterm) {
     text << in.rdbuf();
     std::string s = text.str();
     size_t connects = 0;
-    for (size_t at = s.find("]: connect "); at != std::string::npos; at = s.find("]: connect ", at + 1)) ++connects;
+    for (size_t at = s.find("]: connect "); at != std::string::npos;
+         at = s.find("]: connect ", at + 1))
+        ++connects;
     EXPECT_GE(connects, 2u) << s;
     EXPECT_NE(s.find("server shutdown"), std::string::npos) << s;
 }

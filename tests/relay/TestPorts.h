@@ -3,11 +3,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -53,8 +52,9 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             std::string p = std::to_string(port_);
-            execl("/usr/bin/redis-server", "redis-server", "--port", p.c_str(), "--bind", "127.0.0.1", "--save", "",
-                  "--appendonly", "no", "--loglevel", "warning", static_cast<char*>(nullptr));
+            execl("/usr/bin/redis-server", "redis-server", "--port", p.c_str(), "--bind",
+                  "127.0.0.1", "--save", "", "--appendonly", "no", "--loglevel", "warning",
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         ok_ = pid_ > 0 && WaitPort(port_, 10);

@@ -22,14 +22,16 @@ std::vector<std::string> GameArtIds() {
         ids.push_back(a::Avatar(i));
         ids.push_back(a::Flag(i));
     }
-    for (const char* id : {a::kCardBack, a::kCardJoker, a::kFeltSimple, a::kFeltJoker, a::kFeltPrivate, a::kFeltMuflis,
-                           a::kFeltHukam, a::kAvatarDefault, a::kChip, a::kChipStack, a::kCoin, a::kRing, a::kRingSplash,
-                           a::kDealer, a::kBubble, a::kPackMark, a::kHighlightWin, a::kHighlightSide, a::kLogo,
-                           a::kBarBack, a::kBarFill, a::kTick, a::kSeatFrame, a::kPanel, a::kPanelDark, a::kButtonGreen,
-                           a::kButtonRed, a::kButtonBlue, a::kButtonGold, a::kButtonGrey, a::kIconSoundOn,
-                           a::kIconSoundOff, a::kIconSettings, a::kIconStore, a::kIconHome, a::kIconHelp, a::kIconInfo,
-                           a::kIconBack, a::kIconChat, a::kIconClose, a::kIconPlus, a::kIconMinus, a::kIconGift,
-                           a::kIconInvite, a::kIconShare})
+    for (const char* id :
+         {a::kCardBack,    a::kCardJoker,    a::kFeltSimple,    a::kFeltJoker,  a::kFeltPrivate,
+          a::kFeltMuflis,  a::kFeltHukam,    a::kAvatarDefault, a::kChip,       a::kChipStack,
+          a::kCoin,        a::kRing,         a::kRingSplash,    a::kDealer,     a::kBubble,
+          a::kPackMark,    a::kHighlightWin, a::kHighlightSide, a::kLogo,       a::kBarBack,
+          a::kBarFill,     a::kTick,         a::kSeatFrame,     a::kPanel,      a::kPanelDark,
+          a::kButtonGreen, a::kButtonRed,    a::kButtonBlue,    a::kButtonGold, a::kButtonGrey,
+          a::kIconSoundOn, a::kIconSoundOff, a::kIconSettings,  a::kIconStore,  a::kIconHome,
+          a::kIconHelp,    a::kIconInfo,     a::kIconBack,      a::kIconChat,   a::kIconClose,
+          a::kIconPlus,    a::kIconMinus,    a::kIconGift,      a::kIconInvite, a::kIconShare})
         ids.push_back(id);
     return ids;
 }
@@ -89,13 +91,15 @@ TEST_F(ArtTest, CardsShowTheirRankAndSuitColour) {
             if (suit == 1) {
                 std::vector<uint32_t> corner;
                 for (int y = 0; y < 48; ++y)
-                    for (int x = 0; x < 56; ++x) corner.push_back(pm.pixels()[static_cast<size_t>(y) * pm.width() + x]);
+                    for (int x = 0; x < 56; ++x)
+                        corner.push_back(pm.pixels()[static_cast<size_t>(y) * pm.width() + x]);
                 corners[rank] = corner;
             }
         }
     }
     for (int a = 0; a < 13; ++a)
-        for (int b = a + 1; b < 13; ++b) EXPECT_NE(corners[a], corners[b]) << "ranks " << a << " and " << b << " look alike";
+        for (int b = a + 1; b < 13; ++b)
+            EXPECT_NE(corners[a], corners[b]) << "ranks " << a << " and " << b << " look alike";
 }
 
 TEST_F(ArtTest, FeltsAndAvatarsAreToldApart) {
@@ -104,9 +108,11 @@ TEST_F(ArtTest, FeltsAndAvatarsAreToldApart) {
         const Pixmap pm = book.Paint(id)->pixmap;
         return pm.At(x * pm.width() / 1280, y * pm.height() / 720);
     };
-    auto far = [](Rgba a, Rgba b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60; };
-    const std::vector<std::string> felts{art::kFeltSimple, art::kFeltJoker, art::kFeltPrivate, art::kFeltMuflis,
-                                         art::kFeltHukam};
+    auto far = [](Rgba a, Rgba b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+    };
+    const std::vector<std::string> felts{art::kFeltSimple, art::kFeltJoker, art::kFeltPrivate,
+                                         art::kFeltMuflis, art::kFeltHukam};
     for (size_t i = 0; i < felts.size(); ++i) {
         const Rgba c = centre(felts[i], 640, 360);
         const Rgba room = centre(felts[i], 20, 20);
@@ -114,10 +120,12 @@ TEST_F(ArtTest, FeltsAndAvatarsAreToldApart) {
         for (size_t j = i + 1; j < felts.size(); ++j)
             EXPECT_TRUE(far(c, centre(felts[j], 640, 360))) << felts[i] << " vs " << felts[j];
     }
-    const std::vector<std::string> avatars{art::Avatar(0), art::Avatar(1), art::Avatar(2), art::kAvatarDefault};
+    const std::vector<std::string> avatars{art::Avatar(0), art::Avatar(1), art::Avatar(2),
+                                           art::kAvatarDefault};
     for (size_t i = 0; i < avatars.size(); ++i)
         for (size_t j = i + 1; j < avatars.size(); ++j) {
-            const Rgba a = book.Paint(avatars[i])->pixmap.At(20, 40), b = book.Paint(avatars[j])->pixmap.At(20, 40);
+            const Rgba a = book.Paint(avatars[i])->pixmap.At(20, 40),
+                       b = book.Paint(avatars[j])->pixmap.At(20, 40);
             EXPECT_TRUE(far(a, b)) << avatars[i] << " vs " << avatars[j];
         }
 }
@@ -134,8 +142,8 @@ TEST_F(ArtSheetTest, EveryPictureReachesTheScreen) {
     for (size_t i = 0; i < ids.size(); ++i) {
         auto* o = engine::GameObject::Create(ids[i]);
         const bool wide = ids[i].rfind("felt_", 0) == 0 || ids[i] == art::kLogo;
-        o->rect = {static_cast<float>(i % cols * cellW), static_cast<float>(i / cols * cellH), wide ? 74.0f : 70.0f,
-                   wide ? 42.0f : 100.0f};
+        o->rect = {static_cast<float>(i % cols * cellW), static_cast<float>(i / cols * cellH),
+                   wide ? 74.0f : 70.0f, wide ? 42.0f : 100.0f};
         auto& im = o->AddComponent<engine::Image>();
         im.sprite.id = ids[i];
         im.preserveAspect = !wide && ids[i].rfind("card_", 0) != 0;

@@ -69,7 +69,8 @@ TEST_F(DrawTest, PlacementAlphaAndVisibility) {
     };
     for (const auto& p : probes) {
         const Px got = PixelAt(s.get(), p.x, p.y);
-        EXPECT_TRUE(Near(got, p.want)) << p.what << ": got " << Show(got) << " want " << Show(p.want);
+        EXPECT_TRUE(Near(got, p.want))
+            << p.what << ": got " << Show(got) << " want " << Show(p.want);
     }
 }
 
@@ -128,7 +129,8 @@ TEST_F(DrawTest, FillsAndTransforms) {
     }
     // A child turns with its parent: the top-left corner of a parent turned 90 degrees
     // clockwise about its centre lands at the top right.
-    EXPECT_TRUE(Near(PixelAt(s.get(), 590, 310), {255, 0, 0}, 10)) << Show(PixelAt(s.get(), 590, 310));
+    EXPECT_TRUE(Near(PixelAt(s.get(), 590, 310), {255, 0, 0}, 10))
+        << Show(PixelAt(s.get(), 590, 310));
     EXPECT_TRUE(Near(PixelAt(s.get(), 510, 310), kBackground, 10));
 }
 
@@ -221,7 +223,8 @@ TEST_F(DrawTest, TextIsDrawnInsideItsRect) {
 }
 
 TEST_F(DrawTest, AnimatorEffectsFollowTheClip) {
-    auto animated = [](const std::string& name, float x, engine::AnimEffect effect, float fromX = 0) {
+    auto animated = [](const std::string& name, float x, engine::AnimEffect effect,
+                       float fromX = 0) {
         auto* o = Box(name, {x, 100, 100, 100}, kWhite);
         auto& a = o->AddComponent<engine::Animator>();
         engine::AnimClip clip;
@@ -241,7 +244,8 @@ TEST_F(DrawTest, AnimatorEffectsFollowTheClip) {
     auto start = Frame(0.0);
     EXPECT_TRUE(Near(PixelAt(start.get(), 150, 150), kBackground, 10)) << "fade starts transparent";
     EXPECT_FALSE(Near(PixelAt(start.get(), 350, 150), kBackground, 10)) << "scale-out starts full";
-    EXPECT_TRUE(Near(PixelAt(start.get(), 550, 150), kBackground, 10)) << "move starts at its offset";
+    EXPECT_TRUE(Near(PixelAt(start.get(), 550, 150), kBackground, 10))
+        << "move starts at its offset";
     EXPECT_FALSE(Near(PixelAt(start.get(), 950, 150), kBackground, 10));
 
     auto mid = Frame(0.5);
@@ -283,7 +287,8 @@ TEST_F(DrawTest, WidgetsAndSprites) {
     const Px knob = PixelAt(s.get(), 200, 120);
     EXPECT_GT(knob.r, 200) << "the knob sits at a quarter of the track: " << Show(knob);
     const Px fill = PixelAt(s.get(), 140, 120), rest = PixelAt(s.get(), 400, 120);
-    EXPECT_FALSE(Near(fill, rest, 20)) << "filled part differs from the rest: " << Show(fill) << Show(rest);
+    EXPECT_FALSE(Near(fill, rest, 20))
+        << "filled part differs from the rest: " << Show(fill) << Show(rest);
     EXPECT_GT(DistinctColours(s.get(), 110, 210, 200, 30), 4) << "placeholder text in the box";
     const Px paper = PixelAt(s.get(), 605, 150);
     EXPECT_GT(paper.g, 220) << "card paper is white: " << Show(paper);
@@ -319,8 +324,8 @@ TEST_F(DrawTest, LetterboxKeepsTheCanvasShape) {
         float scale, offsetX, offsetY;
     };
     const Case cases[] = {
-        {1280, 720, 1.0f, 0, 0},      {1920, 1080, 1.5f, 0, 0},   {1600, 720, 1.0f, 160, 0},
-        {1280, 1000, 1.0f, 0, 140},   {640, 480, 0.5f, 0, 60},    {1, 1, 1 / 1280.0f, 0, 0.21875f},
+        {1280, 720, 1.0f, 0, 0},    {1920, 1080, 1.5f, 0, 0}, {1600, 720, 1.0f, 160, 0},
+        {1280, 1000, 1.0f, 0, 140}, {640, 480, 0.5f, 0, 60},  {1, 1, 1 / 1280.0f, 0, 0.21875f},
     };
     for (const auto& c : cases) {
         const Viewport v = Viewport::Fit(c.w, c.h);

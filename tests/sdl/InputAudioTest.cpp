@@ -147,7 +147,8 @@ TEST_F(InputTest, BackKeyAndTextEntry) {
     Feed(KeyDown(SDLK_ESCAPE));
     EXPECT_FALSE(engine::Input::GetKeyDown(engine::Key::Escape));
     host.Step();
-    EXPECT_TRUE(engine::Input::GetKeyDown(engine::Key::Escape)) << "Escape is the back key in the next frame";
+    EXPECT_TRUE(engine::Input::GetKeyDown(engine::Key::Escape))
+        << "Escape is the back key in the next frame";
     host.Step();
     EXPECT_FALSE(engine::Input::GetKeyDown(engine::Key::Escape));
 

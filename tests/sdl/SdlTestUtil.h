@@ -20,7 +20,8 @@ struct Px {
 inline Px PixelAt(const SDL_Surface* s, int x, int y) {
     const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
     const uint32_t v = reinterpret_cast<const uint32_t*>(row)[x];
-    return {static_cast<int>((v >> 16) & 0xff), static_cast<int>((v >> 8) & 0xff), static_cast<int>(v & 0xff)};
+    return {static_cast<int>((v >> 16) & 0xff), static_cast<int>((v >> 8) & 0xff),
+            static_cast<int>(v & 0xff)};
 }
 
 inline bool Near(Px a, Px b, int tol = 6) {
@@ -37,7 +38,8 @@ inline int DistinctColours(const SDL_Surface* s, int x0, int y0, int w, int h, i
     for (int y = std::max(0, y0); y < std::min(s->h, y0 + h); ++y)
         for (int x = std::max(0, x0); x < std::min(s->w, x0 + w); ++x) {
             const Px p = PixelAt(s, x, y);
-            const uint32_t v = (static_cast<uint32_t>(p.r) << 16) | (static_cast<uint32_t>(p.g) << 8) | static_cast<uint32_t>(p.b);
+            const uint32_t v = (static_cast<uint32_t>(p.r) << 16) |
+                               (static_cast<uint32_t>(p.g) << 8) | static_cast<uint32_t>(p.b);
             if (std::find(seen.begin(), seen.end(), v) == seen.end()) {
                 seen.push_back(v);
                 if (static_cast<int>(seen.size()) >= cap) return cap;

@@ -28,7 +28,9 @@ public:
         config.lobbyPushInterval = lobbyPushInterval;
         relay_ = std::make_unique<server::RelayServer>(config);
         relay_->Start();
-        web_.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+        web_.Get("/", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("ok", "text/plain");
+        });
         webPort_ = web_.bind_to_any_port("127.0.0.1");
         webThread_ = std::thread([this] { web_.listen_after_bind(); });
         while (!web_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -28,7 +28,8 @@ public:
 
     // Test thread: asks pred on the client's thread until it holds or timeout real seconds pass.
     bool WaitFor(const std::function<bool()>& pred, double timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
         while (std::chrono::steady_clock::now() < deadline) {
             if (Run(pred)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

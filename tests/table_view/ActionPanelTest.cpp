@@ -1,7 +1,7 @@
 // The action panel: pre-selected actions on the turn, the Joker reveal, the sit offer.
+#include "TableViewFixture.h"
 #include "platform/art/ArtIds.h"
 #include "profile/ProfileKeys.h"
-#include "TableViewFixture.h"
 
 namespace tp::testing {
 namespace {
@@ -38,7 +38,11 @@ TEST_F(ActionPanel, TheTurnTakesTheOnePreselectionThatIsOffered) {
     };
     const Case cases[] = {
         {"side show tick while the show is offered", true, &UserAnim::Click_SideTick, {}, true},
-        {"side show tick with the side show offered", false, &UserAnim::Click_SideTick, {"sideShowPNow"}, false},
+        {"side show tick with the side show offered",
+         false,
+         &UserAnim::Click_SideTick,
+         {"sideShowPNow"},
+         false},
         {"show tick", true, &UserAnim::Click_ShowTick, {"showPNow"}, false},
         {"pack tick", false, &UserAnim::Click_PackTick, {"packPNow"}, false},
         {"no tick", false, nullptr, {}, true},
@@ -48,8 +52,10 @@ TEST_F(ActionPanel, TheTurnTakesTheOnePreselectionThatIsOffered) {
         user_->RestFunc();  // the round reset
         user_->DefaulCard();
         seat_->calls.clear();
-        if (c.showOffered) user_->showChkFun();
-        else user_->SideshowOnFun();
+        if (c.showOffered)
+            user_->showChkFun();
+        else
+            user_->SideshowOnFun();
         if (c.tick != nullptr) (user_->*c.tick)();
         user_->OnContObj();
         host_.RunFor(0.5);
@@ -102,9 +108,12 @@ TEST_F(ActionPanel, TheJokerStaysCoveredUnlessTheResultRevealsIt) {
         bool revealed;
     };
     const Case cases[] = {
-        {"shown at a show", false, false, 2, true},      {"shown at the pot limit", false, false, 0, true},
-        {"blind win by packs", false, false, 3, false},  {"blind win by departures", false, false, 4, false},
-        {"seen win by packs", true, false, 3, true},     {"packed", true, true, 2, false},
+        {"shown at a show", false, false, 2, true},
+        {"shown at the pot limit", false, false, 0, true},
+        {"blind win by packs", false, false, 3, false},
+        {"blind win by departures", false, false, 4, false},
+        {"seen win by packs", true, false, 3, true},
+        {"packed", true, true, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +124,8 @@ TEST_F(ActionPanel, TheJokerStaysCoveredUnlessTheResultRevealsIt) {
         user_->is_see = c.seen;
         user_->ispackChk = c.packed;
         user_->showJokercard(c.kind);
-        EXPECT_EQ(user_->userCard[2]->sprite.id, c.revealed ? art::CardFace(11, 3) : std::string(art::kCardJoker));
+        EXPECT_EQ(user_->userCard[2]->sprite.id,
+                  c.revealed ? art::CardFace(11, 3) : std::string(art::kCardJoker));
         EXPECT_EQ(user_->userCard[0]->sprite.id, art::CardFace(3, 1));
     }
 }
@@ -134,7 +144,8 @@ TEST_F(ActionPanel, StandingUpOffersTheSeatOnlyAboveTheBoot) {
         EXPECT_EQ(Shown("NotInRoundObj"), c.offer);
         EXPECT_EQ(Shown("EnoughcashErr"), !c.offer);
         if (!c.offer) {
-            EXPECT_EQ(TextOf("EnoughcashTxt"), "Not have enough chips to sit in room\nBuy more chips from store");
+            EXPECT_EQ(TextOf("EnoughcashTxt"),
+                      "Not have enough chips to sit in room\nBuy more chips from store");
         }
     }
 }

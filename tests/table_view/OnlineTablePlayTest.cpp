@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <deque>
 #include <functional>
 #include <future>
@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "../online_rounds/RoundHarness.h"
 #include "menus/MenuPanel.h"
 #include "online/ControleTurn.h"
 #include "online/OnlineBot.h"
@@ -33,7 +34,6 @@
 #include "scenes/SceneRegistry.h"
 #include "table_view/AnimScript.h"
 #include "table_view/TurnAnim.h"
-#include "../online_rounds/RoundHarness.h"
 
 namespace tp::testing {
 namespace {
@@ -42,16 +42,21 @@ using engine::GameObject;
 using Clock = std::chrono::steady_clock;
 
 struct GameOptions {
-    bool bot = false;     // a seeded bot plays the user's seat
-    bool pressButtons = false;  // the user's own turns: See once, then Chaal, by the panel's buttons
+    bool bot = false;  // a seeded bot plays the user's seat
+    bool pressButtons =
+        false;            // the user's own turns: See once, then Chaal, by the panel's buttons
     bool window = false;  // an off-screen window, for pictures
 };
 
 // One game on its own thread; the test runs code on that thread through Run.
 class Game {
 public:
-    Game(int relayPort, int webPort, Clock::time_point t0, double speed, uint64_t seed, GameOptions options = {})
-        : t0_(t0), speed_(speed), seed_(seed), options_(options),
+    Game(int relayPort, int webPort, Clock::time_point t0, double speed, uint64_t seed,
+         GameOptions options = {})
+        : t0_(t0),
+          speed_(speed),
+          seed_(seed),
+          options_(options),
           thread_([this, relayPort, webPort] { Main(relayPort, webPort); }) {
         ready_.get_future().wait();
     }
@@ -117,27 +122,35 @@ public:
     static int SeatShowing(const std::string& nick) {
         auto* v = View();
         for (int s = 0; v && s < 4; ++s)
-            if (v->otherPosi[static_cast<size_t>(s)]->activeInHierarchy() && v->OtherName[static_cast<size_t>(s)]->text == nick)
+            if (v->otherPosi[static_cast<size_t>(s)]->activeInHierarchy() &&
+                v->OtherName[static_cast<size_t>(s)]->text == nick)
                 return s;
         return -1;
     }
 
     static std::string Describe() {
-        std::string out = "room " + std::string(net::Client::Current().CurrentRoom() ? net::Client::Current().CurrentRoom()->name : "-") +
-                          " players " + std::to_string(net::Client::Current().PlayerList().size()) + " nick '" + Nick() + "'";
+        std::string out = "room " +
+                          std::string(net::Client::Current().CurrentRoom()
+                                          ? net::Client::Current().CurrentRoom()->name
+                                          : "-") +
+                          " players " + std::to_string(net::Client::Current().PlayerList().size()) +
+                          " nick '" + Nick() + "'";
         auto* v = View();
         for (int s = 0; v && s < 4; ++s)
-            out += " | seat" + std::to_string(s) + (v->otherPosi[static_cast<size_t>(s)]->activeSelf() ? " on '" : " off '") +
+            out += " | seat" + std::to_string(s) +
+                   (v->otherPosi[static_cast<size_t>(s)]->activeSelf() ? " on '" : " off '") +
                    v->OtherName[static_cast<size_t>(s)]->text + "'";
         if (v) out += " myPos " + std::to_string(v->myVirtualPosi) + " k " + std::to_string(v->k);
-        for (auto& p : net::Client::Current().PlayerList()) out += " [" + std::to_string(p.actorId) + " '" + p.nickName + "']";
+        for (auto& p : net::Client::Current().PlayerList())
+            out += " [" + std::to_string(p.actorId) + " '" + p.nickName + "']";
         return out;
     }
 
     // Through the splash, the entry choice and the menu to a quick-play table.
     bool EnterTable() {
         if (!WaitFor([this] { return Shown("PlayasObj") && Press("GuestBtn"); })) return false;
-        if (!WaitFor([this] { return Shown("MenuObj") && net::Client::Current().InsideLobby(); })) return false;
+        if (!WaitFor([this] { return Shown("MenuObj") && net::Client::Current().InsideLobby(); }))
+            return false;
         if (!WaitFor([this] { return Press("PlayNowBtn"); })) return false;
         return WaitFor([] { return Seated() && Shown("gamePlayObj"); });
     }
@@ -167,8 +180,10 @@ private:
             o.audio = false;
             std::string error;
             window = sdl::Window::Open(host.engine(), o, error);
-            if (window) window->SetDrawing(false);
-            else std::fprintf(stderr, "no off-screen window: %s\n", error.c_str());
+            if (window)
+                window->SetDrawing(false);
+            else
+                std::fprintf(stderr, "no off-screen window: %s\n", error.c_str());
         }
         window_ = window.get();
         ready_.set_value();
@@ -181,9 +196,12 @@ private:
             }
             for (auto& t : tasks) t();
             // Every game follows one shared clock, faster than real time.
-            const double target = std::chrono::duration<double>(Clock::now() - t0_).count() * speed_;
-            for (int i = 0; i < 4 && host.engine().gameTime() + kFrame <= target; ++i) host.Step(kFrame);
-            if (options_.pressButtons && Shown("BackImgObj") && !host.Press("SeeBtnObj")) host.Press("ChaalBtnObj");
+            const double target =
+                std::chrono::duration<double>(Clock::now() - t0_).count() * speed_;
+            for (int i = 0; i < 4 && host.engine().gameTime() + kFrame <= target; ++i)
+                host.Step(kFrame);
+            if (options_.pressButtons && Shown("BackImgObj") && !host.Press("SeeBtnObj"))
+                host.Press("ChaalBtnObj");
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         client.Disconnect();
@@ -233,44 +251,56 @@ TEST_F(OnlineTablePlay, TwoGuestsSeeEachOtherPlayWithTheButtonsStandSitLeaveAndS
     const std::string nickB = b_->Run([] { return Game::Nick(); });
 
     // Each sees the other in a seat with his name; the numbering puts them opposite ways.
-    ASSERT_TRUE(a_->WaitFor([&] { return Game::SeatShowing(nickB) >= 0; })) << "A never showed B: " << a_->Run([] { return Game::Describe(); });
+    ASSERT_TRUE(a_->WaitFor([&] { return Game::SeatShowing(nickB) >= 0; }))
+        << "A never showed B: " << a_->Run([] { return Game::Describe(); });
     ASSERT_TRUE(b_->WaitFor([&] { return Game::SeatShowing(nickA) >= 0; })) << "B never showed A";
     const int seatOfB = a_->Run([&] { return Game::SeatShowing(nickB); });
 
     // A taps B's picture: the player card opens with B's name, and closes again.
     ASSERT_TRUE(a_->Run([&] { return a_->Press("otherImages" + std::to_string(seatOfB)); }));
-    EXPECT_TRUE(a_->WaitFor([&] { return Game::Shown("PInfoPopUp") && Game::TextOf("PInfoName") == nickB; }))
-        << "no card for B: '" << a_->Run([] { return Game::TextOf("PInfoName"); }) << "'";
+    EXPECT_TRUE(a_->WaitFor([&] {
+        return Game::Shown("PInfoPopUp") && Game::TextOf("PInfoName") == nickB;
+    })) << "no card for B: '"
+        << a_->Run([] { return Game::TextOf("PInfoName"); }) << "'";
     ASSERT_TRUE(a_->Run([&] { return a_->Press("PInfoCloseBtn"); }));
     EXPECT_FALSE(a_->Run([] { return Game::Shown("PInfoPopUp"); }));
 
     // The deal: the other's status reads "Blind" and the pot holds both boots.
-    ASSERT_TRUE(a_->WaitFor([&] { return Game::View()->OtherStatus[static_cast<size_t>(seatOfB)]->text == "Blind"; }, 60))
+    ASSERT_TRUE(a_->WaitFor(
+        [&] { return Game::View()->OtherStatus[static_cast<size_t>(seatOfB)]->text == "Blind"; },
+        60))
         << "no deal reached A's screen";
     const float boot = a_->Run([] { return omni::BootAmount; });
-    const auto pot = [](float chips) { return [chips] { return Game::TextOf("TableChipsText") == PlainNumberText(chips); }; };
-    ASSERT_TRUE(a_->WaitFor(pot(2 * boot))) << "pot " << a_->Run([] { return Game::TextOf("TableChipsText"); });
+    const auto pot = [](float chips) {
+        return [chips] { return Game::TextOf("TableChipsText") == PlainNumberText(chips); };
+    };
+    ASSERT_TRUE(a_->WaitFor(pot(2 * boot)))
+        << "pot " << a_->Run([] { return Game::TextOf("TableChipsText"); });
 
     // Whoever gets the first turn sees the controls and bets with the Chaal button; the pot
     // grows on both screens.
     Game* mover = nullptr;
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (!mover && Clock::now() < deadline) {
-        if (a_->Run([] { return Game::Shown("BackImgObj"); })) mover = a_.get();
-        else if (b_->Run([] { return Game::Shown("BackImgObj"); })) mover = b_.get();
+        if (a_->Run([] { return Game::Shown("BackImgObj"); }))
+            mover = a_.get();
+        else if (b_->Run([] { return Game::Shown("BackImgObj"); }))
+            mover = b_.get();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_NE(mover, nullptr) << "nobody's controls opened";
     Game* other = mover == a_.get() ? b_.get() : a_.get();
-    EXPECT_TRUE(other->Run([] { return !Game::Shown("BackImgObj") && Game::View()->turnAnim->oneTime; }))
-        << "the other player sees the turn ring running";
+    EXPECT_TRUE(other->Run([] {
+        return !Game::Shown("BackImgObj") && Game::View()->turnAnim->oneTime;
+    })) << "the other player sees the turn ring running";
     ASSERT_TRUE(mover->Run([mover] { return mover->Press("ChaalBtnObj"); }));
     EXPECT_TRUE(a_->WaitFor(pot(3 * boot))) << "A's pot did not grow";
     EXPECT_TRUE(b_->WaitFor(pot(3 * boot))) << "B's pot did not grow";
 
     // Two at the table: the show is offered. The other player asks for it with the Show button
     // and both screens announce the winner.
-    ASSERT_TRUE(other->WaitFor([] { return Game::Shown("BackImgObj") && Game::Shown("ShowBtnObj"); }, 60))
+    ASSERT_TRUE(
+        other->WaitFor([] { return Game::Shown("BackImgObj") && Game::Shown("ShowBtnObj"); }, 60))
         << "the show was never offered";
     ASSERT_TRUE(other->Run([other] { return other->Press("ShowBtnObj"); }));
     const auto won = [] {
@@ -283,16 +313,20 @@ TEST_F(OnlineTablePlay, TwoGuestsSeeEachOtherPlayWithTheButtonsStandSitLeaveAndS
     // B stands up from the table menu, watches with the sit offer, and sits again.
     ASSERT_TRUE(b_->WaitFor([&] { return b_->Press("MenuBtn"); }));
     ASSERT_TRUE(b_->WaitFor([&] { return b_->Press("StandUpBtnObj"); })) << "no stand-up button";
-    ASSERT_TRUE(b_->WaitFor([] { return !Game::Seated() && Game::Shown("NotInRoundObj"); })) << "B did not stand up";
-    ASSERT_TRUE(a_->WaitFor([&] { return Game::SeatShowing(nickB) < 0; })) << "A still shows B seated";
+    ASSERT_TRUE(b_->WaitFor([] { return !Game::Seated() && Game::Shown("NotInRoundObj"); }))
+        << "B did not stand up";
+    ASSERT_TRUE(a_->WaitFor([&] { return Game::SeatShowing(nickB) < 0; }))
+        << "A still shows B seated";
     ASSERT_TRUE(b_->WaitFor([&] { return b_->Press("SitBtn"); }));
     ASSERT_TRUE(b_->WaitFor([] { return Game::Seated(); })) << "B did not sit again";
-    ASSERT_TRUE(a_->WaitFor([&] { return Game::SeatShowing(nickB) >= 0; }, 60)) << "A never showed B seated again";
+    ASSERT_TRUE(a_->WaitFor([&] { return Game::SeatShowing(nickB) >= 0; }, 60))
+        << "A never showed B seated again";
 
     // A leaves through the table menu: back at the menu, and gone from B's table.
     ASSERT_TRUE(a_->WaitFor([&] { return a_->Press("MenuBtn"); }));
     ASSERT_TRUE(a_->WaitFor([&] { return a_->Press("LeaveRoomBtn"); }));
-    EXPECT_TRUE(a_->WaitFor([] { return Game::Shown("MenuObj") && !Game::Shown("gamePlayObj"); }, 60))
+    EXPECT_TRUE(
+        a_->WaitFor([] { return Game::Shown("MenuObj") && !Game::Shown("gamePlayObj"); }, 60))
         << "A is not back at the menu";
     EXPECT_TRUE(b_->WaitFor([&] { return Game::SeatShowing(nickA) < 0; }, 60)) << "B still shows A";
 
@@ -301,10 +335,14 @@ TEST_F(OnlineTablePlay, TwoGuestsSeeEachOtherPlayWithTheButtonsStandSitLeaveAndS
     ASSERT_TRUE(b_->WaitFor([&] { return b_->Press("MenuBtn"); }));
     ASSERT_TRUE(b_->WaitFor([&] { return b_->Press("SwitchRoomBtn"); }));
     EXPECT_TRUE(b_->Run([] { return Game::Shown("TableLodingObj"); }));
-    EXPECT_TRUE(b_->WaitFor([&] {
-        auto* room = net::Client::Current().CurrentRoom();
-        return room && room->name != roomB && Game::Seated() && Game::Shown("gamePlayObj") && !Game::Shown("TableLodingObj");
-    }, 60)) << "B did not reach another table";
+    EXPECT_TRUE(b_->WaitFor(
+        [&] {
+            auto* room = net::Client::Current().CurrentRoom();
+            return room && room->name != roomB && Game::Seated() && Game::Shown("gamePlayObj") &&
+                   !Game::Shown("TableLodingObj");
+        },
+        60))
+        << "B did not reach another table";
 }
 
 // The user and four bots at one table, seen by the user: the deal, a turn with its ring and a
@@ -320,7 +358,8 @@ TEST_F(OnlineTablePlay, AUserAndFourBotsFillTheTableAndTheUserSeesEveryStageOfAR
     }
     auto picture = [&](const char* stage) {
         if (prefix != nullptr) {
-            EXPECT_TRUE(a_->Run([&] { return a_->Picture(std::string(prefix) + "-" + stage + ".png"); }));
+            EXPECT_TRUE(
+                a_->Run([&] { return a_->Picture(std::string(prefix) + "-" + stage + ".png"); }));
         }
     };
     auto seatsShown = [] {
@@ -328,16 +367,20 @@ TEST_F(OnlineTablePlay, AUserAndFourBotsFillTheTableAndTheUserSeesEveryStageOfAR
         for (auto* seat : Game::View()->otherPosi) n += seat->activeInHierarchy() ? 1 : 0;
         return n;
     };
-    ASSERT_TRUE(a_->WaitFor([&] { return seatsShown() == 4; }, 60)) << a_->Run([] { return Game::Describe(); });
+    ASSERT_TRUE(a_->WaitFor([&] { return seatsShown() == 4; }, 60))
+        << a_->Run([] { return Game::Describe(); });
 
     // A seat's player card.
     ASSERT_TRUE(a_->Run([&] { return a_->Press("otherImages0"); }));
-    ASSERT_TRUE(a_->WaitFor([] { return Game::Shown("PInfoPopUp") && !Game::TextOf("PInfoName").empty(); }));
+    ASSERT_TRUE(a_->WaitFor(
+        [] { return Game::Shown("PInfoPopUp") && !Game::TextOf("PInfoName").empty(); }));
     picture("card");
     ASSERT_TRUE(a_->Run([&] { return a_->Press("PInfoCloseBtn"); }));
 
     // The deal: cards in flight to every seat.
-    ASSERT_TRUE(a_->WaitFor([] { return Game::Obj("CardAnimParnt")->childCount() == 5 && Game::Shown("DeafaultCard"); }, 90))
+    ASSERT_TRUE(a_->WaitFor(
+        [] { return Game::Obj("CardAnimParnt")->childCount() == 5 && Game::Shown("DeafaultCard"); },
+        90))
         << "no deal to five";
     picture("deal");
 
@@ -345,28 +388,35 @@ TEST_F(OnlineTablePlay, AUserAndFourBotsFillTheTableAndTheUserSeesEveryStageOfAR
     const auto otherTurnWithStake = [] {
         auto* menus = Game::View()->turnAnim;
         bool stake = false;
-        for (auto* anim : menus->otherChaalanim) stake = stake || (anim->isActiveAndEnabled() && anim->GetInteger("chaal") == 1);
-        return menus->oneTime && menus->circularSilder != menus->User_circularSilder && stake && !Game::Shown("DeafaultCard");
+        for (auto* anim : menus->otherChaalanim)
+            stake = stake || (anim->isActiveAndEnabled() && anim->GetInteger("chaal") == 1);
+        return menus->oneTime && menus->circularSilder != menus->User_circularSilder && stake &&
+               !Game::Shown("DeafaultCard");
     };
     ASSERT_TRUE(a_->WaitFor(otherTurnWithStake, 90)) << "no turn with a stake seen";
     picture("turn");
 
     // A result: a win effect, with cards face up when the round went to a show.
-    ASSERT_TRUE(a_->WaitFor([] {
-        auto* v = Game::View();
-        for (int s = 0; s < 4; ++s)
-            if (v->OtherWonParticle[static_cast<size_t>(s)]->activeInHierarchy() ||
-                v->CardImages1[0]->gameObject().activeInHierarchy())
-                return true;
-        return Game::Shown("UserWonParticle");
-    }, 120)) << "no result seen";
+    ASSERT_TRUE(a_->WaitFor(
+        [] {
+            auto* v = Game::View();
+            for (int s = 0; s < 4; ++s)
+                if (v->OtherWonParticle[static_cast<size_t>(s)]->activeInHierarchy() ||
+                    v->CardImages1[0]->gameObject().activeInHierarchy())
+                    return true;
+            return Game::Shown("UserWonParticle");
+        },
+        120))
+        << "no result seen";
     picture("showdown");
 
     // Standing up: the user watches the others go on.
-    ASSERT_TRUE(a_->WaitFor([&] {
-        if (!Game::Shown("MenuBbtnObj")) a_->Press("MenuBtn");
-        return a_->Press("StandUpBtnObj");
-    }, 90));
+    ASSERT_TRUE(a_->WaitFor(
+        [&] {
+            if (!Game::Shown("MenuBbtnObj")) a_->Press("MenuBtn");
+            return a_->Press("StandUpBtnObj");
+        },
+        90));
     ASSERT_TRUE(a_->WaitFor([] { return !Game::Seated() && Game::Shown("NotInRoundObj"); }));
     ASSERT_TRUE(a_->WaitFor(otherTurnWithStake, 120)) << "the table did not go on";
     EXPECT_FALSE(a_->Run([] { return Game::Seated() || Game::Shown("userPosi"); }));

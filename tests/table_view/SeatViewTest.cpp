@@ -2,9 +2,9 @@
 // departures and the information line.
 #include <array>
 
+#include "TableViewFixture.h"
 #include "online/ListText.h"
 #include "table_view/CardEventCall.h"
-#include "TableViewFixture.h"
 
 namespace tp::testing {
 namespace {
@@ -18,12 +18,13 @@ TEST(SeatMapping, EveryUserPositionAgainstEveryPlayerPosition) {
         std::array<int, 5> seats;
     };
     const Row rows[] = {
-        {0, {-1, 3, 2, 1, 0}}, {1, {0, -1, 3, 2, 1}}, {2, {1, 0, -1, 3, 2}},
-        {3, {2, 1, 0, -1, 3}}, {4, {3, 2, 1, 0, 0}},  {6, {3, 2, 1, 0, 0}}, {900, {3, 2, 1, 0, 0}},
+        {0, {-1, 3, 2, 1, 0}}, {1, {0, -1, 3, 2, 1}}, {2, {1, 0, -1, 3, 2}},  {3, {2, 1, 0, -1, 3}},
+        {4, {3, 2, 1, 0, 0}},  {6, {3, 2, 1, 0, 0}},  {900, {3, 2, 1, 0, 0}},
     };
     for (const Row& r : rows)
         for (int v = 0; v < 5; ++v)
-            EXPECT_EQ(AnimScript::setVirtual(r.user, v), r.seats[static_cast<size_t>(v)]) << "user " << r.user << " v " << v;
+            EXPECT_EQ(AnimScript::setVirtual(r.user, v), r.seats[static_cast<size_t>(v)])
+                << "user " << r.user << " v " << v;
     EXPECT_EQ(AnimScript::setVirtual(2, 900), -1) << "a player without a slot has no seat";
 }
 
@@ -56,7 +57,8 @@ TEST_F(TableView, TakingASeatAgainKeepsTheOthersPanelsAndInvitesOnlyToEmptySeats
     view_->TableActive();
     EXPECT_TRUE(SeatShown(3));
     EXPECT_FALSE(view_->OtherInviteArr[3]->activeSelf());
-    for (int s = 0; s < 3; ++s) EXPECT_TRUE(view_->OtherInviteArr[static_cast<size_t>(s)]->activeSelf());
+    for (int s = 0; s < 3; ++s)
+        EXPECT_TRUE(view_->OtherInviteArr[static_cast<size_t>(s)]->activeSelf());
 }
 
 TEST_F(TableView, APictureForAPlayerWithoutASlotDrawsNothing) {
@@ -128,7 +130,8 @@ TEST_F(Deal, ThreePassesTurnUpOneCardEachAndClearHalfASecondAfterTheLast) {
     EXPECT_EQ(CardsShown(view_->player2Card), 0);
     EXPECT_EQ(CardsShown(view_->player3Card), 0);
     EXPECT_EQ(UserCardsShown(), 3);
-    EXPECT_FALSE(Obj("CardAnimParnt")->children().empty()) << "the deal objects stay until 0.5 s after pass 3 ends";
+    EXPECT_FALSE(Obj("CardAnimParnt")->children().empty())
+        << "the deal objects stay until 0.5 s after pass 3 ends";
     host_.RunFor(1.6);
     EXPECT_TRUE(Obj("CardAnimParnt")->children().empty());
     EXPECT_FALSE(Shown("DeafaultCard"));
@@ -226,7 +229,9 @@ public:
     std::vector<int> codes;
     void gift_received(PlayerRef, PlayerRef, int, int code) { codes.push_back(code); }
 };
-void GiftLog::BindOperations(engine::OpTable<GiftLog>& ops) { ops.Bind("gift_received", &GiftLog::gift_received); }
+void GiftLog::BindOperations(engine::OpTable<GiftLog>& ops) {
+    ops.Bind("gift_received", &GiftLog::gift_received);
+}
 
 TEST_F(TableView, AGiftGoesToTheReceiversSeatAndNotToAnUnpairedPlayer) {
     auto* gifts = &engine::GameObject::Create("Gifts")->AddComponent<GiftLog>();
@@ -245,10 +250,12 @@ TEST_F(TableView, ChatBubblesShowPrivateLinesInRedAndHideAfterSevenSeconds) {
     view_->recevieMsg(2, "psst", true);
     EXPECT_EQ(TextOf("ShowChatTxt3"), "hello");
     EXPECT_EQ(Obj("ShowChatTxt2")->GetComponent<engine::Text>()->color.g < 0.5f, true);
-    EXPECT_EQ(Obj("ShowChatTxt3")->GetComponent<engine::Text>()->color, (engine::Color{1, 1, 1, 1}));
+    EXPECT_EQ(Obj("ShowChatTxt3")->GetComponent<engine::Text>()->color,
+              (engine::Color{1, 1, 1, 1}));
     host_.RunFor(4.1);
     EXPECT_FALSE(view_->ShowChat[3]->activeSelf());
-    EXPECT_FALSE(view_->ShowChat[2]->activeSelf()) << "the first message's timer hides every bubble";
+    EXPECT_FALSE(view_->ShowChat[2]->activeSelf())
+        << "the first message's timer hides every bubble";
 }
 
 TEST_F(TableView, WithTheThreeDViewChosenTheTwoDTableStillPlays) {

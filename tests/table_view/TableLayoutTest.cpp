@@ -3,10 +3,10 @@
 // inside the canvas; drawn off-screen as a full table (TP_TABLE_SHOT=FILE writes the picture).
 #include <cstdlib>
 
+#include "TableViewFixture.h"
 #include "online/ListText.h"
 #include "platform/engine/Text.h"
 #include "platform/sdl/Window.h"
-#include "TableViewFixture.h"
 
 namespace tp::testing {
 namespace {
@@ -30,7 +30,8 @@ protected:
         const char* names[4] = {"Rahul", "Priya_Sharma", "Vikram", "Anjali"};
         for (int v = 1; v <= 4; ++v) {
             view_->OtherImages("", PlayerRef{10 + v}, v, 0);
-            view_->OtherName[static_cast<size_t>(AnimScript::setVirtual(0, v))]->text = names[v - 1];
+            view_->OtherName[static_cast<size_t>(AnimScript::setVirtual(0, v))]->text =
+                names[v - 1];
         }
         user_->Myname->text = "You";
         user_->ChipsText(98500.0f);
@@ -55,8 +56,10 @@ TEST_F(TableLayout, EveryTextOnTheTableIsAtLeastEighteenPixels) {
 TEST_F(TableLayout, SeatsPotInformationUserAndControlsDoNotOverlap) {
     std::vector<std::pair<std::string, RectTransform>> parts;
     for (int s = 0; s < 4; ++s) {
-        parts.emplace_back("seat " + std::to_string(s), view_->otherPosi[static_cast<size_t>(s)]->WorldRect());
-        parts.emplace_back("invite " + std::to_string(s), view_->OtherInviteArr[static_cast<size_t>(s)]->WorldRect());
+        parts.emplace_back("seat " + std::to_string(s),
+                           view_->otherPosi[static_cast<size_t>(s)]->WorldRect());
+        parts.emplace_back("invite " + std::to_string(s),
+                           view_->OtherInviteArr[static_cast<size_t>(s)]->WorldRect());
     }
     parts.emplace_back("pot", Obj("BootObj2d")->WorldRect());
     parts.emplace_back("information line", Obj("TableInfoObj")->WorldRect());
@@ -68,10 +71,12 @@ TEST_F(TableLayout, SeatsPotInformationUserAndControlsDoNotOverlap) {
     parts.emplace_back("chat button", Obj("ChatBtn")->WorldRect());
     for (size_t i = 0; i < parts.size(); ++i) {
         const RectTransform& r = parts[i].second;
-        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= 1280 && r.y + r.h <= 720) << parts[i].first;
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= 1280 && r.y + r.h <= 720)
+            << parts[i].first;
         for (size_t j = i + 1; j < parts.size(); ++j) {
             const bool sameSeat = parts[i].first.back() == parts[j].first.back() &&
-                                  parts[i].first.rfind("seat", 0) == 0 && parts[j].first.rfind("invite", 0) == 0;
+                                  parts[i].first.rfind("seat", 0) == 0 &&
+                                  parts[j].first.rfind("invite", 0) == 0;
             if (sameSeat) continue;  // the invite mark takes the empty seat's place
             EXPECT_FALSE(Overlap(r, parts[j].second)) << parts[i].first << " / " << parts[j].first;
         }
@@ -92,7 +97,8 @@ TEST_F(TableLayout, AFullTableDrawsOffScreen) {
     auto shot = [&](const char* name) {
         host_.Step(1.0 / 30);
         if (prefix != nullptr) {
-            ASSERT_TRUE(window->SaveScreenshot(std::string(prefix) + "-" + name + ".png", error)) << error;
+            ASSERT_TRUE(window->SaveScreenshot(std::string(prefix) + "-" + name + ".png", error))
+                << error;
         }
     };
     Populate();

@@ -1,6 +1,6 @@
 // The table menus: the back key's order, leaving and switching, the turn ring, help.
-#include "platform/engine/Animator.h"
 #include "TableViewFixture.h"
+#include "platform/engine/Animator.h"
 
 namespace tp::testing {
 namespace {

@@ -26,7 +26,9 @@ class CallLog : public engine::Component {
     TP_OPERATIONS(CallLog)
 public:
     std::vector<std::string> calls;
-    void change_room(bool isSwitch) { calls.push_back(isSwitch ? "change_room(true)" : "change_room(false)"); }
+    void change_room(bool isSwitch) {
+        calls.push_back(isSwitch ? "change_room(true)" : "change_room(false)");
+    }
     void InRoomNetOff() { calls.push_back("InRoomNetOff"); }
     void chaalPNow() { calls.push_back("chaalPNow"); }
     void packPNow() { calls.push_back("packPNow"); }
@@ -86,8 +88,12 @@ public:
         auto* t = o != nullptr ? o->GetComponent<engine::Text>() : nullptr;
         return t != nullptr ? t->text : "<no text>";
     }
-    std::string Status(int seat) const { return view_->OtherStatus[static_cast<size_t>(seat)]->text; }
-    bool SeatShown(int seat) const { return view_->otherPosi[static_cast<size_t>(seat)]->activeSelf(); }
+    std::string Status(int seat) const {
+        return view_->OtherStatus[static_cast<size_t>(seat)]->text;
+    }
+    bool SeatShown(int seat) const {
+        return view_->otherPosi[static_cast<size_t>(seat)]->activeSelf();
+    }
 
     // The table screen as a seated game shows it, with the user in a room.
     void ShowTable() {

@@ -61,9 +61,10 @@ TEST(EmbeddedServerAddress, OnlyThisMachinesAddressesAreLocal) {
         const char* host;
         bool local;
     } cases[] = {
-        {"127.0.0.1", true}, {"localhost", true},    {"127.3.4.5", true},     {"::1", true},
-        {"10.0.0.2", false}, {"192.0.2.1", false},   {"0.0.0.0", false},      {"example.org", false},
-        {"", false},         {"127.0.0.1x", false},  {"localhost.evil", false}, {"::", false},
+        {"127.0.0.1", true},   {"localhost", true},       {"127.3.4.5", true},
+        {"::1", true},         {"10.0.0.2", false},       {"192.0.2.1", false},
+        {"0.0.0.0", false},    {"example.org", false},    {"", false},
+        {"127.0.0.1x", false}, {"localhost.evil", false}, {"::", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsLocalAddress(c.host), c.local) << c.host;
 }
@@ -96,7 +97,8 @@ TEST_F(EmbeddedServerTest, NothingStartsForAnotherMachineOrWhenSwitchedOff) {
     const struct {
         const char* key;
         const char* value;
-    } cases[] = {{"relay.host", "192.0.2.1"}, {"relay.host", "0.0.0.0"}, {"server.embedded", "false"}};
+    } cases[] = {
+        {"relay.host", "192.0.2.1"}, {"relay.host", "0.0.0.0"}, {"server.embedded", "false"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);
         engine::Settings s;

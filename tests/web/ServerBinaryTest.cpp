@@ -17,8 +17,9 @@ TEST(ServerBinary, AnswersOnItsWebPortAndStopsOnSigterm) {
     if (pid == 0) {
         const std::string r = std::to_string(relayPort), w = std::to_string(webPort);
         const std::string data = ::testing::TempDir() + "web-child-data";
-        execl(TP_SERVER_BIN, TP_SERVER_BIN, "--relay-port", r.c_str(), "--web-port", w.c_str(), "--host", "127.0.0.1",
-              "--data-dir", data.c_str(), "--quiet", static_cast<char*>(nullptr));
+        execl(TP_SERVER_BIN, TP_SERVER_BIN, "--relay-port", r.c_str(), "--web-port", w.c_str(),
+              "--host", "127.0.0.1", "--data-dir", data.c_str(), "--quiet",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     ASSERT_GT(pid, 0);
@@ -29,7 +30,11 @@ TEST(ServerBinary, AnswersOnItsWebPortAndStopsOnSigterm) {
     const struct {
         const char* path;
         int status;
-    } cases[] = {{"/", 200}, {"/sdate.php", 200}, {"/status", 200}, {"/teenpatti.php?tago=1", 400}, {"/x", 404}};
+    } cases[] = {{"/", 200},
+                 {"/sdate.php", 200},
+                 {"/status", 200},
+                 {"/teenpatti.php?tago=1", 400},
+                 {"/x", 404}};
     for (const auto& k : cases) {
         httplib::Result res = c.Get(k.path);
         ASSERT_TRUE(res) << k.path;

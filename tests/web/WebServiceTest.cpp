@@ -107,10 +107,12 @@ TEST_F(WebServiceTest, AnswersItsPathsAndNotFoundForEverythingElse) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.method) + " " + c.path);
-        httplib::Result r = std::string(c.method) == "GET" ? client->Get(c.path) : client->Post(c.path, "", "text/plain");
+        httplib::Result r = std::string(c.method) == "GET" ? client->Get(c.path)
+                                                           : client->Post(c.path, "", "text/plain");
         ASSERT_TRUE(r) << httplib::to_string(r.error());
         EXPECT_EQ(r->status, c.status);
-        EXPECT_EQ(r->get_header_value("Content-Type").rfind(c.type, 0), 0u) << r->get_header_value("Content-Type");
+        EXPECT_EQ(r->get_header_value("Content-Type").rfind(c.type, 0), 0u)
+            << r->get_header_value("Content-Type");
         EXPECT_NE(r->body.find(c.body), std::string::npos) << r->body;
     }
 }
@@ -123,7 +125,8 @@ TEST_F(WebServiceTest, DateIsTheSystemClocksWhenNoneIsGiven) {
     httplib::Result r = c.Get("/sdate.php");
     ASSERT_TRUE(r);
     ASSERT_EQ(r->status, 200);
-    ASSERT_TRUE(std::regex_match(r->body, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})"))) << r->body;
+    ASSERT_TRUE(std::regex_match(r->body, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})")))
+        << r->body;
     std::tm tm{};
     ASSERT_NE(strptime(r->body.c_str(), "%Y-%m-%d %H:%M:%S", &tm), nullptr);
     const std::time_t answered = timegm(&tm);
@@ -154,7 +157,8 @@ TEST_F(WebServiceTest, StatusReportsTheProcessWithoutTheDirectoryAddress) {
 
 // The query the game sends for an invitation from a public Joker table of level 4.
 std::string GameInvitationQuery(const std::string& mago) {
-    return "/teenpatti.php?tago=" + Escape("100042") + "&msgo=" + Escape("Asha Invite you.\nTab to Join ") +
+    return "/teenpatti.php?tago=" + Escape("100042") +
+           "&msgo=" + Escape("Asha Invite you.\nTab to Join ") +
            "&wtag=fbid&maqsad=1&mago=" + Escape(mago);
 }
 
@@ -178,7 +182,8 @@ TEST_F(WebServiceTest, WithoutAPushRelayAValidInvitationIsRefusedWith503) {
     httplib::Result r = client->Get(GameInvitationQuery("100042_Asha_room-17_12000000_10_10_3"));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 503);
-    EXPECT_NE(json::parse(r->body).at("error").get<std::string>().find("push relay"), std::string::npos);
+    EXPECT_NE(json::parse(r->body).at("error").get<std::string>().find("push relay"),
+              std::string::npos);
 }
 
 TEST_F(WebServiceTest, BadInvitationQueriesGet400AndSendNothing) {
@@ -198,7 +203,8 @@ TEST_F(WebServiceTest, BadInvitationQueriesGet400AndSendNothing) {
         {"tago=7&msgo=hi&wtag=fbid&maqsad=-1&mago=7_A_r_1_1_1_0", "maqsad"},
         {"tago=7&msgo=hi%00there&wtag=fbid&maqsad=1&mago=7_A_r_1_1_1_0", "msgo"},
         {"tago=7&msgo=%FF%FE&wtag=fbid&maqsad=1&mago=7_A_r_1_1_1_0", "msgo"},
-        {"tago=7&msgo=" + std::string(1025, 'x') + "&wtag=fbid&maqsad=1&mago=7_A_r_1_1_1_0", "msgo"},
+        {"tago=7&msgo=" + std::string(1025, 'x') + "&wtag=fbid&maqsad=1&mago=7_A_r_1_1_1_0",
+         "msgo"},
         {"tago=7&msgo=hi&wtag=fbid&maqsad=1&mago=7_A_r_1_1_1", "7 fields"},
         {"tago=7&msgo=hi&wtag=fbid&maqsad=1&mago=7_A_r_1_1_1_0_9", "7 fields"},
         {"tago=7&msgo=hi&wtag=fbid&maqsad=1&mago=7_A__1_1_1_0", "room name"},
@@ -210,7 +216,9 @@ TEST_F(WebServiceTest, BadInvitationQueriesGet400AndSendNothing) {
         httplib::Result r = client->Get("/teenpatti.php?" + c.query);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 400);
-        EXPECT_NE(json::parse(r->body).at("error").get<std::string>().find(c.error), std::string::npos) << r->body;
+        EXPECT_NE(json::parse(r->body).at("error").get<std::string>().find(c.error),
+                  std::string::npos)
+            << r->body;
     }
     EXPECT_TRUE(Sent().empty());
     // The same service still takes a good one.

@@ -3,15 +3,15 @@
 //   teenpatti-loadgen --server HOST:PORT --rooms R --clients-per-room K --rate M --seconds S
 // Prints one line: sent= delivered= lost= p50_ms= p99_ms= server_rss_mb= (rss only when the
 // server is a local process) and exits 0; exits 1 when the rooms cannot be set up.
-#include <CLI/CLI.hpp>
-#include <asio.hpp>
+#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
+#include <asio.hpp>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <dirent.h>
 #include <fstream>
 #include <future>
 #include <map>
@@ -29,7 +29,10 @@ namespace {
 namespace proto = tp::proto;
 using Clock = std::chrono::steady_clock;
 
-int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
 
 // Latency histogram in 10 microsecond buckets up to 5 s.
 struct Histogram {
@@ -37,7 +40,8 @@ struct Histogram {
     std::vector<uint64_t> buckets = std::vector<uint64_t>(500'001, 0);
     void Add(int64_t ns) {
         int64_t b = std::max<int64_t>(0, ns / kBucketNs);
-        buckets[static_cast<size_t>(std::min<int64_t>(b, static_cast<int64_t>(buckets.size() - 1)))]++;
+        buckets[static_cast<size_t>(
+            std::min<int64_t>(b, static_cast<int64_t>(buckets.size() - 1)))]++;
     }
     void Merge(const Histogram& o) {
         for (size_t i = 0; i < buckets.size(); ++i) buckets[i] += o.buckets[i];
@@ -70,7 +74,8 @@ struct Shared {
 struct Worker;
 
 struct LoadClient : std::enable_shared_from_this<LoadClient> {
-    LoadClient(asio::io_context& io, Worker& w, int room, int slot) : socket(io), wake(io), timer(io), worker(w), room(room), slot(slot) {}
+    LoadClient(asio::io_context& io, Worker& w, int room, int slot)
+        : socket(io), wake(io), timer(io), worker(w), room(room), slot(slot) {}
     asio::ip::tcp::socket socket;
     asio::steady_timer wake;
     asio::steady_timer timer;
@@ -102,7 +107,9 @@ struct Worker {
     uint64_t sent = 0;
     uint64_t delivered = 0;
     Histogram latency;
-    std::string RoomName(int room) const { return "lg-" + shared->runTag + "-" + std::to_string(room); }
+    std::string RoomName(int room) const {
+        return "lg-" + shared->runTag + "-" + std::to_string(room);
+    }
 };
 
 void LoadClient::Join() {
@@ -115,10 +122,12 @@ asio::awaitable<void> LoadClient::Run() {
     auto self = shared_from_this();
     auto& sh = *worker.shared;
     asio::error_code ec;
-    asio::ip::tcp::endpoint ep(asio::ip::make_address(sh.host, ec), static_cast<unsigned short>(sh.port));
+    asio::ip::tcp::endpoint ep(asio::ip::make_address(sh.host, ec),
+                               static_cast<unsigned short>(sh.port));
     if (ec) {
         asio::ip::tcp::resolver r(socket.get_executor());
-        auto res = co_await r.async_resolve(sh.host, std::to_string(sh.port), asio::redirect_error(asio::use_awaitable, ec));
+        auto res = co_await r.async_resolve(sh.host, std::to_string(sh.port),
+                                            asio::redirect_error(asio::use_awaitable, ec));
         if (ec || res.empty()) {
             sh.failed = true;
             co_return;
@@ -133,7 +142,8 @@ asio::awaitable<void> LoadClient::Run() {
     }
     socket.set_option(asio::ip::tcp::no_delay(true), ec);
     wake.expires_at(Clock::time_point::max());
-    asio::co_spawn(socket.get_executor(), [self] { return self->Writer(); }, asio::detached);
+    asio::co_spawn(
+        socket.get_executor(), [self] { return self->Writer(); }, asio::detached);
     proto::ClientMessage hello;
     hello.mutable_hello()->set_game_version("load");
     Send(hello);
@@ -152,9 +162,11 @@ asio::awaitable<void> LoadClient::Run() {
     }
     char buf[16 * 1024];
     for (;;) {
-        size_t n = co_await socket.async_read_some(asio::buffer(buf), asio::redirect_error(asio::use_awaitable, ec));
+        size_t n = co_await socket.async_read_some(asio::buffer(buf),
+                                                   asio::redirect_error(asio::use_awaitable, ec));
         if (ec) {
-            if (sh.sending) std::fprintf(stderr, "loadgen: connection lost: %s\n", ec.message().c_str());
+            if (sh.sending)
+                std::fprintf(stderr, "loadgen: connection lost: %s\n", ec.message().c_str());
             co_return;
         }
         reader.Feed(buf, n);
@@ -186,16 +198,20 @@ asio::awaitable<void> LoadClient::Run() {
                         for (auto& w : worker.waiting[room]) w->Join();
                         worker.waiting.erase(room);
                     }
-                    asio::co_spawn(socket.get_executor(), [self] { return self->Sender(); }, asio::detached);
+                    asio::co_spawn(
+                        socket.get_executor(), [self] { return self->Sender(); }, asio::detached);
                     break;
                 case proto::ServerMessage::kError:
-                    std::fprintf(stderr, "loadgen: server error: %s\n", m.error().message().c_str());
+                    std::fprintf(stderr, "loadgen: server error: %s\n",
+                                 m.error().message().c_str());
                     sh.failed = true;
                     break;
                 case proto::ServerMessage::kDisconnect:
-                    std::fprintf(stderr, "loadgen: disconnected: %s\n", m.disconnect().reason().c_str());
+                    std::fprintf(stderr, "loadgen: disconnected: %s\n",
+                                 m.disconnect().reason().c_str());
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
     }
@@ -214,7 +230,8 @@ asio::awaitable<void> LoadClient::Writer() {
         writing.swap(out);
         out.clear();
         asio::error_code ec;
-        co_await asio::async_write(socket, asio::buffer(writing), asio::redirect_error(asio::use_awaitable, ec));
+        co_await asio::async_write(socket, asio::buffer(writing),
+                                   asio::redirect_error(asio::use_awaitable, ec));
         writing.clear();
         if (ec) co_return;
     }
@@ -223,9 +240,11 @@ asio::awaitable<void> LoadClient::Writer() {
 asio::awaitable<void> LoadClient::Sender() {
     auto self = shared_from_this();
     auto& sh = *worker.shared;
-    auto interval = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / sh.rate));
+    auto interval =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / sh.rate));
     // A random phase, so the clients do not all send in the same instant.
-    auto next = Clock::now() + std::chrono::duration_cast<Clock::duration>(interval * (static_cast<double>(std::rand() % 1000) / 1000.0));
+    auto next = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                   interval * (static_cast<double>(std::rand() % 1000) / 1000.0));
     for (;;) {
         timer.expires_at(next);
         asio::error_code ec;
@@ -261,7 +280,8 @@ double LocalServerRssMb(int port) {
             s >> sl >> local >> remote >> st >> q >> tr >> retr >> uid >> timeout >> inode;
             auto colon = local.rfind(':');
             if (colon == std::string::npos || st != "0A") continue;
-            if (std::stoi(local.substr(colon + 1), nullptr, 16) == port) inodes.push_back("socket:[" + inode + "]");
+            if (std::stoi(local.substr(colon + 1), nullptr, 16) == port)
+                inodes.push_back("socket:[" + inode + "]");
         }
     }
     if (inodes.empty()) return -1;
@@ -310,11 +330,18 @@ int main(int argc, char** argv) {
     CLI::App app{"Load generator for the Teen Patti relay"};
     app.add_option("--server", server, "HOST:PORT of the relay")->capture_default_str();
     app.add_option("--rooms", rooms, "rooms")->capture_default_str();
-    app.add_option("--clients-per-room", perRoom, "clients in each room")->capture_default_str()->check(CLI::Range(2, 1000));
-    app.add_option("--rate", rate, "remote calls a second per client, to the others")->capture_default_str()->check(CLI::PositiveNumber);
+    app.add_option("--clients-per-room", perRoom, "clients in each room")
+        ->capture_default_str()
+        ->check(CLI::Range(2, 1000));
+    app.add_option("--rate", rate, "remote calls a second per client, to the others")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
     app.add_option("--seconds", seconds, "measured seconds")->capture_default_str();
-    app.add_option("--threads", threads, "network threads")->capture_default_str()->check(CLI::Range(1, 64));
-    app.add_option("--drain", drain, "seconds to wait for the last receipts")->capture_default_str();
+    app.add_option("--threads", threads, "network threads")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 64));
+    app.add_option("--drain", drain, "seconds to wait for the last receipts")
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     rlimit lim{};
@@ -342,7 +369,10 @@ int main(int argc, char** argv) {
     }
     std::vector<std::thread> pool;
     std::vector<std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>>> guards;
-    for (auto& w : workers) guards.push_back(std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(w->io.get_executor()));
+    for (auto& w : workers)
+        guards.push_back(
+            std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(
+                w->io.get_executor()));
     for (auto& w : workers) pool.emplace_back([&w] { w->io.run(); });
 
     // Connect in batches, so the listen backlog is not overrun.
@@ -354,7 +384,8 @@ int main(int argc, char** argv) {
             for (int s = 0; s < perRoom; ++s) {
                 auto c = std::make_shared<LoadClient>(w.io, w, r, s);
                 w.clients.push_back(c);
-                asio::co_spawn(w.io, [c] { return c->Run(); }, asio::detached);
+                asio::co_spawn(
+                    w.io, [c] { return c->Run(); }, asio::detached);
             }
         });
         if (r % 100 == 99) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -362,13 +393,15 @@ int main(int argc, char** argv) {
     while (sh.inRoom < total && !sh.failed && Clock::now() - setupStart < std::chrono::seconds(120))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (sh.inRoom < total || sh.failed) {
-        std::fprintf(stderr, "loadgen: only %d of %d clients reached their rooms\n", sh.inRoom.load(), total);
+        std::fprintf(stderr, "loadgen: only %d of %d clients reached their rooms\n",
+                     sh.inRoom.load(), total);
         for (auto& w : workers) w->io.stop();
         for (auto& t : pool) t.join();
         return 1;
     }
-    std::fprintf(stderr, "loadgen: %d clients in %d rooms after %.1f s; sending for %.0f s\n", total, rooms,
-                 std::chrono::duration<double>(Clock::now() - setupStart).count(), seconds);
+    std::fprintf(stderr, "loadgen: %d clients in %d rooms after %.1f s; sending for %.0f s\n",
+                 total, rooms, std::chrono::duration<double>(Clock::now() - setupStart).count(),
+                 seconds);
     sh.sending = true;
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     sh.measuring = true;  // the senders stop at their next tick
@@ -407,6 +440,7 @@ int main(int argc, char** argv) {
         std::snprintf(rssText, sizeof rssText, "na");
     std::printf("sent=%llu delivered=%llu lost=%llu p50_ms=%.2f p99_ms=%.2f server_rss_mb=%s\n",
                 static_cast<unsigned long long>(sent), static_cast<unsigned long long>(delivered),
-                static_cast<unsigned long long>(lost), all.Quantile(0.50), all.Quantile(0.99), rssText);
+                static_cast<unsigned long long>(lost), all.Quantile(0.50), all.Quantile(0.99),
+                rssText);
     return 0;
 }

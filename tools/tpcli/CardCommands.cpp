@@ -29,7 +29,8 @@ struct Referee {
 void AddRefereeOptions(CLI::App& cmd, Referee& r) {
     AddModeOption(cmd, r.mode, "; joker and hukam hands compare by the regular rules");
     cmd.add_option("--hukam", r.hukam,
-                   "with --mode hukam: the round's Hukam rank (2-9, T, J, Q, K, A); every hand is changed first");
+                   "with --mode hukam: the round's Hukam rank (2-9, T, J, Q, K, A); every hand is "
+                   "changed first");
 }
 
 // Sets the mode and answers the hands as the comparison will see them.
@@ -64,9 +65,10 @@ void LoadSeats(patti3Simple& p, const std::vector<Hand>& hands) {
 void AddCompare(CLI::App& app) {
     auto r = std::make_shared<Referee>();
     r->hands.resize(2);
-    auto* cmd = app.add_subcommand("compare",
-                                   "Compare two hands (seat 0 and seat 1): prints 0 or 1 for the winning seat, "
-                                   "200 when they are exactly equal (Muflis: the other seat; a tie gives 0)");
+    auto* cmd = app.add_subcommand(
+        "compare",
+        "Compare two hands (seat 0 and seat 1): prints 0 or 1 for the winning seat, "
+        "200 when they are exactly equal (Muflis: the other seat; a tie gives 0)");
     AddRefereeOptions(*cmd, *r);
     cmd->add_option("HAND_A", r->hands[0], "three cards, e.g. AS,KH,QD")->required();
     cmd->add_option("HAND_B", r->hands[1], "three cards")->required();
@@ -80,14 +82,16 @@ void AddCompare(CLI::App& app) {
 
 void AddShowdown(CLI::App& app) {
     auto r = std::make_shared<Referee>();
-    auto* cmd = app.add_subcommand("showdown",
-                                   "Showdown among one to five hands (seat i is the i-th): prints the winners' seats "
-                                   "in result order (tied seats first, the leader last), or 300 with fewer than two");
+    auto* cmd = app.add_subcommand(
+        "showdown",
+        "Showdown among one to five hands (seat i is the i-th): prints the winners' seats "
+        "in result order (tied seats first, the leader last), or 300 with fewer than two");
     AddRefereeOptions(*cmd, *r);
     cmd->add_option("HAND", r->hands, "one to five hands")->required();
     cmd->callback([r] {
         if (r->hands.size() > 5)
-            throw CLI::ValidationError("HAND", "one to five hands, got " + std::to_string(r->hands.size()));
+            throw CLI::ValidationError("HAND",
+                                       "one to five hands, got " + std::to_string(r->hands.size()));
         const auto hands = PrepareHands(*r, {"HAND"});
         patti3Simple p;
         LoadSeats(p, hands);
@@ -98,7 +102,8 @@ void AddShowdown(CLI::App& app) {
             std::cout << patti3Simple::kNoShowdown << "\n";
             return;
         }
-        for (int i = 0; i <= p.Won_players; ++i) std::cout << (i ? " " : "") << won[static_cast<size_t>(i)];
+        for (int i = 0; i <= p.Won_players; ++i)
+            std::cout << (i ? " " : "") << won[static_cast<size_t>(i)];
         std::cout << "\n";
     });
 }
@@ -108,7 +113,8 @@ void AddHukam(CLI::App& app) {
         std::string rank, hand;
     };
     auto a = std::make_shared<Args>();
-    auto* cmd = app.add_subcommand("hukam", "Print a hand after the Hukam change with RANK as the Hukam rank");
+    auto* cmd = app.add_subcommand(
+        "hukam", "Print a hand after the Hukam change with RANK as the Hukam rank");
     cmd->add_option("RANK", a->rank, "the Hukam rank: 2-9, T (or 10), J, Q, K, A")->required();
     cmd->add_option("HAND", a->hand, "three cards, e.g. 7S,9H,9D")->required();
     cmd->callback([a] {
@@ -125,15 +131,18 @@ void AddDeal(CLI::App& app) {
         bool stats = false;
     };
     auto a = std::make_shared<Args>();
-    auto* cmd = app.add_subcommand(
-        "deal",
-        "Draw COUNT hands with the online draw of the mode, one a line; with --stats print the share of each hand "
-        "class instead. regular and muflis use the plain draw, joker the joker draw; hukam treats each hand as a "
-        "deal of its own: the Hukam rank is drawn, then the hand, and the hand is shown after the Hukam change");
+    auto* cmd = app.add_subcommand("deal",
+                                   "Draw COUNT hands with the online draw of the mode, one a line; "
+                                   "with --stats print the share of each hand "
+                                   "class instead. regular and muflis use the plain draw, joker "
+                                   "the joker draw; hukam treats each hand as a "
+                                   "deal of its own: the Hukam rank is drawn, then the hand, and "
+                                   "the hand is shown after the Hukam change");
     AddModeOption(*cmd, a->mode);
     cmd->add_option("--seed", a->seed, "seed of the random source (repeatable output)")->required();
     cmd->add_option("--count", a->count, "number of hands")->required();
-    cmd->add_flag("--stats", a->stats, "percent of Trail, Pure sequence, Sequence, Colour, Pair, High card");
+    cmd->add_flag("--stats", a->stats,
+                  "percent of Trail, Pure sequence, Sequence, Colour, Pair, High card");
     cmd->callback([a] {
         const int mode = ParseMode("--mode", a->mode);
         const uint64_t seed = ParseSeedArg("--seed", a->seed);
@@ -164,9 +173,13 @@ void AddDeal(CLI::App& app) {
             return;
         }
         for (int c = 0; c < kHandClassCount; ++c) {
-            const double share = count ? 100.0 * static_cast<double>(tally[static_cast<size_t>(c)]) / static_cast<double>(count) : 0.0;
+            const double share = count
+                                     ? 100.0 * static_cast<double>(tally[static_cast<size_t>(c)]) /
+                                           static_cast<double>(count)
+                                     : 0.0;
             char line[64];
-            std::snprintf(line, sizeof line, "%s: %.2f%%\n", HandClassName(static_cast<HandClass>(c)), share);
+            std::snprintf(line, sizeof line, "%s: %.2f%%\n",
+                          HandClassName(static_cast<HandClass>(c)), share);
             std::cout << line;
         }
     });

@@ -15,7 +15,8 @@ int ParseMode(const std::string& name, const std::string& text) {
     if (text == "joker") return 2;
     if (text == "muflis") return 4;
     if (text == "hukam") return 5;
-    throw CLI::ValidationError(name, "unknown mode '" + text + "' (regular, joker, muflis or hukam)");
+    throw CLI::ValidationError(name,
+                               "unknown mode '" + text + "' (regular, joker, muflis or hukam)");
 }
 
 Hand ParseHandArg(const std::string& name, const std::string& text) {
@@ -27,7 +28,8 @@ Hand ParseHandArg(const std::string& name, const std::string& text) {
 
 int ParseRankArg(const std::string& name, const std::string& text) {
     const auto rank = ParseRank(text);
-    if (!rank) throw CLI::ValidationError(name, "unknown rank '" + text + "' (2-9, T or 10, J, Q, K, A)");
+    if (!rank)
+        throw CLI::ValidationError(name, "unknown rank '" + text + "' (2-9, T or 10, J, Q, K, A)");
     return *rank;
 }
 
@@ -38,8 +40,10 @@ double ParseNumberArg(const std::string& name, const std::string& text, bool non
     const double v = std::strtod(begin, &end);
     if (text.empty() || end != begin + text.size() || errno == ERANGE || !std::isfinite(v))
         throw CLI::ValidationError(name, "'" + text + "' is not a number");
-    if (std::fabs(v) > FLT_MAX) throw CLI::ValidationError(name, "'" + text + "' is beyond any chip figure");
-    if (nonNegative && v < 0) throw CLI::ValidationError(name, "must not be negative, got '" + text + "'");
+    if (std::fabs(v) > FLT_MAX)
+        throw CLI::ValidationError(name, "'" + text + "' is beyond any chip figure");
+    if (nonNegative && v < 0)
+        throw CLI::ValidationError(name, "must not be negative, got '" + text + "'");
     return v;
 }
 
@@ -57,7 +61,8 @@ uint64_t ParseSeedArg(const std::string& name, const std::string& text) {
     errno = 0;
     const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
     if (text.empty() || text[0] == '-' || end != text.c_str() + text.size() || errno == ERANGE)
-        throw CLI::ValidationError(name, "'" + text + "' is not a seed (a whole number of 0 or more)");
+        throw CLI::ValidationError(name,
+                                   "'" + text + "' is not a seed (a whole number of 0 or more)");
     return v;
 }
 

@@ -14,9 +14,10 @@ namespace {
 
 void AddLevel(CLI::App& app) {
     auto balance = std::make_shared<std::string>();
-    auto* cmd = app.add_subcommand("level",
-                                   "Public level for a balance: prints RoomType BootAmount MaxBootDouble BootLimit, "
-                                   "or none below 500");
+    auto* cmd = app.add_subcommand(
+        "level",
+        "Public level for a balance: prints RoomType BootAmount MaxBootDouble BootLimit, "
+        "or none below 500");
     cmd->add_option("BALANCE", *balance, "chips, 0 or more")->required();
     cmd->callback([balance] {
         const double v = ParseNumberArg("BALANCE", *balance, true);
@@ -25,14 +26,16 @@ void AddLevel(CLI::App& app) {
             std::cout << "none\n";
             return;
         }
-        std::cout << level->RoomType << " " << NumberText(level->BootAmount) << " " << NumberText(level->MaxBootDouble)
-                  << " " << NumberText(level->BootLimit) << "\n";
+        std::cout << level->RoomType << " " << NumberText(level->BootAmount) << " "
+                  << NumberText(level->MaxBootDouble) << " " << NumberText(level->BootLimit)
+                  << "\n";
     });
 }
 
 void AddPrivateMax(CLI::App& app) {
     auto balance = std::make_shared<std::string>();
-    auto* cmd = app.add_subcommand("private-max", "Highest private-table slider position for a balance");
+    auto* cmd =
+        app.add_subcommand("private-max", "Highest private-table slider position for a balance");
     cmd->add_option("BALANCE", *balance, "chips, 0 or more")->required();
     cmd->callback([balance] {
         const double v = ParseNumberArg("BALANCE", *balance, true);
@@ -42,13 +45,16 @@ void AddPrivateMax(CLI::App& app) {
 
 void AddPrivate(CLI::App& app) {
     auto position = std::make_shared<std::string>();
-    auto* cmd = app.add_subcommand("private",
-                                   "Amounts of a private-table position: prints p_BootAmount p_MaxBootDouble p_BootLimit");
+    auto* cmd = app.add_subcommand(
+        "private",
+        "Amounts of a private-table position: prints p_BootAmount p_MaxBootDouble p_BootLimit");
     cmd->add_option("POSITION", *position, "slider position, 1 to 21")->required();
     cmd->callback([position] {
         const double v = ParseNumberArg("POSITION", *position, false);
         const auto* p = PrivatePositionAt(static_cast<float>(v));
-        if (!p) throw CLI::ValidationError("POSITION", "must be a whole number from 1 to 21, got '" + *position + "'");
+        if (!p)
+            throw CLI::ValidationError(
+                "POSITION", "must be a whole number from 1 to 21, got '" + *position + "'");
         std::cout << NumberText(p->p_BootAmount) << " " << NumberText(p->p_MaxBootDouble) << " "
                   << NumberText(p->p_BootLimit) << "\n";
     });
@@ -56,7 +62,8 @@ void AddPrivate(CLI::App& app) {
 
 void AddAmount(CLI::App& app) {
     auto amount = std::make_shared<std::string>();
-    auto* cmd = app.add_subcommand("amount", "The amount display of N chips (as a chip figure, a float)");
+    auto* cmd =
+        app.add_subcommand("amount", "The amount display of N chips (as a chip figure, a float)");
     cmd->add_option("N", *amount, "chips")->required();
     cmd->callback([amount] {
         const double v = ParseNumberArg("N", *amount, false);

@@ -22,17 +22,21 @@ inline constexpr const char* kFeltMuflis = "felt_muflis";
 inline constexpr const char* kFeltHukam = "felt_hukam";
 
 // Avatars 0..2 and the default picture of a player without one.
-inline std::string Avatar(int i) { return "avatar_" + std::to_string(i); }
+inline std::string Avatar(int i) {
+    return "avatar_" + std::to_string(i);
+}
 inline constexpr const char* kAvatarDefault = "avatar_default";
-inline std::string Flag(int i) { return "flag_" + std::to_string(i); }
+inline std::string Flag(int i) {
+    return "flag_" + std::to_string(i);
+}
 
-inline constexpr const char* kChip = "chip";              // a bet chip
-inline constexpr const char* kChipStack = "chip_stack";   // the pot
-inline constexpr const char* kCoin = "coin";              // balance icon
-inline constexpr const char* kRing = "ring";              // turn ring (white, tinted, radial fill)
+inline constexpr const char* kChip = "chip";             // a bet chip
+inline constexpr const char* kChipStack = "chip_stack";  // the pot
+inline constexpr const char* kCoin = "coin";             // balance icon
+inline constexpr const char* kRing = "ring";             // turn ring (white, tinted, radial fill)
 inline constexpr const char* kRingSplash = "ring_splash";
 inline constexpr const char* kDealer = "dealer";
-inline constexpr const char* kBubble = "bubble";          // speech bubble
+inline constexpr const char* kBubble = "bubble";  // speech bubble
 inline constexpr const char* kPackMark = "pack_mark";
 inline constexpr const char* kHighlightWin = "highlight_win";
 inline constexpr const char* kHighlightSide = "highlight_side";

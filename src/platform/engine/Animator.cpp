@@ -43,7 +43,9 @@ void Animator::Play(const std::string& clipName) {
     }
 }
 
-const AnimClip* Animator::currentClip() const { return current_ ? &states_[*current_].clip : nullptr; }
+const AnimClip* Animator::currentClip() const {
+    return current_ ? &states_[*current_].clip : nullptr;
+}
 
 float Animator::normalizedTime() const {
     const AnimClip* c = currentClip();
@@ -66,7 +68,8 @@ void Animator::Update() {
     // Fires the events of the current clip up to time t; false when a handler changed state.
     auto fireUpTo = [&](float t) {
         const size_t state = *current_;
-        while (current_ == state && entries_ == entry && nextEvent_ < states_[state].clip.events.size()) {
+        while (current_ == state && entries_ == entry &&
+               nextEvent_ < states_[state].clip.events.size()) {
             const AnimEvent& ev = states_[state].clip.events[nextEvent_];
             if (ev.time > t + kEventEpsilon) break;
             ++nextEvent_;

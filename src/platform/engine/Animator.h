@@ -18,15 +18,21 @@ namespace tp::engine {
 
 enum class AnimEffect {
     None,
-    ScaleIn,    // grows from 0 to full size (panel shown)
-    ScaleOut,   // shrinks to 0 (panel hidden)
+    ScaleIn,   // grows from 0 to full size (panel shown)
+    ScaleOut,  // shrinks to 0 (panel hidden)
     FadeIn,
     FadeOut,
-    SlideInLeft, SlideInRight, SlideInTop, SlideInBottom,
-    SlideOutLeft, SlideOutRight, SlideOutTop, SlideOutBottom,
-    Pulse,      // looping gentle scale (highlights)
-    MoveFrom,   // moves from (fromX, fromY) offset to its place (chips flying to the pot)
-    Spin        // rotation (loading)
+    SlideInLeft,
+    SlideInRight,
+    SlideInTop,
+    SlideInBottom,
+    SlideOutLeft,
+    SlideOutRight,
+    SlideOutTop,
+    SlideOutBottom,
+    Pulse,     // looping gentle scale (highlights)
+    MoveFrom,  // moves from (fromX, fromY) offset to its place (chips flying to the pot)
+    Spin       // rotation (loading)
 };
 
 struct AnimEvent {

@@ -36,9 +36,13 @@ void AudioSource::Stop() {
     AudioLog::Record(MakePlay(*this, clip.id, -1.0f, loop));
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 const std::vector<AudioPlay>& AudioLog::Plays() {
     static const std::vector<AudioPlay> none;

@@ -5,7 +5,8 @@
 //   public:
 //       void OffSplash();
 //   };
-//   void Loading::BindOperations(OpTable<Loading>& ops) { ops.Bind("OffSplash", &Loading::OffSplash); }
+//   void Loading::BindOperations(OpTable<Loading>& ops) { ops.Bind("OffSplash",
+//   &Loading::OffSplash); }
 //
 // The same table serves SendMessage (at most one argument) and remote calls (any number).
 // Arguments are converted from Value: int <- int; float <- float or int; bool <- bool;
@@ -36,29 +37,50 @@ bool ConvertArg(const Value& v, T& out);
 
 template <>
 inline bool ConvertArg<int>(const Value& v, int& out) {
-    if (auto p = std::get_if<int>(&v)) { out = *p; return true; }
+    if (auto p = std::get_if<int>(&v)) {
+        out = *p;
+        return true;
+    }
     return false;
 }
 template <>
 inline bool ConvertArg<float>(const Value& v, float& out) {
-    if (auto p = std::get_if<float>(&v)) { out = *p; return true; }
-    if (auto p = std::get_if<int>(&v)) { out = static_cast<float>(*p); return true; }
+    if (auto p = std::get_if<float>(&v)) {
+        out = *p;
+        return true;
+    }
+    if (auto p = std::get_if<int>(&v)) {
+        out = static_cast<float>(*p);
+        return true;
+    }
     return false;
 }
 template <>
 inline bool ConvertArg<bool>(const Value& v, bool& out) {
-    if (auto p = std::get_if<bool>(&v)) { out = *p; return true; }
+    if (auto p = std::get_if<bool>(&v)) {
+        out = *p;
+        return true;
+    }
     return false;
 }
 template <>
 inline bool ConvertArg<std::string>(const Value& v, std::string& out) {
-    if (auto p = std::get_if<std::string>(&v)) { out = *p; return true; }
+    if (auto p = std::get_if<std::string>(&v)) {
+        out = *p;
+        return true;
+    }
     return false;
 }
 template <>
 inline bool ConvertArg<PlayerRef>(const Value& v, PlayerRef& out) {
-    if (auto p = std::get_if<PlayerRef>(&v)) { out = *p; return true; }
-    if (std::holds_alternative<std::monostate>(v)) { out = PlayerRef{}; return true; }
+    if (auto p = std::get_if<PlayerRef>(&v)) {
+        out = *p;
+        return true;
+    }
+    if (std::holds_alternative<std::monostate>(v)) {
+        out = PlayerRef{};
+        return true;
+    }
     return false;
 }
 template <>
@@ -85,16 +107,18 @@ class OpTable : public OpTableBase {
 public:
     // B is C or a base of C, so inherited operations bind too.
     template <class B, class R, class... A>
-        requires std::is_base_of_v<B, C>
-    OpTable& Bind(std::string name, R (B::*fn)(A...)) {
+    requires std::is_base_of_v<B, C> OpTable& Bind(std::string name, R (B::*fn)(A...)) {
         ops_[std::move(name)] = [fn](C& self, std::span<const Value> args) -> bool {
             if (args.size() != sizeof...(A)) return false;
-            return CallWith<R, std::remove_cvref_t<A>...>(self, fn, args, std::index_sequence_for<A...>{});
+            return CallWith<R, std::remove_cvref_t<A>...>(self, fn, args,
+                                                          std::index_sequence_for<A...>{});
         };
         return *this;
     }
 
-    bool Has(std::string_view name) const override { return ops_.find(std::string(name)) != ops_.end(); }
+    bool Has(std::string_view name) const override {
+        return ops_.find(std::string(name)) != ops_.end();
+    }
 
     bool Invoke(Component& c, std::string_view name, std::span<const Value> args) const override {
         auto it = ops_.find(std::string(name));
@@ -110,7 +134,8 @@ public:
 
 private:
     template <class R, class... D, class F, size_t... I>
-    static bool CallWith(C& self, F fn, [[maybe_unused]] std::span<const Value> args, std::index_sequence<I...>) {
+    static bool CallWith(C& self, F fn, [[maybe_unused]] std::span<const Value> args,
+                         std::index_sequence<I...>) {
         std::tuple<D...> converted;
         bool ok = (detail::ConvertArg<D>(args[I], std::get<I>(converted)) && ... && true);
         if (!ok) return false;
@@ -128,16 +153,16 @@ private:
 }  // namespace tp::engine
 
 // Declares the component's binding block and hooks it into Component::Operations().
-#define TP_OPERATIONS(Class)                                                              \
-public:                                                                                   \
-    const ::tp::engine::OpTableBase* Operations() const override {                        \
-        static const ::tp::engine::OpTable<Class> table = [] {                            \
-            ::tp::engine::OpTable<Class> t;                                               \
-            Class::BindOperations(t);                                                     \
-            return t;                                                                     \
-        }();                                                                              \
-        return &table;                                                                    \
-    }                                                                                     \
-    static void BindOperations(::tp::engine::OpTable<Class>& ops);                        \
-                                                                                          \
+#define TP_OPERATIONS(Class)                                       \
+public:                                                            \
+    const ::tp::engine::OpTableBase* Operations() const override { \
+        static const ::tp::engine::OpTable<Class> table = [] {     \
+            ::tp::engine::OpTable<Class> t;                        \
+            Class::BindOperations(t);                              \
+            return t;                                              \
+        }();                                                       \
+        return &table;                                             \
+    }                                                              \
+    static void BindOperations(::tp::engine::OpTable<Class>& ops); \
+                                                                   \
 private:

@@ -6,7 +6,8 @@
 namespace tp::engine {
 
 bool Button::Press() {
-    if (!isActiveAndEnabled() || !interactable || !GroupsAllowInteraction(gameObject())) return false;
+    if (!isActiveAndEnabled() || !interactable || !GroupsAllowInteraction(gameObject()))
+        return false;
     // A copy: a listener may replace the listeners.
     const auto listeners = onClick_;
     for (auto& fn : listeners)

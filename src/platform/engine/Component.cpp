@@ -25,7 +25,9 @@ void Component::SetEnabled(bool on) {
     }
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
 
 SequenceHandle Component::StartSequence(Sequence seq) {
     if (!seq.valid()) return {};
@@ -50,7 +52,9 @@ bool Component::IsRunning(SequenceHandle handle) const {
 }
 
 namespace detail {
-void StartReturnedSequence(Component& c, Sequence&& s) { c.StartSequence(std::move(s)); }
+void StartReturnedSequence(Component& c, Sequence&& s) {
+    c.StartSequence(std::move(s));
+}
 }  // namespace detail
 
 }  // namespace tp::engine

@@ -33,7 +33,9 @@ Engine::Impl& CurrentImpl() {
     return tCurrent->impl();
 }
 
-Engine::Impl* CurrentImplOrNull() { return tCurrent ? &tCurrent->impl() : nullptr; }
+Engine::Impl* CurrentImplOrNull() {
+    return tCurrent ? &tCurrent->impl() : nullptr;
+}
 
 Engine::Engine() : impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
@@ -56,7 +58,9 @@ Engine::~Engine() {
     state.reset();
 }
 
-Engine* Engine::Current() { return tCurrent; }
+Engine* Engine::Current() {
+    return tCurrent;
+}
 
 void Engine::Shutdown() {
     auto& I = *impl_;
@@ -136,14 +140,21 @@ void Engine::SetPaused(bool paused) {
     for (auto* o : impl_->ObjectsInOrder()) {
         for (size_t i = 0; i < o->components().size(); ++i) {
             Component& c = *o->components()[i];
-            if (Lifecycle::Awoken(c)) Lifecycle::Guard(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
+            if (Lifecycle::Awoken(c))
+                Lifecycle::Guard(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
         }
     }
 }
 
-double Engine::gameTime() const { return impl_->gameTime; }
-double Engine::realTime() const { return impl_->realTime; }
-long Engine::frameCount() const { return impl_->frameCount; }
+double Engine::gameTime() const {
+    return impl_->gameTime;
+}
+double Engine::realTime() const {
+    return impl_->realTime;
+}
+long Engine::frameCount() const {
+    return impl_->frameCount;
+}
 
 // ---- Impl ----
 
@@ -254,7 +265,8 @@ void Engine::Impl::TearDownScene(Scene& scene) {
 void Engine::Impl::PerformLoad(const std::string& name) {
     auto it = builders.find(name);
     if (it == builders.end()) {
-        std::fprintf(stderr, "engine: no scene named '%s'; the current scene stays\n", name.c_str());
+        std::fprintf(stderr, "engine: no scene named '%s'; the current scene stays\n",
+                     name.c_str());
         return;
     }
     auto builder = it->second;

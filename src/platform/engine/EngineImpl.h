@@ -149,8 +149,9 @@ struct Engine::Impl {
         auto& p = detail::Lifecycle::Objects(*persistent);
         size_t i = 0, j = 0;
         while (i < a.size() || j < p.size()) {
-            const bool takeA = j == p.size() || (i < a.size() && detail::Lifecycle::CreationIndex(*a[i]) <
-                                                                     detail::Lifecycle::CreationIndex(*p[j]));
+            const bool takeA =
+                j == p.size() || (i < a.size() && detail::Lifecycle::CreationIndex(*a[i]) <
+                                                      detail::Lifecycle::CreationIndex(*p[j]));
             GameObject* o = takeA ? a[i++].get() : p[j++].get();
             if (fn(*o)) return o;
         }

@@ -13,8 +13,11 @@ namespace tp::engine {
 class Subscription {
 public:
     Subscription() = default;
-    explicit Subscription(std::function<void()> unsubscribe) : unsubscribe_(std::move(unsubscribe)) {}
-    Subscription(Subscription&& o) noexcept : unsubscribe_(std::move(o.unsubscribe_)) { o.unsubscribe_ = nullptr; }
+    explicit Subscription(std::function<void()> unsubscribe)
+        : unsubscribe_(std::move(unsubscribe)) {}
+    Subscription(Subscription&& o) noexcept : unsubscribe_(std::move(o.unsubscribe_)) {
+        o.unsubscribe_ = nullptr;
+    }
     Subscription& operator=(Subscription&& o) noexcept {
         if (this != &o) {
             Reset();

@@ -31,16 +31,18 @@ void GameObject::SetActive(bool on) {
     const bool parentActive = !parent_ || parent_->activeInHierarchy();
     activeSelf_ = on;
     if (!parentActive) return;
-    if (on) Lifecycle::Activate(*this);
-    else Lifecycle::Deactivate(*this);
+    if (on)
+        Lifecycle::Activate(*this);
+    else
+        Lifecycle::Deactivate(*this);
 }
 
 void GameObject::SetParent(GameObject* newParent) {
     if (newParent == parent_) return;
     for (auto* p = newParent; p; p = p->parent_) {
         if (p == this) {
-            std::fprintf(stderr, "engine: '%s' cannot become a child of its own descendant '%s'\n", name_.c_str(),
-                         newParent->name_.c_str());
+            std::fprintf(stderr, "engine: '%s' cannot become a child of its own descendant '%s'\n",
+                         name_.c_str(), newParent->name_.c_str());
             return;
         }
     }
@@ -135,11 +137,12 @@ void ReportRefusal(const GameObject& o, std::string_view op, std::span<const Val
         if (!types.empty()) types += ", ";
         types += ValueTypeName(a);
     }
-    std::fprintf(stderr, "engine: operation %.*s on '%s' refused the arguments (%s)\n", static_cast<int>(op.size()),
-                 op.data(), o.name().c_str(), types.c_str());
+    std::fprintf(stderr, "engine: operation %.*s on '%s' refused the arguments (%s)\n",
+                 static_cast<int>(op.size()), op.data(), o.name().c_str(), types.c_str());
 }
 
-bool RunOperation(Component& c, const OpTableBase& ops, std::string_view op, std::span<const Value> args) {
+bool RunOperation(Component& c, const OpTableBase& ops, std::string_view op,
+                  std::span<const Value> args) {
     bool ran = false;
     Lifecycle::Guard(c, "an operation", [&] { ran = ops.Invoke(c, op, args); });
     return ran;
@@ -155,8 +158,11 @@ bool GameObject::SendMessage(std::string_view operation, const Value& arg) {
         Component& c = *components_[i];
         const OpTableBase* ops = c.Operations();
         if (!ops || !ops->Has(operation)) continue;
-        bool ran = none ? RunOperation(c, *ops, operation, {}) : RunOperation(c, *ops, operation, one);
-        if (!ran) ran = none ? RunOperation(c, *ops, operation, one) : RunOperation(c, *ops, operation, {});
+        bool ran =
+            none ? RunOperation(c, *ops, operation, {}) : RunOperation(c, *ops, operation, one);
+        if (!ran)
+            ran =
+                none ? RunOperation(c, *ops, operation, one) : RunOperation(c, *ops, operation, {});
         if (!ran) ReportRefusal(*this, operation, none ? std::span<const Value>{} : one);
         any = any || ran;
     }
@@ -184,14 +190,17 @@ bool GameObject::HasOperation(std::string_view operation) const {
 }
 
 namespace {
-bool Visible(const GameObject& o) { return !o.destroyed() && o.activeInHierarchy(); }
+bool Visible(const GameObject& o) {
+    return !o.destroyed() && o.activeInHierarchy();
+}
 }  // namespace
 
 GameObject* GameObject::Find(std::string_view name) {
     auto* impl = CurrentImplOrNull();
     if (!impl) return nullptr;
     if (name.find('/') == std::string_view::npos)
-        return impl->FindInOrder([&](const GameObject& o) { return o.name_ == name && Visible(o); });
+        return impl->FindInOrder(
+            [&](const GameObject& o) { return o.name_ == name && Visible(o); });
     // A path "a/b/c" (or "/a/b/c" from a root): the first visible match.
     const bool fromRoot = name.front() == '/';
     const auto parts = SplitPath(name);
@@ -250,7 +259,8 @@ namespace detail {
 
 void Lifecycle::Report(const Component& c, const char* what, const char* message) {
     const std::string name = c.gameObject_ ? c.gameObject_->name() : "?";
-    std::fprintf(stderr, "engine: %s of a component on '%s' threw: %s\n", what, name.c_str(), message);
+    std::fprintf(stderr, "engine: %s of a component on '%s' threw: %s\n", what, name.c_str(),
+                 message);
 }
 
 void Lifecycle::AwakeAndEnable(Component& c) {
@@ -362,7 +372,9 @@ void Lifecycle::MoveObjects(GameObject& root, Scene& dst) {
         src.objects_.erase(it);
         // Keep creation order in the destination.
         auto pos = std::upper_bound(dst.objects_.begin(), dst.objects_.end(), o->creationIndex_,
-                                    [](uint64_t idx, const std::unique_ptr<GameObject>& p) { return idx < p->creationIndex_; });
+                                    [](uint64_t idx, const std::unique_ptr<GameObject>& p) {
+                                        return idx < p->creationIndex_;
+                                    });
         dst.objects_.insert(pos, std::move(owned));
         o->scene_ = &dst;
     }

@@ -34,7 +34,8 @@ bool ReceivesTaps(const GameObject& o) {
     for (auto& c : o.components()) {
         if (!c->enabled()) continue;
         Component* p = c.get();
-        if (dynamic_cast<Button*>(p) || dynamic_cast<Slider*>(p) || dynamic_cast<InputField*>(p)) return true;
+        if (dynamic_cast<Button*>(p) || dynamic_cast<Slider*>(p) || dynamic_cast<InputField*>(p))
+            return true;
         if (auto* img = dynamic_cast<Image*>(p); img && img->raycastTarget) return true;
     }
     return false;
@@ -75,7 +76,8 @@ void Engine::Impl::ProcessInput() {
     for (auto& tap : taps) {
         GameObject* target = Input::HitTest(tap.x, tap.y);
         InputField* field = target ? EnabledComponent<InputField>(*target) : nullptr;
-        if (auto* f = focused.get(); f && f != field) f->EndEdit();  // a tap elsewhere ends the edit
+        if (auto* f = focused.get(); f && f != field)
+            f->EndEdit();  // a tap elsewhere ends the edit
         if (!target) continue;
         if (auto* b = EnabledComponent<Button>(*target)) {
             b->Press();

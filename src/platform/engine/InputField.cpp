@@ -13,9 +13,15 @@ std::string Sanitize(const std::string& in) {
     size_t i = 0;
     while (i < in.size()) {
         const auto b = static_cast<unsigned char>(in[i]);
-        size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-        bool ok = len > 0 && i + len <= in.size() && !(len == 2 && b < 0xC2) && !(len == 4 && b > 0xF4);
-        for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80;
+        size_t len = b < 0x80           ? 1
+                     : (b >> 5) == 0x6  ? 2
+                     : (b >> 4) == 0xE  ? 3
+                     : (b >> 3) == 0x1E ? 4
+                                        : 0;
+        bool ok =
+            len > 0 && i + len <= in.size() && !(len == 2 && b < 0xC2) && !(len == 4 && b > 0xF4);
+        for (size_t k = 1; ok && k < len; ++k)
+            ok = (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80;
         if (ok) {
             out.append(in, i, len);
             i += len;
@@ -27,7 +33,9 @@ std::string Sanitize(const std::string& in) {
     return out;
 }
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 std::string Limit(std::string s, int limit) {
     if (limit <= 0) return s;
@@ -68,7 +76,8 @@ void InputField::Backspace() {
 
 void InputField::EndEdit() {
     focused = false;
-    if (auto* impl = CurrentImplOrNull(); impl && impl->focused.get() == this) impl->focused.Reset(nullptr);
+    if (auto* impl = CurrentImplOrNull(); impl && impl->focused.get() == this)
+        impl->focused.Reset(nullptr);
     const auto listeners = onEndEdit_;
     for (auto& fn : listeners)
         if (fn) fn(text_);

@@ -28,8 +28,12 @@ public:
     // Takes the focus (as a tap does): the field focused before ends its edit.
     void Focus();
 
-    void OnValueChanged(std::function<void(const std::string&)> fn) { onValueChanged_.push_back(std::move(fn)); }
-    void OnEndEdit(std::function<void(const std::string&)> fn) { onEndEdit_.push_back(std::move(fn)); }
+    void OnValueChanged(std::function<void(const std::string&)> fn) {
+        onValueChanged_.push_back(std::move(fn));
+    }
+    void OnEndEdit(std::function<void(const std::string&)> fn) {
+        onEndEdit_.push_back(std::move(fn));
+    }
 
 private:
     std::string text_;

@@ -13,9 +13,13 @@ std::optional<PrefValue> MemoryPrefStore::Get(const std::string& key) const {
     return it->second;
 }
 
-void MemoryPrefStore::Set(const std::string& key, const PrefValue& value) { values_[key] = value; }
+void MemoryPrefStore::Set(const std::string& key, const PrefValue& value) {
+    values_[key] = value;
+}
 
-void MemoryPrefStore::Delete(const std::string& key) { values_.erase(key); }
+void MemoryPrefStore::Delete(const std::string& key) {
+    values_.erase(key);
+}
 
 namespace {
 void Exec(sqlite3* db, const char* sql) {
@@ -40,21 +44,28 @@ SqlitePrefStore::SqlitePrefStore(const std::string& path) {
     try {
         Exec(db_, "PRAGMA journal_mode=WAL");
         Exec(db_, "PRAGMA synchronous=FULL");
-        Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)");
+        Exec(db_,
+             "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, type INTEGER NOT NULL, "
+             "value)");
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
         throw;
     }
     sqlite3_stmt* q = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &q, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &q, nullptr) ==
+        SQLITE_OK) {
         while (sqlite3_step(q) == SQLITE_ROW) {
             auto k = sqlite3_column_text(q, 0);
             if (!k) continue;  // a row without a key cannot be read back by anyone
             std::string key = reinterpret_cast<const char*>(k);
             switch (sqlite3_column_int(q, 1)) {
-                case 0: cache_[key] = sqlite3_column_int(q, 2); break;
-                case 1: cache_[key] = static_cast<float>(sqlite3_column_double(q, 2)); break;
+                case 0:
+                    cache_[key] = sqlite3_column_int(q, 2);
+                    break;
+                case 1:
+                    cache_[key] = static_cast<float>(sqlite3_column_double(q, 2));
+                    break;
                 default: {
                     auto t = sqlite3_column_text(q, 2);
                     cache_[key] = std::string(t ? reinterpret_cast<const char*>(t) : "");
@@ -64,10 +75,13 @@ SqlitePrefStore::SqlitePrefStore(const std::string& path) {
     }
     sqlite3_finalize(q);
     const bool prepared =
-        sqlite3_prepare_v2(db_, "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-                                "ON CONFLICT(key) DO UPDATE SET type=excluded.type, value=excluded.value",
-                           -1, &upsert_, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key=?1", -1, &remove_, nullptr) == SQLITE_OK;
+        sqlite3_prepare_v2(
+            db_,
+            "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+            "ON CONFLICT(key) DO UPDATE SET type=excluded.type, value=excluded.value",
+            -1, &upsert_, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key=?1", -1, &remove_, nullptr) ==
+            SQLITE_OK;
     if (!prepared) {
         std::string msg = sqlite3_errmsg(db_);
         sqlite3_finalize(upsert_);
@@ -95,11 +109,15 @@ void SqlitePrefStore::Set(const std::string& key, const PrefValue& value) {
     sqlite3_reset(upsert_);
     sqlite3_bind_text(upsert_, 1, key.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(upsert_, 2, static_cast<int>(value.index()));
-    if (auto i = std::get_if<int>(&value)) sqlite3_bind_int(upsert_, 3, *i);
-    else if (auto f = std::get_if<float>(&value)) sqlite3_bind_double(upsert_, 3, *f);
-    else sqlite3_bind_text(upsert_, 3, std::get<std::string>(value).c_str(), -1, SQLITE_TRANSIENT);
+    if (auto i = std::get_if<int>(&value))
+        sqlite3_bind_int(upsert_, 3, *i);
+    else if (auto f = std::get_if<float>(&value))
+        sqlite3_bind_double(upsert_, 3, *f);
+    else
+        sqlite3_bind_text(upsert_, 3, std::get<std::string>(value).c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(upsert_) != SQLITE_DONE)
-        std::fprintf(stderr, "preference store: write of %s failed: %s\n", key.c_str(), sqlite3_errmsg(db_));
+        std::fprintf(stderr, "preference store: write of %s failed: %s\n", key.c_str(),
+                     sqlite3_errmsg(db_));
     sqlite3_reset(upsert_);
 }
 
@@ -108,7 +126,8 @@ void SqlitePrefStore::Delete(const std::string& key) {
     sqlite3_reset(remove_);
     sqlite3_bind_text(remove_, 1, key.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(remove_) != SQLITE_DONE)
-        std::fprintf(stderr, "preference store: delete of %s failed: %s\n", key.c_str(), sqlite3_errmsg(db_));
+        std::fprintf(stderr, "preference store: delete of %s failed: %s\n", key.c_str(),
+                     sqlite3_errmsg(db_));
     sqlite3_reset(remove_);
 }
 
@@ -116,7 +135,9 @@ namespace {
 thread_local std::shared_ptr<IPrefStore> tStore;
 }
 
-void PlayerPrefs::Use(std::shared_ptr<IPrefStore> store) { tStore = std::move(store); }
+void PlayerPrefs::Use(std::shared_ptr<IPrefStore> store) {
+    tStore = std::move(store);
+}
 
 IPrefStore& PlayerPrefs::Store() {
     if (!tStore) tStore = std::make_shared<MemoryPrefStore>();
@@ -144,10 +165,20 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
     return "";
 }
 
-bool PlayerPrefs::HasKey(const std::string& key) { return Store().Get(key).has_value(); }
-void PlayerPrefs::SetInt(const std::string& key, int value) { Store().Set(key, value); }
-void PlayerPrefs::SetFloat(const std::string& key, float value) { Store().Set(key, value); }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Store().Set(key, value); }
-void PlayerPrefs::DeleteKey(const std::string& key) { Store().Delete(key); }
+bool PlayerPrefs::HasKey(const std::string& key) {
+    return Store().Get(key).has_value();
+}
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+    Store().Set(key, value);
+}
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+    Store().Set(key, value);
+}
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    Store().Set(key, value);
+}
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    Store().Delete(key);
+}
 
 }  // namespace tp::engine

@@ -4,7 +4,9 @@ namespace tp::engine {
 
 SeededRandom::SeededRandom(uint64_t seed) : gen_(seed) {}
 
-uint64_t SeededRandom::Next() { return gen_(); }
+uint64_t SeededRandom::Next() {
+    return gen_();
+}
 
 int SeededRandom::Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
@@ -49,9 +51,13 @@ namespace {
 thread_local std::shared_ptr<IRandomSource> tCurrent;
 }
 
-void Random::Seed(uint64_t seed) { tCurrent = std::make_shared<SeededRandom>(seed); }
+void Random::Seed(uint64_t seed) {
+    tCurrent = std::make_shared<SeededRandom>(seed);
+}
 
-void Random::Use(std::shared_ptr<IRandomSource> source) { tCurrent = std::move(source); }
+void Random::Use(std::shared_ptr<IRandomSource> source) {
+    tCurrent = std::move(source);
+}
 
 IRandomSource& Random::Source() {
     if (!tCurrent) tCurrent = std::make_shared<SeededRandom>(std::random_device{}());

@@ -13,7 +13,8 @@ Scene::~Scene() {
 }
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
-    if (parent && parent->scene_ != this) return parent->scene_->CreateObject(std::move(name), parent);
+    if (parent && parent->scene_ != this)
+        return parent->scene_->CreateObject(std::move(name), parent);
     auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name), this));
     GameObject* obj = owned.get();
     static thread_local uint64_t looseCounter = 0;  // scenes outside an engine (never in one)
@@ -54,11 +55,17 @@ void SceneManager::Register(const std::string& name, SceneBuilder builder) {
     CurrentImpl().builders[name] = std::move(builder);
 }
 
-void SceneManager::LoadScene(const std::string& name) { CurrentImpl().pendingLoad = name; }
+void SceneManager::LoadScene(const std::string& name) {
+    CurrentImpl().pendingLoad = name;
+}
 
-Scene& SceneManager::GetActiveScene() { return *CurrentImpl().active; }
+Scene& SceneManager::GetActiveScene() {
+    return *CurrentImpl().active;
+}
 
-Scene& SceneManager::PersistentScene() { return *CurrentImpl().persistent; }
+Scene& SceneManager::PersistentScene() {
+    return *CurrentImpl().persistent;
+}
 
 void SceneManager::RegisterPrefab(const std::string& name, Prefab prefab) {
     CurrentImpl().prefabs[name] = std::move(prefab);

@@ -19,7 +19,9 @@ void Suspend(Sequence::Handle h, Sequence::WaitKind kind, double wakeAt) {
     p.suspendFrame = impl ? impl->frameCount : 0;
 }
 
-double Seconds(float s) { return s > 0.0f ? static_cast<double>(s) : 0.0; }  // NaN and negative: 0
+double Seconds(float s) {
+    return s > 0.0f ? static_cast<double>(s) : 0.0;
+}  // NaN and negative: 0
 
 void ReportError(Component* owner, const std::exception_ptr& error) {
     std::string what = "unknown exception";
@@ -31,7 +33,8 @@ void ReportError(Component* owner, const std::exception_ptr& error) {
     }
     const GameObject* obj = owner ? detail::Lifecycle::Owner(*owner) : nullptr;
     const std::string name = obj ? obj->name() : "?";
-    std::fprintf(stderr, "engine: a sequence on '%s' ended by an exception: %s\n", name.c_str(), what.c_str());
+    std::fprintf(stderr, "engine: a sequence on '%s' ended by an exception: %s\n", name.c_str(),
+                 what.c_str());
 }
 }  // namespace
 
@@ -56,7 +59,9 @@ void WaitRealtime::await_suspend(Sequence::Handle h) const noexcept {
     Suspend(h, Sequence::WaitKind::RealTime, (impl ? impl->realTime : 0.0) + Seconds(seconds));
 }
 
-void NextFrame::await_suspend(Sequence::Handle h) const noexcept { Suspend(h, Sequence::WaitKind::NextFrame, 0.0); }
+void NextFrame::await_suspend(Sequence::Handle h) const noexcept {
+    Suspend(h, Sequence::WaitKind::NextFrame, 0.0);
+}
 
 void WaitUntil::await_suspend(Sequence::Handle h) noexcept {
     Suspend(h, Sequence::WaitKind::Until, 0.0);
@@ -153,8 +158,12 @@ void Scheduler::Step(double gameTime, double realTime, long frame) {
         if (p.suspendFrame >= frame) continue;
         bool ready = false;
         switch (p.waitKind) {
-            case Sequence::WaitKind::GameTime: ready = gameTime + kWakeEpsilon >= p.wakeAt; break;
-            case Sequence::WaitKind::RealTime: ready = realTime + kWakeEpsilon >= p.wakeAt; break;
+            case Sequence::WaitKind::GameTime:
+                ready = gameTime + kWakeEpsilon >= p.wakeAt;
+                break;
+            case Sequence::WaitKind::RealTime:
+                ready = realTime + kWakeEpsilon >= p.wakeAt;
+                break;
             case Sequence::WaitKind::Until:
                 try {
                     ready = !p.until || p.until();
@@ -164,8 +173,10 @@ void Scheduler::Step(double gameTime, double realTime, long frame) {
                     continue;
                 }
                 break;
-            case Sequence::WaitKind::Child: break;  // the leaf is never the waiting parent
-            default: ready = true;
+            case Sequence::WaitKind::Child:
+                break;  // the leaf is never the waiting parent
+            default:
+                ready = true;
         }
         if (ready) Drive(id, e, e.leaf);
     }

@@ -36,11 +36,11 @@ public:
 
     struct promise_type {
         WaitKind waitKind = WaitKind::None;
-        double wakeAt = 0.0;                  // GameTime / RealTime: clock value to resume at
-        std::function<bool()> until;          // Until: resume when it answers true
-        Handle child{};                       // Child: the sequence being awaited
-        Handle parent{};                      // set on a child: resumed when the child ends
-        long suspendFrame = 0;                // frame of the suspension: never resumed in it
+        double wakeAt = 0.0;          // GameTime / RealTime: clock value to resume at
+        std::function<bool()> until;  // Until: resume when it answers true
+        Handle child{};               // Child: the sequence being awaited
+        Handle parent{};              // set on a child: resumed when the child ends
+        long suspendFrame = 0;        // frame of the suspension: never resumed in it
         bool done = false;
         std::exception_ptr error;
 

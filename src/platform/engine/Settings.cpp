@@ -34,10 +34,14 @@ void Settings::Load(const std::string& dataDir) {
     if (!in) return;
     try {
         auto j = nlohmann::json::parse(in);
-        if (j.is_object()) impl_->file = std::move(j);
-        else std::fprintf(stderr, "settings: %s is not a JSON object; using defaults\n", path.c_str());
+        if (j.is_object())
+            impl_->file = std::move(j);
+        else
+            std::fprintf(stderr, "settings: %s is not a JSON object; using defaults\n",
+                         path.c_str());
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "settings: %s is malformed (%s); using defaults\n", path.c_str(), e.what());
+        std::fprintf(stderr, "settings: %s is malformed (%s); using defaults\n", path.c_str(),
+                     e.what());
     }
 }
 
@@ -49,7 +53,9 @@ bool Settings::Save() const {
     return static_cast<bool>(out);
 }
 
-const std::string& Settings::dataDir() const { return impl_->dataDir; }
+const std::string& Settings::dataDir() const {
+    return impl_->dataDir;
+}
 
 std::string Settings::GetString(const std::string& key, const std::string& def) const {
     if (auto it = impl_->overrides.find(key); it != impl_->overrides.end()) return it->second;
@@ -62,7 +68,11 @@ std::string Settings::GetString(const std::string& key, const std::string& def) 
 
 int Settings::GetInt(const std::string& key, int def) const {
     if (auto it = impl_->overrides.find(key); it != impl_->overrides.end()) {
-        try { return std::stoi(it->second); } catch (...) { return def; }
+        try {
+            return std::stoi(it->second);
+        } catch (...) {
+            return def;
+        }
     }
     if (auto v = impl_->FileValue(key)) {
         if (v->is_number_integer()) {
@@ -75,18 +85,32 @@ int Settings::GetInt(const std::string& key, int def) const {
             if (d >= INT_MIN && d <= INT_MAX) return static_cast<int>(d);
             return def;
         }
-        if (v->is_string()) { try { return std::stoi(v->get<std::string>()); } catch (...) {} }
+        if (v->is_string()) {
+            try {
+                return std::stoi(v->get<std::string>());
+            } catch (...) {
+            }
+        }
     }
     return def;
 }
 
 double Settings::GetDouble(const std::string& key, double def) const {
     if (auto it = impl_->overrides.find(key); it != impl_->overrides.end()) {
-        try { return std::stod(it->second); } catch (...) { return def; }
+        try {
+            return std::stod(it->second);
+        } catch (...) {
+            return def;
+        }
     }
     if (auto v = impl_->FileValue(key)) {
         if (v->is_number()) return v->get<double>();
-        if (v->is_string()) { try { return std::stod(v->get<std::string>()); } catch (...) {} }
+        if (v->is_string()) {
+            try {
+                return std::stod(v->get<std::string>());
+            } catch (...) {
+            }
+        }
     }
     return def;
 }
@@ -97,7 +121,8 @@ bool Settings::GetBool(const std::string& key, bool def) const {
         if (s == "0" || s == "false" || s == "no" || s == "off") return false;
         return def;
     };
-    if (auto it = impl_->overrides.find(key); it != impl_->overrides.end()) return parse(it->second);
+    if (auto it = impl_->overrides.find(key); it != impl_->overrides.end())
+        return parse(it->second);
     if (auto v = impl_->FileValue(key)) {
         if (v->is_boolean()) return v->get<bool>();
         if (v->is_number()) return v->get<double>() != 0;
@@ -106,9 +131,13 @@ bool Settings::GetBool(const std::string& key, bool def) const {
     return def;
 }
 
-void Settings::Set(const std::string& key, const std::string& value) { impl_->file[key] = value; }
+void Settings::Set(const std::string& key, const std::string& value) {
+    impl_->file[key] = value;
+}
 
-void Settings::Override(const std::string& key, const std::string& value) { impl_->overrides[key] = value; }
+void Settings::Override(const std::string& key, const std::string& value) {
+    impl_->overrides[key] = value;
+}
 
 namespace {
 thread_local std::shared_ptr<Settings> tSettings;
@@ -119,6 +148,8 @@ Settings& Settings::Current() {
     return *tSettings;
 }
 
-void Settings::Use(std::shared_ptr<Settings> settings) { tSettings = std::move(settings); }
+void Settings::Use(std::shared_ptr<Settings> settings) {
+    tSettings = std::move(settings);
+}
 
 }  // namespace tp::engine

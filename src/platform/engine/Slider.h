@@ -23,7 +23,9 @@ public:
     void SetValueWithoutNotify(float v);
     // Back end: a drag or tap at fraction t (0..1) of the track.
     void SetFromFraction(float t) { SetValue(minValue + (maxValue - minValue) * t); }
-    float fraction() const { return maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0.0f; }
+    float fraction() const {
+        return maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0.0f;
+    }
     void AddListener(std::function<void(float)> fn) { onValueChanged_.push_back(std::move(fn)); }
 
 private:

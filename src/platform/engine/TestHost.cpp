@@ -30,7 +30,9 @@ namespace {
 constexpr double kSlack = 1e-6;
 }  // namespace
 
-void TestHost::Step(double dt) { engine_.Frame(dt); }
+void TestHost::Step(double dt) {
+    engine_.Frame(dt);
+}
 
 void TestHost::RunFor(double seconds, double dt) {
     if (!(dt > 0.0)) dt = 0.05;

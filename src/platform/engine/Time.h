@@ -7,9 +7,9 @@ namespace tp::engine {
 
 class Time {
 public:
-    static float time();                    // game seconds since the engine started
-    static float deltaTime();               // seconds of the current frame
-    static double realtimeSinceStartup();   // unscaled seconds
+    static float time();                   // game seconds since the engine started
+    static float deltaTime();              // seconds of the current frame
+    static double realtimeSinceStartup();  // unscaled seconds
     static long frameCount();
 };
 

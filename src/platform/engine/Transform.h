@@ -26,7 +26,9 @@ struct RectTransform {
     float x = 0, y = 0, w = 0, h = 0;
     float scale = 1.0f;
     float rotation = 0.0f;  // degrees, clockwise
-    bool Contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    bool Contains(float px, float py) const {
+        return px >= x && px < x + w && py >= y && py < y + h;
+    }
 };
 
 }  // namespace tp::engine

@@ -29,35 +29,58 @@ struct SenderScope {
 
 FailureCode FromWire(proto::ErrorCode c) {
     switch (c) {
-        case proto::WRONG_STATE: return FailureCode::WrongState;
-        case proto::NO_MATCH: return FailureCode::NoMatch;
-        case proto::ROOM_NOT_FOUND: return FailureCode::RoomNotFound;
-        case proto::ROOM_FULL: return FailureCode::RoomFull;
-        case proto::ROOM_CLOSED: return FailureCode::RoomClosed;
-        case proto::NAME_TAKEN: return FailureCode::NameTaken;
-        case proto::NOT_MASTER: return FailureCode::NotMaster;
-        case proto::RATE_LIMITED: return FailureCode::RateLimited;
+        case proto::WRONG_STATE:
+            return FailureCode::WrongState;
+        case proto::NO_MATCH:
+            return FailureCode::NoMatch;
+        case proto::ROOM_NOT_FOUND:
+            return FailureCode::RoomNotFound;
+        case proto::ROOM_FULL:
+            return FailureCode::RoomFull;
+        case proto::ROOM_CLOSED:
+            return FailureCode::RoomClosed;
+        case proto::NAME_TAKEN:
+            return FailureCode::NameTaken;
+        case proto::NOT_MASTER:
+            return FailureCode::NotMaster;
+        case proto::RATE_LIMITED:
+            return FailureCode::RateLimited;
         case proto::BAD_REQUEST:
-        case proto::UNKNOWN_KIND: return FailureCode::BadRequest;
-        default: return FailureCode::Internal;
+        case proto::UNKNOWN_KIND:
+            return FailureCode::BadRequest;
+        default:
+            return FailureCode::Internal;
     }
 }
 
 Operation FromWire(proto::Op op) {
     switch (op) {
-        case proto::OP_JOIN_LOBBY: return Operation::JoinLobby;
-        case proto::OP_LEAVE_LOBBY: return Operation::LeaveLobby;
-        case proto::OP_CREATE_ROOM: return Operation::CreateRoom;
-        case proto::OP_JOIN_ROOM: return Operation::JoinRoom;
-        case proto::OP_JOIN_RANDOM_ROOM: return Operation::JoinRandomRoom;
-        case proto::OP_LEAVE_ROOM: return Operation::LeaveRoom;
-        case proto::OP_SET_NICK_NAME: return Operation::SetNickName;
-        case proto::OP_SET_MASTER_CLIENT: return Operation::SetMasterClient;
-        case proto::OP_SET_ROOM_PROPERTIES: return Operation::SetRoomProperties;
-        case proto::OP_INSTANTIATE: return Operation::Instantiate;
-        case proto::OP_DESTROY_OBJECT: return Operation::Destroy;
-        case proto::OP_REMOTE_CALL: return Operation::RemoteCall;
-        default: return Operation::Connect;
+        case proto::OP_JOIN_LOBBY:
+            return Operation::JoinLobby;
+        case proto::OP_LEAVE_LOBBY:
+            return Operation::LeaveLobby;
+        case proto::OP_CREATE_ROOM:
+            return Operation::CreateRoom;
+        case proto::OP_JOIN_ROOM:
+            return Operation::JoinRoom;
+        case proto::OP_JOIN_RANDOM_ROOM:
+            return Operation::JoinRandomRoom;
+        case proto::OP_LEAVE_ROOM:
+            return Operation::LeaveRoom;
+        case proto::OP_SET_NICK_NAME:
+            return Operation::SetNickName;
+        case proto::OP_SET_MASTER_CLIENT:
+            return Operation::SetMasterClient;
+        case proto::OP_SET_ROOM_PROPERTIES:
+            return Operation::SetRoomProperties;
+        case proto::OP_INSTANTIATE:
+            return Operation::Instantiate;
+        case proto::OP_DESTROY_OBJECT:
+            return Operation::Destroy;
+        case proto::OP_REMOTE_CALL:
+            return Operation::RemoteCall;
+        default:
+            return Operation::Connect;
     }
 }
 
@@ -65,28 +88,44 @@ Operation FromWire(proto::Op op) {
 
 const char* DisconnectCauseName(DisconnectCause c) {
     switch (c) {
-        case DisconnectCause::None: return "none";
-        case DisconnectCause::FailedToConnect: return "failed to connect";
-        case DisconnectCause::Timeout: return "timeout";
-        case DisconnectCause::ClosedByServer: return "closed by server";
-        case DisconnectCause::ClosedByClient: return "closed by client";
+        case DisconnectCause::None:
+            return "none";
+        case DisconnectCause::FailedToConnect:
+            return "failed to connect";
+        case DisconnectCause::Timeout:
+            return "timeout";
+        case DisconnectCause::ClosedByServer:
+            return "closed by server";
+        case DisconnectCause::ClosedByClient:
+            return "closed by client";
     }
     return "?";
 }
 
 const char* FailureCodeName(FailureCode c) {
     switch (c) {
-        case FailureCode::WrongState: return "wrong state";
-        case FailureCode::NotConnected: return "not connected";
-        case FailureCode::NoMatch: return "no match";
-        case FailureCode::RoomNotFound: return "room not found";
-        case FailureCode::RoomFull: return "room full";
-        case FailureCode::RoomClosed: return "room closed";
-        case FailureCode::NameTaken: return "name taken";
-        case FailureCode::BadRequest: return "bad request";
-        case FailureCode::NotMaster: return "not master";
-        case FailureCode::RateLimited: return "rate limited";
-        case FailureCode::Internal: return "internal";
+        case FailureCode::WrongState:
+            return "wrong state";
+        case FailureCode::NotConnected:
+            return "not connected";
+        case FailureCode::NoMatch:
+            return "no match";
+        case FailureCode::RoomNotFound:
+            return "room not found";
+        case FailureCode::RoomFull:
+            return "room full";
+        case FailureCode::RoomClosed:
+            return "room closed";
+        case FailureCode::NameTaken:
+            return "name taken";
+        case FailureCode::BadRequest:
+            return "bad request";
+        case FailureCode::NotMaster:
+            return "not master";
+        case FailureCode::RateLimited:
+            return "rate limited";
+        case FailureCode::Internal:
+            return "internal";
     }
     return "?";
 }
@@ -94,7 +133,8 @@ const char* FailureCodeName(FailureCode c) {
 // ---------------------------------------------------------------- Impl
 
 Client::Impl::Impl() {
-    work = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(io.get_executor());
+    work = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(
+        io.get_executor());
     thread = std::thread([this] { io.run(); });
 }
 
@@ -123,7 +163,9 @@ void Client::Impl::Open(const std::string& host, int port) {
     hello.mutable_hello()->set_protocol(1);
     std::string frame;
     proto::AppendFrame(hello, frame);
-    asio::post(io, [c = connection, host, port, f = std::move(frame)]() mutable { c->Start(host, port, std::move(f)); });
+    asio::post(io, [c = connection, host, port, f = std::move(frame)]() mutable {
+        c->Start(host, port, std::move(f));
+    });
 }
 
 void Client::Impl::CloseConnection() {
@@ -136,10 +178,17 @@ void Client::Impl::CloseConnection() {
 void Client::Impl::LocalFailure(Operation op, FailureCode code, const std::string& message) {
     local.push_back([this, op, code, message] {
         switch (op) {
-            case Operation::CreateRoom: Fire([&](auto& t) { t.OnCreateRoomFailed(code, message); }); break;
-            case Operation::JoinRoom: Fire([&](auto& t) { t.OnJoinRoomFailed(code, message); }); break;
-            case Operation::JoinRandomRoom: Fire([&](auto& t) { t.OnJoinRandomFailed(code, message); }); break;
-            default: Fire([&](auto& t) { t.OnOperationFailed(op, code, message); });
+            case Operation::CreateRoom:
+                Fire([&](auto& t) { t.OnCreateRoomFailed(code, message); });
+                break;
+            case Operation::JoinRoom:
+                Fire([&](auto& t) { t.OnJoinRoomFailed(code, message); });
+                break;
+            case Operation::JoinRandomRoom:
+                Fire([&](auto& t) { t.OnJoinRandomFailed(code, message); });
+                break;
+            default:
+                Fire([&](auto& t) { t.OnOperationFailed(op, code, message); });
         }
     });
 }
@@ -153,13 +202,15 @@ Player Client::Impl::MakePlayer(int actor, const std::string& nick) const {
     return p;
 }
 
-std::vector<tp::engine::Value> Client::Impl::FromWire(const google::protobuf::RepeatedPtrField<proto::Value>& args) const {
+std::vector<tp::engine::Value> Client::Impl::FromWire(
+    const google::protobuf::RepeatedPtrField<proto::Value>& args) const {
     std::vector<tp::engine::Value> out;
     out.reserve(args.size());
     for (auto& a : args) {
         auto v = ValueFromWire(a);
         // A player who is no longer in the room reaches the receiver as none.
-        if (auto* p = std::get_if<tp::engine::PlayerRef>(&v); p && !players.count(p->actorId)) v = tp::engine::PlayerRef{};
+        if (auto* p = std::get_if<tp::engine::PlayerRef>(&v); p && !players.count(p->actorId))
+            v = tp::engine::PlayerRef{};
         out.push_back(std::move(v));
     }
     return out;
@@ -235,7 +286,8 @@ void Client::Impl::OnMessage(proto::ServerMessage& m) {
     switch (m.body_case()) {
         case M::kWelcome: {
             if (redirect) {
-                // Handed over to the node that holds the room: rejoin the lobby quietly, then the room.
+                // Handed over to the node that holds the room: rejoin the lobby quietly, then the
+                // room.
                 if (redirect->lobby) {
                     silentLobby = true;
                     proto::ClientMessage jl;
@@ -283,7 +335,8 @@ void Client::Impl::OnMessage(proto::ServerMessage& m) {
             Fire([&](auto& t) { t.OnRoomListUpdate(roomList); });
             return;
         }
-        case M::kJoinedRoom: return EnterRoom(m.joined_room());
+        case M::kJoinedRoom:
+            return EnterRoom(m.joined_room());
         case M::kLeftRoom: {
             ClearRoom();
             state = joinQueued ? ClientState::Joining : ClientState::ConnectedToMaster;
@@ -353,7 +406,8 @@ void Client::Impl::OnMessage(proto::ServerMessage& m) {
             MakeObject(o.prefab(), o.view_id(), o.owner());
             return;
         }
-        case M::kObjectDestroyed: return DestroyView(m.object_destroyed().view_id());
+        case M::kObjectDestroyed:
+            return DestroyView(m.object_destroyed().view_id());
         case M::kRemoteCall: {
             if (!room) return;
             auto& r = m.remote_call();
@@ -362,7 +416,8 @@ void Client::Impl::OnMessage(proto::ServerMessage& m) {
         }
         case M::kRedirect: {
             auto& r = m.redirect();
-            Operation op = r.op() == proto::OP_JOIN_RANDOM_ROOM ? Operation::JoinRandomRoom : Operation::JoinRoom;
+            Operation op = r.op() == proto::OP_JOIN_RANDOM_ROOM ? Operation::JoinRandomRoom
+                                                                : Operation::JoinRoom;
             std::optional<std::string> keepLobby;
             if (inLobby) keepLobby = lobby;
             Open(r.host(), static_cast<int>(r.port()));
@@ -370,8 +425,10 @@ void Client::Impl::OnMessage(proto::ServerMessage& m) {
             state = ClientState::Joining;
             return;
         }
-        case M::kError: return OnError(m.error());
-        default: return;
+        case M::kError:
+            return OnError(m.error());
+        default:
+            return;
     }
 }
 
@@ -384,9 +441,9 @@ void Client::Impl::OnError(const proto::Error& e) {
         case proto::OP_JOIN_RANDOM_ROOM: {
             if (state == ClientState::Joining) state = ClientState::ConnectedToMaster;
             // After a redirect the join by name stands for the random join that found the room.
-            Operation op = e.op() == proto::OP_CREATE_ROOM ? Operation::CreateRoom
+            Operation op = e.op() == proto::OP_CREATE_ROOM        ? Operation::CreateRoom
                            : e.op() == proto::OP_JOIN_RANDOM_ROOM ? Operation::JoinRandomRoom
-                                                                 : joinOp;
+                                                                  : joinOp;
             if (op == Operation::CreateRoom)
                 Fire([&](auto& t) { t.OnCreateRoomFailed(code, text); });
             else if (op == Operation::JoinRandomRoom)
@@ -396,7 +453,8 @@ void Client::Impl::OnError(const proto::Error& e) {
             return;
         }
         case proto::OP_LEAVE_ROOM:
-            if (state == ClientState::Leaving) state = room ? ClientState::InRoom : ClientState::ConnectedToMaster;
+            if (state == ClientState::Leaving)
+                state = room ? ClientState::InRoom : ClientState::ConnectedToMaster;
             [[fallthrough]];
         default: {
             Operation op = tp::net::FromWire(e.op());
@@ -499,12 +557,14 @@ void Client::Impl::DestroyView(int viewId) {
     tp::engine::GameObject::Destroy(&v->gameObject());
 }
 
-void Client::Impl::DeliverCall(int viewId, const std::string& op, std::vector<tp::engine::Value> args, int sender) {
+void Client::Impl::DeliverCall(int viewId, const std::string& op,
+                               std::vector<tp::engine::Value> args, int sender) {
     auto it = views.find(viewId);
     auto held = pending.find(viewId);
     if (it == views.end() || (held != pending.end() && !held->second.empty())) {
         auto& q = pending[viewId];
-        if (q.size() < kHoldPerView) q.push_back({op, std::move(args), sender, std::chrono::steady_clock::now()});
+        if (q.size() < kHoldPerView)
+            q.push_back({op, std::move(args), sender, std::chrono::steady_clock::now()});
         return;
     }
     auto* obj = &it->second->gameObject();
@@ -539,7 +599,8 @@ Client::Client(tp::engine::Engine* engine) : impl_(std::make_shared<Impl>()) {
 }
 
 Client::~Client() {
-    if (impl_->engine && tp::engine::Engine::Current() == impl_->engine) impl_->engine->RemovePhaseHook(impl_->hookId);
+    if (impl_->engine && tp::engine::Engine::Current() == impl_->engine)
+        impl_->engine->RemovePhaseHook(impl_->hookId);
     for (auto& [id, v] : impl_->views) v->client_.reset();
     if (tCurrent == this) tCurrent = nullptr;
 }
@@ -550,14 +611,18 @@ Client& Client::Current() {
     return *tOwned;
 }
 
-Client* Client::CurrentOrNull() { return tCurrent; }
+Client* Client::CurrentOrNull() {
+    return tCurrent;
+}
 
 void Client::AddCallbackTarget(ConnectionCallbacks* target) {
     if (std::find(impl_->targets.begin(), impl_->targets.end(), target) == impl_->targets.end())
         impl_->targets.push_back(target);
 }
 
-void Client::RemoveCallbackTarget(ConnectionCallbacks* target) { std::erase(impl_->targets, target); }
+void Client::RemoveCallbackTarget(ConnectionCallbacks* target) {
+    std::erase(impl_->targets, target);
+}
 
 bool Client::Connect(const std::string& host, int port, const std::string& gameVersion) {
     auto& I = *impl_;
@@ -579,7 +644,11 @@ void Client::Disconnect() {
     I.state = ClientState::Disconnected;
     I.inLobby = false;
     I.ClearRoom();
-    I.local.push_back([&I] { I.Fire([](auto& t) { t.OnDisconnected(DisconnectCause::ClosedByClient, "closed by the client"); }); });
+    I.local.push_back([&I] {
+        I.Fire([](auto& t) {
+            t.OnDisconnected(DisconnectCause::ClosedByClient, "closed by the client");
+        });
+    });
 }
 
 bool Client::JoinLobby(const std::string& lobby) {
@@ -617,8 +686,10 @@ bool CanJoin(Client::Impl& I, Operation op) {
         I.joinOp = op;
         return true;
     }
-    I.LocalFailure(op, I.state == ClientState::Disconnected ? FailureCode::NotConnected : FailureCode::WrongState,
-                   "not on the master side");
+    I.LocalFailure(
+        op,
+        I.state == ClientState::Disconnected ? FailureCode::NotConnected : FailureCode::WrongState,
+        "not on the master side");
     return false;
 }
 }  // namespace
@@ -638,7 +709,8 @@ bool Client::JoinRandomRoom(const Properties& expected, int expectedMaxPlayers) 
     return I.Send(m);
 }
 
-bool Client::CreateRoom(const std::string& name, const RoomOptions& options, const std::string& lobby) {
+bool Client::CreateRoom(const std::string& name, const RoomOptions& options,
+                        const std::string& lobby) {
     auto& I = *impl_;
     if (options.maxPlayers < 0) {
         I.LocalFailure(Operation::CreateRoom, FailureCode::BadRequest, "negative max players");
@@ -691,7 +763,9 @@ void Client::SetNickName(const std::string& nick) {
     I.Send(m);
 }
 
-const std::string& Client::NickName() const { return impl_->nickName; }
+const std::string& Client::NickName() const {
+    return impl_->nickName;
+}
 
 bool Client::SetMasterClient(int actorId) {
     auto& I = *impl_;
@@ -700,11 +774,13 @@ bool Client::SetMasterClient(int actorId) {
         return false;
     }
     if (I.master != I.localActor) {
-        I.LocalFailure(Operation::SetMasterClient, FailureCode::NotMaster, "only the master may name a master");
+        I.LocalFailure(Operation::SetMasterClient, FailureCode::NotMaster,
+                       "only the master may name a master");
         return false;
     }
     if (!I.players.count(actorId)) {
-        I.LocalFailure(Operation::SetMasterClient, FailureCode::BadRequest, "no such player in the room");
+        I.LocalFailure(Operation::SetMasterClient, FailureCode::BadRequest,
+                       "no such player in the room");
         return false;
     }
     proto::ClientMessage m;
@@ -712,7 +788,8 @@ bool Client::SetMasterClient(int actorId) {
     return I.Send(m);
 }
 
-bool Client::SetRoomProperties(const Properties& props, std::optional<bool> isOpen, std::optional<bool> isVisible) {
+bool Client::SetRoomProperties(const Properties& props, std::optional<bool> isOpen,
+                               std::optional<bool> isVisible) {
     auto& I = *impl_;
     if (I.state != ClientState::InRoom) {
         I.LocalFailure(Operation::SetRoomProperties, FailureCode::WrongState, "not in a room");
@@ -733,7 +810,8 @@ tp::engine::GameObject* Client::Instantiate(const std::string& prefabName) {
         return nullptr;
     }
     if (!tp::engine::SceneManager::HasPrefab(prefabName)) {
-        I.LocalFailure(Operation::Instantiate, FailureCode::BadRequest, "no prefab named " + prefabName);
+        I.LocalFailure(Operation::Instantiate, FailureCode::BadRequest,
+                       "no prefab named " + prefabName);
         return nullptr;
     }
     int viewId = 0;
@@ -762,11 +840,13 @@ bool Client::Destroy(tp::engine::GameObject* obj) {
     auto& I = *impl_;
     auto* view = obj ? obj->GetComponent<NetworkView>() : nullptr;
     if (!view || !view->networked_ || I.state != ClientState::InRoom) {
-        I.LocalFailure(Operation::Destroy, FailureCode::WrongState, "not a networked object of this room");
+        I.LocalFailure(Operation::Destroy, FailureCode::WrongState,
+                       "not a networked object of this room");
         return false;
     }
     if (view->owner_ != I.localActor && I.master != I.localActor) {
-        I.LocalFailure(Operation::Destroy, FailureCode::NotMaster, "only the owner or the master may destroy it");
+        I.LocalFailure(Operation::Destroy, FailureCode::NotMaster,
+                       "only the owner or the master may destroy it");
         return false;
     }
     proto::ClientMessage m;
@@ -776,7 +856,9 @@ bool Client::Destroy(tp::engine::GameObject* obj) {
     return true;
 }
 
-ClientState Client::State() const { return impl_->state; }
+ClientState Client::State() const {
+    return impl_->state;
+}
 bool Client::IsConnected() const {
     auto s = impl_->state;
     return s != ClientState::Disconnected && s != ClientState::Connecting;
@@ -784,11 +866,21 @@ bool Client::IsConnected() const {
 bool Client::IsConnectedAndReady() const {
     return impl_->state == ClientState::ConnectedToMaster || impl_->state == ClientState::InRoom;
 }
-bool Client::InsideLobby() const { return impl_->inLobby && impl_->state == ClientState::ConnectedToMaster; }
-bool Client::InRoom() const { return impl_->state == ClientState::InRoom; }
-const std::string& Client::LobbyName() const { return impl_->lobby; }
-const std::vector<RoomInfo>& Client::RoomList() const { return impl_->roomList; }
-const RoomInfo* Client::CurrentRoom() const { return impl_->room ? &*impl_->room : nullptr; }
+bool Client::InsideLobby() const {
+    return impl_->inLobby && impl_->state == ClientState::ConnectedToMaster;
+}
+bool Client::InRoom() const {
+    return impl_->state == ClientState::InRoom;
+}
+const std::string& Client::LobbyName() const {
+    return impl_->lobby;
+}
+const std::vector<RoomInfo>& Client::RoomList() const {
+    return impl_->roomList;
+}
+const RoomInfo* Client::CurrentRoom() const {
+    return impl_->room ? &*impl_->room : nullptr;
+}
 
 std::vector<Player> Client::PlayerList() const {
     std::vector<Player> out;
@@ -806,12 +898,24 @@ std::optional<Player> Client::GetPlayer(int actorId) const {
     if (it == impl_->players.end()) return std::nullopt;
     return it->second;
 }
-std::optional<Player> Client::LocalPlayer() const { return GetPlayer(impl_->localActor); }
-int Client::LocalActorId() const { return impl_->localActor; }
-bool Client::IsMasterClient() const { return impl_->room && impl_->master == impl_->localActor; }
-int Client::MasterClientId() const { return impl_->master; }
-int Client::CurrentSender() { return tSender; }
-void Client::Poll() { impl_->Poll(); }
+std::optional<Player> Client::LocalPlayer() const {
+    return GetPlayer(impl_->localActor);
+}
+int Client::LocalActorId() const {
+    return impl_->localActor;
+}
+bool Client::IsMasterClient() const {
+    return impl_->room && impl_->master == impl_->localActor;
+}
+int Client::MasterClientId() const {
+    return impl_->master;
+}
+int Client::CurrentSender() {
+    return tSender;
+}
+void Client::Poll() {
+    impl_->Poll();
+}
 
 void Client::SetKeepalive(double pingIntervalSeconds, double idleTimeoutSeconds) {
     impl_->pingInterval = pingIntervalSeconds;
@@ -863,7 +967,8 @@ void NetworkView::SetViewId(int id) {
     client->impl_->RegisterView(this);
 }
 
-bool NetworkView::SendRpc(const std::string& operation, RpcTarget target, std::vector<tp::engine::Value> args) {
+bool NetworkView::SendRpc(const std::string& operation, RpcTarget target,
+                          std::vector<tp::engine::Value> args) {
     auto c = client_.lock();
     if (!c) {
         std::fprintf(stderr, "net: remote call %s on a view with no client\n", operation.c_str());
@@ -877,7 +982,9 @@ bool NetworkView::SendRpc(const std::string& operation, RpcTarget target, std::v
     auto* r = m.mutable_remote_call();
     r->set_view_id(viewId_);
     r->set_operation(operation);
-    r->set_target(target == RpcTarget::All ? proto::ALL : target == RpcTarget::Others ? proto::OTHERS : proto::ALL_VIA_SERVER);
+    r->set_target(target == RpcTarget::All      ? proto::ALL
+                  : target == RpcTarget::Others ? proto::OTHERS
+                                                : proto::ALL_VIA_SERVER);
     for (auto& a : args) ValueToWire(a, *r->add_args());
     if (!c->Send(m)) return false;
     if (target == RpcTarget::All) {

@@ -46,12 +46,32 @@ enum class DisconnectCause { None, FailedToConnect, Timeout, ClosedByServer, Clo
 enum class RpcTarget { All, Others, AllViaServer };
 enum class ClientState { Disconnected, Connecting, ConnectedToMaster, Joining, InRoom, Leaving };
 enum class Operation {
-    Connect, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinRandomRoom, LeaveRoom,
-    SetNickName, SetMasterClient, SetRoomProperties, Instantiate, Destroy, RemoteCall
+    Connect,
+    JoinLobby,
+    LeaveLobby,
+    CreateRoom,
+    JoinRoom,
+    JoinRandomRoom,
+    LeaveRoom,
+    SetNickName,
+    SetMasterClient,
+    SetRoomProperties,
+    Instantiate,
+    Destroy,
+    RemoteCall
 };
 enum class FailureCode {
-    WrongState, NotConnected, NoMatch, RoomNotFound, RoomFull, RoomClosed, NameTaken,
-    BadRequest, NotMaster, RateLimited, Internal
+    WrongState,
+    NotConnected,
+    NoMatch,
+    RoomNotFound,
+    RoomFull,
+    RoomClosed,
+    NameTaken,
+    BadRequest,
+    NotMaster,
+    RateLimited,
+    Internal
 };
 
 const char* DisconnectCauseName(DisconnectCause c);
@@ -108,7 +128,8 @@ public:
     virtual void OnRoomPropertiesUpdate() {}
     virtual void OnMasterClientSwitched(const Player& /*newMaster*/) {}
     virtual void OnDisconnected(DisconnectCause /*cause*/, const std::string& /*reason*/) {}
-    virtual void OnOperationFailed(Operation /*op*/, FailureCode /*code*/, const std::string& /*message*/) {}
+    virtual void OnOperationFailed(Operation /*op*/, FailureCode /*code*/,
+                                   const std::string& /*message*/) {}
 };
 
 class Client {
@@ -138,7 +159,8 @@ public:
     // every expected pair and (when expectedMaxPlayers is not 0) whose maximum is that.
     bool JoinRandomRoom(const Properties& expected = {}, int expectedMaxPlayers = 0);
     // An empty name lets the service pick a unique one; an empty lobby means the lobby joined.
-    bool CreateRoom(const std::string& name, const RoomOptions& options, const std::string& lobby = "");
+    bool CreateRoom(const std::string& name, const RoomOptions& options,
+                    const std::string& lobby = "");
     bool JoinRoom(const std::string& name);
     bool LeaveRoom();
 

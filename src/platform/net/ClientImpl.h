@@ -45,7 +45,7 @@ struct Client::Impl : std::enable_shared_from_this<Impl> {
     std::map<int, Player> players;
     int localActor = 0;
     int master = 0;
-    bool joinQueued = false;   // a join asked while leaving
+    bool joinQueued = false;  // a join asked while leaving
     Operation joinOp = Operation::JoinRoom;
     struct RedirectPlan {
         std::string room;
@@ -92,10 +92,12 @@ struct Client::Impl : std::enable_shared_from_this<Impl> {
     tp::engine::GameObject* MakeObject(const std::string& prefab, int viewId, int owner);
     void DestroyOwnedBy(int actor);
     void DestroyView(int viewId);
-    void DeliverCall(int viewId, const std::string& op, std::vector<tp::engine::Value> args, int sender);
+    void DeliverCall(int viewId, const std::string& op, std::vector<tp::engine::Value> args,
+                     int sender);
     void RegisterView(NetworkView* v);
     void UnregisterView(NetworkView* v);
-    std::vector<tp::engine::Value> FromWire(const google::protobuf::RepeatedPtrField<proto::Value>& args) const;
+    std::vector<tp::engine::Value> FromWire(
+        const google::protobuf::RepeatedPtrField<proto::Value>& args) const;
     Player MakePlayer(int actor, const std::string& nick) const;
 };
 

@@ -4,12 +4,13 @@ namespace tp::net {
 
 namespace {
 std::chrono::steady_clock::duration Seconds(double s) {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(s));
 }
 }  // namespace
 
-Connection::Connection(asio::io_context& io, std::shared_ptr<Inbox> inbox, uint64_t generation, double pingInterval,
-                       double idleTimeout)
+Connection::Connection(asio::io_context& io, std::shared_ptr<Inbox> inbox, uint64_t generation,
+                       double pingInterval, double idleTimeout)
     : socket_(io),
       wake_(io),
       watchdog_(io),
@@ -21,7 +22,9 @@ Connection::Connection(asio::io_context& io, std::shared_ptr<Inbox> inbox, uint6
 void Connection::Start(std::string host, int port, std::string helloFrame) {
     out_ = std::move(helloFrame);
     auto self = shared_from_this();
-    asio::co_spawn(socket_.get_executor(), [self, host, port] { return self->Run(host, port); }, asio::detached);
+    asio::co_spawn(
+        socket_.get_executor(), [self, host, port] { return self->Run(host, port); },
+        asio::detached);
 }
 
 void Connection::Write(std::string frame) {
@@ -52,7 +55,8 @@ void Connection::Fail(DisconnectCause cause, std::string reason) {
 asio::awaitable<void> Connection::Run(std::string host, int port) {
     asio::error_code ec;
     asio::ip::tcp::resolver resolver(socket_.get_executor());
-    auto results = co_await resolver.async_resolve(host, std::to_string(port), asio::redirect_error(asio::use_awaitable, ec));
+    auto results = co_await resolver.async_resolve(host, std::to_string(port),
+                                                   asio::redirect_error(asio::use_awaitable, ec));
     if (done_) co_return;
     if (ec) {
         Fail(DisconnectCause::FailedToConnect, "cannot resolve " + host + ": " + ec.message());
@@ -62,20 +66,24 @@ asio::awaitable<void> Connection::Run(std::string host, int port) {
     watchdog_.expires_after(idle_);
     auto self = shared_from_this();
     watchdog_.async_wait([self](asio::error_code e) {
-        if (!e && !self->connected_) self->Fail(DisconnectCause::FailedToConnect, "connect timed out");
+        if (!e && !self->connected_)
+            self->Fail(DisconnectCause::FailedToConnect, "connect timed out");
     });
     co_await asio::async_connect(socket_, results, asio::redirect_error(asio::use_awaitable, ec));
     if (done_) co_return;
     watchdog_.cancel();
     if (ec) {
-        Fail(DisconnectCause::FailedToConnect, "cannot connect to " + host + ":" + std::to_string(port) + ": " + ec.message());
+        Fail(DisconnectCause::FailedToConnect,
+             "cannot connect to " + host + ":" + std::to_string(port) + ": " + ec.message());
         co_return;
     }
     connected_ = true;
     socket_.set_option(asio::ip::tcp::no_delay(true), ec);
     lastReceived_ = lastPing_ = Clock::now();
-    asio::co_spawn(socket_.get_executor(), [self] { return self->Writer(); }, asio::detached);
-    asio::co_spawn(socket_.get_executor(), [self] { return self->Watchdog(); }, asio::detached);
+    asio::co_spawn(
+        socket_.get_executor(), [self] { return self->Writer(); }, asio::detached);
+    asio::co_spawn(
+        socket_.get_executor(), [self] { return self->Watchdog(); }, asio::detached);
     co_await Reader();
 }
 
@@ -83,13 +91,15 @@ asio::awaitable<void> Connection::Reader() {
     char buf[16 * 1024];
     for (;;) {
         asio::error_code ec;
-        size_t n = co_await socket_.async_read_some(asio::buffer(buf), asio::redirect_error(asio::use_awaitable, ec));
+        size_t n = co_await socket_.async_read_some(asio::buffer(buf),
+                                                    asio::redirect_error(asio::use_awaitable, ec));
         if (done_) co_return;
         if (ec) {
             if (sawGoodbye_)
                 Fail(byeCause_, byeReason_);
             else
-                Fail(DisconnectCause::ClosedByServer, "connection closed by the server (" + ec.message() + ")");
+                Fail(DisconnectCause::ClosedByServer,
+                     "connection closed by the server (" + ec.message() + ")");
             co_return;
         }
         lastReceived_ = Clock::now();
@@ -118,8 +128,9 @@ asio::awaitable<void> Connection::Reader() {
             if (in.message.has_pong()) continue;
             if (in.message.has_disconnect()) {
                 sawGoodbye_ = true;
-                byeCause_ = in.message.disconnect().cause() == proto::TIMEOUT ? DisconnectCause::Timeout
-                                                                              : DisconnectCause::ClosedByServer;
+                byeCause_ = in.message.disconnect().cause() == proto::TIMEOUT
+                                ? DisconnectCause::Timeout
+                                : DisconnectCause::ClosedByServer;
                 byeReason_ = in.message.disconnect().reason();
                 continue;
             }
@@ -140,7 +151,8 @@ asio::awaitable<void> Connection::Writer() {
         writing_.swap(out_);
         out_.clear();
         asio::error_code ec;
-        co_await asio::async_write(socket_, asio::buffer(writing_), asio::redirect_error(asio::use_awaitable, ec));
+        co_await asio::async_write(socket_, asio::buffer(writing_),
+                                   asio::redirect_error(asio::use_awaitable, ec));
         writing_.clear();
         if (ec) {
             // The reader reports the close with the server's reason when there is one.
@@ -158,8 +170,11 @@ asio::awaitable<void> Connection::Watchdog() {
         if (done_) co_return;
         auto now = Clock::now();
         if (now - lastReceived_ > idle_) {
-            Fail(DisconnectCause::Timeout, "no data from the server for " +
-                                               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(idle_).count()) + " s");
+            Fail(DisconnectCause::Timeout,
+                 "no data from the server for " +
+                     std::to_string(
+                         std::chrono::duration_cast<std::chrono::seconds>(idle_).count()) +
+                     " s");
             co_return;
         }
         if (now - lastPing_ >= ping_) {

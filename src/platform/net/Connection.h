@@ -45,8 +45,8 @@ private:
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(asio::io_context& io, std::shared_ptr<Inbox> inbox, uint64_t generation, double pingInterval,
-               double idleTimeout);
+    Connection(asio::io_context& io, std::shared_ptr<Inbox> inbox, uint64_t generation,
+               double pingInterval, double idleTimeout);
 
     // Network thread from here on.
     void Start(std::string host, int port, std::string helloFrame);

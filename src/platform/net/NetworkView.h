@@ -41,9 +41,11 @@ public:
 
     template <class... A>
     bool RPC(const std::string& operation, RpcTarget target, A&&... args) {
-        return SendRpc(operation, target, std::vector<tp::engine::Value>{ToValue(std::forward<A>(args))...});
+        return SendRpc(operation, target,
+                       std::vector<tp::engine::Value>{ToValue(std::forward<A>(args))...});
     }
-    bool SendRpc(const std::string& operation, RpcTarget target, std::vector<tp::engine::Value> args);
+    bool SendRpc(const std::string& operation, RpcTarget target,
+                 std::vector<tp::engine::Value> args);
 
     void Awake() override;
     void OnDestroy() override;

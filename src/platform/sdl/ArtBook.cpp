@@ -18,22 +18,29 @@ constexpr Rgba kGold{228, 182, 72, 255};
 constexpr Rgba kGoldDark{170, 118, 30, 255};
 
 // Rounded rect with a border of width bw in colour bc, filled by a vertical gradient.
-void Plate(Pixmap& pm, float x, float y, float w, float h, float r, Rgba top, Rgba bottom, Rgba bc, float bw) {
-    pm.Fill(x, y, x + w, y + h, [&](float px, float py) { return SdRoundRect(px, py, x, y, w, h, r); }, bc);
-    const float ix = x + bw, iy = y + bw, iw = w - 2 * bw, ih = h - 2 * bw, ir = std::max(0.0f, r - bw);
-    pm.Fill(ix, iy, ix + iw, iy + ih, [&](float px, float py) { return SdRoundRect(px, py, ix, iy, iw, ih, ir); },
-            [&](float, float py) { return Mix(top, bottom, (py - iy) / ih); });
+void Plate(Pixmap& pm, float x, float y, float w, float h, float r, Rgba top, Rgba bottom, Rgba bc,
+           float bw) {
+    pm.Fill(
+        x, y, x + w, y + h, [&](float px, float py) { return SdRoundRect(px, py, x, y, w, h, r); },
+        bc);
+    const float ix = x + bw, iy = y + bw, iw = w - 2 * bw, ih = h - 2 * bw,
+                ir = std::max(0.0f, r - bw);
+    pm.Fill(
+        ix, iy, ix + iw, iy + ih,
+        [&](float px, float py) { return SdRoundRect(px, py, ix, iy, iw, ih, ir); },
+        [&](float, float py) { return Mix(top, bottom, (py - iy) / ih); });
 }
 
 // A text mask centred on (cx, cy), painted in c.
-void Label(Pixmap& pm, Fonts& fonts, const std::string& text, int px, bool bold, float cx, float cy, Rgba c) {
+void Label(Pixmap& pm, Fonts& fonts, const std::string& text, int px, bool bold, float cx, float cy,
+           Rgba c) {
     const Pixmap m = fonts.RenderMask(text, px, bold);
     if (m.width() <= 1) return;
     pm.BlendMask(m, static_cast<int>(std::lround(cx - m.width() / 2.0f)),
                  static_cast<int>(std::lround(cy - m.height() / 2.0f)), c);
 }
-void LabelOutlined(Pixmap& pm, Fonts& fonts, const std::string& text, int px, float cx, float cy, Rgba c, Rgba outline,
-                   int width) {
+void LabelOutlined(Pixmap& pm, Fonts& fonts, const std::string& text, int px, float cx, float cy,
+                   Rgba c, Rgba outline, int width) {
     const Pixmap m = fonts.RenderMask(text, px, true);
     if (m.width() <= 1) return;
     const int x = static_cast<int>(std::lround(cx - m.width() / 2.0f));
@@ -47,7 +54,8 @@ void LabelOutlined(Pixmap& pm, Fonts& fonts, const std::string& text, int px, fl
 Pixmap Rotated180(const Pixmap& m) {
     Pixmap out(m.width(), m.height());
     for (int y = 0; y < m.height(); ++y)
-        for (int x = 0; x < m.width(); ++x) out.Set(m.width() - 1 - x, m.height() - 1 - y, m.At(x, y));
+        for (int x = 0; x < m.width(); ++x)
+            out.Set(m.width() - 1 - x, m.height() - 1 - y, m.At(x, y));
     return out;
 }
 
@@ -72,7 +80,9 @@ float SdSuit(int suit, float px, float py, float cx, float cy, float s, bool fli
     };
     float d = 0;
     switch (suit) {
-        case 3: d = heart(x, y + 0.02f); break;
+        case 3:
+            d = heart(x, y + 0.02f);
+            break;
         case 4: {
             static const std::vector<Pt> rh{{0, -0.5f}, {0.37f, 0}, {0, 0.5f}, {-0.37f, 0}};
             d = SdPolygon(x, y, rh);
@@ -96,12 +106,14 @@ float SdSuit(int suit, float px, float py, float cx, float cy, float s, bool fli
 }
 
 void Suit(Pixmap& pm, int suit, float cx, float cy, float s, Rgba c, bool flipped = false) {
-    pm.Fill(cx - s, cy - s, cx + s, cy + s, [&](float px, float py) { return SdSuit(suit, px, py, cx, cy, s, flipped); },
-            c);
+    pm.Fill(
+        cx - s, cy - s, cx + s, cy + s,
+        [&](float px, float py) { return SdSuit(suit, px, py, cx, cy, s, flipped); }, c);
 }
 
 std::string RankLabel(int rank) {
-    static const std::array<const char*, 13> names{"2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
+    static const std::array<const char*, 13> names{"2", "3",  "4", "5", "6", "7", "8",
+                                                   "9", "10", "J", "Q", "K", "A"};
     return names[static_cast<size_t>(std::clamp(rank, 0, 12))];
 }
 
@@ -109,7 +121,8 @@ constexpr int kCardW = 140, kCardH = 200;
 
 Pixmap CardPaper() {
     Pixmap pm(kCardW, kCardH);
-    Plate(pm, 0, 0, kCardW, kCardH, 14, {255, 255, 255, 255}, {242, 240, 234, 255}, {120, 120, 128, 255}, 2);
+    Plate(pm, 0, 0, kCardW, kCardH, 14, {255, 255, 255, 255}, {242, 240, 234, 255},
+          {120, 120, 128, 255}, 2);
     return pm;
 }
 
@@ -122,7 +135,8 @@ ArtPicture CardFace(Fonts& fonts, int rank, int suit) {
     const float cornerX = 26;
     pm.BlendMask(m, static_cast<int>(cornerX - m.width() / 2.0f), 2, ink);
     Suit(pm, suit, cornerX, 66, 26, ink);
-    pm.BlendMask(Rotated180(m), static_cast<int>(kCardW - cornerX - m.width() / 2.0f), kCardH - 2 - m.height(), ink);
+    pm.BlendMask(Rotated180(m), static_cast<int>(kCardW - cornerX - m.width() / 2.0f),
+                 kCardH - 2 - m.height(), ink);
     Suit(pm, suit, kCardW - cornerX, kCardH - 66, 26, ink, true);
     if (rank >= 9 && rank <= 11) {
         Plate(pm, 42, 40, 56, 120, 8, {252, 240, 205, 255}, {240, 214, 160, 255}, ink, 2);
@@ -138,16 +152,23 @@ ArtPicture CardBack() {
     Pixmap pm = CardPaper();
     const float x = 9, y = 9, w = kCardW - 18, h = kCardH - 18;
     const Rgba red{160, 20, 38, 255}, redDark{110, 10, 26, 255}, line{215, 90, 100, 255};
-    pm.Fill(x, y, x + w, y + h, [&](float px, float py) { return SdRoundRect(px, py, x, y, w, h, 8); },
-            [&](float px, float py) {
-                const float u = std::fmod((px + py) / 14.0f, 1.0f), v = std::fmod((px - py + 400) / 14.0f, 1.0f);
-                const float edge = std::min({u, 1 - u, v, 1 - v}) * 14.0f;
-                const Rgba base = Mix(red, redDark, Len(px - 70, py - 100) / 110.0f);
-                return Mix(line, base, std::clamp(edge - 0.6f, 0.0f, 1.0f));
-            });
-    pm.Fill(40, 70, 100, 130, [](float px, float py) { return SdEllipse(px, py, 70, 100, 28, 28); },
-            [](float, float py) { return Mix(Rgba{255, 226, 130, 255}, kGoldDark, (py - 72) / 56.0f); });
-    pm.Fill(40, 70, 100, 130, [](float px, float py) { return SdRing(px, py, 70, 100, 23, 2); }, redDark);
+    pm.Fill(
+        x, y, x + w, y + h, [&](float px, float py) { return SdRoundRect(px, py, x, y, w, h, 8); },
+        [&](float px, float py) {
+            const float u = std::fmod((px + py) / 14.0f, 1.0f),
+                        v = std::fmod((px - py + 400) / 14.0f, 1.0f);
+            const float edge = std::min({u, 1 - u, v, 1 - v}) * 14.0f;
+            const Rgba base = Mix(red, redDark, Len(px - 70, py - 100) / 110.0f);
+            return Mix(line, base, std::clamp(edge - 0.6f, 0.0f, 1.0f));
+        });
+    pm.Fill(
+        40, 70, 100, 130, [](float px, float py) { return SdEllipse(px, py, 70, 100, 28, 28); },
+        [](float, float py) {
+            return Mix(Rgba{255, 226, 130, 255}, kGoldDark, (py - 72) / 56.0f);
+        });
+    pm.Fill(
+        40, 70, 100, 130, [](float px, float py) { return SdRing(px, py, 70, 100, 23, 2); },
+        redDark);
     Suit(pm, 1, 70, 100, 26, redDark);
     return {std::move(pm)};
 }
@@ -155,12 +176,18 @@ ArtPicture CardBack() {
 ArtPicture CardJoker(Fonts& fonts) {
     Pixmap pm = CardPaper();
     const Rgba purple{110, 40, 160, 255};
-    pm.Fill(10, 8, 44, 42, [](float px, float py) { return SdStar(px, py, 26, 24, 15, 0.45f); }, purple);
-    pm.Fill(96, 158, 130, 192, [](float px, float py) { return SdStar(px, py, 114, 176, 15, 0.45f); }, purple);
-    pm.Fill(20, 40, 120, 140, [](float px, float py) { return SdStar(px, py, 70, 88, 46, 0.42f); },
-            [](float px, float py) {
-                return Mix(Rgba{255, 200, 40, 255}, Rgba{230, 60, 90, 255}, Len(px - 70, py - 88) / 46.0f);
-            });
+    pm.Fill(
+        10, 8, 44, 42, [](float px, float py) { return SdStar(px, py, 26, 24, 15, 0.45f); },
+        purple);
+    pm.Fill(
+        96, 158, 130, 192, [](float px, float py) { return SdStar(px, py, 114, 176, 15, 0.45f); },
+        purple);
+    pm.Fill(
+        20, 40, 120, 140, [](float px, float py) { return SdStar(px, py, 70, 88, 46, 0.42f); },
+        [](float px, float py) {
+            return Mix(Rgba{255, 200, 40, 255}, Rgba{230, 60, 90, 255},
+                       Len(px - 70, py - 88) / 46.0f);
+        });
     Label(pm, fonts, "JOKER", 28, true, 70, 152, purple);
     return {std::move(pm)};
 }
@@ -168,37 +195,52 @@ ArtPicture CardJoker(Fonts& fonts) {
 ArtPicture Chip(Rgba base) {
     Pixmap pm(64, 64);
     const Rgba dark = Shade(base, 0.7f);
-    pm.Fill(0, 0, 64, 64, [](float px, float py) { return SdCircle(px, py, 32, 32, 30.5f); },
-            [&](float, float py) { return Mix(Shade(base, 1.15f), dark, py / 64.0f); });
+    pm.Fill(
+        0, 0, 64, 64, [](float px, float py) { return SdCircle(px, py, 32, 32, 30.5f); },
+        [&](float, float py) { return Mix(Shade(base, 1.15f), dark, py / 64.0f); });
     for (int i = 0; i < 8; ++i) {
         const float a = i * kPi / 4;
         const float cx = 32 + 26 * std::cos(a), cy = 32 + 26 * std::sin(a);
-        pm.Fill(cx - 6, cy - 6, cx + 6, cy + 6, [&](float px, float py) { return SdCircle(px, py, cx, cy, 4.2f); }, kWhite);
+        pm.Fill(
+            cx - 6, cy - 6, cx + 6, cy + 6,
+            [&](float px, float py) { return SdCircle(px, py, cx, cy, 4.2f); }, kWhite);
     }
-    pm.Fill(10, 10, 54, 54, [](float px, float py) { return SdCircle(px, py, 32, 32, 18); },
-            [&](float, float py) { return Mix(base, dark, (py - 14) / 36.0f); });
-    pm.Fill(10, 10, 54, 54, [](float px, float py) { return SdRing(px, py, 32, 32, 15, 1.6f); },
-            WithAlpha(kWhite, 200));
-    pm.Fill(0, 0, 64, 64, [](float px, float py) { return SdRing(px, py, 32, 32, 30, 1.5f); }, Shade(base, 0.5f));
+    pm.Fill(
+        10, 10, 54, 54, [](float px, float py) { return SdCircle(px, py, 32, 32, 18); },
+        [&](float, float py) { return Mix(base, dark, (py - 14) / 36.0f); });
+    pm.Fill(
+        10, 10, 54, 54, [](float px, float py) { return SdRing(px, py, 32, 32, 15, 1.6f); },
+        WithAlpha(kWhite, 200));
+    pm.Fill(
+        0, 0, 64, 64, [](float px, float py) { return SdRing(px, py, 32, 32, 30, 1.5f); },
+        Shade(base, 0.5f));
     return {std::move(pm)};
 }
 
 ArtPicture ChipStack() {
     Pixmap pm(96, 96);
-    const std::array<Rgba, 3> colours{Rgba{200, 34, 44, 255}, Rgba{40, 90, 200, 255}, Rgba{30, 150, 70, 255}};
+    const std::array<Rgba, 3> colours{Rgba{200, 34, 44, 255}, Rgba{40, 90, 200, 255},
+                                      Rgba{30, 150, 70, 255}};
     const std::array<Pt, 3> bases{Pt{30, 80}, Pt{66, 80}, Pt{48, 66}};
     const std::array<int, 3> heights{5, 4, 6};
     for (int s = 0; s < 3; ++s) {
         const Rgba c = colours[static_cast<size_t>(s)];
         for (int j = 0; j < heights[static_cast<size_t>(s)]; ++j) {
-            const float cx = bases[static_cast<size_t>(s)].x, cy = bases[static_cast<size_t>(s)].y - j * 6.0f;
-            pm.Fill(cx - 22, cy - 12, cx + 22, cy + 12,
-                    [&](float px, float py) { return SdEllipse(px, py, cx, cy + 2, 19, 8); }, Shade(c, 0.6f));
-            pm.Fill(cx - 22, cy - 12, cx + 22, cy + 12,
-                    [&](float px, float py) { return SdEllipse(px, py, cx, cy - 1, 19, 8); }, c);
-            pm.Fill(cx - 22, cy - 12, cx + 22, cy + 12,
-                    [&](float px, float py) { return std::fabs(SdEllipse(px, py, cx, cy - 1, 13, 5.2f)) - 0.8f; },
-                    WithAlpha(kWhite, 210));
+            const float cx = bases[static_cast<size_t>(s)].x,
+                        cy = bases[static_cast<size_t>(s)].y - j * 6.0f;
+            pm.Fill(
+                cx - 22, cy - 12, cx + 22, cy + 12,
+                [&](float px, float py) { return SdEllipse(px, py, cx, cy + 2, 19, 8); },
+                Shade(c, 0.6f));
+            pm.Fill(
+                cx - 22, cy - 12, cx + 22, cy + 12,
+                [&](float px, float py) { return SdEllipse(px, py, cx, cy - 1, 19, 8); }, c);
+            pm.Fill(
+                cx - 22, cy - 12, cx + 22, cy + 12,
+                [&](float px, float py) {
+                    return std::fabs(SdEllipse(px, py, cx, cy - 1, 13, 5.2f)) - 0.8f;
+                },
+                WithAlpha(kWhite, 210));
         }
     }
     return {std::move(pm)};
@@ -206,10 +248,17 @@ ArtPicture ChipStack() {
 
 ArtPicture Coin() {
     Pixmap pm(64, 64);
-    pm.Fill(0, 0, 64, 64, [](float px, float py) { return SdCircle(px, py, 32, 32, 30.5f); },
-            [](float px, float py) { return Mix(Rgba{255, 232, 140, 255}, kGoldDark, Len(px - 24, py - 22) / 44.0f); });
-    pm.Fill(0, 0, 64, 64, [](float px, float py) { return SdRing(px, py, 32, 32, 24, 2.2f); }, Rgba{185, 125, 25, 255});
-    pm.Fill(12, 12, 52, 52, [](float px, float py) { return SdStar(px, py, 32, 33, 15, 0.45f); }, Rgba{190, 130, 25, 255});
+    pm.Fill(
+        0, 0, 64, 64, [](float px, float py) { return SdCircle(px, py, 32, 32, 30.5f); },
+        [](float px, float py) {
+            return Mix(Rgba{255, 232, 140, 255}, kGoldDark, Len(px - 24, py - 22) / 44.0f);
+        });
+    pm.Fill(
+        0, 0, 64, 64, [](float px, float py) { return SdRing(px, py, 32, 32, 24, 2.2f); },
+        Rgba{185, 125, 25, 255});
+    pm.Fill(
+        12, 12, 52, 52, [](float px, float py) { return SdStar(px, py, 32, 33, 15, 0.45f); },
+        Rgba{190, 130, 25, 255});
     return {std::move(pm)};
 }
 
@@ -219,14 +268,20 @@ enum class FeltPattern { Plain, Stars, Lattice, Stripes, Dots };
 struct Fc {
     float r, g, b;
 };
-Fc ToFc(Rgba c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f}; }
+Fc ToFc(Rgba c) {
+    return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f};
+}
 Fc Lerp(Fc x, Fc y, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t};
 }
-Fc Times(Fc c, float f) { return {c.r * f, c.g * f, c.b * f}; }
+Fc Times(Fc c, float f) {
+    return {c.r * f, c.g * f, c.b * f};
+}
 uint32_t PackFc(Fc c) {
-    auto q = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    auto q = [](float v) {
+        return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
     return 0xff000000u | (q(c.r) << 16) | (q(c.g) << 8) | q(c.b);
 }
 
@@ -236,7 +291,8 @@ ArtPicture Felt(Rgba baseColour, FeltPattern pattern, uint32_t seed) {
     Pixmap pm(w, h);
     const Fc room = ToFc({34, 18, 26, 255}), roomEdge = ToFc({12, 6, 10, 255});
     const Fc woodLight = ToFc({150, 78, 32, 255}), woodDark = ToFc({66, 30, 12, 255});
-    const Fc base = ToFc(baseColour), light = Times(base, 1.3f), deep = Times(base, 0.62f), gold = ToFc(kGold);
+    const Fc base = ToFc(baseColour), light = Times(base, 1.3f), deep = Times(base, 0.62f),
+             gold = ToFc(kGold);
     auto& px = pm.pixels();
     for (int y = 0; y < h; ++y) {
         const float fy = y + 0.5f;
@@ -257,30 +313,38 @@ ArtPicture Felt(Rgba baseColour, FeltPattern pattern, uint32_t seed) {
                     Fc fc = Lerp(light, deep, (nx * nx + ny * ny) * 0.8f);
                     float mark = 0.0f;
                     switch (pattern) {
-                        case FeltPattern::Plain: break;
+                        case FeltPattern::Plain:
+                            break;
                         case FeltPattern::Stars: {
                             const float gx = std::fmod(fx, 64.0f) - 32;
-                            const float gy = std::fmod(fy + (static_cast<int>(fx / 64) % 2) * 32, 64.0f) - 32;
-                            mark = std::clamp(2.5f - std::fabs(gx) - std::fabs(gy) * 2.2f, 0.0f, 1.0f) +
-                                   std::clamp(2.5f - std::fabs(gy) - std::fabs(gx) * 2.2f, 0.0f, 1.0f);
+                            const float gy =
+                                std::fmod(fy + (static_cast<int>(fx / 64) % 2) * 32, 64.0f) - 32;
+                            mark =
+                                std::clamp(2.5f - std::fabs(gx) - std::fabs(gy) * 2.2f, 0.0f,
+                                           1.0f) +
+                                std::clamp(2.5f - std::fabs(gy) - std::fabs(gx) * 2.2f, 0.0f, 1.0f);
                             break;
                         }
                         case FeltPattern::Lattice: {
-                            const float u = std::fmod((fx + fy) / 36.0f, 1.0f), v = std::fmod((fx - fy + 2000) / 36.0f, 1.0f);
-                            mark = std::clamp(1.6f - std::min({u, 1 - u, v, 1 - v}) * 36.0f, 0.0f, 1.0f);
+                            const float u = std::fmod((fx + fy) / 36.0f, 1.0f),
+                                        v = std::fmod((fx - fy + 2000) / 36.0f, 1.0f);
+                            mark = std::clamp(1.6f - std::min({u, 1 - u, v, 1 - v}) * 36.0f, 0.0f,
+                                              1.0f);
                             break;
                         }
                         case FeltPattern::Stripes:
                             mark = std::fmod((fx + fy) / 28.0f, 1.0f) < 0.5f ? 0.45f : 0.0f;
                             break;
                         case FeltPattern::Dots: {
-                            const float gx = std::fmod(fx, 30.0f) - 15, gy = std::fmod(fy, 30.0f) - 15;
+                            const float gx = std::fmod(fx, 30.0f) - 15,
+                                        gy = std::fmod(fy, 30.0f) - 15;
                             mark = std::clamp(3.2f - std::sqrt(gx * gx + gy * gy), 0.0f, 1.0f);
                             break;
                         }
                     }
                     fc = Times(fc, (1.0f + 0.12f * mark) * (0.97f + 0.06f * Grain(x, y, seed + 7)));
-                    const float line = std::fabs(SdEllipse(fx, fy, cx, cy, feltX - 34, feltY - 30)) - 1.2f;
+                    const float line =
+                        std::fabs(SdEllipse(fx, fy, cx, cy, feltX - 34, feltY - 30)) - 1.2f;
                     if (line < 0.5f) fc = Lerp(fc, gold, (0.5f - line) * 0.7f);
                     // Darker towards the rim, as a padded edge throws a shadow.
                     const float edge = std::clamp(1.0f + dFelt / 18.0f, 0.0f, 1.0f);
@@ -297,37 +361,62 @@ ArtPicture Felt(Rgba baseColour, FeltPattern pattern, uint32_t seed) {
 ArtPicture Avatar(Rgba back, Rgba skin, Rgba hair, int style) {
     Pixmap pm(128, 128);
     auto inCircle = [](float px, float py) { return SdCircle(px, py, 64, 64, 62); };
-    pm.Fill(0, 0, 128, 128, inCircle, [&](float, float py) { return Mix(Shade(back, 1.2f), Shade(back, 0.75f), py / 128); });
+    pm.Fill(0, 0, 128, 128, inCircle,
+            [&](float, float py) { return Mix(Shade(back, 1.2f), Shade(back, 0.75f), py / 128); });
     const Rgba shirt = style < 0 ? Shade(back, 1.35f) : Shade(back, 0.55f);
-    pm.Fill(0, 60, 128, 128, [&](float px, float py) { return std::max(SdEllipse(px, py, 64, 126, 46, 38), inCircle(px, py)); },
-            shirt);
+    pm.Fill(
+        0, 60, 128, 128,
+        [&](float px, float py) {
+            return std::max(SdEllipse(px, py, 64, 126, 46, 38), inCircle(px, py));
+        },
+        shirt);
     if (style == 2)  // long hair behind the face
-        pm.Fill(30, 20, 98, 100, [](float px, float py) { return SdRoundRect(px, py, 36, 26, 56, 62, 24); }, hair);
-    pm.Fill(30, 20, 98, 90, [](float px, float py) { return SdEllipse(px, py, 64, 54, 23, 26); },
-            style < 0 ? Shade(back, 1.35f) : skin);
+        pm.Fill(
+            30, 20, 98, 100,
+            [](float px, float py) { return SdRoundRect(px, py, 36, 26, 56, 62, 24); }, hair);
+    pm.Fill(
+        30, 20, 98, 90, [](float px, float py) { return SdEllipse(px, py, 64, 54, 23, 26); },
+        style < 0 ? Shade(back, 1.35f) : skin);
     if (style < 0) return {std::move(pm)};
     if (style == 0)  // short hair cap
-        pm.Fill(38, 24, 90, 50, [](float px, float py) { return std::max(SdEllipse(px, py, 64, 48, 25, 26), py - 40.0f); },
-                hair);
+        pm.Fill(
+            38, 24, 90, 50,
+            [](float px, float py) {
+                return std::max(SdEllipse(px, py, 64, 48, 25, 26), py - 40.0f);
+            },
+            hair);
     if (style == 1)
-        pm.Fill(38, 24, 90, 50, [](float px, float py) { return std::max(SdEllipse(px, py, 64, 44, 24, 20), py - 36.0f); },
-                hair);
+        pm.Fill(
+            38, 24, 90, 50,
+            [](float px, float py) {
+                return std::max(SdEllipse(px, py, 64, 44, 24, 20), py - 36.0f);
+            },
+            hair);
     if (style == 2)
-        pm.Fill(38, 24, 90, 50, [](float px, float py) { return std::max(SdEllipse(px, py, 64, 48, 25, 25), py - 38.0f); },
-                hair);
+        pm.Fill(
+            38, 24, 90, 50,
+            [](float px, float py) {
+                return std::max(SdEllipse(px, py, 64, 48, 25, 25), py - 38.0f);
+            },
+            hair);
     const Rgba eye{40, 30, 30, 255};
     for (float ex : {55.0f, 73.0f})
-        pm.Fill(ex - 4, 48, ex + 4, 58, [ex](float px, float py) { return SdEllipse(px, py, ex, 53, 2.6f, 3.2f); }, eye);
-    pm.Fill(50, 58, 78, 76, [](float px, float py) { return std::max(SdRing(px, py, 64, 60, 10, 2.4f), 66.0f - py); },
-            Rgba{170, 60, 60, 255});
+        pm.Fill(
+            ex - 4, 48, ex + 4, 58,
+            [ex](float px, float py) { return SdEllipse(px, py, ex, 53, 2.6f, 3.2f); }, eye);
+    pm.Fill(
+        50, 58, 78, 76,
+        [](float px, float py) { return std::max(SdRing(px, py, 64, 60, 10, 2.4f), 66.0f - py); },
+        Rgba{170, 60, 60, 255});
     return {std::move(pm)};
 }
 
 ArtPicture Ring(int size, float thickness, Rgba top, Rgba bottom) {
     Pixmap pm(size, size);
     const float c = size / 2.0f, r = c - thickness / 2 - 2;
-    pm.Fill(0, 0, size, size, [&](float px, float py) { return SdRing(px, py, c, c, r, thickness); },
-            [&](float, float py) { return Mix(top, bottom, py / size); });
+    pm.Fill(
+        0, 0, size, size, [&](float px, float py) { return SdRing(px, py, c, c, r, thickness); },
+        [&](float, float py) { return Mix(top, bottom, py / size); });
     return {std::move(pm)};
 }
 
@@ -335,36 +424,54 @@ ArtPicture Flag(int which) {
     Pixmap pm(96, 64);
     if (which == 0) {
         const Rgba green{1, 102, 52, 255};
-        pm.Fill(0, 0, 96, 64, [](float px, float py) { return SdRoundRect(px, py, 0, 0, 96, 64, 4); },
-                [&](float px, float) { return px < 24 ? kWhite : green; });
-        pm.Fill(36, 10, 84, 56, [](float px, float py) {
-            return std::max(SdCircle(px, py, 60, 34, 15), -SdCircle(px, py, 65, 30, 13));
-        }, kWhite);
-        pm.Fill(60, 16, 80, 36, [](float px, float py) { return SdStar(px, py, 69, 27, 6, 0.42f); }, kWhite);
+        pm.Fill(
+            0, 0, 96, 64, [](float px, float py) { return SdRoundRect(px, py, 0, 0, 96, 64, 4); },
+            [&](float px, float) { return px < 24 ? kWhite : green; });
+        pm.Fill(
+            36, 10, 84, 56,
+            [](float px, float py) {
+                return std::max(SdCircle(px, py, 60, 34, 15), -SdCircle(px, py, 65, 30, 13));
+            },
+            kWhite);
+        pm.Fill(
+            60, 16, 80, 36, [](float px, float py) { return SdStar(px, py, 69, 27, 6, 0.42f); },
+            kWhite);
     } else if (which == 1) {
-        pm.Fill(0, 0, 96, 64, [](float px, float py) { return SdRoundRect(px, py, 0, 0, 96, 64, 4); },
-                [](float, float py) {
-                    return py < 21.3f ? Rgba{255, 153, 51, 255} : py < 42.7f ? kWhite : Rgba{19, 136, 8, 255};
-                });
-        pm.Fill(36, 20, 60, 44, [](float px, float py) { return SdRing(px, py, 48, 32, 8, 1.6f); }, Rgba{0, 0, 128, 255});
+        pm.Fill(
+            0, 0, 96, 64, [](float px, float py) { return SdRoundRect(px, py, 0, 0, 96, 64, 4); },
+            [](float, float py) {
+                return py < 21.3f   ? Rgba{255, 153, 51, 255}
+                       : py < 42.7f ? kWhite
+                                    : Rgba{19, 136, 8, 255};
+            });
+        pm.Fill(
+            36, 20, 60, 44, [](float px, float py) { return SdRing(px, py, 48, 32, 8, 1.6f); },
+            Rgba{0, 0, 128, 255});
         for (int i = 0; i < 12; ++i) {
             const float a = i * kPi / 6;
             const Pt b{48 + 8 * std::cos(a), 32 + 8 * std::sin(a)};
-            pm.Fill(36, 20, 60, 44, [&](float px, float py) { return SdSegment(px, py, Pt{48, 32}, b, 0.9f); },
-                    Rgba{0, 0, 128, 255});
+            pm.Fill(
+                36, 20, 60, 44,
+                [&](float px, float py) {
+                    return SdSegment(px, py, Pt{48, 32}, b, 0.9f);
+                },
+                Rgba{0, 0, 128, 255});
         }
     } else {
-        pm.Fill(0, 0, 96, 64, [](float px, float py) { return SdRoundRect(px, py, 0, 0, 96, 64, 4); },
-                [](float, float py) {
-                    return static_cast<int>(py / (64.0f / 13)) % 2 ? kWhite : Rgba{178, 34, 52, 255};
-                });
-        pm.Fill(0, 0, 42, 35, [](float px, float py) { return SdRoundRect(px, py, -4, -4, 46, 39, 4); },
-                Rgba{60, 59, 110, 255});
+        pm.Fill(
+            0, 0, 96, 64, [](float px, float py) { return SdRoundRect(px, py, 0, 0, 96, 64, 4); },
+            [](float, float py) {
+                return static_cast<int>(py / (64.0f / 13)) % 2 ? kWhite : Rgba{178, 34, 52, 255};
+            });
+        pm.Fill(
+            0, 0, 42, 35, [](float px, float py) { return SdRoundRect(px, py, -4, -4, 46, 39, 4); },
+            Rgba{60, 59, 110, 255});
         for (int j = 0; j < 4; ++j)
             for (int i = 0; i < 5; ++i) {
                 const float cx = 5 + i * 8.0f + (j % 2) * 3, cy = 5 + j * 8.0f;
-                pm.Fill(cx - 3, cy - 3, cx + 3, cy + 3, [&](float px, float py) { return SdCircle(px, py, cx, cy, 1.6f); },
-                        kWhite);
+                pm.Fill(
+                    cx - 3, cy - 3, cx + 3, cy + 3,
+                    [&](float px, float py) { return SdCircle(px, py, cx, cy, 1.6f); }, kWhite);
             }
     }
     return {std::move(pm)};
@@ -374,8 +481,12 @@ ArtPicture Skin(Rgba top, Rgba bottom, Rgba border, float borderWidth, bool glos
     Pixmap pm(96, 96);
     Plate(pm, 1, 1, 94, 94, 24, top, bottom, border, borderWidth);
     if (gloss)
-        pm.Fill(6, 5, 90, 44, [](float px, float py) { return SdRoundRect(px, py, 6, 5, 84, 40, 19); },
-                [](float, float py) { return WithAlpha(kWhite, static_cast<uint8_t>(std::max(0.0f, 70 - (py - 5) * 1.8f))); });
+        pm.Fill(
+            6, 5, 90, 44, [](float px, float py) { return SdRoundRect(px, py, 6, 5, 84, 40, 19); },
+            [](float, float py) {
+                return WithAlpha(kWhite,
+                                 static_cast<uint8_t>(std::max(0.0f, 70 - (py - 5) * 1.8f)));
+            });
     return {std::move(pm), 28, 14.0f};
 }
 
@@ -392,7 +503,8 @@ ArtPicture Glow(Rgba c) {
         for (int x = 0; x < 160; ++x) {
             const float d = SdRoundRect(x + 0.5f, y + 0.5f, 14, 14, 132, 132, 26);
             const float a = std::exp(-std::fabs(d) / 5.0f) * (d < 0 ? 0.9f : 1.0f);
-            px[static_cast<size_t>(y) * 160 + x] = Pixmap::Pack(WithAlpha(c, static_cast<uint8_t>(std::lround(a * 255))));
+            px[static_cast<size_t>(y) * 160 + x] =
+                Pixmap::Pack(WithAlpha(c, static_cast<uint8_t>(std::lround(a * 255))));
         }
     return {std::move(pm)};
 }
@@ -400,9 +512,13 @@ ArtPicture Glow(Rgba c) {
 // Icons: a dark badge with a gold rim and a white glyph.
 Pixmap Badge() {
     Pixmap pm(64, 64);
-    pm.Fill(0, 0, 64, 64, [](float px, float py) { return SdCircle(px, py, 32, 32, 30.5f); }, kGold);
-    pm.Fill(0, 0, 64, 64, [](float px, float py) { return SdCircle(px, py, 32, 32, 28); },
-            [](float, float py) { return Mix(Rgba{70, 40, 90, 255}, Rgba{30, 16, 42, 255}, py / 64); });
+    pm.Fill(
+        0, 0, 64, 64, [](float px, float py) { return SdCircle(px, py, 32, 32, 30.5f); }, kGold);
+    pm.Fill(
+        0, 0, 64, 64, [](float px, float py) { return SdCircle(px, py, 32, 32, 28); },
+        [](float, float py) {
+            return Mix(Rgba{70, 40, 90, 255}, Rgba{30, 16, 42, 255}, py / 64);
+        });
     return pm;
 }
 
@@ -424,7 +540,9 @@ ArtBook::ArtBook(Fonts& fonts) : fonts_(fonts) {
     namespace a = tp::art;
     for (int rank = 0; rank < 13; ++rank)
         for (int suit = 1; suit <= 4; ++suit)
-            painters_[a::CardFace(rank, suit)] = [this, rank, suit] { return CardFace(fonts_, rank, suit); };
+            painters_[a::CardFace(rank, suit)] = [this, rank, suit] {
+                return CardFace(fonts_, rank, suit);
+            };
     painters_[a::kCardBack] = [] { return CardBack(); };
     painters_[a::kCardJoker] = [this] { return CardJoker(fonts_); };
 
@@ -434,9 +552,15 @@ ArtBook::ArtBook(Fonts& fonts) : fonts_(fonts) {
     painters_[a::kFeltMuflis] = [] { return Felt({138, 32, 44, 255}, FeltPattern::Stripes, 14); };
     painters_[a::kFeltHukam] = [] { return Felt({176, 104, 26, 255}, FeltPattern::Dots, 15); };
 
-    painters_[a::Avatar(0)] = [] { return Avatar({232, 126, 40, 255}, {244, 206, 168, 255}, {60, 36, 20, 255}, 0); };
-    painters_[a::Avatar(1)] = [] { return Avatar({52, 132, 218, 255}, {206, 156, 114, 255}, {24, 20, 20, 255}, 1); };
-    painters_[a::Avatar(2)] = [] { return Avatar({176, 70, 190, 255}, {160, 108, 76, 255}, {30, 18, 10, 255}, 2); };
+    painters_[a::Avatar(0)] = [] {
+        return Avatar({232, 126, 40, 255}, {244, 206, 168, 255}, {60, 36, 20, 255}, 0);
+    };
+    painters_[a::Avatar(1)] = [] {
+        return Avatar({52, 132, 218, 255}, {206, 156, 114, 255}, {24, 20, 20, 255}, 1);
+    };
+    painters_[a::Avatar(2)] = [] {
+        return Avatar({176, 70, 190, 255}, {160, 108, 76, 255}, {30, 18, 10, 255}, 2);
+    };
     painters_[a::kAvatarDefault] = [] { return Avatar({112, 118, 130, 255}, {}, {}, -1); };
     for (int i = 0; i < 3; ++i) painters_[a::Flag(i)] = [i] { return Flag(i); };
 
@@ -444,30 +568,42 @@ ArtBook::ArtBook(Fonts& fonts) : fonts_(fonts) {
     painters_[a::kChipStack] = [] { return ChipStack(); };
     painters_[a::kCoin] = [] { return Coin(); };
     painters_[a::kRing] = [] { return Ring(128, 9, kWhite, kWhite); };
-    painters_[a::kRingSplash] = [] { return Ring(256, 14, {255, 236, 160, 255}, {226, 150, 30, 255}); };
+    painters_[a::kRingSplash] = [] {
+        return Ring(256, 14, {255, 236, 160, 255}, {226, 150, 30, 255});
+    };
     painters_[a::kDealer] = [this] {
         Pixmap pm(48, 48);
-        pm.Fill(0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 22.5f); }, Rgba{30, 30, 30, 255});
-        pm.Fill(0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 20); }, kWhite);
+        pm.Fill(
+            0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 22.5f); },
+            Rgba{30, 30, 30, 255});
+        pm.Fill(
+            0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 20); }, kWhite);
         Label(pm, fonts_, "D", 26, true, 24, 24, Rgba{30, 30, 30, 255});
         return ArtPicture{std::move(pm)};
     };
     painters_[a::kBubble] = [] {
         Pixmap pm(160, 100);
         const Rgba edge{150, 150, 160, 255};
-        pm.Fill(0, 0, 160, 100, [](float px, float py) {
-            static const std::vector<Pt> tail{{28, 70}, {62, 70}, {22, 98}};
-            return std::min(SdRoundRect(px, py, 1, 1, 158, 78, 18), SdPolygon(px, py, tail));
-        }, edge);
-        pm.Fill(0, 0, 160, 100, [](float px, float py) {
-            static const std::vector<Pt> tail{{31, 70}, {59, 70}, {26, 93}};
-            return std::min(SdRoundRect(px, py, 3, 3, 154, 74, 16), SdPolygon(px, py, tail));
-        }, kWhite);
+        pm.Fill(
+            0, 0, 160, 100,
+            [](float px, float py) {
+                static const std::vector<Pt> tail{{28, 70}, {62, 70}, {22, 98}};
+                return std::min(SdRoundRect(px, py, 1, 1, 158, 78, 18), SdPolygon(px, py, tail));
+            },
+            edge);
+        pm.Fill(
+            0, 0, 160, 100,
+            [](float px, float py) {
+                static const std::vector<Pt> tail{{31, 70}, {59, 70}, {26, 93}};
+                return std::min(SdRoundRect(px, py, 3, 3, 154, 74, 16), SdPolygon(px, py, tail));
+            },
+            kWhite);
         return ArtPicture{std::move(pm)};
     };
     painters_[a::kPackMark] = [this] {
         Pixmap pm(120, 48);
-        Plate(pm, 0, 0, 120, 48, 12, {190, 30, 40, 235}, {130, 14, 24, 235}, WithAlpha(kWhite, 230), 2.5f);
+        Plate(pm, 0, 0, 120, 48, 12, {190, 30, 40, 235}, {130, 14, 24, 235}, WithAlpha(kWhite, 230),
+              2.5f);
         Label(pm, fonts_, "PACKED", 22, true, 60, 24, kWhite);
         return ArtPicture{std::move(pm)};
     };
@@ -478,32 +614,53 @@ ArtBook::ArtBook(Fonts& fonts) : fonts_(fonts) {
         for (int i = 0; i < 3; ++i) {
             const float ang = (i - 1) * 0.32f, cx = 256 + (i - 1) * 34.0f, cy = 74;
             const float ca = std::cos(ang), sa = std::sin(ang);
-            auto corner = [&](float u, float v) { return Pt{cx + u * ca - v * sa, cy + u * sa + v * ca}; };
-            const std::vector<Pt> outer{corner(-30, -42), corner(30, -42), corner(30, 42), corner(-30, 42)};
-            const std::vector<Pt> inner{corner(-27, -39), corner(27, -39), corner(27, 39), corner(-27, 39)};
-            pm.Fill(180, 10, 332, 140, [&](float px, float py) { return SdPolygon(px, py, outer) - 1.5f; },
-                    Rgba{90, 70, 40, 255});
-            pm.Fill(180, 10, 332, 140, [&](float px, float py) { return SdPolygon(px, py, inner); }, kWhite);
+            auto corner = [&](float u, float v) {
+                return Pt{cx + u * ca - v * sa, cy + u * sa + v * ca};
+            };
+            const std::vector<Pt> outer{corner(-30, -42), corner(30, -42), corner(30, 42),
+                                        corner(-30, 42)};
+            const std::vector<Pt> inner{corner(-27, -39), corner(27, -39), corner(27, 39),
+                                        corner(-27, 39)};
+            pm.Fill(
+                180, 10, 332, 140,
+                [&](float px, float py) { return SdPolygon(px, py, outer) - 1.5f; },
+                Rgba{90, 70, 40, 255});
+            pm.Fill(
+                180, 10, 332, 140, [&](float px, float py) { return SdPolygon(px, py, inner); },
+                kWhite);
             const Pt c = corner(0, 0);
             Suit(pm, i == 1 ? 3 : (i == 0 ? 1 : 4), c.x, c.y, 34, i == 0 ? kCardBlack : kCardRed);
         }
-        LabelOutlined(pm, fonts_, "TEEN PATTI", 64, 256, 160, {255, 214, 90, 255}, {80, 30, 10, 255}, 3);
+        LabelOutlined(pm, fonts_, "TEEN PATTI", 64, 256, 160, {255, 214, 90, 255},
+                      {80, 30, 10, 255}, 3);
         return ArtPicture{std::move(pm)};
     };
-    painters_[a::kBarBack] = [] { return Bar({26, 18, 24, 235}, {50, 38, 46, 235}, {10, 6, 8, 255}); };
-    painters_[a::kBarFill] = [] { return Bar({140, 230, 90, 255}, {40, 150, 40, 255}, {30, 100, 30, 255}); };
+    painters_[a::kBarBack] = [] {
+        return Bar({26, 18, 24, 235}, {50, 38, 46, 235}, {10, 6, 8, 255});
+    };
+    painters_[a::kBarFill] = [] {
+        return Bar({140, 230, 90, 255}, {40, 150, 40, 255}, {30, 100, 30, 255});
+    };
     painters_[a::kTick] = [] {
         Pixmap pm(48, 48);
-        pm.Fill(0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 22.5f); }, Rgba{40, 170, 70, 255});
-        pm.Fill(0, 0, 48, 48, [](float px, float py) {
-            return std::min(SdSegment(px, py, {13, 25}, {21, 33}, 5), SdSegment(px, py, {21, 33}, {35, 16}, 5));
-        }, kWhite);
+        pm.Fill(
+            0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 22.5f); },
+            Rgba{40, 170, 70, 255});
+        pm.Fill(
+            0, 0, 48, 48,
+            [](float px, float py) {
+                return std::min(SdSegment(px, py, {13, 25}, {21, 33}, 5),
+                                SdSegment(px, py, {21, 33}, {35, 16}, 5));
+            },
+            kWhite);
         return ArtPicture{std::move(pm)};
     };
     painters_[a::kSeatFrame] = [] {
         Pixmap pm(96, 96);
         Plate(pm, 1, 1, 94, 94, 22, kGold, kGoldDark, {90, 60, 20, 255}, 1.5f);
-        pm.Fill(0, 0, 96, 96, [](float px, float py) { return SdRoundRect(px, py, 6, 6, 84, 84, 17); }, Rgba{0, 0, 0, 255});
+        pm.Fill(
+            0, 0, 96, 96, [](float px, float py) { return SdRoundRect(px, py, 6, 6, 84, 84, 17); },
+            Rgba{0, 0, 0, 255});
         // The inside stays see-through: cut it back to a dark veil.
         auto& p = pm.pixels();
         for (int y = 0; y < 96; ++y)
@@ -512,19 +669,34 @@ ArtBook::ArtBook(Fonts& fonts) : fonts_(fonts) {
                 if (d < 0.5f) {
                     const Rgba veil{14, 10, 20, 170};
                     const Rgba old = Pixmap::Unpack(p[static_cast<size_t>(y) * 96 + x]);
-                    p[static_cast<size_t>(y) * 96 + x] = Pixmap::Pack(Mix(old, veil, std::clamp(0.5f - d, 0.0f, 1.0f)));
+                    p[static_cast<size_t>(y) * 96 + x] =
+                        Pixmap::Pack(Mix(old, veil, std::clamp(0.5f - d, 0.0f, 1.0f)));
                 }
             }
         return ArtPicture{std::move(pm), 28, 14.0f};
     };
 
-    painters_[a::kPanel] = [] { return Skin({104, 36, 70, 245}, {54, 16, 38, 245}, kGold, 3, false); };
-    painters_[a::kPanelDark] = [] { return Skin({32, 30, 44, 232}, {16, 15, 24, 240}, {96, 92, 120, 255}, 2, false); };
-    painters_[a::kButtonGreen] = [] { return Skin({70, 196, 84, 255}, {24, 122, 46, 255}, {16, 80, 30, 255}, 2, true); };
-    painters_[a::kButtonRed] = [] { return Skin({230, 74, 60, 255}, {150, 24, 26, 255}, {100, 14, 16, 255}, 2, true); };
-    painters_[a::kButtonBlue] = [] { return Skin({72, 142, 236, 255}, {30, 70, 164, 255}, {18, 44, 110, 255}, 2, true); };
-    painters_[a::kButtonGold] = [] { return Skin({255, 216, 96, 255}, {206, 136, 26, 255}, {140, 88, 14, 255}, 2, true); };
-    painters_[a::kButtonGrey] = [] { return Skin({178, 178, 184, 255}, {108, 108, 118, 255}, {70, 70, 78, 255}, 2, true); };
+    painters_[a::kPanel] = [] {
+        return Skin({104, 36, 70, 245}, {54, 16, 38, 245}, kGold, 3, false);
+    };
+    painters_[a::kPanelDark] = [] {
+        return Skin({32, 30, 44, 232}, {16, 15, 24, 240}, {96, 92, 120, 255}, 2, false);
+    };
+    painters_[a::kButtonGreen] = [] {
+        return Skin({70, 196, 84, 255}, {24, 122, 46, 255}, {16, 80, 30, 255}, 2, true);
+    };
+    painters_[a::kButtonRed] = [] {
+        return Skin({230, 74, 60, 255}, {150, 24, 26, 255}, {100, 14, 16, 255}, 2, true);
+    };
+    painters_[a::kButtonBlue] = [] {
+        return Skin({72, 142, 236, 255}, {30, 70, 164, 255}, {18, 44, 110, 255}, 2, true);
+    };
+    painters_[a::kButtonGold] = [] {
+        return Skin({255, 216, 96, 255}, {206, 136, 26, 255}, {140, 88, 14, 255}, 2, true);
+    };
+    painters_[a::kButtonGrey] = [] {
+        return Skin({178, 178, 184, 255}, {108, 108, 118, 255}, {70, 70, 78, 255}, 2, true);
+    };
 
     painters_[a::kIconSoundOn] = [] {
         return Icon([](float px, float py) {
@@ -574,29 +746,37 @@ ArtBook::ArtBook(Fonts& fonts) : fonts_(fonts) {
     };
     painters_[a::kIconBack] = [] {
         return Icon([](float px, float py) {
-            return std::min({SdSegment(px, py, {20, 32}, {45, 32}, 4.5f), SdSegment(px, py, {20, 32}, {31, 21}, 4.5f),
+            return std::min({SdSegment(px, py, {20, 32}, {45, 32}, 4.5f),
+                             SdSegment(px, py, {20, 32}, {31, 21}, 4.5f),
                              SdSegment(px, py, {20, 32}, {31, 43}, 4.5f)});
         });
     };
     painters_[a::kIconChat] = [] {
         Pixmap pm = Badge();
-        pm.Fill(4, 4, 60, 60, [](float px, float py) {
-            static const std::vector<Pt> tail{{21, 37}, {30, 37}, {18, 48}};
-            return std::min(SdRoundRect(px, py, 15, 17, 34, 23, 7), SdPolygon(px, py, tail));
-        }, kWhite);
+        pm.Fill(
+            4, 4, 60, 60,
+            [](float px, float py) {
+                static const std::vector<Pt> tail{{21, 37}, {30, 37}, {18, 48}};
+                return std::min(SdRoundRect(px, py, 15, 17, 34, 23, 7), SdPolygon(px, py, tail));
+            },
+            kWhite);
         for (float x : {24.0f, 32.0f, 40.0f})
-            pm.Fill(x - 3, 26, x + 3, 32, [x](float px, float py) { return SdCircle(px, py, x, 28.5f, 2.2f); },
-                    Rgba{50, 28, 66, 255});
+            pm.Fill(
+                x - 3, 26, x + 3, 32,
+                [x](float px, float py) { return SdCircle(px, py, x, 28.5f, 2.2f); },
+                Rgba{50, 28, 66, 255});
         return ArtPicture{std::move(pm)};
     };
     painters_[a::kIconClose] = [] {
         return Icon([](float px, float py) {
-            return std::min(SdSegment(px, py, {21, 21}, {43, 43}, 5), SdSegment(px, py, {43, 21}, {21, 43}, 5));
+            return std::min(SdSegment(px, py, {21, 21}, {43, 43}, 5),
+                            SdSegment(px, py, {43, 21}, {21, 43}, 5));
         });
     };
     painters_[a::kIconPlus] = [] {
         return Icon([](float px, float py) {
-            return std::min(SdSegment(px, py, {18, 32}, {46, 32}, 6), SdSegment(px, py, {32, 18}, {32, 46}, 6));
+            return std::min(SdSegment(px, py, {18, 32}, {46, 32}, 6),
+                            SdSegment(px, py, {32, 18}, {32, 46}, 6));
         });
     };
     painters_[a::kIconMinus] = [] {
@@ -604,45 +784,62 @@ ArtBook::ArtBook(Fonts& fonts) : fonts_(fonts) {
     };
     painters_[a::kIconGift] = [] {
         Pixmap pm = Badge();
-        pm.Fill(4, 4, 60, 60, [](float px, float py) {
-            return std::min({SdRoundRect(px, py, 19, 30, 26, 17, 2), SdRoundRect(px, py, 16, 23, 32, 8, 2),
-                             SdRing(px, py, 27, 19, 4, 2.5f), SdRing(px, py, 37, 19, 4, 2.5f)});
-        }, kWhite);
-        pm.Fill(4, 4, 60, 60, [](float px, float py) { return SdRoundRect(px, py, 30, 23, 4, 24, 0); },
-                Rgba{220, 50, 70, 255});
+        pm.Fill(
+            4, 4, 60, 60,
+            [](float px, float py) {
+                return std::min({SdRoundRect(px, py, 19, 30, 26, 17, 2),
+                                 SdRoundRect(px, py, 16, 23, 32, 8, 2),
+                                 SdRing(px, py, 27, 19, 4, 2.5f), SdRing(px, py, 37, 19, 4, 2.5f)});
+            },
+            kWhite);
+        pm.Fill(
+            4, 4, 60, 60, [](float px, float py) { return SdRoundRect(px, py, 30, 23, 4, 24, 0); },
+            Rgba{220, 50, 70, 255});
         return ArtPicture{std::move(pm)};
     };
     painters_[a::kIconInvite] = [] {
         return Icon([](float px, float py) {
             const float head = SdCircle(px, py, 27, 24, 6.5f);
             const float body = std::max(SdEllipse(px, py, 27, 46, 13, 13), py - 45.0f);
-            const float plus = std::min(SdSegment(px, py, {40, 30}, {50, 30}, 3.5f), SdSegment(px, py, {45, 25}, {45, 35}, 3.5f));
+            const float plus = std::min(SdSegment(px, py, {40, 30}, {50, 30}, 3.5f),
+                                        SdSegment(px, py, {45, 25}, {45, 35}, 3.5f));
             return std::min({head, body, plus});
         });
     };
     painters_[a::kIconShare] = [] {
         return Icon([](float px, float py) {
-            return std::min({SdCircle(px, py, 22, 32, 5), SdCircle(px, py, 42, 21, 5), SdCircle(px, py, 42, 43, 5),
-                             SdSegment(px, py, {22, 32}, {42, 21}, 2.5f), SdSegment(px, py, {22, 32}, {42, 43}, 2.5f)});
+            return std::min({SdCircle(px, py, 22, 32, 5), SdCircle(px, py, 42, 21, 5),
+                             SdCircle(px, py, 42, 43, 5),
+                             SdSegment(px, py, {22, 32}, {42, 21}, 2.5f),
+                             SdSegment(px, py, {22, 32}, {42, 43}, 2.5f)});
         });
     };
 
     painters_[kSliderKnob] = [] {
         Pixmap pm(48, 48);
-        pm.Fill(0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 26, 21); }, Rgba{0, 0, 0, 90});
-        pm.Fill(0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 20); }, kGoldDark);
-        pm.Fill(0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 17.5f); },
-                [](float, float py) { return Mix(Rgba{255, 250, 236, 255}, Rgba{226, 214, 190, 255}, py / 48); });
+        pm.Fill(
+            0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 26, 21); },
+            Rgba{0, 0, 0, 90});
+        pm.Fill(
+            0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 20); },
+            kGoldDark);
+        pm.Fill(
+            0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 17.5f); },
+            [](float, float py) {
+                return Mix(Rgba{255, 250, 236, 255}, Rgba{226, 214, 190, 255}, py / 48);
+            });
         return ArtPicture{std::move(pm)};
     };
     painters_[kInputBox] = [] {
         Pixmap pm(64, 64);
-        Plate(pm, 1, 1, 62, 62, 12, {250, 250, 250, 255}, {232, 232, 236, 255}, {130, 130, 140, 255}, 2);
+        Plate(pm, 1, 1, 62, 62, 12, {250, 250, 250, 255}, {232, 232, 236, 255},
+              {130, 130, 140, 255}, 2);
         return ArtPicture{std::move(pm), 16, 8.0f};
     };
     painters_[kInputBoxFocused] = [] {
         Pixmap pm(64, 64);
-        Plate(pm, 1, 1, 62, 62, 12, {255, 255, 255, 255}, {240, 244, 255, 255}, {50, 120, 230, 255}, 3);
+        Plate(pm, 1, 1, 62, 62, 12, {255, 255, 255, 255}, {240, 244, 255, 255}, {50, 120, 230, 255},
+              3);
         return ArtPicture{std::move(pm), 16, 8.0f};
     };
 }
@@ -661,9 +858,13 @@ std::optional<ArtPicture> ArtBook::Paint(const std::string& id) const {
 
 ArtPicture ArtBook::Placeholder() {
     Pixmap pm(64, 64, {255, 0, 255, 255});
-    pm.Fill(0, 0, 64, 64, [](float px, float py) {
-        return std::min(SdSegment(px, py, {0, 0}, {64, 64}, 4), SdSegment(px, py, {64, 0}, {0, 64}, 4));
-    }, Rgba{0, 0, 0, 255});
+    pm.Fill(
+        0, 0, 64, 64,
+        [](float px, float py) {
+            return std::min(SdSegment(px, py, {0, 0}, {64, 64}, 4),
+                            SdSegment(px, py, {64, 0}, {0, 64}, 4));
+        },
+        Rgba{0, 0, 0, 255});
     return {std::move(pm)};
 }
 

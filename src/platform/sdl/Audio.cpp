@@ -44,14 +44,17 @@ bool Audio::Open(std::string& error) {
 Mix_Chunk* Audio::Chunk(const std::string& id) {
     if (auto it = chunks_.find(id); it != chunks_.end()) return it->second;
     if (!IsKnownSound(id)) {
-        if (!warned_[id]) std::fprintf(stderr, "tp_sdl: unknown sound id '%s' (not played)\n", id.c_str());
+        if (!warned_[id])
+            std::fprintf(stderr, "tp_sdl: unknown sound id '%s' (not played)\n", id.c_str());
         warned_[id] = true;
         return nullptr;
     }
     const auto wav = WavFile(Synthesise(id, rate_), rate_);
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    Mix_Chunk* chunk =
+        Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
     if (!chunk) {
-        if (!warned_[id]) std::fprintf(stderr, "tp_sdl: sound '%s' not loaded: %s\n", id.c_str(), Mix_GetError());
+        if (!warned_[id])
+            std::fprintf(stderr, "tp_sdl: sound '%s' not loaded: %s\n", id.c_str(), Mix_GetError());
         warned_[id] = true;
         return nullptr;
     }
@@ -73,7 +76,8 @@ void Audio::Handle(const engine::AudioPlay& play) {
     if (!chunk) return;
     const int channel = Mix_PlayChannel(-1, chunk, play.loop ? -1 : 0);
     if (channel < 0) return;  // every channel busy: drop this one-shot
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(play.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix_Volume(channel,
+               static_cast<int>(std::lround(std::clamp(play.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     if (play.loop) loops_[play.objectName] = channel;
 }
 
@@ -82,7 +86,9 @@ void Audio::StopAll() {
     loops_.clear();
 }
 
-int Audio::PlayingChannels() const { return open_ ? Mix_Playing(-1) : 0; }
+int Audio::PlayingChannels() const {
+    return open_ ? Mix_Playing(-1) : 0;
+}
 
 bool Audio::LoopPlaying(const std::string& objectName) const {
     auto it = loops_.find(objectName);

@@ -16,7 +16,9 @@ std::string BoldSibling(const std::string& path) {
 }
 }  // namespace
 
-Fonts::~Fonts() { Close(); }
+Fonts::~Fonts() {
+    Close();
+}
 
 void Fonts::Close() {
     for (auto& [key, font] : open_) TTF_CloseFont(font);
@@ -27,8 +29,9 @@ std::vector<std::string> Fonts::Candidates(const std::string& preferred, bool bo
     std::vector<std::string> out;
     if (!preferred.empty()) out.push_back(bold ? BoldSibling(preferred) : preferred);
     const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/",
-                            "/usr/share/fonts/TTF/", "/usr/local/share/fonts/", "/usr/share/fonts/truetype/"}) {
+    for (const char* dir :
+         {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/share/fonts/TTF/",
+          "/usr/local/share/fonts/", "/usr/share/fonts/truetype/"}) {
         out.push_back(std::string(dir) + name);
     }
     std::erase_if(out, [](const std::string& s) { return s.empty(); });
@@ -81,7 +84,8 @@ Pixmap Fonts::RenderMask(const std::string& utf8, int pixelSize, bool bold) {
     Pixmap pm(conv->w, conv->h);
     SDL_LockSurface(conv);
     for (int y = 0; y < conv->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
         std::copy(row, row + conv->w, pm.pixels().begin() + static_cast<ptrdiff_t>(y) * conv->w);
     }
     SDL_UnlockSurface(conv);

@@ -2,10 +2,12 @@
 
 namespace tp::sdl {
 
-Pixmap::Pixmap(int w, int h, Rgba fill) : w_(std::max(1, w)), h_(std::max(1, h)),
-    px_(static_cast<size_t>(w_) * h_, Pack(fill)) {}
+Pixmap::Pixmap(int w, int h, Rgba fill)
+    : w_(std::max(1, w)), h_(std::max(1, h)), px_(static_cast<size_t>(w_) * h_, Pack(fill)) {}
 
-Rgba Pixmap::At(int x, int y) const { return Unpack(px_[static_cast<size_t>(y) * w_ + x]); }
+Rgba Pixmap::At(int x, int y) const {
+    return Unpack(px_[static_cast<size_t>(y) * w_ + x]);
+}
 
 void Pixmap::Blend(int x, int y, Rgba c, float coverage) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
@@ -18,7 +20,9 @@ void Pixmap::Blend(int x, int y, Rgba c, float coverage) {
     }
     const Rgba d = Unpack(dst);
     if (d.a == 255) {
-        auto over = [sa](uint8_t s, uint8_t t) { return static_cast<uint8_t>(t + (s - t) * sa + 0.5f); };
+        auto over = [sa](uint8_t s, uint8_t t) {
+            return static_cast<uint8_t>(t + (s - t) * sa + 0.5f);
+        };
         dst = Pack({over(c.r, d.r), over(c.g, d.g), over(c.b, d.b), 255});
         return;
     }
@@ -27,7 +31,8 @@ void Pixmap::Blend(int x, int y, Rgba c, float coverage) {
     auto ch = [&](uint8_t s, uint8_t t) {
         return static_cast<uint8_t>((s * sa + t * da * (1.0f - sa)) / oa + 0.5f);
     };
-    dst = Pack({ch(c.r, d.r), ch(c.g, d.g), ch(c.b, d.b), static_cast<uint8_t>(oa * 255.0f + 0.5f)});
+    dst =
+        Pack({ch(c.r, d.r), ch(c.g, d.g), ch(c.b, d.b), static_cast<uint8_t>(oa * 255.0f + 0.5f)});
 }
 
 bool Pixmap::Opaque() const {
@@ -37,7 +42,8 @@ bool Pixmap::Opaque() const {
 void Pixmap::BlendMask(const Pixmap& mask, int x, int y, Rgba c) {
     for (int j = 0; j < mask.height(); ++j) {
         for (int i = 0; i < mask.width(); ++i) {
-            const uint8_t a = static_cast<uint8_t>(mask.px_[static_cast<size_t>(j) * mask.w_ + i] >> 24);
+            const uint8_t a =
+                static_cast<uint8_t>(mask.px_[static_cast<size_t>(j) * mask.w_ + i] >> 24);
             if (a) Blend(x + i, y + j, c, a / 255.0f);
         }
     }
@@ -47,7 +53,8 @@ Pixmap Pixmap::Greyed() const {
     Pixmap g(w_, h_);
     for (size_t i = 0; i < px_.size(); ++i) {
         const Rgba c = Unpack(px_[i]);
-        const auto l = static_cast<uint8_t>(std::lround(0.3f * c.r + 0.59f * c.g + 0.11f * c.b) * 0.8f + 40);
+        const auto l =
+            static_cast<uint8_t>(std::lround(0.3f * c.r + 0.59f * c.g + 0.11f * c.b) * 0.8f + 40);
         g.px_[i] = Pack({l, l, l, c.a});
     }
     return g;
@@ -63,7 +70,7 @@ float SdPolygon(float px, float py, const std::vector<Pt>& v) {
         const float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
         const float bx = wx - ex * t, by = wy - ey * t;
         d = std::min(d, bx * bx + by * by);
-        const bool c1 = py >= v[i].y, c2 = py < v[j].y, c3 = ex * wy > ey * wx;
+        const bool c1 = py >= v[i].y, c2 = py<v[j].y, c3 = ex * wy> ey * wx;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -71,13 +78,16 @@ float SdPolygon(float px, float py, const std::vector<Pt>& v) {
 
 namespace {
 float Hash(int x, int y, uint32_t seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return ((h ^ (h >> 16)) & 0xffffff) / static_cast<float>(0xffffff);
 }
 }  // namespace
 
-float Grain(int x, int y, uint32_t seed) { return Hash(x, y, seed); }
+float Grain(int x, int y, uint32_t seed) {
+    return Hash(x, y, seed);
+}
 
 float Noise(float x, float y, uint32_t seed) {
     const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));

@@ -22,10 +22,14 @@ inline Rgba Mix(Rgba x, Rgba y, float t) {
 }
 // Brightness change keeping alpha: f < 1 darkens, f > 1 lightens.
 inline Rgba Shade(Rgba c, float f) {
-    auto s = [f](uint8_t p) { return static_cast<uint8_t>(std::clamp(p * f + 0.5f, 0.0f, 255.0f)); };
+    auto s = [f](uint8_t p) {
+        return static_cast<uint8_t>(std::clamp(p * f + 0.5f, 0.0f, 255.0f));
+    };
     return {s(c.r), s(c.g), s(c.b), c.a};
 }
-inline Rgba WithAlpha(Rgba c, uint8_t a) { return {c.r, c.g, c.b, a}; }
+inline Rgba WithAlpha(Rgba c, uint8_t a) {
+    return {c.r, c.g, c.b, a};
+}
 
 struct Pt {
     float x = 0, y = 0;
@@ -74,8 +78,8 @@ public:
         return (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b};
     }
     static Rgba Unpack(uint32_t v) {
-        return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v),
-                static_cast<uint8_t>(v >> 24)};
+        return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+                static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 24)};
     }
 
 private:
@@ -84,10 +88,14 @@ private:
 };
 
 // Length of (x, y); std::hypot's care for overflow costs too much per pixel here.
-inline float Len(float x, float y) { return std::sqrt(x * x + y * y); }
+inline float Len(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
 
 // Signed distances.
-inline float SdCircle(float px, float py, float cx, float cy, float r) { return Len(px - cx, py - cy) - r; }
+inline float SdCircle(float px, float py, float cx, float cy, float r) {
+    return Len(px - cx, py - cy) - r;
+}
 inline float SdRing(float px, float py, float cx, float cy, float r, float thickness) {
     return std::fabs(SdCircle(px, py, cx, cy, r)) - thickness * 0.5f;
 }

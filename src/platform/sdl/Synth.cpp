@@ -29,16 +29,20 @@ struct NoiseGen {
     }
 };
 
-float Midi(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
+float Midi(float note) {
+    return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
+}
 
 // A struck tone: a few partials with an exponential decay.
 void Bell(Buffer& b, float start, float freq, float length, float gain, float decay) {
     const size_t s0 = b.At(start), n = std::min(b.s.size(), b.At(start + length));
     for (size_t i = s0; i < n; ++i) {
         const float t = static_cast<float>(i - s0) / b.rate;
-        const float env = std::exp(-t * decay) * std::min({1.0f, t * 400.0f, (length - t) * 100.0f});
+        const float env =
+            std::exp(-t * decay) * std::min({1.0f, t * 400.0f, (length - t) * 100.0f});
         b.s[i] += gain * env *
-                  (std::sin(kTwoPi * freq * t) + 0.4f * std::sin(kTwoPi * freq * 2.0f * t) * std::exp(-t * 3 * decay) +
+                  (std::sin(kTwoPi * freq * t) +
+                   0.4f * std::sin(kTwoPi * freq * 2.0f * t) * std::exp(-t * 3 * decay) +
                    0.15f * std::sin(kTwoPi * freq * 3.01f * t) * std::exp(-t * 5 * decay));
     }
 }
@@ -52,12 +56,14 @@ void Click(Buffer& b, float start, float resonance, float length, float gain, ui
         const float t = static_cast<float>(i - s0) / b.rate;
         const float env = std::exp(-t * 6.0f / length);
         lp += 0.5f * (ng.Next() - lp);
-        b.s[i] += gain * env * (0.5f * lp + 0.6f * std::sin(kTwoPi * resonance * t) * std::exp(-t * 60.0f));
+        b.s[i] += gain * env *
+                  (0.5f * lp + 0.6f * std::sin(kTwoPi * resonance * t) * std::exp(-t * 60.0f));
     }
 }
 
 // A noise sweep (cards sliding, a pack).
-void Swish(Buffer& b, float start, float length, float gain, float brightStart, float brightEnd, uint32_t seed) {
+void Swish(Buffer& b, float start, float length, float gain, float brightStart, float brightEnd,
+           uint32_t seed) {
     NoiseGen ng{seed};
     const size_t s0 = b.At(start), n = std::min(b.s.size(), b.At(start + length));
     float lp = 0, lp2 = 0;
@@ -113,8 +119,8 @@ void Music(Buffer& b, float loopSeconds) {
 }  // namespace
 
 const std::vector<std::string>& SoundIds() {
-    static const std::vector<std::string> ids{art::kSoundChips, art::kSoundCard,   art::kSoundPack,
-                                              art::kSoundTurn,  art::kSoundWin,    art::kSoundTimeUp,
+    static const std::vector<std::string> ids{art::kSoundChips,  art::kSoundCard, art::kSoundPack,
+                                              art::kSoundTurn,   art::kSoundWin,  art::kSoundTimeUp,
                                               art::kSoundButton, art::kMusicMenu};
     return ids;
 }
@@ -147,7 +153,8 @@ std::vector<int16_t> Synthesise(const std::string& id, int rate) {
     } else if (id == art::kSoundWin) {
         b = Buffer(rate, 1.3f);
         const float notes[] = {72, 76, 79, 84};
-        for (int i = 0; i < 4; ++i) Bell(b, i * 0.11f, Midi(notes[i]), 1.2f - i * 0.11f, 0.3f, i == 3 ? 2.5f : 5.0f);
+        for (int i = 0; i < 4; ++i)
+            Bell(b, i * 0.11f, Midi(notes[i]), 1.2f - i * 0.11f, 0.3f, i == 3 ? 2.5f : 5.0f);
         Bell(b, 0.44f, Midi(88), 0.8f, 0.15f, 3.0f);
     } else if (id == art::kSoundTimeUp) {
         b = Buffer(rate, 0.75f);
@@ -172,8 +179,13 @@ std::vector<int16_t> Synthesise(const std::string& id, int rate) {
 std::vector<uint8_t> WavFile(const std::vector<int16_t>& samples, int rate) {
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     std::vector<uint8_t> f(44 + dataBytes);
-    auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i)); };
-    auto put16 = [&](size_t at, uint16_t v) { f[at] = static_cast<uint8_t>(v); f[at + 1] = static_cast<uint8_t>(v >> 8); };
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    auto put16 = [&](size_t at, uint16_t v) {
+        f[at] = static_cast<uint8_t>(v);
+        f[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
     std::memcpy(&f[0], "RIFF", 4);
     put32(4, 36 + dataBytes);
     std::memcpy(&f[8], "WAVEfmt ", 8);
@@ -186,7 +198,8 @@ std::vector<uint8_t> WavFile(const std::vector<int16_t>& samples, int rate) {
     put16(34, 16);
     std::memcpy(&f[36], "data", 4);
     put32(40, dataBytes);
-    for (size_t i = 0; i < samples.size(); ++i) put16(44 + 2 * i, static_cast<uint16_t>(samples[i]));
+    for (size_t i = 0; i < samples.size(); ++i)
+        put16(44 + 2 * i, static_cast<uint16_t>(samples[i]));
     return f;
 }
 

@@ -28,7 +28,9 @@ namespace {
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 constexpr long kTextKeepFrames = 180;
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 float EaseOut(float t) {
     t = std::clamp(t, 0.0f, 1.0f);
@@ -57,32 +59,69 @@ Effect EffectOf(const engine::Animator& anim, const engine::GameObject& obj) {
         const engine::RectTransform wr = obj.WorldRect();
         const float k = entering ? 1.0f - in : in;
         switch (side) {
-            case 0: e.dx = -(wr.x + wr.w) * k; break;
-            case 1: e.dx = (kCanvasWidth - wr.x) * k; break;
-            case 2: e.dy = -(wr.y + wr.h) * k; break;
-            default: e.dy = (kCanvasHeight - wr.y) * k; break;
+            case 0:
+                e.dx = -(wr.x + wr.w) * k;
+                break;
+            case 1:
+                e.dx = (kCanvasWidth - wr.x) * k;
+                break;
+            case 2:
+                e.dy = -(wr.y + wr.h) * k;
+                break;
+            default:
+                e.dy = (kCanvasHeight - wr.y) * k;
+                break;
         }
     };
     switch (clip->effect) {
-        case AnimEffect::None: break;
-        case AnimEffect::ScaleIn: e.scale = EaseOutBack(t); break;
-        case AnimEffect::ScaleOut: e.scale = 1.0f - in; break;
-        case AnimEffect::FadeIn: e.alpha = t; break;
-        case AnimEffect::FadeOut: e.alpha = 1.0f - t; break;
-        case AnimEffect::SlideInLeft: slide(true, 0); break;
-        case AnimEffect::SlideInRight: slide(true, 1); break;
-        case AnimEffect::SlideInTop: slide(true, 2); break;
-        case AnimEffect::SlideInBottom: slide(true, 3); break;
-        case AnimEffect::SlideOutLeft: slide(false, 0); break;
-        case AnimEffect::SlideOutRight: slide(false, 1); break;
-        case AnimEffect::SlideOutTop: slide(false, 2); break;
-        case AnimEffect::SlideOutBottom: slide(false, 3); break;
-        case AnimEffect::Pulse: e.scale = 1.0f + 0.06f * std::sin(2.0f * std::numbers::pi_v<float> * t); break;
+        case AnimEffect::None:
+            break;
+        case AnimEffect::ScaleIn:
+            e.scale = EaseOutBack(t);
+            break;
+        case AnimEffect::ScaleOut:
+            e.scale = 1.0f - in;
+            break;
+        case AnimEffect::FadeIn:
+            e.alpha = t;
+            break;
+        case AnimEffect::FadeOut:
+            e.alpha = 1.0f - t;
+            break;
+        case AnimEffect::SlideInLeft:
+            slide(true, 0);
+            break;
+        case AnimEffect::SlideInRight:
+            slide(true, 1);
+            break;
+        case AnimEffect::SlideInTop:
+            slide(true, 2);
+            break;
+        case AnimEffect::SlideInBottom:
+            slide(true, 3);
+            break;
+        case AnimEffect::SlideOutLeft:
+            slide(false, 0);
+            break;
+        case AnimEffect::SlideOutRight:
+            slide(false, 1);
+            break;
+        case AnimEffect::SlideOutTop:
+            slide(false, 2);
+            break;
+        case AnimEffect::SlideOutBottom:
+            slide(false, 3);
+            break;
+        case AnimEffect::Pulse:
+            e.scale = 1.0f + 0.06f * std::sin(2.0f * std::numbers::pi_v<float> * t);
+            break;
         case AnimEffect::MoveFrom:
             e.dx = clip->fromX * (1.0f - in);
             e.dy = clip->fromY * (1.0f - in);
             break;
-        case AnimEffect::Spin: e.rotation = 360.0f * t; break;
+        case AnimEffect::Spin:
+            e.rotation = 360.0f * t;
+            break;
     }
     return e;
 }
@@ -103,13 +142,21 @@ Affine Affine::Rotate(float degrees) {
     return {cs, sn, -sn, cs, 0, 0};
 }
 
-SliderGeometry SliderGeometry::Of(float w, float h) { return {std::clamp(std::min(h * 0.95f, w * 0.3f), 8.0f, 48.0f)}; }
+SliderGeometry SliderGeometry::Of(float w, float h) {
+    return {std::clamp(std::min(h * 0.95f, w * 0.3f), 8.0f, 48.0f)};
+}
 // The knob's centre runs the whole track, as the engine maps a tap: fraction = x / width.
-float SliderGeometry::KnobCentre(float fraction, float w) const { return std::clamp(fraction, 0.0f, 1.0f) * w; }
-float SliderGeometry::FractionAt(float localX, float w) const { return w > 0 ? std::clamp(localX / w, 0.0f, 1.0f) : 0.0f; }
+float SliderGeometry::KnobCentre(float fraction, float w) const {
+    return std::clamp(fraction, 0.0f, 1.0f) * w;
+}
+float SliderGeometry::FractionAt(float localX, float w) const {
+    return w > 0 ? std::clamp(localX / w, 0.0f, 1.0f) : 0.0f;
+}
 
 UiRenderer::UiRenderer(SDL_Renderer* renderer, ArtBook& art, Fonts& fonts)
-    : renderer_(renderer), art_(art), fonts_(fonts),
+    : renderer_(renderer),
+      art_(art),
+      fonts_(fonts),
       warn_([](const std::string& m) { std::fprintf(stderr, "tp_sdl: %s\n", m.c_str()); }) {}
 
 UiRenderer::~UiRenderer() {
@@ -121,15 +168,17 @@ UiRenderer::~UiRenderer() {
 }
 
 SDL_Texture* UiRenderer::MakeTexture(const Pixmap& pm) {
-    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pm.width(),
-                                         pm.height());
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, pm.width(), pm.height());
     if (!tex) return nullptr;
     SDL_UpdateTexture(tex, nullptr, pm.pixels().data(), pm.width() * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     return tex;
 }
 
-const TextureInfo& UiRenderer::Texture(const std::string& id) { return Entry(id); }
+const TextureInfo& UiRenderer::Texture(const std::string& id) {
+    return Entry(id);
+}
 
 TextureInfo& UiRenderer::Entry(const std::string& id) {
     if (auto it = textures_.find(id); it != textures_.end()) return it->second;
@@ -150,7 +199,8 @@ TextureInfo& UiRenderer::Entry(const std::string& id) {
     return textures_.emplace(id, info).first->second;
 }
 
-void UiRenderer::Draw(const std::vector<engine::GameObject*>& roots, const Viewport& view, double time) {
+void UiRenderer::Draw(const std::vector<engine::GameObject*>& roots, const Viewport& view,
+                      double time) {
     view_ = view;
     time_ = time;
     ++frame_;
@@ -181,15 +231,25 @@ void UiRenderer::DrawNode(engine::GameObject& obj, const Affine& parent, Look lo
     Effect fx;
     for (const auto& c : obj.components()) {
         if (!c->enabled()) continue;
-        if (auto* p = dynamic_cast<engine::Image*>(c.get())) { if (!image) image = p; }
-        else if (auto* t = dynamic_cast<engine::Text*>(c.get())) { if (!text) text = t; }
-        else if (auto* b = dynamic_cast<engine::Button*>(c.get())) { if (!button) button = b; }
-        else if (auto* s = dynamic_cast<engine::Slider*>(c.get())) { if (!slider) slider = s; }
-        else if (auto* f = dynamic_cast<engine::InputField*>(c.get())) { if (!field) field = f; }
-        else if (auto* g = dynamic_cast<engine::CanvasGroup*>(c.get())) look.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+        if (auto* p = dynamic_cast<engine::Image*>(c.get())) {
+            if (!image) image = p;
+        } else if (auto* t = dynamic_cast<engine::Text*>(c.get())) {
+            if (!text) text = t;
+        } else if (auto* b = dynamic_cast<engine::Button*>(c.get())) {
+            if (!button) button = b;
+        } else if (auto* s = dynamic_cast<engine::Slider*>(c.get())) {
+            if (!slider) slider = s;
+        } else if (auto* f = dynamic_cast<engine::InputField*>(c.get())) {
+            if (!field) field = f;
+        } else if (auto* g = dynamic_cast<engine::CanvasGroup*>(c.get()))
+            look.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
         else if (auto* a = dynamic_cast<engine::Animator*>(c.get())) {
             const Effect e = EffectOf(*a, obj);
-            fx.dx += e.dx; fx.dy += e.dy; fx.scale *= e.scale; fx.alpha *= e.alpha; fx.rotation += e.rotation;
+            fx.dx += e.dx;
+            fx.dy += e.dy;
+            fx.scale *= e.scale;
+            fx.alpha *= e.alpha;
+            fx.rotation += e.rotation;
         }
     }
     look.alpha *= std::clamp(fx.alpha, 0.0f, 1.0f);
@@ -214,8 +274,9 @@ void UiRenderer::DrawNode(engine::GameObject& obj, const Affine& parent, Look lo
     for (engine::GameObject* ch : obj.children()) DrawNode(*ch, m, look);
 }
 
-void UiRenderer::Quad(SDL_Texture* tex, bool opaque, float sx, float sy, float sw, float sh, const Affine& m, float x,
-                      float y, float w, float h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+void UiRenderer::Quad(SDL_Texture* tex, bool opaque, float sx, float sy, float sw, float sh,
+                      const Affine& m, float x, float y, float w, float h, uint8_t r, uint8_t g,
+                      uint8_t b, uint8_t a) {
     if (w <= 0 || h <= 0 || a == 0) return;
     if (m.AxisAligned()) {
         // Edges on whole pixels: pieces that share an edge (nine-slice) then meet exactly,
@@ -227,12 +288,15 @@ void UiRenderer::Quad(SDL_Texture* tex, bool opaque, float sx, float sy, float s
         if (tex) {
             SDL_SetTextureColorMod(tex, r, g, b);
             SDL_SetTextureAlphaMod(tex, a);
-            SDL_SetTextureBlendMode(tex, opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureBlendMode(tex,
+                                    opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             const SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
-                               std::max(1, static_cast<int>(std::lround(sw))), std::max(1, static_cast<int>(std::lround(sh)))};
+                               std::max(1, static_cast<int>(std::lround(sw))),
+                               std::max(1, static_cast<int>(std::lround(sh)))};
             SDL_RenderCopyF(renderer_, tex, &src, &dst);
         } else {
-            SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawBlendMode(renderer_,
+                                       a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, r, g, b, a);
             SDL_RenderFillRectF(renderer_, &dst);
         }
@@ -256,8 +320,8 @@ void UiRenderer::Quad(SDL_Texture* tex, bool opaque, float sx, float sy, float s
     SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
 }
 
-void UiRenderer::NineSlice(const TextureInfo& t, SDL_Texture* tex, const Affine& m, float x, float y, float w, float h,
-                           uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+void UiRenderer::NineSlice(const TextureInfo& t, SDL_Texture* tex, const Affine& m, float x,
+                           float y, float w, float h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     const float cb = std::min({t.canvasBorder, w / 2, h / 2});
     const float tb = static_cast<float>(t.border);
     const float sxs[4] = {0, tb, t.width - tb, static_cast<float>(t.width)};
@@ -266,12 +330,13 @@ void UiRenderer::NineSlice(const TextureInfo& t, SDL_Texture* tex, const Affine&
     const float dys[4] = {y, y + cb, y + h - cb, y + h};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
-            Quad(tex, t.opaque, sxs[i], sys[j], sxs[i + 1] - sxs[i], sys[j + 1] - sys[j], m, dxs[i], dys[j],
-                 dxs[i + 1] - dxs[i], dys[j + 1] - dys[j], r, g, b, a);
+            Quad(tex, t.opaque, sxs[i], sys[j], sxs[i + 1] - sxs[i], sys[j + 1] - sys[j], m, dxs[i],
+                 dys[j], dxs[i + 1] - dxs[i], dys[j + 1] - dys[j], r, g, b, a);
 }
 
-void UiRenderer::RadialFill(SDL_Texture* tex, int tw, int th, const Affine& m, float x, float y, float w, float h,
-                            float amount, bool clockwise, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+void UiRenderer::RadialFill(SDL_Texture* tex, int tw, int th, const Affine& m, float x, float y,
+                            float w, float h, float amount, bool clockwise, uint8_t r, uint8_t g,
+                            uint8_t b, uint8_t a) {
     amount = std::clamp(amount, 0.0f, 1.0f);
     if (amount <= 0.0f || a == 0) return;
     // Angles from the top, in turns; the square's corners are added so its edges stay straight.
@@ -296,7 +361,8 @@ void UiRenderer::RadialFill(SDL_Texture* tex, int tw, int th, const Affine& m, f
         v.push_back(vertex(0.5f + dx * k, 0.5f + dy * k));
     }
     std::vector<int> idx;
-    for (size_t i = 1; i + 1 < v.size(); ++i) idx.insert(idx.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
+    for (size_t i = 1; i + 1 < v.size(); ++i)
+        idx.insert(idx.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
     if (tex) {
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
@@ -305,14 +371,17 @@ void UiRenderer::RadialFill(SDL_Texture* tex, int tw, int th, const Affine& m, f
     (void)tw;
     (void)th;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+    SDL_RenderGeometry(renderer_, tex, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
 }
 
-void UiRenderer::DrawImage(const engine::Image& im, const Affine& m, float w, float h, Look look, bool pressed) {
+void UiRenderer::DrawImage(const engine::Image& im, const Affine& m, float w, float h, Look look,
+                           bool pressed) {
     Rgb c{im.color.r, im.color.g, im.color.b};
     if (pressed) c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f};
     if (look.disabled) c = Greyed(c);
-    const uint8_t r = ToByte(c.r), g = ToByte(c.g), b = ToByte(c.b), a = ToByte(im.color.a * look.alpha);
+    const uint8_t r = ToByte(c.r), g = ToByte(c.g), b = ToByte(c.b),
+                  a = ToByte(im.color.a * look.alpha);
     if (a == 0) return;
     TextureInfo* t = im.sprite.empty() ? nullptr : &Entry(im.sprite.id);
     SDL_Texture* tex = t ? t->texture : nullptr;
@@ -334,7 +403,8 @@ void UiRenderer::DrawImage(const engine::Image& im, const Affine& m, float w, fl
     }
     using FM = engine::Image::FillMethod;
     if (im.fillMethod == FM::Radial360) {
-        RadialFill(tex, t ? t->width : 1, t ? t->height : 1, m, x, y, dw, dh, im.fillAmount, im.fillClockwise, r, g, b, a);
+        RadialFill(tex, t ? t->width : 1, t ? t->height : 1, m, x, y, dw, dh, im.fillAmount,
+                   im.fillClockwise, r, g, b, a);
         return;
     }
     if (im.fillMethod == FM::Horizontal) {
@@ -347,13 +417,15 @@ void UiRenderer::DrawImage(const engine::Image& im, const Affine& m, float w, fl
             SDL_RenderGetClipRect(renderer_, &old);
             const float cx0 = m.X(x, y), cy0 = m.Y(x, y);
             SDL_Rect clip{static_cast<int>(std::floor(cx0)), static_cast<int>(std::floor(cy0)),
-                          static_cast<int>(std::ceil(dw * f * m.a)), static_cast<int>(std::ceil(dh * m.d)) + 1};
+                          static_cast<int>(std::ceil(dw * f * m.a)),
+                          static_cast<int>(std::ceil(dh * m.d)) + 1};
             if (hadClip) SDL_IntersectRect(&clip, &old, &clip);
             SDL_RenderSetClipRect(renderer_, &clip);
             NineSlice(*t, tex, m, x, y, dw, dh, r, g, b, a);
             SDL_RenderSetClipRect(renderer_, hadClip ? &old : nullptr);
         } else if (t) {
-            Quad(tex, t->opaque, 0, 0, t->width * f, static_cast<float>(t->height), m, x, y, dw * f, dh, r, g, b, a);
+            Quad(tex, t->opaque, 0, 0, t->width * f, static_cast<float>(t->height), m, x, y, dw * f,
+                 dh, r, g, b, a);
         } else {
             Quad(nullptr, false, 0, 0, 1, 1, m, x, y, dw * f, dh, r, g, b, a);
         }
@@ -364,15 +436,17 @@ void UiRenderer::DrawImage(const engine::Image& im, const Affine& m, float w, fl
     } else if (t->border > 0) {
         NineSlice(*t, tex, m, x, y, dw, dh, r, g, b, a);
     } else {
-        Quad(tex, t->opaque, 0, 0, static_cast<float>(t->width), static_cast<float>(t->height), m, x, y, dw, dh, r, g,
-             b, a);
+        Quad(tex, t->opaque, 0, 0, static_cast<float>(t->width), static_cast<float>(t->height), m,
+             x, y, dw, dh, r, g, b, a);
     }
 }
 
-const UiRenderer::TextEntry* UiRenderer::TextTexture(const std::string& text, int px, bool bold, int wrapPx, int align) {
+const UiRenderer::TextEntry* UiRenderer::TextTexture(const std::string& text, int px, bool bold,
+                                                     int wrapPx, int align) {
     std::string key = text;
     key += '\x1f';
-    key += std::to_string(px) + (bold ? "b" : "r") + std::to_string(wrapPx) + "a" + std::to_string(align);
+    key += std::to_string(px) + (bold ? "b" : "r") + std::to_string(wrapPx) + "a" +
+           std::to_string(align);
     if (auto it = texts_.find(key); it != texts_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
@@ -381,9 +455,11 @@ const UiRenderer::TextEntry* UiRenderer::TextTexture(const std::string& text, in
     if (!font) return nullptr;
     SDL_Surface* s = nullptr;
     if (wrapPx > 0) {
-        TTF_SetFontWrappedAlign(font, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
-                                      : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER);
-        s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrapPx));
+        TTF_SetFontWrappedAlign(font, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                      : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                   : TTF_WRAPPED_ALIGN_CENTER);
+        s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                           static_cast<Uint32>(wrapPx));
     } else {
         s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     }
@@ -414,7 +490,9 @@ void UiRenderer::DrawText(const engine::Text& t, const Affine& m, float w, float
     const uint8_t a = ToByte(t.color.a * look.alpha);
     if (a == 0) return;
     const float s = view_.scale;
-    const int align = t.align == engine::Text::Align::Left ? 0 : t.align == engine::Text::Align::Right ? 2 : 1;
+    const int align = t.align == engine::Text::Align::Left    ? 0
+                      : t.align == engine::Text::Align::Right ? 2
+                                                              : 1;
     int px = std::max(4, static_cast<int>(std::lround(t.fontSize * s)));
     const int wrapPx = t.wrap ? std::max(1, static_cast<int>(w * s)) : 0;
     const TextEntry* e = TextTexture(t.text, px, t.bold, wrapPx, align);
@@ -436,11 +514,12 @@ void UiRenderer::DrawText(const engine::Text& t, const Affine& m, float w, float
         x = (std::round(m.X(x, y)) - m.tx) / m.a;
         y = (std::round(m.Y(0, y)) - m.ty) / m.d;
     }
-    Quad(e->texture, false, 0, 0, static_cast<float>(e->width), static_cast<float>(e->height), m, x, y, ew, eh,
-         ToByte(c.r), ToByte(c.g), ToByte(c.b), a);
+    Quad(e->texture, false, 0, 0, static_cast<float>(e->width), static_cast<float>(e->height), m, x,
+         y, ew, eh, ToByte(c.r), ToByte(c.g), ToByte(c.b), a);
 }
 
-void UiRenderer::DrawSlider(const engine::Slider& sl, const Affine& m, float w, float h, Look look) {
+void UiRenderer::DrawSlider(const engine::Slider& sl, const Affine& m, float w, float h,
+                            Look look) {
     if (!sl.interactable) look.disabled = true;
     const uint8_t a = ToByte(look.alpha);
     const SliderGeometry geo = SliderGeometry::Of(w, h);
@@ -449,19 +528,20 @@ void UiRenderer::DrawSlider(const engine::Slider& sl, const Affine& m, float w, 
     const float f = sl.fraction();
     auto bar = [&](const char* id, float bw) {
         const TextureInfo& t = Texture(id);
-        NineSlice(t, t.texture, m, 0, ty, bw, th, look.disabled ? 150 : 255, look.disabled ? 150 : 255,
-                  look.disabled ? 150 : 255, a);
+        NineSlice(t, t.texture, m, 0, ty, bw, th, look.disabled ? 150 : 255,
+                  look.disabled ? 150 : 255, look.disabled ? 150 : 255, a);
     };
     bar(art::kBarBack, w);
     const float knobX = geo.KnobCentre(f, w);
     if (f > 0) bar(art::kBarFill, std::max(th, knobX));
     const TextureInfo& k = Texture(kSliderKnob);
     const uint8_t shade = look.disabled ? 160 : 255;
-    Quad(k.texture, false, 0, 0, static_cast<float>(k.width), static_cast<float>(k.height), m, knobX - geo.knob / 2,
-         (h - geo.knob) / 2, geo.knob, geo.knob, shade, shade, shade, a);
+    Quad(k.texture, false, 0, 0, static_cast<float>(k.width), static_cast<float>(k.height), m,
+         knobX - geo.knob / 2, (h - geo.knob) / 2, geo.knob, geo.knob, shade, shade, shade, a);
 }
 
-void UiRenderer::DrawInputField(const engine::InputField& f, const Affine& m, float w, float h, Look look) {
+void UiRenderer::DrawInputField(const engine::InputField& f, const Affine& m, float w, float h,
+                                Look look) {
     if (!f.interactable) look.disabled = true;
     const uint8_t a = ToByte(look.alpha);
     const TextureInfo& box = Texture(f.focused ? kInputBoxFocused : kInputBox);
@@ -470,7 +550,8 @@ void UiRenderer::DrawInputField(const engine::InputField& f, const Affine& m, fl
     const float s = view_.scale, pad = std::min(12.0f, w * 0.08f);
     const bool empty = f.text().empty();
     const std::string& shown = empty ? f.placeholder : f.text();
-    const int px = std::max(4, static_cast<int>(std::lround(std::clamp(h * 0.5f, 10.0f, 40.0f) * s)));
+    const int px =
+        std::max(4, static_cast<int>(std::lround(std::clamp(h * 0.5f, 10.0f, 40.0f) * s)));
     float textEnd = pad;
     if (!shown.empty()) {
         if (const TextEntry* e = TextTexture(shown, px, false, 0, 0)) {
@@ -478,8 +559,8 @@ void UiRenderer::DrawInputField(const engine::InputField& f, const Affine& m, fl
             // A long entry shows its end, where the caret is.
             const float cut = std::max(0.0f, ew - room);
             const uint8_t ink = empty ? 140 : 30;
-            Quad(e->texture, false, cut * s, 0, (ew - cut) * s, static_cast<float>(e->height), m, pad, (h - eh) / 2,
-                 ew - cut, eh, ink, ink, ink, a);
+            Quad(e->texture, false, cut * s, 0, (ew - cut) * s, static_cast<float>(e->height), m,
+                 pad, (h - eh) / 2, ew - cut, eh, ink, ink, ink, a);
             if (!empty) textEnd = pad + ew - cut;
         }
     }

@@ -35,8 +35,8 @@ namespace tp::sdl {
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     float X(float x, float y) const { return a * x + c * y + tx; }
     float Y(float x, float y) const { return b * x + d * y + ty; }
@@ -97,18 +97,21 @@ private:
     };
     TextureInfo& Entry(const std::string& id);
     void DrawNode(engine::GameObject& obj, const Affine& parent, Look look);
-    void DrawImage(const engine::Image& im, const Affine& m, float w, float h, Look look, bool pressed);
+    void DrawImage(const engine::Image& im, const Affine& m, float w, float h, Look look,
+                   bool pressed);
     void DrawText(const engine::Text& t, const Affine& m, float w, float h, Look look);
     void DrawSlider(const engine::Slider& s, const Affine& m, float w, float h, Look look);
     void DrawInputField(const engine::InputField& f, const Affine& m, float w, float h, Look look);
 
     // A textured (or, with no texture, plain) quad: src in texture pixels, dst in local units.
-    void Quad(SDL_Texture* tex, bool opaque, float sx, float sy, float sw, float sh, const Affine& m, float x, float y,
-              float w, float h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
-    void NineSlice(const TextureInfo& t, SDL_Texture* tex, const Affine& m, float x, float y, float w, float h,
-                   uint8_t r, uint8_t g, uint8_t b, uint8_t a);
-    void RadialFill(SDL_Texture* tex, int tw, int th, const Affine& m, float x, float y, float w, float h, float amount,
-                    bool clockwise, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    void Quad(SDL_Texture* tex, bool opaque, float sx, float sy, float sw, float sh,
+              const Affine& m, float x, float y, float w, float h, uint8_t r, uint8_t g, uint8_t b,
+              uint8_t a);
+    void NineSlice(const TextureInfo& t, SDL_Texture* tex, const Affine& m, float x, float y,
+                   float w, float h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    void RadialFill(SDL_Texture* tex, int tw, int th, const Affine& m, float x, float y, float w,
+                    float h, float amount, bool clockwise, uint8_t r, uint8_t g, uint8_t b,
+                    uint8_t a);
     const TextEntry* TextTexture(const std::string& text, int px, bool bold, int wrapPx, int align);
     SDL_Texture* MakeTexture(const Pixmap& pm);
     void EvictTexts();

@@ -10,12 +10,13 @@ inline constexpr float kCanvasWidth = 1280.0f;
 inline constexpr float kCanvasHeight = 720.0f;
 
 struct Viewport {
-    float scale = 1.0f;              // output pixels per canvas pixel
+    float scale = 1.0f;                    // output pixels per canvas pixel
     float offsetX = 0.0f, offsetY = 0.0f;  // output pixels of the canvas's top-left corner
 
     static Viewport Fit(int outputWidth, int outputHeight) {
         Viewport v;
-        const float w = static_cast<float>(std::max(1, outputWidth)), h = static_cast<float>(std::max(1, outputHeight));
+        const float w = static_cast<float>(std::max(1, outputWidth)),
+                    h = static_cast<float>(std::max(1, outputHeight));
         v.scale = std::min(w / kCanvasWidth, h / kCanvasHeight);
         v.offsetX = (w - kCanvasWidth * v.scale) * 0.5f;
         v.offsetY = (h - kCanvasHeight * v.scale) * 0.5f;
@@ -24,7 +25,9 @@ struct Viewport {
     // Canvas coordinates of an output pixel (may fall outside the canvas, on a bar).
     float ToCanvasX(float x) const { return (x - offsetX) / scale; }
     float ToCanvasY(float y) const { return (y - offsetY) / scale; }
-    static bool OnCanvas(float cx, float cy) { return cx >= 0 && cy >= 0 && cx < kCanvasWidth && cy < kCanvasHeight; }
+    static bool OnCanvas(float cx, float cy) {
+        return cx >= 0 && cy >= 0 && cx < kCanvasWidth && cy < kCanvasHeight;
+    }
 };
 
 }  // namespace tp::sdl

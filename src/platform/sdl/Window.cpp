@@ -48,7 +48,8 @@ T* Enabled(engine::GameObject& o) {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowOptions& options, std::string& error) {
+std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowOptions& options,
+                                     std::string& error) {
     std::unique_ptr<Window> w(new Window(engine));
     if (options.offscreen) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -72,21 +73,24 @@ std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowOptions
         return nullptr;
     }
     w->ttf_ = true;
-    const std::string fontPath = !options.fontPath.empty()
-                                     ? options.fontPath
-                                     : engine::Settings::Current().GetString("font.path", kDefaultFontPath);
+    const std::string fontPath = !options.fontPath.empty() ? options.fontPath
+                                                           : engine::Settings::Current().GetString(
+                                                                 "font.path", kDefaultFontPath);
     if (!w->fonts_.Open(fontPath, error)) return nullptr;
 
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(64, options.width), std::max(36, options.height), flags);
+    const Uint32 flags =
+        SDL_WINDOW_RESIZABLE | (options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    w->window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(64, options.width), std::max(36, options.height), flags);
     if (!w->window_) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 320, 180);
     if (!options.softwareRenderer && !options.offscreen) {
-        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1,
+                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         w->vsync_ = w->renderer_ != nullptr;
     }
     if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -99,7 +103,8 @@ std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowOptions
 
     if (options.audio) {
         std::string audioError;
-        if (!w->audio_.Open(audioError)) std::fprintf(stderr, "teenpatti: %s\n", audioError.c_str());
+        if (!w->audio_.Open(audioError))
+            std::fprintf(stderr, "teenpatti: %s\n", audioError.c_str());
     }
     Window* self = w.get();
     engine::AudioLog::SetSink([self](const engine::AudioPlay& p) { self->audio_.Handle(p); });
@@ -146,7 +151,8 @@ void Window::DrawNow() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const SDL_Rect canvas{static_cast<int>(std::lround(v.offsetX)), static_cast<int>(std::lround(v.offsetY)),
+    const SDL_Rect canvas{static_cast<int>(std::lround(v.offsetX)),
+                          static_cast<int>(std::lround(v.offsetY)),
                           static_cast<int>(std::lround(kCanvasWidth * v.scale)),
                           static_cast<int>(std::lround(kCanvasHeight * v.scale))};
     SDL_RenderSetClipRect(renderer_, &canvas);
@@ -157,7 +163,9 @@ void Window::DrawNow() {
     ++framesDrawn_;
 }
 
-void Window::Present() { SDL_RenderPresent(renderer_); }
+void Window::Present() {
+    SDL_RenderPresent(renderer_);
+}
 
 void Window::DragSlider(Vec2 p) {
     engine::Slider* s = dragging_.get();
@@ -191,7 +199,8 @@ void Window::PointerMove(Vec2 p) {
         return;
     }
     // The pressed look follows the pointer: sliding off a button lets it go.
-    if (auto* b = held_.get()) b->heldDown = Viewport::OnCanvas(p.x, p.y) && Input::HitTest(p.x, p.y) == pressed_.get();
+    if (auto* b = held_.get())
+        b->heldDown = Viewport::OnCanvas(p.x, p.y) && Input::HitTest(p.x, p.y) == pressed_.get();
 }
 
 void Window::PointerUp(Vec2 p) {
@@ -215,18 +224,22 @@ void Window::PointerUp(Vec2 p) {
 
 bool Window::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: return false;
+        case SDL_QUIT:
+            return false;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                PointerDown(WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                PointerDown(
+                    WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID)
-                PointerMove(WindowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                PointerMove(
+                    WindowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                PointerUp(WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                PointerUp(
+                    WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -241,8 +254,10 @@ bool Window::HandleEvent(const SDL_Event& e) {
             int ww = 1, wh = 1;
             SDL_GetWindowSize(window_, &ww, &wh);
             const Vec2 p = WindowToCanvas(e.tfinger.x * ww, e.tfinger.y * wh);
-            if (e.type == SDL_FINGERDOWN) PointerDown(p);
-            else if (e.type == SDL_FINGERMOTION) PointerMove(p);
+            if (e.type == SDL_FINGERDOWN)
+                PointerDown(p);
+            else if (e.type == SDL_FINGERMOTION)
+                PointerMove(p);
             else {
                 PointerUp(p);
                 finger_ = -1;
@@ -270,12 +285,15 @@ bool Window::HandleEvent(const SDL_Event& e) {
             }
             break;
         }
-        case SDL_TEXTINPUT: Input::QueueText(e.text.text); break;
+        case SDL_TEXTINPUT:
+            Input::QueueText(e.text.text);
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine_.SetPaused(true);
             if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine_.SetPaused(false);
             break;
-        default: break;
+        default:
+            break;
     }
     return true;
 }
@@ -299,7 +317,8 @@ SDL_Surface* Window::Capture(std::string& error) {
         error = SDL_GetError();
         return nullptr;
     }
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) !=
+        0) {
         error = std::string("cannot read the picture back: ") + SDL_GetError();
         SDL_FreeSurface(s);
         return nullptr;
@@ -344,13 +363,15 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
             window->PumpEvents();
             window->SetDrawing(i == frames - 1);
             engine.Frame(kStep);
-            if (nextPress < o.presses.size() && i - lastPress >= kPressGap && TapWhenShown(o.presses[nextPress])) {
+            if (nextPress < o.presses.size() && i - lastPress >= kPressGap &&
+                TapWhenShown(o.presses[nextPress])) {
                 ++nextPress;
                 lastPress = i;
             }
         }
         for (size_t k = nextPress; k < o.presses.size(); ++k)
-            std::fprintf(stderr, "teenpatti: --press %s: not tapped, it never showed\n", o.presses[k].c_str());
+            std::fprintf(stderr, "teenpatti: --press %s: not tapped, it never showed\n",
+                         o.presses[k].c_str());
         if (window->framesDrawn() == 0) window->DrawNow();
         if (!window->SaveScreenshot(o.screenshotPath, error)) {
             std::fprintf(stderr, "teenpatti: %s\n", error.c_str());
@@ -371,7 +392,8 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
         window->Present();
         if (!window->vsync() && !o.fast) {
             const double spent = std::chrono::duration<double>(Clock::now() - now).count();
-            if (spent < kStep) std::this_thread::sleep_for(std::chrono::duration<double>(kStep - spent));
+            if (spent < kStep)
+                std::this_thread::sleep_for(std::chrono::duration<double>(kStep - spent));
         }
     }
     return 0;

@@ -51,7 +51,8 @@ class Window {
 public:
     // Starts SDL video, fonts and (unless off) audio, opens the window and hooks drawing into
     // the engine's Draw phase and sound into its audio log. Answers nullptr with the reason.
-    static std::unique_ptr<Window> Open(engine::Engine& engine, const WindowOptions& options, std::string& error);
+    static std::unique_ptr<Window> Open(engine::Engine& engine, const WindowOptions& options,
+                                        std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -23,8 +23,9 @@ WebReply HttpWebClient::Get(const WebRequest& request) {
     try {
         httplib::Client client(url.host, url.port);
         const auto half = Micros(request.timeoutSeconds / 2);
-        client.set_connection_timeout(std::chrono::duration_cast<std::chrono::seconds>(half).count(),
-                                      static_cast<time_t>(half.count() % 1000000));
+        client.set_connection_timeout(
+            std::chrono::duration_cast<std::chrono::seconds>(half).count(),
+            static_cast<time_t>(half.count() % 1000000));
         client.set_read_timeout(std::chrono::duration_cast<std::chrono::seconds>(half).count(),
                                 static_cast<time_t>(half.count() % 1000000));
         client.set_write_timeout(std::chrono::duration_cast<std::chrono::seconds>(half).count(),

@@ -15,7 +15,9 @@ IWebClient& WebClient::Current() {
     return *tClient;
 }
 
-void WebClient::Use(std::shared_ptr<IWebClient> client) { tClient = std::move(client); }
+void WebClient::Use(std::shared_ptr<IWebClient> client) {
+    tClient = std::move(client);
+}
 
 ParsedUrl ParseHttpUrl(const std::string& url) {
     ParsedUrl out;
@@ -37,7 +39,9 @@ ParsedUrl ParseHttpUrl(const std::string& url) {
         const std::string portText = authority.substr(colon + 1);
         int port = 0;
         auto [p, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
-        if (ec != std::errc{} || p != portText.data() + portText.size() || port <= 0 || port > 65535) return out;
+        if (ec != std::errc{} || p != portText.data() + portText.size() || port <= 0 ||
+            port > 65535)
+            return out;
         out.port = port;
     }
     if (out.host.empty()) return out;

@@ -10,17 +10,17 @@
 namespace tp::web {
 
 struct WebRequest {
-    std::string url;             // "http://host[:port][/path][?query]"
-    double timeoutSeconds = 1.5; // bounds connecting and reading together
+    std::string url;              // "http://host[:port][/path][?query]"
+    double timeoutSeconds = 1.5;  // bounds connecting and reading together
     // Reading stops after this many bytes of body (0 = headers only: the stream opened).
     size_t maxBodyBytes = 64 * 1024;
 };
 
 struct WebReply {
-    bool ok = false;        // a 2xx or 3xx answer arrived in time
-    int status = 0;         // HTTP status, 0 when none arrived
-    std::string body;       // at most maxBodyBytes
-    std::string error;      // why it failed, for logs
+    bool ok = false;    // a 2xx or 3xx answer arrived in time
+    int status = 0;     // HTTP status, 0 when none arrived
+    std::string body;   // at most maxBodyBytes
+    std::string error;  // why it failed, for logs
 };
 
 class IWebClient {
