@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "../online_rounds/RoundHarness.h"
+#include "support/RoundHarness.h"
 #include "menus/MenuPanel.h"
 #include "online/ControleTurn.h"
 #include "online/OnlineBot.h"

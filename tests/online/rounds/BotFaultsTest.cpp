@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "../support/LocalServices.h"
+#include "support/LocalServices.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "server/relay/RelayServer.h"
 

@@ -2,7 +2,7 @@
 #include <optional>
 #include <sstream>
 
-#include "RoundHarness.h"
+#include "support/RoundHarness.h"
 #include "profile/omni.h"
 
 namespace tp::rounds {

@@ -1,4 +1,4 @@
-#include "RoundHarness.h"
+#include "support/RoundHarness.h"
 
 #include <sstream>
 

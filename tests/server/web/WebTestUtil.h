@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "../relay/TestPorts.h"
+#include "support/TestPorts.h"
 
 namespace tp::web::test {
 

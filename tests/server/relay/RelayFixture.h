@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "RawClient.h"
-#include "TestRelay.h"
+#include "support/RawClient.h"
+#include "support/TestRelay.h"
 #include "server/relay/RelayServer.h"
 
 namespace tp::test {

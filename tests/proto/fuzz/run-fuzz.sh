@@ -20,7 +20,7 @@ if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned 
   exit 77
 fi
 "$CXX" "${flags[@]}" \
-  "$src/tests/fuzz_relay/RelayFuzz.cpp" \
+  "$src/tests/proto/fuzz/RelayFuzz.cpp" \
   "$src/proto/FrameCodec.cpp" \
   "$src/server/relay/RelayCore.cpp" \
   "$src/server/relay/MemoryDirectory.cpp" \

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "RoundHarness.h"
+#include "support/RoundHarness.h"
 #include "cards/ModeBaseCards.h"
 #include "cards/patti3Simple.h"
 #include "profile/omni.h"

@@ -1,6 +1,6 @@
 // The user's seat at a real table: chips taken and paid under the balance key in use, the
 // chip ceiling, the level counter, the stake rules, standing up.
-#include "RoundHarness.h"
+#include "support/RoundHarness.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "profile/Profile.h"
 #include "profile/ProfileKeys.h"

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "RelayFixture.h"
-#include "TestPorts.h"
+#include "support/TestPorts.h"
 #include "server/app/LocalServer.h"
 
 namespace tp::test {

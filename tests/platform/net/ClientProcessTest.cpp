@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "NetHarness.h"
-#include "TestPorts.h"
+#include "support/TestPorts.h"
 #include "server/app/LocalServer.h"
 
 namespace tp::test {

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "NetHarness.h"
-#include "TestRelay.h"
+#include "support/TestRelay.h"
 #include "server/relay/RelayServer.h"
 
 namespace tp::test {

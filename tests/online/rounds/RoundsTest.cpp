@@ -2,7 +2,7 @@
 // limit, the pot every client holds and the chips every client keeps.
 #include <sstream>
 
-#include "RoundHarness.h"
+#include "support/RoundHarness.h"
 #include "profile/omni.h"
 
 namespace tp::rounds {

@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "../support/LocalServices.h"
-#include "../support/ThreadTasks.h"
+#include "support/LocalServices.h"
+#include "support/ThreadTasks.h"
 #include "online/ControleTurn.h"
 #include "online/GamelogicScript.h"
 #include "online/NetworkManeger.h"

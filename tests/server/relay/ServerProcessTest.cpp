@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "RelayFixture.h"
-#include "TestPorts.h"
+#include "support/TestPorts.h"
 #include "server/app/LocalServer.h"
 #include "server/app/ServerProcess.h"
 

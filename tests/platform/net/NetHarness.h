@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "../support/ThreadTasks.h"
+#include "support/ThreadTasks.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"

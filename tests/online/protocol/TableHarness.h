@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "../support/LocalServices.h"
-#include "../support/ThreadTasks.h"
+#include "support/LocalServices.h"
+#include "support/ThreadTasks.h"
 #include "online/NetworkManeger.h"
 #include "online/OtherPlayerInfo.h"
 #include "online/PlayerData.h"
