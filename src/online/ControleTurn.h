@@ -9,6 +9,12 @@
 // Pot: every client's pot is the boot times the players dealt in, then each bet, side-show
 // stake and show stake of the round once, so each winner is paid from the pot everybody saw.
 // Thread rule: main thread; remote calls and service callbacks arrive there.
+//
+// One class, one file per concern: ControleTurn.cpp (the Bind block, lifecycle, round
+// queries), ControleTurnRemote.cpp (sending remote calls, who sent one), ControleTurnTurns.cpp
+// (turn passing and timers), ControleTurnStakes.cpp (boot, bets, packs, sightings),
+// ControleTurnSideShow.cpp, ControleTurnSettle.cpp (show, result, payment, reset) and
+// ControleTurnSeats.cpp (master handover, arrivals, departures, watchers).
 #pragma once
 
 #include <array>

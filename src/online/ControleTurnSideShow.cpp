@@ -1,0 +1,125 @@
+// The side show: offering it, asking for it, the stake it costs, the answer and the
+// comparison, and the turn that resumes after it.
+#include "online/ControleTurn.h"
+#include "online/ControleTurnParts.h"
+#include "online/GamelogicScript.h"
+#include "online/Player.h"
+#include "online/PlayerData.h"
+
+namespace tp {
+
+using namespace controle_turn;
+
+void ControleTurn::SideShowCall() {
+    auto* seat = my_playerScript.get();
+    if (!seat || sideShow_P.IsNone()) return;
+    const float stake = seat->bootAmt;
+    pendingAsked_ = sideShow_P;
+    pendingAsker_ = myPlayer;
+    Send("side_Show", RpcTarget::Others, {sideShow_P, myPlayer, stake});
+    stopTurn();
+    NotS_show = true;
+    i_wSideshow = true;
+    chaal_done(stake);
+}
+
+void ControleTurn::showMyCards() {
+    if (send_Req_P.IsNone()) return;
+    SideReqCall = false;
+    Send("ShowSide", RpcTarget::All, {myPlayer, send_Req_P});
+}
+
+void ControleTurn::VirtualSideShow(PlayerRef asked, PlayerRef asking) {
+    if (auto* hub = P_dataScript.get()) hub->SideShowPosi_2(asked, asking);
+}
+
+void ControleTurn::SideShowOffer() {
+    if (!is_seeCards || isN_Show || !is_SEE) return;
+    const int n = static_cast<int>(playerLenght.size());
+    const int i = RoundIndexOf(myPlayer);
+    if (i < 0 || n < 2) return;
+    int a = i == 0 ? n - 1 : i - 1;
+    for (auto packed : PackPlayerArr) {
+        if (packed.IsNone()) break;
+        if (playerLenght[static_cast<size_t>(a)] == packed) {
+            --a;
+            if (a < 0) a = n - 1;
+        }
+    }
+    const PlayerRef candidate = playerLenght[static_cast<size_t>(a)];
+    if (candidate.IsNone() || candidate == myPlayer || ChkPpack(candidate)) return;
+    for (auto seen : seeCardArr) {
+        if (seen == candidate) {
+            if (!(sideShow_P == candidate))
+                if (auto* seat = my_playerScript.get()) seat->SideShowOn();
+            sideShow_P = candidate;
+            return;
+        }
+    }
+}
+
+void ControleTurn::stopTurn() {
+    if (!IsLocalMaster() || !InRoom()) return;
+    is_Stop = true;
+    StopSequence(turnTimer_);
+    StopSequence(routine_W);
+    routine_W = StartSequence(waitF());
+    notStart = false;
+}
+
+Sequence ControleTurn::waitF() {
+    co_await Wait(7.0f);
+    if (!notStart) startTurn();
+}
+
+void ControleTurn::side_Show(PlayerRef asked, PlayerRef asking, float amount) {
+    if (asked.IsNone() || asking.IsNone() || asked == asking || !ValidAmount(amount) ||
+        !FromPlayer(asking))
+        return;
+    if (auto* hub = P_dataScript.get()) hub->SideShowPosi_2(asked, asking);
+    if (!InRoom()) return;
+    if (!isCardassign) {
+        // A watcher keeps the same pot as the players.
+        chkBootAmt(amount);
+        return;
+    }
+    if (!CheckRoundP(asking) || !CheckRoundP(asked)) return;
+    pendingAsked_ = asked;
+    pendingAsker_ = asking;
+    NotS_show = true;
+    stopTurn();
+    chaal_done(amount);
+    if (IsUser(asked)) {
+        SideReqCall = true;
+        send_Req_P = asking;
+        if (auto* seat = my_playerScript.get()) seat->isGiveShowOn();
+    } else {
+        SideReqCall = false;
+    }
+}
+
+void ControleTurn::ShowSide(PlayerRef asked, PlayerRef asking) {
+    if (asked.IsNone() || asking.IsNone() || !FromPlayer(asked)) return;
+    // Only the side show that was asked for: nobody can force a comparison on another.
+    if (!(pendingAsked_ == asked && pendingAsker_ == asking)) return;
+    Info(Nick(asked) + " give sideShow to " + Nick(asking), 3.0f);
+    auto* logic = logicScript.get();
+    if (!logic) return;
+    if (IsUser(asked)) logic->ChkSideShowprove(asked, asking);
+    if (IsUser(asking) && isCardassign && InRoom()) logic->ChkSideShowCards(asked, asking);
+}
+
+void ControleTurn::startTurn() {
+    if (!InRoom() || !FromRoundPlayer()) return;
+    i_wSideshow = false;
+    NotS_show = false;
+    SideReqCall = false;
+    pendingAsked_ = pendingAsker_ = PlayerRef{};
+    if (IsLocalMaster()) {
+        notStart = true;
+        StopSequence(routine_W);
+        StartSequence(WaitYesStart(2.0f));
+    }
+}
+
+}  // namespace tp

@@ -1,0 +1,129 @@
+// Stakes: the boot, each bet into the pot and the pot limit, packs and sightings.
+#include <algorithm>
+
+#include "online/ControleTurn.h"
+#include "online/ControleTurnParts.h"
+#include "online/GamelogicScript.h"
+#include "online/Player.h"
+#include "online/PlayerData.h"
+#include "online/TableStakes.h"
+
+namespace tp {
+
+using namespace controle_turn;
+
+void ControleTurn::Chaal(float amount) {
+    if (!ValidAmount(amount)) return;
+    Send("chaal_done", RpcTarget::All, {amount});
+}
+
+bool ControleTurn::chkBootAmt(float amount) {
+    if (!firstBoot) {
+        auto* logic = logicScript.get();
+        if (logic && logic->inGameY) Info("Collecting Boot", 4.0f);
+        firstBoot = true;
+        // Every player dealt in pays the boot; seats picked short leave no phantom boot.
+        amount *= static_cast<float>(std::max(dealtPlayers, 1));
+    }
+    boot_amount += amount;
+    if (auto* hub = P_dataScript.get()) hub->BootAmt(boot_amount);
+    return boot_amount >= totalBoot;
+}
+
+bool ControleTurn::PotReachesLimit(float amount) const {
+    return boot_amount + amount >= totalBoot;
+}
+
+void ControleTurn::chaal_done(float amount) {
+    if (!ValidAmount(amount)) return;
+    const bool boot = !is_start;
+    if (boot ? !FromMaster() : !FromRoundPlayer()) return;
+
+    if (boot) {
+        // Seats picked short of their number leave empty entries; the turn order and the
+        // end-of-round counts are about the players dealt in.
+        playerLenght.erase(std::remove(playerLenght.begin(), playerLenght.end(), PlayerRef{}),
+                           playerLenght.end());
+    }
+    if (chkBootAmt(amount)) {
+        if (auto* seat = my_playerScript.get()) seat->isGiveShowOff();
+        ChkWonCall = kPotLimitReached;
+        if (auto* logic = logicScript.get()) logic->CheckWonPlayers();
+    }
+    if (isgame_start)
+        ++N_masterNo;
+    else
+        isgame_start = true;
+
+    auto* logic = logicScript.get();
+    auto* seat = my_playerScript.get();
+    if (boot) {
+        is_start = true;
+        isStartNow = true;
+        if (seat) seat->isstartGame = true;
+        if (logic && logic->inGameY) {
+            if (logic->isPlayerIn) logic->AssignCardWon();
+            if (auto* hub = P_dataScript.get()) hub->CardAnimChk(playerLenght);
+            // Only a user dealt into this round pays its boot.
+            if (seat && logic->isPlayerIn && isCardassign) seat->CheckCash(TableBoot());
+        }
+        return;
+    }
+    if (is_Stop) return;
+    if (!NotS_show) {
+        if (!my_turnN)
+            if (auto* hub = P_dataScript.get()) hub->CashAnimStart(amount);
+        NextTurn();
+        if (seat) seat->updateBootAmt(amount);
+    } else if (!my_turnN) {
+        if (auto* hub = P_dataScript.get()) hub->CashAnimStart(amount);
+    }
+}
+
+void ControleTurn::NowPack(PlayerRef p) {
+    if (p.IsNone()) return;
+    Send("player_Pack", RpcTarget::All, {p});
+}
+
+void ControleTurn::player_Pack(PlayerRef p) {
+    if (!isCardassign || p.IsNone() || !FromPlayer(p)) return;
+    // One pack per player, and only from a player of the round.
+    if (!CheckRoundP(p) || ChkPpack(p)) return;
+    if (auto* hub = P_dataScript.get()) hub->PackVirtualy(p);
+    if (Count_P_pack < static_cast<int>(PackPlayerArr.size()) &&
+        PackPlayerArr[static_cast<size_t>(Count_P_pack)].IsNone()) {
+        PackPlayerArr[static_cast<size_t>(Count_P_pack)] = p;
+        isPackList = true;
+        ++Count_P_pack;
+        TotalPlayerPlay += 1.0f;
+        if (IsUser(p)) {
+            i_Pack = true;
+            if (auto* seat = my_playerScript.get()) seat->StopTimerP();
+        }
+    }
+    if (TotalPlayerPlay != static_cast<float>(playerLenght.size()) - 1.0f) {
+        ++N_masterNo;
+        StartSequence(call_Next());
+    }
+}
+
+Sequence ControleTurn::call_Next() {
+    co_await Wait(0.6f);
+    if (!isWon && !NotS_show) NextTurn();
+}
+
+void ControleTurn::i_seeCard() {
+    Send("Other_seeCard", RpcTarget::All, {myPlayer});
+}
+
+void ControleTurn::Other_seeCard(PlayerRef p) {
+    if (!InRoom() || p.IsNone() || !FromPlayer(p)) return;
+    for (int i = 0; i < total_seeCard; ++i)
+        if (seeCardArr[static_cast<size_t>(i)] == p) return;
+    if (total_seeCard < static_cast<int>(seeCardArr.size()))
+        seeCardArr[static_cast<size_t>(total_seeCard++)] = p;
+    is_seeCards = true;
+    if (auto* hub = P_dataScript.get()) hub->SeenPlayer(p);
+}
+
+}  // namespace tp
