@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "menus/MenuPanel.h"
+#include "platform/engine/MenuPanel.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "menus/MenuPanel.h"
 #include "online/NetworkManeger.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/MenuPanel.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"

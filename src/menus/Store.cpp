@@ -1,6 +1,6 @@
 #include "menus/Store.h"
 
-#include "menus/MenuPanel.h"
+#include "platform/engine/MenuPanel.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "profile/ProfileKeys.h"
 

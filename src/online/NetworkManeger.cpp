@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "menus/CheckRoomInfo.h"
-#include "menus/MenuPanel.h"
-#include "menus/PrivateRoomInfo.h"
+#include "levels/CheckRoomInfo.h"
+#include "levels/PrivateRoomInfo.h"
 #include "online/ControleTurn.h"
 #include "online/TableControlPrefab.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/MenuPanel.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"

@@ -5,7 +5,7 @@
 
 #include "cards/CardsTexture.h"
 #include "cards/patti3Simple.h"
-#include "menus/CheckRoomInfo.h"
+#include "levels/CheckRoomInfo.h"
 #include "offline/Ai3Patti.h"
 #include "offline/DealAnimAi.h"
 #include "offline/GameController.h"

@@ -3,16 +3,15 @@
 #include <functional>
 #include <string>
 
-#include "menus/CheckRoomInfo.h"
+#include "levels/CheckRoomInfo.h"
+#include "levels/PrivateRoomInfo.h"
+#include "levels/chashError.h"
 #include "menus/Loading.h"
 #include "menus/LodaingFade.h"
 #include "menus/MainMenuScript.h"
-#include "menus/MenuPanel.h"
 #include "menus/MenuSound.h"
-#include "menus/PrivateRoomInfo.h"
 #include "menus/SoundP.h"
 #include "menus/Store.h"
-#include "menus/chashError.h"
 #include "menus/loadingAnimation.h"
 #include "online/NetworkManeger.h"
 #include "platform/art/ArtIds.h"
@@ -20,6 +19,7 @@
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/MenuPanel.h"
 #include "platform/engine/Slider.h"
 #include "platform/engine/Text.h"
 #include "profile/AmountText.h"

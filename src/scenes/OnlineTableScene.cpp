@@ -5,7 +5,6 @@
 #include <string>
 
 #include "cards/CardsTexture.h"
-#include "menus/MenuPanel.h"
 #include "online/OtherPlayerInfo.h"
 #include "platform/art/ArtIds.h"
 #include "platform/engine/Animator.h"
@@ -13,6 +12,7 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/InputField.h"
+#include "platform/engine/MenuPanel.h"
 #include "platform/engine/Text.h"
 #include "scenes/UiBuilder.h"
 #include "table_view/AnimScript.h"
@@ -484,7 +484,7 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     b.Button("NotLoginCloseBtn", notLogged, 130, 184, 140, 56, art::kButtonGreen, "OK", 24,
              [&menus] { menus.FbNotOff(); });
     UiBuilder::ShowHide(notLogged, "FrndAnim", AnimEffect::SlideInRight, AnimEffect::SlideOutRight);
-    notLogged->AddComponent<MenuPanel>().param = "FrndAnim";
+    notLogged->AddComponent<engine::MenuPanel>().param = "FrndAnim";
     notLogged->SetActive(false);
     menus.NotLoginFb = notLogged->GetComponent<Animator>();
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "menus/MenuPanel.h"
 #include "platform/art/ArtIds.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/MenuPanel.h"
 
 namespace tp {
 
@@ -150,7 +150,7 @@ void UiBuilder::MenuPanelAnim(GameObject* obj, AnimEffect in, AnimEffect out, bo
     const AnimClip hide = Clip("hide", 0.15f, out);
     anim.AddState("Show", 1, show);
     anim.AddState("Show", 0, hide);
-    obj->AddComponent<MenuPanel>().hideSeconds = hide.length;
+    obj->AddComponent<engine::MenuPanel>().hideSeconds = hide.length;
     if (startHidden) obj->SetActive(false);
 }
 

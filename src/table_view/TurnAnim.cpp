@@ -1,7 +1,7 @@
 #include "table_view/TurnAnim.h"
 
-#include "menus/MenuPanel.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/MenuPanel.h"
 #include "platform/engine/Time.h"
 #include "profile/AmountText.h"
 #include "profile/omni.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "menus/PrivateRoomInfo.h"
+#include "levels/PrivateRoomInfo.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/TestHost.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "menus/CheckRoomInfo.h"
-#include "menus/chashError.h"
+#include "levels/CheckRoomInfo.h"
+#include "levels/chashError.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Scene.h"

@@ -1,7 +1,7 @@
 // The menu's buttons and panels: mode buttons and their balance check, the private table
 // panel, the 2D/3D view choice, invite and share for guests.
 #include "MenuSceneFixture.h"
-#include "menus/PrivateRoomInfo.h"
+#include "levels/PrivateRoomInfo.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Slider.h"
 #include "profile/ProfileKeys.h"

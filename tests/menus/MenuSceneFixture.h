@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "menus/MenuPanel.h"
 #include "online/NetworkManeger.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/MenuPanel.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/TestHost.h"

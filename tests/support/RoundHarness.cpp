@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "menus/CheckRoomInfo.h"
+#include "levels/CheckRoomInfo.h"
 #include "online/ListText.h"
 #include "online/PlayerData.h"
 #include "online/TableControlPrefab.h"

@@ -17,12 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "support/RoundHarness.h"
-#include "menus/MenuPanel.h"
 #include "online/ControleTurn.h"
 #include "online/OnlineBot.h"
 #include "online/Player.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/MenuPanel.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/TestHost.h"
@@ -32,6 +31,7 @@
 #include "profile/AmountText.h"
 #include "profile/omni.h"
 #include "scenes/SceneRegistry.h"
+#include "support/RoundHarness.h"
 #include "table_view/AnimScript.h"
 #include "table_view/TurnAnim.h"
 

@@ -4,8 +4,8 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
-#include "menus/CheckRoomInfo.h"
-#include "menus/PrivateRoomInfo.h"
+#include "levels/CheckRoomInfo.h"
+#include "levels/PrivateRoomInfo.h"
 #include "profile/AmountText.h"
 
 namespace tp::cli {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "menus/CheckRoomInfo.h"
+#include "levels/CheckRoomInfo.h"
 #include "online/TableControlPrefab.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"

@@ -1,7 +1,8 @@
 // A panel shown and hidden through its animator integer: 1 plays the showing clip, 0 the
 // hiding one, and a timed step deactivates the panel once the hiding clip has run.
 // ShowPanel/HidePanel/IsShowing also work on plain objects (no MenuPanel): they switch the
-// object at once. Thread rule: main thread.
+// object at once. Part of the UI model: menus, the table screen and the scenes all use it.
+// Thread rule: the game's main thread of the owning engine only.
 #pragma once
 
 #include <string>
@@ -9,9 +10,9 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 
-namespace tp {
+namespace tp::engine {
 
-class MenuPanel : public engine::Component {
+class MenuPanel : public Component {
 public:
     // The animator integer and how long the hiding clip runs before the panel goes.
     std::string param = "Show";
@@ -28,16 +29,16 @@ public:
     bool hiding() const { return hiding_; }
 
 private:
-    engine::Sequence HideAfterClip();
+    Sequence HideAfterClip();
     void SetParam(int value);
 
     bool hiding_ = false;
-    engine::SequenceHandle hideStep_;
+    SequenceHandle hideStep_;
 };
 
-void ShowPanel(engine::GameObject* obj);
-void HidePanel(engine::GameObject* obj);
+void ShowPanel(GameObject* obj);
+void HidePanel(GameObject* obj);
 // Active in the hierarchy and not on its way out.
-bool IsShowing(const engine::GameObject* obj);
+bool IsShowing(const GameObject* obj);
 
-}  // namespace tp
+}  // namespace tp::engine

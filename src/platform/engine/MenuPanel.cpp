@@ -1,12 +1,10 @@
-#include "menus/MenuPanel.h"
+#include "platform/engine/MenuPanel.h"
 
 #include "platform/engine/Animator.h"
 
-namespace tp {
+namespace tp::engine {
 
-using engine::GameObject;
-
-void MenuPanel::BindOperations(engine::OpTable<MenuPanel>& ops) {
+void MenuPanel::BindOperations(OpTable<MenuPanel>& ops) {
     ops.Bind("Show", &MenuPanel::Show);
     ops.Bind("Hide", &MenuPanel::Hide);
 }
@@ -45,14 +43,14 @@ void MenuPanel::Hide() {
     hideStep_ = StartSequence(HideAfterClip());
 }
 
-engine::Sequence MenuPanel::HideAfterClip() {
-    co_await engine::Wait(hideSeconds);
+Sequence MenuPanel::HideAfterClip() {
+    co_await Wait(hideSeconds);
     hiding_ = false;
     gameObject().SetActive(false);
 }
 
 void MenuPanel::SetParam(int value) {
-    if (auto* anim = gameObject().GetComponent<engine::Animator>()) anim->SetInteger(param, value);
+    if (auto* anim = gameObject().GetComponent<Animator>()) anim->SetInteger(param, value);
 }
 
 void ShowPanel(GameObject* obj) {
@@ -77,4 +75,4 @@ bool IsShowing(const GameObject* obj) {
     return !panel || !panel->hiding();
 }
 
-}  // namespace tp
+}  // namespace tp::engine

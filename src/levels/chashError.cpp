@@ -1,4 +1,4 @@
-#include "menus/chashError.h"
+#include "levels/chashError.h"
 
 #include "platform/engine/Text.h"
 

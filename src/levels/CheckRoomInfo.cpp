@@ -1,4 +1,4 @@
-#include "menus/CheckRoomInfo.h"
+#include "levels/CheckRoomInfo.h"
 
 #include <array>
 

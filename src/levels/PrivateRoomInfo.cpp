@@ -1,10 +1,10 @@
-#include "menus/PrivateRoomInfo.h"
+#include "levels/PrivateRoomInfo.h"
 
 #include <array>
 #include <cmath>
 #include <utility>
 
-#include "menus/CheckRoomInfo.h"
+#include "levels/CheckRoomInfo.h"
 #include "profile/AmountText.h"
 #include "profile/Profile.h"
 #include "profile/omni.h"
