@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cards/OfflineDeal.h"
+#include "cards/SeatWalk.h"
 #include "cards/patti3Simple.h"
 #include "offline/Ai3Patti.h"
 #include "offline/GameController.h"
@@ -135,11 +136,11 @@ void GamePlay::StartGame() {
     StopTurnTimer();
     const int highest = seatCount() - 1;
     if (maxPlayer < 0) maxPlayer = highest;
-    for (int tries = 0;
-         tries <= highest && IsPacked(totalPlayerArr[static_cast<size_t>(maxPlayer)]); ++tries) {
-        --maxPlayer;
-        if (maxPlayer < 0) maxPlayer = highest;
-    }
+    // Turns go down the seats.
+    const int next = NextUnpackedSeat(maxPlayer, -1, highest + 1, [this](int place) {
+        return IsPacked(totalPlayerArr[static_cast<size_t>(place)]);
+    });
+    if (next >= 0) maxPlayer = next;
     if (maxPlayer == 0) {
         if (playerScript != nullptr) playerScript->playerTurn();
         cotroutine = StartSequence(TurnTimer());

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cards/CardsTexture.h"
+#include "cards/SeatWalk.h"
 #include "offline/GamePlay.h"
 #include "offline/TurnAnimAi.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -102,9 +103,12 @@ void playerOffline::Update() {
 int playerOffline::FindSideShowTarget() const {
     if (gamePlayScript == nullptr) return 0;
     const int last = gamePlayScript->seatCount();
-    int candidate = 2;
-    while (candidate <= last && gamePlayScript->IsPacked(candidate)) ++candidate;
-    if (candidate > last) return 0;
+    // The previous player in turn order is the next seat up from the user's (seat 1), never
+    // the user himself: places 0.. are seats 2..last.
+    const int place = NextUnpackedSeat(0, +1, last - 1,
+                                       [this](int p) { return gamePlayScript->IsPacked(p + 2); });
+    if (place < 0) return 0;
+    const int candidate = place + 2;
     return gamePlayScript->HasSeen(candidate) ? candidate : 0;
 }
 

@@ -2,6 +2,7 @@
 // the round list and removes a player who lets his turn run out.
 #include <algorithm>
 
+#include "cards/SeatWalk.h"
 #include "online/ControleTurn.h"
 #include "online/ControleTurnParts.h"
 #include "online/GamelogicScript.h"
@@ -117,21 +118,10 @@ Sequence ControleTurn::StartNextRtimer() {
 
 void ControleTurn::CheckPackPlayer() {
     const int n = static_cast<int>(playerLenght.size());
-    if (n == 0) return;
-    // Bounded: each step moves past one packed player, and at most four have packed.
-    for (int guard = 0; guard < 16; ++guard) {
-        bool moved = false;
-        for (auto packed : PackPlayerArr) {
-            if (packed.IsNone()) break;
-            if (playerLenght[static_cast<size_t>(maxplyer)] == packed) {
-                ++maxplyer;
-                if (maxplyer >= n) maxplyer = 0;
-                moved = true;
-                break;
-            }
-        }
-        if (!moved) return;
-    }
+    const int next = NextUnpackedSeat(maxplyer, +1, n, [this](int place) {
+        return ChkPpack(playerLenght[static_cast<size_t>(place)]);
+    });
+    if (next >= 0) maxplyer = next;
 }
 
 void ControleTurn::Getplayer(PlayerRef p) {
