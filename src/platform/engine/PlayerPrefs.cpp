@@ -92,6 +92,18 @@ SqlitePrefStore::SqlitePrefStore(const std::string& path) {
     }
 }
 
+std::string SqlitePrefStore::Setting(const std::string& pragma) const {
+    for (char ch : pragma)
+        if (!(ch == '_' || (ch >= 'a' && ch <= 'z'))) return {};
+    sqlite3_stmt* q = nullptr;
+    std::string value;
+    if (sqlite3_prepare_v2(db_, ("PRAGMA " + pragma).c_str(), -1, &q, nullptr) == SQLITE_OK &&
+        sqlite3_step(q) == SQLITE_ROW)
+        if (auto t = sqlite3_column_text(q, 0)) value = reinterpret_cast<const char*>(t);
+    sqlite3_finalize(q);
+    return value;
+}
+
 SqlitePrefStore::~SqlitePrefStore() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(remove_);

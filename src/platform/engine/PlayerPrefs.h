@@ -48,6 +48,9 @@ public:
     std::optional<PrefValue> Get(const std::string& key) const override;
     void Set(const std::string& key, const PrefValue& value) override;
     void Delete(const std::string& key) override;
+    // A setting of the open connection as SQLite reports it ("synchronous", "journal_mode"):
+    // some hold for the connection only, so a second connection would not see them.
+    std::string Setting(const std::string& pragma) const;
 
 private:
     sqlite3* db_ = nullptr;

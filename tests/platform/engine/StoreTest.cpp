@@ -130,6 +130,25 @@ TEST(PlayerPrefsTest, ValueSurvivesAKilledProcess) {
     }
 }
 
+// A killed process leaves its writes in the page cache, so the test above passes even when
+// the store never syncs; what it cannot see is read back from the store's own connection: a
+// write-ahead log, and a sync at every commit (synchronous FULL is 2), so that a chip balance
+// survives a power cut as well as a crash.
+TEST(PlayerPrefsTest, TheStoreSyncsEveryCommitToItsLog) {
+    TempDir dir;
+    const std::string path = (dir.path() / "prefs.db").string();
+    for (int open = 0; open < 2; ++open) {  // a new file, then one that exists
+        SCOPED_TRACE(open);
+        SqlitePrefStore store(path);
+        store.Set("Tchips", 1500);
+        EXPECT_EQ(store.Setting("journal_mode"), "wal");
+        EXPECT_EQ(store.Setting("synchronous"), "2");
+    }
+    SqlitePrefStore store(path);
+    EXPECT_EQ(store.Setting("no such; DROP TABLE prefs"), "") << "a setting's name only";
+    EXPECT_EQ(store.Get("Tchips"), PrefValue(1500));
+}
+
 TEST(SettingsTest, MalformedFileFallsBackToDefaults) {
     TempDir dir;
     std::ofstream(dir.path() / "settings.json") << "{ \"relay.host\": \"10.0.0.1\", broken";
