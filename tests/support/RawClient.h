@@ -24,7 +24,10 @@ class RawClient {
 public:
     using Msg = proto::ServerMessage;
 
-    explicit RawClient(int port, bool answerPings = true) : answerPings_(answerPings) {
+    // maxBody: the largest frame this client reads, as a real client would; a larger one ends
+    // the stream (overCap()), so a test sees a server that sends what it must not.
+    explicit RawClient(int port, bool answerPings = true, size_t maxBody = 1 << 20)
+        : answerPings_(answerPings), reader_(maxBody) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -75,6 +78,10 @@ public:
                 }
                 return m;
             }
+            if (st == proto::FrameReader::Status::TooLarge) {
+                overCap_ = closed_ = true;
+                return std::nullopt;
+            }
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || closed_) return std::nullopt;
@@ -120,12 +127,15 @@ public:
     }
 
     int fd() const { return fd_; }
+    // A frame over maxBody arrived.
+    bool overCap() const { return overCap_; }
 
 private:
     int fd_ = -1;
     bool answerPings_;
     bool closed_ = false;
-    proto::FrameReader reader_{1 << 20};
+    bool overCap_ = false;
+    proto::FrameReader reader_;
 };
 
 }  // namespace tp::test

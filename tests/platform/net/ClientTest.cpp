@@ -7,6 +7,8 @@
 
 #include "NetHarness.h"
 #include "support/TestRelay.h"
+#include "proto/FrameCodec.h"
+#include "relay.pb.h"
 #include "server/relay/RelayServer.h"
 
 namespace tp::test {
@@ -133,7 +135,17 @@ TEST_F(NetClient, RemoteCallTargetsAndTypedArguments) {
     });
     EXPECT_TRUE(a.log.Wait("rpc @4 Typed(p3,-7,2.5,list-text==,true) from 2"));
     EXPECT_TRUE(c.log.Wait("rpc @4 player_Pack(none) from 2"));
-    EXPECT_FALSE(b.log.Wait("rpc @4 Typed", 0.3));
+    // A call of b's own through the server comes back after anything sent before it.
+    b.Run([](Client&) {
+        GameObject::Find("table")->GetComponent<NetworkView>()->RPC("CallbackForRecevie",
+                                                                    RpcTarget::AllViaServer);
+        return 0;
+    });
+    ASSERT_TRUE(b.log.Wait("rpc @4 CallbackForRecevie() from 2"));
+    EXPECT_FALSE(b.log.Has("rpc @4 Typed"));
+    EXPECT_FALSE(b.log.Has("rpc @4 player_Pack"));
+    ASSERT_TRUE(a.log.Wait("rpc @4 CallbackForRecevie() from 2"));
+    ASSERT_TRUE(c.log.Wait("rpc @4 CallbackForRecevie() from 2"));
 
     // Through the server: every client, the sender included but not at once, in one order.
     bool ranEarly = a.Run([&](Client&) {
@@ -298,9 +310,58 @@ TEST_F(NetClient, CallsForAViewNotYetRegisteredWaitForIt) {
                                                                     7.0f);
         return 0;
     });
-    EXPECT_FALSE(b.log.Wait("rpc", 0.3));
+    // A change of a's name follows the call through the server: once b has it, the call
+    // has arrived too, and waits.
+    a.Run([](Client& c) {
+        c.SetNickName("marker");
+        return 0;
+    });
+    ASSERT_TRUE(b.log.Wait("PlayerChanged:1:marker"));
+    EXPECT_FALSE(b.log.Has("rpc"));
     b.MakeTable();  // the table registers view 4 later, as the turn engine does when it starts
     EXPECT_TRUE(b.log.Wait("rpc @4 chaal_done(7) from 1"));
+}
+
+// The frame cap at its edge, both ways: a's call whose event is exactly the cap reaches b;
+// a call over it is never sent (the relay would close a), and a marker after it arrives.
+TEST_F(NetClient, FramesOfTheCapPassAndACallOverItIsNotSent) {
+    auto& a = Seated("a");
+    auto& b = Seated("b");
+    ASSERT_TRUE(a.log.Wait("PlayerEntered:2"));
+    // What the relay makes of a's "ReceivedMsg" with text of n bytes.
+    auto eventSize = [](size_t n) {
+        proto::ServerMessage e;
+        auto* r = e.mutable_remote_call();
+        r->set_view_id(4);
+        r->set_operation("ReceivedMsg");
+        r->set_sender(1);
+        r->add_args()->set_player(1);
+        r->add_args()->set_s(std::string(n, 'x'));
+        return e.ByteSizeLong();
+    };
+    size_t fits = proto::kMaxFrameBody;
+    while (eventSize(fits) > proto::kMaxFrameBody) --fits;
+    ASSERT_EQ(eventSize(fits), proto::kMaxFrameBody);
+    auto send = [&](size_t n, const std::string& tag) {
+        a.Run([&](Client&) {
+            GameObject::Find("table")->GetComponent<NetworkView>()->RPC(
+                "ReceivedMsg", RpcTarget::Others, PlayerRef{1}, tag + std::string(n, 'x'));
+            return 0;
+        });
+    };
+    send(fits - 3, "cap");
+    std::string got;
+    ASSERT_TRUE(b.log.Wait("rpc @4 ReceivedMsg(p1,cap", 5.0, &got))
+        << "b: " << (b.log.Has("Disconnected") ? b.log.All("Disconnected")[0] : "nothing");
+    EXPECT_EQ(got.size(), std::string("rpc @4 ReceivedMsg(p1,) from 1").size() + fits);
+
+    send(proto::kMaxFrameBody, "over");
+    send(0, "marker");
+    ASSERT_TRUE(b.log.Wait("rpc @4 ReceivedMsg(p1,marker) from 1", 5.0))
+        << "a: " << (a.log.Has("Disconnected") ? a.log.All("Disconnected")[0] : "nothing");
+    EXPECT_FALSE(b.log.Has("rpc @4 ReceivedMsg(p1,over"));
+    EXPECT_FALSE(a.log.Has("Disconnected"));
+    EXPECT_FALSE(b.log.Has("Disconnected"));
 }
 
 TEST_F(NetClient, DisconnectCauses) {

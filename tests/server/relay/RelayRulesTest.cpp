@@ -316,7 +316,16 @@ TEST_F(RelayRules, RemoteCallsReachTheirTargetsWithTheSenderStamped) {
         EXPECT_EQ(m1->remote_call().args(0).i(), 11);
         EXPECT_EQ(m2->remote_call().operation(), "player_Pack");
     }
-    EXPECT_FALSE(b->WaitFor(Msg::kRemoteCall, 0.2));
+    // b's own call through the server comes back after anything sent to b before it.
+    b->Send(RpcMsg(4, "marker", proto::ALL_VIA_SERVER, 13));
+    auto back = b->WaitFor(Msg::kRemoteCall);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->remote_call().operation(), "marker") << "a call came back to its sender";
+    for (auto* cl : {a.get(), c.get()}) {
+        auto m = cl->WaitFor(Msg::kRemoteCall);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->remote_call().operation(), "marker");
+    }
 
     // Through the server: every client, the sender included, in one order.
     for (int i = 0; i < 10; ++i) {
