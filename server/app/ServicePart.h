@@ -1,6 +1,6 @@
-// What teenpatti-server runs beside the relay in the same process (the game's web endpoints,
-// the push relay, the social-network stand-in). A part is built from the server options,
-// started after the relay and stopped before it.
+// What teenpatti-server runs beside the relay in the same process: today one part, the game's
+// web host (server/web). A part is built from the server options, started after the relay and
+// stopped before it.
 //
 // Contract for server/web: when target tp_web exists and provides the header
 // "server/web/WebService.h" with

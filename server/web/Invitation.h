@@ -1,6 +1,6 @@
-// An invitation to a table as the game sends it to "/teenpatti.php": the push relay sends the
-// message to every phone whose tag named `tagName` equals `tag`, with the additional data
-// "key" = purpose and "value" = data.
+// An invitation to a table as the game sends it to "/teenpatti.php": meant for every phone
+// whose tag named `tagName` equals `tag`, with the additional data "key" = purpose and
+// "value" = data (delivered by a push service, which is not built yet).
 #pragma once
 
 #include <map>

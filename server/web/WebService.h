@@ -1,6 +1,9 @@
 // The game web host of teenpatti-server: the page the game's internet check opens ("/"),
 // the server date for the daily bonus ("/sdate.php"), the invitation endpoint
 // ("/teenpatti.php") and a JSON status page ("/status"). Anything else answers 404.
+// There is no push service yet, so teenpatti-server sets no invitation sink: "/teenpatti.php"
+// checks the query (400 when it is malformed) and answers 503 for a well-formed one.
+// Thread rule: the HTTP threads run the handlers; Start and Stop from one other thread.
 #pragma once
 
 #include <chrono>
@@ -13,7 +16,8 @@
 
 namespace tp::web {
 
-// Hands a checked invitation to the push relay; answers how many phones it reached.
+// Hands a checked invitation on for delivery (tests set one; a push service will); answers
+// how many phones it reached. Called on an HTTP thread.
 using InvitationSink = std::function<int(const Invitation&)>;
 
 class WebService : public server::ServicePart {

@@ -240,7 +240,6 @@ private:
     void OtherPlayerE();
     void UpdateList(engine::PlayerRef p);
     std::vector<engine::PlayerRef> ChkifWatch(engine::PlayerRef p) const;
-    void StopRoundSequences();
 
     bool Send(const char* op, net::RpcTarget target, std::vector<engine::Value> args);
     bool Connected() const;
@@ -248,7 +247,6 @@ private:
     int LocalActor() const;
     std::string Nick(engine::PlayerRef p) const;
     void Info(const std::string& text, float seconds);
-    void Hub(const char* op, const engine::Value& arg = {});
     bool IsUser(engine::PlayerRef p) const { return !p.IsNone() && p.actorId == LocalActor(); }
     int RoundIndexOf(engine::PlayerRef p) const;
 
