@@ -1,0 +1,77 @@
+// The pieces of the online table's screen, built in draw order by BuildOnlineTable: each
+// builder makes one panel or group and hands its objects to the table view's components.
+// Internal to the scenes library. Thread rule: main thread, while the scene is being built.
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/Animator.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Text.h"
+#include "scenes/UiBuilder.h"
+
+namespace tp {
+
+class AnimScript;
+class TurnAnim;
+class UserAnim;
+
+namespace online_table {
+
+// The names every table builder writes with.
+using engine::Animator;
+using engine::AnimEffect;
+using engine::Color;
+using engine::GameObject;
+using engine::Image;
+using engine::Text;
+using ui::kGold;
+using ui::kSoft;
+using ui::kWhite;
+
+// Where the dealer sits: cards fly from here.
+inline constexpr float kDealerX = 619.0f, kDealerY = 122.0f;
+
+inline constexpr const char* kDealPrefabs[4] = {"OnlineDealCard0", "OnlineDealCard1",
+                                                "OnlineDealCard2", "OnlineDealCard3"};
+inline constexpr const char* kDealUserPrefab = "OnlineDealCardU";
+
+// What every builder of the table works with.
+struct TableParts {
+    UiBuilder& b;
+    engine::GameObject* screen;  // "gamePlayObj"
+    AnimScript& view;
+    UserAnim& user;
+    TurnAnim& menus;
+    // The highlights the table turns off together at a round's end.
+    std::vector<engine::GameObject*> effects;
+};
+
+// The four other seats with their cards, stake pop-ups and bubbles, and their deal cards;
+// answers the parent the dealt cards fly in.
+engine::GameObject* BuildOtherSeats(TableParts& p);
+// The user's place: cards, frame, balance, stake pop-up, chat bubble and See; answers it.
+engine::GameObject* BuildUserPlace(TableParts& p);
+
+// The user's moves (bottom right) and the pre-selection row in the same place.
+void BuildActionPanel(TableParts& p);
+void BuildTickRow(TableParts& p);
+// The side-show question, the tip chip and button, and the dimmer.
+void BuildSideShowAndTip(TableParts& p);
+// The sit offer shown while watching, and the table's menu, chat and invite buttons.
+void BuildSitOfferAndTopBar(TableParts& p);
+
+// Panels over the table.
+void BuildTableMenu(TableParts& p);
+void BuildHelpPanel(TableParts& p);
+void BuildFriendPanels(TableParts& p);
+void BuildPlayerCard(TableParts& p);
+void BuildChatPanel(TableParts& p);
+void BuildCashMessage(TableParts& p);
+// Answers the loading panel shown while switching tables.
+engine::GameObject* BuildTableLoading(TableParts& p);
+
+}  // namespace online_table
+}  // namespace tp
