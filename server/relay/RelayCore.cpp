@@ -383,6 +383,10 @@ void RelayCore::OnSetRoomProperties(Client* c, const proto::SetRoomProperties& m
     if (!c->room)
         return Fail(c, proto::OP_SET_ROOM_PROPERTIES, proto::WRONG_STATE, "not in a room");
     Room& room = *c->room;
+    // Open, visible and the properties quick play matches on are the master's to set.
+    if (room.master != c->actorId)
+        return Fail(c, proto::OP_SET_ROOM_PROPERTIES, proto::NOT_MASTER,
+                    "only the master may change the room");
     proto::RoomOptions next = room.options;
     auto& props = *next.mutable_custom_props();
     for (auto& p : m.props()) {
