@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace tp::server {
 
@@ -20,11 +21,21 @@ struct RelayConfig {
     double pingInterval = 2.0;  // keepalive pings from the server
     double rateLimit = 200.0;   // messages a second per connection (token bucket refill)
     double rateBurst = 400.0;   // bucket size
+    // Connections from one address, loopback included; 0 for no cap. Addresses listed in
+    // unlimitedAddresses (a proxy in front, a load test) are exempt.
     int maxConnectionsPerAddress = 64;
-    bool limitLoopback = false;      // loopback is exempt from the per-address limit by default
-    size_t maxSendQueue = 4u << 20;  // bytes queued for a slow reader before it is dropped
+    std::vector<std::string> unlimitedAddresses;
+    // A client's send queue holds what its room sends it in sendQueueSeconds, and never less
+    // than minSendQueue (two full frames) nor more than maxSendQueue; past it the client is
+    // dropped. A client whose queue has not moved for sendStallTimeout seconds is dropped too.
+    double sendQueueSeconds = 2.0;
+    size_t minSendQueue = 160u << 10;
+    size_t maxSendQueue = 1u << 20;
+    double sendStallTimeout = 10.0;
+    // Bytes queued for all clients together; past it the longest queues are dropped first.
+    size_t sendBudget = 64u << 20;
     double lobbyPushInterval = 0.1;  // room list pushes are batched this often
-    bool logConnections = true;      // one stderr line per connection event
+    bool logConnections = true;      // one stderr line per connection event (throttled)
 };
 
 }  // namespace tp::server

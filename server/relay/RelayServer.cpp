@@ -1,26 +1,80 @@
 #include "server/relay/RelayServer.h"
 
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <future>
 #include <stdexcept>
 
+#include "server/relay/ProtobufLog.h"
 #include "server/relay/Session.h"
 
 namespace tp::server {
 
-RelayServer::RelayServer(RelayConfig config) : config_(std::move(config)), acceptor_(io_) {}
+RelayServer::RelayServer(RelayConfig config)
+    : config_(std::move(config)),
+      log_("relay[" + config_.nodeId + "]: "),
+      acceptor_(io_),
+      perAddress_(config_.maxConnectionsPerAddress, config_.unlimitedAddresses) {}
 
 RelayServer::~RelayServer() {
     Stop();
 }
 
 void RelayServer::Log(const std::string& line) const {
-    if (!config_.logConnections) return;
-    std::fprintf(stderr, "relay[%s]: %s\n", config_.nodeId.c_str(), line.c_str());
+    if (config_.logConnections) log_.Line(line);
+}
+
+bool RelayServer::ReserveSend(size_t bytes) {
+    auto n = static_cast<int64_t>(bytes);
+    int64_t now = sendQueued_.fetch_add(n, std::memory_order_relaxed) + n;
+    if (now > static_cast<int64_t>(config_.sendBudget)) {
+        sendQueued_.fetch_sub(n, std::memory_order_relaxed);
+        return false;
+    }
+    int64_t peak = sendPeak_.load(std::memory_order_relaxed);
+    while (now > peak && !sendPeak_.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+    return true;
+}
+
+void RelayServer::ForceReserveSend(size_t bytes) {
+    sendQueued_.fetch_add(static_cast<int64_t>(bytes), std::memory_order_relaxed);
+}
+
+void RelayServer::ReleaseSend(size_t bytes) {
+    sendQueued_.fetch_sub(static_cast<int64_t>(bytes), std::memory_order_relaxed);
+}
+
+void RelayServer::MakeSendRoom(size_t bytes) {
+    auto budget = static_cast<int64_t>(config_.sendBudget);
+    // Rare (the budget is spent only when many clients stop reading), so a scan will do.
+    while (sendQueued_.load(std::memory_order_relaxed) + static_cast<int64_t>(bytes) > budget) {
+        Session* longest = nullptr;
+        for (auto& s : sessions_)
+            if (!longest || s->queuedBytes() > longest->queuedBytes()) longest = s.get();
+        if (!longest || longest->queuedBytes() == 0) return;
+        longest->Close(proto::SEND_OVERFLOW, "the server's send budget is spent");
+        if (longest->queuedBytes() > 0) return;  // freed once its write is aborted
+    }
+}
+
+RelayStats RelayServer::stats() const {
+    RelayStats s;
+    s.sessions = sessionCount_.load(std::memory_order_relaxed);
+    s.sendQueuedBytes =
+        static_cast<uint64_t>(std::max<int64_t>(0, sendQueued_.load(std::memory_order_relaxed)));
+    s.sendQueuedPeak = static_cast<uint64_t>(sendPeak_.load(std::memory_order_relaxed));
+    s.slowReadersDropped = slowReaders_.load(std::memory_order_relaxed);
+    s.connectionsRefused = refused_.load(std::memory_order_relaxed);
+    s.logLinesLeftOut = log_.leftOut();
+    return s;
 }
 
 void RelayServer::Start() {
     if (running_ || !workers_.empty()) return;
+    RouteProtobufLog();
     asio::ip::tcp::endpoint ep(asio::ip::make_address(config_.host),
                                static_cast<unsigned short>(config_.port));
     asio::error_code ec;
@@ -72,10 +126,19 @@ void RelayServer::Start() {
         config_.directory + ")");
 }
 
-bool RelayServer::Admit(const asio::ip::address& address) {
-    if (config_.maxConnectionsPerAddress <= 0) return true;
-    if (address.is_loopback() && !config_.limitLoopback) return true;
-    return perAddress_[address.to_string()] < config_.maxConnectionsPerAddress;
+void RelayServer::RefuseAtDoor(int fd, const std::string& address) {
+    // No session, no room in the logic: a goodbye if the socket takes it, and closed.
+    proto::ServerMessage bye;
+    bye.mutable_disconnect()->set_cause(proto::TOO_MANY_CONNECTIONS);
+    bye.mutable_disconnect()->set_reason("more than " +
+                                         std::to_string(config_.maxConnectionsPerAddress) +
+                                         " connections from " + address);
+    std::string frame;
+    proto::AppendFrame(bye, frame);
+    (void)::send(fd, frame.data(), frame.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    refused_.fetch_add(1, std::memory_order_relaxed);
+    Log("refused " + address + " (too many connections)");
 }
 
 asio::awaitable<void> RelayServer::AcceptLoop() {
@@ -94,17 +157,17 @@ asio::awaitable<void> RelayServer::AcceptLoop() {
         }
         auto remote = socket.remote_endpoint(ec);
         if (ec) continue;
-        std::string address = remote.address().to_string();
+        std::string address = guard::AddressLimit::Canonical(remote.address().to_string());
+        if (!perAddress_.TryAcquire(address)) {
+            RefuseAtDoor(socket.native_handle(), address);
+            socket.close(ec);
+            continue;
+        }
         auto session = std::make_shared<Session>(std::move(socket), *this, nextId_++, address);
-        bool admitted = Admit(remote.address());
-        ++perAddress_[address];
         sessions_.insert(session);
-        if (admitted) Log("connect " + session->Describe());
+        sessionCount_.store(sessions_.size(), std::memory_order_relaxed);
+        Log("connect " + session->Describe());
         session->Start();
-        if (!admitted)
-            session->Close(proto::TOO_MANY_CONNECTIONS,
-                           "more than " + std::to_string(config_.maxConnectionsPerAddress) +
-                               " connections from " + address);
     }
 }
 
@@ -154,9 +217,9 @@ asio::awaitable<void> RelayServer::SweepLoop() {
 void RelayServer::Forget(Session* s) {
     for (auto it = sessions_.begin(); it != sessions_.end(); ++it)
         if (it->get() == s) {
-            auto pa = perAddress_.find(s->address());
-            if (pa != perAddress_.end() && --pa->second <= 0) perAddress_.erase(pa);
+            perAddress_.Release(s->address());
             sessions_.erase(it);
+            sessionCount_.store(sessions_.size(), std::memory_order_relaxed);
             return;
         }
 }

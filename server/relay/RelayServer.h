@@ -13,12 +13,24 @@
 #include <thread>
 #include <vector>
 
+#include "server/guard/AddressLimit.h"
+#include "server/guard/ThrottledLog.h"
 #include "server/relay/RelayConfig.h"
 #include "server/relay/RelayCore.h"
 
 namespace tp::server {
 
 class Session;
+
+// What the node's limits have done, for the status page, benchmarks and tests.
+struct RelayStats {
+    uint64_t sessions = 0;            // open connections
+    uint64_t sendQueuedBytes = 0;     // bytes queued for all clients now
+    uint64_t sendQueuedPeak = 0;      // the most ever queued at once
+    uint64_t slowReadersDropped = 0;  // clients dropped for not reading
+    uint64_t connectionsRefused = 0;  // refused at the door (per-address cap)
+    uint64_t logLinesLeftOut = 0;     // connection log lines throttled away
+};
 
 class RelayServer {
 public:
@@ -45,6 +57,14 @@ public:
     asio::io_context& io() { return io_; }
     void Forget(Session* s);
     void Log(const std::string& line) const;
+    // The send budget shared by every session's queue (any thread).
+    bool ReserveSend(size_t bytes);
+    void ForceReserveSend(size_t bytes);  // a goodbye, which is never refused
+    void ReleaseSend(size_t bytes);
+    // Network thread: closes the clients with the longest queues until bytes fit the budget.
+    void MakeSendRoom(size_t bytes);
+    void CountSlowReader() { slowReaders_.fetch_add(1, std::memory_order_relaxed); }
+    RelayStats stats() const;
     // Frame batches posted to the network thread and not yet run: how far the logic lags.
     int logicBacklog() const { return logicBacklog_.load(std::memory_order_relaxed); }
     void logicBacklogAdd(int n) { logicBacklog_.fetch_add(n, std::memory_order_relaxed); }
@@ -53,10 +73,17 @@ private:
     asio::awaitable<void> AcceptLoop();
     asio::awaitable<void> TickLoop();
     asio::awaitable<void> SweepLoop();
-    bool Admit(const asio::ip::address& address);
+    void RefuseAtDoor(int fd, const std::string& address);
     void StopWorkers();
 
     RelayConfig config_;
+    // Counters before the contexts: sessions freed with the contexts still release bytes.
+    std::atomic<int64_t> sendQueued_{0};
+    std::atomic<int64_t> sendPeak_{0};
+    std::atomic<uint64_t> slowReaders_{0};
+    std::atomic<uint64_t> refused_{0};
+    std::atomic<uint64_t> sessionCount_{0};
+    mutable guard::ThrottledLog log_;
     // Socket threads: each session's reads and writes run on one of them. Declared before
     // the logic context so they outlive the handlers it still holds when it is destroyed.
     struct IoWorker {
@@ -73,7 +100,7 @@ private:
     std::thread thread_;
     size_t nextWorker_ = 0;
     std::set<std::shared_ptr<Session>> sessions_;
-    std::map<std::string, int> perAddress_;
+    guard::AddressLimit perAddress_;  // network thread
     uint64_t nextId_ = 1;
     int port_ = 0;
     std::atomic<int> logicBacklog_{0};

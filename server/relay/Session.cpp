@@ -2,6 +2,8 @@
 
 #include "server/relay/RelayServer.h"
 
+#include <algorithm>
+
 #ifndef _WIN32
 #include <sys/socket.h>
 
@@ -55,6 +57,8 @@ Session::Session(asio::ip::tcp::socket socket, RelayServer& server, uint64_t id,
     auto now = Clock::now();
     lastReceived_ = now.time_since_epoch().count();
     lastRefill_ = now;
+    lastProgress_ = lastReceived_.load();
+    windowStart_ = now;
     // Each connection's pings get their own phase, so thousands of clients that connected
     // together are not all pinged in the same sweep, which would stall the logic thread.
     auto phase = static_cast<double>((id * 2654435761u) % 1000) / 1000.0;
@@ -62,7 +66,9 @@ Session::Session(asio::ip::tcp::socket socket, RelayServer& server, uint64_t id,
                           std::chrono::duration<double>(server.config().pingInterval * phase));
 }
 
-Session::~Session() = default;
+Session::~Session() {
+    server_.ReleaseSend(queued_);
+}
 
 void Session::Start() {
     client_ = server_.core().Attach(*this);
@@ -71,43 +77,69 @@ void Session::Start() {
         socket_.get_executor(), [self] { return self->Reader(); }, asio::detached);
 }
 
+Session::Queued Session::QueueFrame(std::string_view frame) {
+    std::lock_guard lock(mutex_);
+    if (socketClosed_) return Queued::Written;
+#ifndef _WIN32
+    if (!writing_active_ && !writeQueued_ && out_.empty() &&
+        server_.logicBacklog() < kDirectSendBacklog) {
+        // Nothing queued and the logic keeping up: write from this thread at once. This spares
+        // the hop to the socket's thread and spreads the send cost, the relay's main one, over
+        // both threads. A logic thread that falls behind leaves the writes to the socket's
+        // thread, where frames queued meanwhile go out together.
+        ssize_t n = ::send(socket_.native_handle(), frame.data(), frame.size(),
+                           MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n == static_cast<ssize_t>(frame.size())) return Queued::Written;
+        if (n < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                return Queued::Written;  // the reader sees the broken socket
+            n = 0;
+        }
+        frame.remove_prefix(static_cast<size_t>(n));
+    }
+#endif
+    if (queued_ + frame.size() > QueueCap()) return Queued::TooLong;
+    if (!server_.ReserveSend(frame.size())) return Queued::OverBudget;
+    if (queued_ == 0) lastProgress_ = Clock::now().time_since_epoch().count();
+    out_.append(frame);
+    queued_ += frame.size();
+    queuedView_.store(queued_, std::memory_order_relaxed);
+    if (writeQueued_) return Queued::Queued;
+    writeQueued_ = true;
+    auto self = shared_from_this();
+    asio::post(socket_.get_executor(), [self] { self->Flush(); });
+    return Queued::Queued;
+}
+
+size_t Session::QueueCap() const {
+    const auto& cfg = server_.config();
+    // What the room sent this client over about a second, times the seconds it may lag.
+    double recent = static_cast<double>(std::max(windowBytes_, lastWindowBytes_));
+    auto cap = static_cast<size_t>(recent * cfg.sendQueueSeconds);
+    return std::clamp(cap, cfg.minSendQueue, std::max(cfg.minSendQueue, cfg.maxSendQueue));
+}
+
 void Session::SendFrame(std::string_view frame) {
     if (finished_ || closing_) return;
-    bool overflow = false, post = false;
-    {
-        std::lock_guard lock(mutex_);
-        if (socketClosed_) return;
-#ifndef _WIN32
-        if (!writing_active_ && !writeQueued_ && out_.empty() &&
-            server_.logicBacklog() < kDirectSendBacklog) {
-            // Nothing queued and the logic keeping up: write from this thread at once. This spares
-            // the hop to the socket's thread and spreads the send cost, the relay's main one, over
-            // both threads. A logic thread that falls behind leaves the writes to the socket's
-            // thread, where frames queued meanwhile go out together.
-            ssize_t n = ::send(socket_.native_handle(), frame.data(), frame.size(),
-                               MSG_DONTWAIT | MSG_NOSIGNAL);
-            if (n == static_cast<ssize_t>(frame.size())) return;
-            if (n < 0) {
-                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-                    return;  // the reader sees the broken socket
-                n = 0;
-            }
-            frame.remove_prefix(static_cast<size_t>(n));
-        }
-#endif
-        if (out_.size() + writing_.size() + frame.size() > server_.config().maxSendQueue) {
-            overflow = true;
-        } else {
-            out_.append(frame);
-            post = !writeQueued_;
-            writeQueued_ = true;
-        }
+    windowBytes_ += frame.size();
+    Queued q = QueueFrame(frame);
+    if (q == Queued::OverBudget) {
+        // The longest queues go first, which may be this one.
+        server_.MakeSendRoom(frame.size());
+        if (closing_) return;
+        q = QueueFrame(frame);
     }
-    if (overflow) return Close(proto::SEND_OVERFLOW, "the client does not read its messages");
-    if (post) {
-        auto self = shared_from_this();
-        asio::post(socket_.get_executor(), [self] { self->Flush(); });
-    }
+    if (q == Queued::TooLong)
+        return Close(proto::SEND_OVERFLOW, "the client does not read its messages");
+    if (q == Queued::OverBudget)
+        return Close(proto::SEND_OVERFLOW, "the server's send budget is spent");
+}
+
+void Session::ReleaseLocked(size_t bytes) {
+    bytes = std::min(bytes, queued_);
+    queued_ -= bytes;
+    queuedView_.store(queued_, std::memory_order_relaxed);
+    server_.ReleaseSend(bytes);
 }
 
 void Session::Flush() {
@@ -126,11 +158,13 @@ void Session::WriteDone(asio::error_code ec) {
     bool more = false;
     {
         std::lock_guard lock(mutex_);
+        ReleaseLocked(writing_.size());
         writing_.clear();
         // A burst must not leave its buffer behind on every connection.
         if (writing_.capacity() > kKeepBuffer) std::string().swap(writing_);
         writing_active_ = false;
         more = !out_.empty();
+        if (!ec) lastProgress_ = Clock::now().time_since_epoch().count();
     }
     if (ec) return;  // the reader sees the broken socket and finishes
     if (more) return Flush();
@@ -146,17 +180,39 @@ void Session::Close(proto::DisconnectCause cause, const std::string& reason) {
     proto::ServerMessage bye;
     bye.mutable_disconnect()->set_cause(cause);
     bye.mutable_disconnect()->set_reason(reason);
+    std::string frame;
+    proto::AppendFrame(bye, frame);
+    const bool stuck = cause == proto::SEND_OVERFLOW;
     {
         std::lock_guard lock(mutex_);
-        proto::AppendFrame(bye, out_);
-        writeQueued_ = true;
+        if (stuck) {
+            // A client that does not read gets no grace: its queue is freed now, the goodbye
+            // goes out only if its socket has room, and the socket is closed at once.
+            ReleaseLocked(out_.size());
+            std::string().swap(out_);
+#ifndef _WIN32
+            if (!socketClosed_ && !writing_active_)
+                (void)::send(socket_.native_handle(), frame.data(), frame.size(),
+                             MSG_DONTWAIT | MSG_NOSIGNAL);
+#endif
+        } else {
+            out_ += frame;
+            queued_ += frame.size();
+            queuedView_.store(queued_, std::memory_order_relaxed);
+            server_.ForceReserveSend(frame.size());
+            writeQueued_ = true;
+        }
     }
     closeStarted_ = Clock::now();
     server_.Log("close " + describe_ + " (" + CauseName(cause) + ": " + reason + ")");
+    if (stuck) server_.CountSlowReader();
     auto self = shared_from_this();
     // The logic leaves the client's room at once, but not from inside its own dispatch.
     asio::post(server_.io(), [self] { self->DetachOnLogic(); });
-    asio::post(socket_.get_executor(), [self] { self->Flush(); });
+    if (stuck)
+        asio::post(socket_.get_executor(), [self] { self->Finish(nullptr); });
+    else
+        asio::post(socket_.get_executor(), [self] { self->Flush(); });
 }
 
 void Session::CloseFromIo(proto::DisconnectCause cause, std::string reason) {
@@ -272,6 +328,18 @@ void Session::Check(Clock::time_point now) {
         }
         return;
     }
+    if (now - windowStart_ >= std::chrono::seconds(1)) {
+        lastWindowBytes_ = windowBytes_;
+        windowBytes_ = 0;
+        windowStart_ = now;
+    }
+    if (queuedBytes() > 0 && now - Clock::time_point{Clock::duration(lastProgress_.load())} >
+                                 std::chrono::duration<double>(cfg.sendStallTimeout)) {
+        Close(proto::SEND_OVERFLOW, "the client has read nothing for " +
+                                        std::to_string(static_cast<int>(cfg.sendStallTimeout)) +
+                                        " s");
+        return;
+    }
     Clock::time_point last{Clock::duration(lastReceived_.load())};
     if (now - last > std::chrono::duration<double>(cfg.idleTimeout)) {
         Close(proto::TIMEOUT,
@@ -298,6 +366,9 @@ void Session::Finish(const char* why) {
         socketClosed_ = true;
         asio::error_code ec;
         socket_.close(ec);
+        // What is being written is released when the aborted write completes.
+        ReleaseLocked(out_.size());
+        std::string().swap(out_);
     }
     auto self = shared_from_this();
     asio::post(server_.io(), [self] {

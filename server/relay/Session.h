@@ -2,8 +2,11 @@
 // coroutine there splits the stream into frames and hands them, in order, to the relay logic
 // on the network (logic) thread. Frames for the client are written by the logic thread at once
 // when nothing is queued and it keeps up; otherwise queued and written by the I/O thread. The
-// server's sweep calls Check() a few times a second for keepalive pings and to drop a peer
-// silent for longer than the idle timeout.
+// queue is capped by what the client's room sends it (see RelayConfig) and counted against the
+// server's send budget; a client that overruns it, or does not read for a while, is dropped
+// and its queue freed at once. The server's sweep calls Check() a few times a second for
+// keepalive pings, the traffic window, and to drop a peer silent for longer than the idle
+// timeout.
 // Thread rule: SendFrame, Close, Check and Start on the logic thread; the rest is internal.
 #pragma once
 
@@ -35,10 +38,16 @@ public:
     const std::string& address() const { return address_; }
     // Keepalive and idle check, from the server's sweep.
     void Check(std::chrono::steady_clock::time_point now);
+    // Bytes waiting to be sent to this client (any thread; a snapshot).
+    size_t queuedBytes() const { return queuedView_.load(std::memory_order_relaxed); }
 
 private:
     using Clock = std::chrono::steady_clock;
     asio::awaitable<void> Reader();
+    enum class Queued { Written, Queued, TooLong, OverBudget };
+    Queued QueueFrame(std::string_view frame);  // logic thread
+    size_t QueueCap() const;                    // logic thread
+    void ReleaseLocked(size_t bytes);           // mutex_ held
     void Flush();  // I/O thread: starts a write when none is under way
     void WriteDone(asio::error_code ec);
     bool TakeToken();
@@ -60,6 +69,14 @@ private:
     bool writeQueued_ = false;
     bool writing_active_ = false;
     bool socketClosed_ = false;
+    size_t queued_ = 0;  // out_ + writing_, counted against the server's send budget
+    std::atomic<size_t> queuedView_{0};
+    std::atomic<int64_t> lastProgress_;  // the queue last empty or a write done (clock ticks)
+
+    // Bytes offered to this client in the current and the previous second (logic thread).
+    Clock::time_point windowStart_;
+    size_t windowBytes_ = 0;
+    size_t lastWindowBytes_ = 0;
 
     std::atomic<int64_t> lastReceived_;  // steady clock ticks
     Clock::time_point lastPing_;

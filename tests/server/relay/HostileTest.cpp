@@ -125,7 +125,6 @@ TEST_F(Flood, FloodPastTheRateClosesWithAReason) {
 class ConnectionLimit : public RelayTest {
     void Configure(server::RelayConfig& c) override {
         c.maxConnectionsPerAddress = 3;
-        c.limitLoopback = true;
     }
 };
 
@@ -149,17 +148,44 @@ TEST_F(ConnectionLimit, ConnectionsPastThePerAddressLimitAreClosedWithAReason) {
     ExpectOthersServed();
 }
 
-TEST(ConnectionLimitDefault, LoopbackIsUnlimitedByDefault) {
-    server::RelayConfig c = TestRelayConfig();
-    c.maxConnectionsPerAddress = 2;
-    server::RelayServer s(c);
-    s.Start();
-    std::vector<std::unique_ptr<RawClient>> many;
-    for (int i = 0; i < 10; ++i) {
-        many.push_back(std::make_unique<RawClient>(s.port()));
-        many.back()->Hello();
+// Loopback is capped like any address (behind a proxy every peer is the proxy's address); only
+// an address the operator lists is exempt.
+TEST(ConnectionLimitLoopback, LoopbackIsCappedUnlessListed) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> unlimited;
+        bool thirdAdmitted;
+    };
+    const Case cases[] = {
+        {"no exemption", {}, false},
+        {"another address listed", {"10.0.0.1"}, false},
+        {"loopback listed", {"127.0.0.1"}, true},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        server::RelayConfig c = TestRelayConfig();
+        c.maxConnectionsPerAddress = 2;
+        c.unlimitedAddresses = tc.unlimited;
+        server::RelayServer s(c);
+        s.Start();
+        RawClient a(s.port()), b(s.port());
+        a.Hello();
+        b.Hello();
+        RawClient third(s.port());
+        proto::ClientMessage hello;
+        hello.mutable_hello()->set_game_version("0.1");
+        third.Send(hello);
+        auto first = third.Next();
+        ASSERT_TRUE(first);
+        if (tc.thirdAdmitted) {
+            EXPECT_TRUE(first->has_welcome());
+        } else {
+            ASSERT_TRUE(first->has_disconnect());
+            EXPECT_EQ(first->disconnect().cause(), proto::TOO_MANY_CONNECTIONS);
+            EXPECT_EQ(s.stats().connectionsRefused, 1u);
+        }
+        s.Stop();
     }
-    s.Stop();
 }
 
 class Silent : public RelayTest {
