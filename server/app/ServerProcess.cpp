@@ -5,15 +5,14 @@
 
 #include "server/relay/RelayServer.h"
 
-#if defined(TP_HAVE_WEB) && __has_include("server/web/WebService.h")
-#include "server/web/WebService.h"
-#define TP_WEB_PART 1
+#ifdef TP_HAVE_WEB
+#include "server/app/WebPart.h"
 #endif
 
 namespace tp::server {
 
 RelayConfig RelayConfigFrom(const ServerOptions& o) {
-    RelayConfig c;
+    RelayConfig c = o.relay;
     c.host = o.host;
     c.port = o.relayPort;
     c.nodeId = o.nodeId;
@@ -35,8 +34,8 @@ void ServerProcess::Start() {
     relay_ = std::make_unique<RelayServer>(RelayConfigFrom(options_));
     relay_->Start();
     options_.relayPort = relay_->port();
-#ifdef TP_WEB_PART
-    parts_.push_back(tp::web::MakeWebService(options_));
+#ifdef TP_HAVE_WEB
+    parts_.push_back(MakeWebPart(options_, relay_.get()));
 #endif
     try {
         for (auto& p : parts_) p->Start();

@@ -1,16 +1,13 @@
-// What teenpatti-server runs beside the relay in the same process: today one part, the game's
-// web host (server/web). A part is built from the server options, started after the relay and
-// stopped before it.
-//
-// Contract for server/web: when target tp_web exists and provides the header
-// "server/web/WebService.h" with
-//     std::unique_ptr<tp::server::ServicePart> tp::web::MakeWebService(const
-//     tp::server::ServerOptions&);
-// the server process starts it on options.webPort.
+// What teenpatti-server runs beside the relay in the same process (today the game's web host),
+// and the options they are built from. A part is started after the relay and stopped before
+// it.
 #pragma once
 
 #include <memory>
 #include <string>
+
+#include "server/relay/RelayConfig.h"
+#include "server/web/WebConfig.h"
 
 namespace tp::server {
 
@@ -24,6 +21,10 @@ struct ServerOptions {
     std::string dataDir = "data";
     bool logConnections = true;
     int ioThreads = 1;  // relay socket threads beside its logic thread
+    // Each part's own settings (its limits and the like). The fields above are set once here
+    // and take the place of the same fields in these.
+    RelayConfig relay;
+    web::WebConfig web;
 };
 
 class ServicePart {

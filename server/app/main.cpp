@@ -12,6 +12,61 @@
 
 #include "server/app/ServerProcess.h"
 
+namespace {
+
+// The limits each part holds against outside peers; the defaults suit a shared deployment.
+void AddLimitOptions(CLI::App& app, tp::server::ServerOptions& o) {
+    auto& r = o.relay;
+    auto& w = o.web;
+    app.add_option("--unlimited-address", r.unlimitedAddresses,
+                   "an address exempt from the per-address caps, e.g. a proxy in front "
+                   "(repeatable; loopback is capped like any other address)");
+    app.add_option("--max-connections-per-address", r.maxConnectionsPerAddress,
+                   "relay connections from one address (0: no cap)")
+        ->capture_default_str();
+    app.add_option("--rate-limit", r.rateLimit, "relay messages a second per connection")
+        ->capture_default_str();
+    app.add_option("--idle-timeout", r.idleTimeout,
+                   "seconds without a byte from a relay client before it is dropped")
+        ->capture_default_str();
+    app.add_option("--send-queue-seconds", r.sendQueueSeconds,
+                   "a relay client's send queue holds this many seconds of its room's traffic")
+        ->capture_default_str();
+    app.add_option("--min-send-queue", r.minSendQueue, "the least a send queue holds (bytes)")
+        ->capture_default_str();
+    app.add_option("--max-send-queue", r.maxSendQueue,
+                   "the most a send queue holds before its client is dropped (bytes)")
+        ->capture_default_str();
+    app.add_option("--send-stall-timeout", r.sendStallTimeout,
+                   "seconds a relay client may leave its queue unread before it is dropped")
+        ->capture_default_str();
+    app.add_option("--send-budget", r.sendBudget,
+                   "bytes queued for all relay clients together; past it the longest queues "
+                   "are dropped")
+        ->capture_default_str();
+    app.add_option("--web-workers", w.workers, "threads answering web requests")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 256));
+    app.add_option("--web-backlog", w.backlog, "listen backlog of the web port")
+        ->capture_default_str();
+    app.add_option("--web-max-connections", w.maxConnections,
+                   "open web connections in all (0: no cap)")
+        ->capture_default_str();
+    app.add_option("--web-max-connections-per-address", w.maxConnectionsPerAddress,
+                   "open web connections from one address (0: no cap)")
+        ->capture_default_str();
+    app.add_option("--web-request-timeout", w.requestTimeout,
+                   "seconds for a whole web request to arrive (also the keep-alive idle time)")
+        ->capture_default_str();
+    app.add_option("--web-write-timeout", w.writeTimeout, "seconds to write a web answer")
+        ->capture_default_str();
+    app.add_option("--web-max-request-bytes", w.maxRequestBytes,
+                   "web request line, headers and body together (bytes)")
+        ->capture_default_str();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     tp::server::ServerOptions o;
     // Half the cores for socket threads (the logic thread and the kernel take the rest).
@@ -31,8 +86,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 64));
     bool quiet = false;
     app.add_flag("--quiet", quiet, "no connection log lines");
+    AddLimitOptions(app, o);
     CLI11_PARSE(app, argc, argv);
     o.logConnections = !quiet;
+    o.web.unlimitedAddresses = o.relay.unlimitedAddresses;
     if (o.directory != "memory" && o.directory.rfind("redis://", 0) != 0) {
         std::fprintf(stderr, "teenpatti-server: --directory must be memory or redis://HOST:PORT\n");
         return 2;

@@ -1,13 +1,13 @@
 #include "server/web/WebService.h"
 
 #include <httplib.h>
-#include <sys/socket.h>
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
-#include <thread>
 
+#include "server/web/GateStream.h"
+#include "server/web/HttpGate.h"
 #include "server/web/ServerDate.h"
 
 namespace tp::web {
@@ -45,16 +45,41 @@ const char* Reason(int status) {
     }
 }
 
+// The library parses and routes; the gate owns the sockets and hands it whole requests.
+class Router final : public httplib::Server {
+public:
+    // Answers the request at the front of the connection; true when it may stay open.
+    bool Answer(GateConnection& c, int maxRequests) {
+        GateStream stream(c);
+        const bool last = c.served + 1 >= maxRequests;
+        bool closed = false;
+        const bool ok = process_request(stream, last, closed, nullptr);
+        return ok && !closed && !last;
+    }
+};
+
 }  // namespace
 
 struct WebService::Impl {
-    server::ServerOptions options;
+    WebConfig config;
     Clock clock;
     InvitationSink sink;
-    std::unique_ptr<httplib::Server> http;
-    std::thread thread;
+    std::vector<std::pair<std::string, StatusFigures>> status;
+    std::unique_ptr<Router> router;
+    std::unique_ptr<HttpGate> gate;
     std::chrono::steady_clock::time_point startedAt;
     int port = 0;
+
+    json GateFigures() const {
+        const GateStats g = gate->stats();
+        return json{{"open", g.open},
+                    {"accepted", g.accepted},
+                    {"served", g.served},
+                    {"refusedBusy", g.refusedBusy},
+                    {"refusedPerAddress", g.refusedPerAddress},
+                    {"timedOut", g.timedOut},
+                    {"refusedMalformed", g.refusedMalformed}};
+    }
 
     void Routes(httplib::Server& s) {
         s.Get("/", [](const httplib::Request&, httplib::Response& res) {
@@ -74,15 +99,21 @@ struct WebService::Impl {
             const double uptime =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
             // Only the kind of directory: its address may carry credentials.
-            const bool redis = options.directory.rfind("redis://", 0) == 0;
+            const bool redis = config.directory.rfind("redis://", 0) == 0;
             json j{{"service", "teenpatti-server"},
-                   {"node", options.nodeId},
+                   {"node", config.nodeId},
                    {"uptimeSeconds", uptime},
-                   {"relayPort", options.relayPort},
+                   {"relayPort", config.relayPort},
                    {"webPort", port},
-                   {"directory", redis ? "redis" : options.directory},
+                   {"directory", redis ? "redis" : config.directory},
                    {"serverTime", FormatServerDate(clock())},
-                   {"pushRelay", static_cast<bool>(sink)}};
+                   {"pushRelay", static_cast<bool>(sink)},
+                   {"web", GateFigures()}};
+            for (auto& [section, figures] : status) {
+                json part = json::object();
+                for (auto& [k, v] : figures()) part[k] = v;
+                j[section] = part;
+            }
             res.set_content(j.dump(), kJson);
         });
         // Answers the handlers gave keep their body; the rest (no route) get a reason.
@@ -99,9 +130,9 @@ struct WebService::Impl {
     }
 };
 
-WebService::WebService(server::ServerOptions options, Clock clock)
+WebService::WebService(WebConfig config, Clock clock)
     : impl_(std::make_unique<Impl>()) {
-    impl_->options = std::move(options);
+    impl_->config = std::move(config);
     impl_->clock =
         clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); });
 }
@@ -114,50 +145,38 @@ void WebService::SetInvitationSink(InvitationSink sink) {
     impl_->sink = std::move(sink);
 }
 
+void WebService::AddStatus(const std::string& section, StatusFigures figures) {
+    impl_->status.emplace_back(section, std::move(figures));
+}
+
 void WebService::Start() {
-    if (impl_->http) return;
-    auto http = std::make_unique<httplib::Server>();
-    // The library's default shares the port (SO_REUSEPORT), which would let a second host
-    // on 8080 split the requests with the first instead of failing.
-    http->set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    impl_->Routes(*http);
-    const std::string& host = impl_->options.host;
-    const int wanted = impl_->options.webPort;
-    int bound = -1;
-    if (wanted == 0)
-        bound = http->bind_to_any_port(host);
-    else if (http->bind_to_port(host, wanted))
-        bound = wanted;
-    if (bound <= 0)
-        throw std::runtime_error("web: cannot listen on " + host + ":" + std::to_string(wanted));
-    impl_->port = bound;
+    if (impl_->gate) return;
+    auto router = std::make_unique<Router>();
+    router->set_payload_max_length(impl_->config.maxRequestBytes);
+    impl_->Routes(*router);
+    Router* raw = router.get();
+    const int maxRequests = std::max(1, impl_->config.maxRequestsPerConnection);
+    auto gate = std::make_unique<HttpGate>(
+        impl_->config, [raw, maxRequests](GateConnection& c) { return raw->Answer(c, maxRequests); });
+    gate->Start();  // throws when the port is taken
+    impl_->router = std::move(router);
+    impl_->gate = std::move(gate);
+    impl_->port = impl_->gate->port();
     impl_->startedAt = std::chrono::steady_clock::now();
-    httplib::Server* raw = http.get();
-    impl_->thread = std::thread([raw] { raw->listen_after_bind(); });
-    // stop() only takes effect once the accept loop runs, so Stop must not come earlier.
-    while (!raw->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    impl_->http = std::move(http);
-    if (impl_->options.logConnections)
+    if (impl_->config.logConnections)
         std::fprintf(stderr, "teenpatti-server: web on port %d\n", impl_->port);
 }
 
 void WebService::Stop() {
-    if (!impl_->http) return;
-    impl_->http->stop();
-    if (impl_->thread.joinable()) impl_->thread.join();
-    impl_->http.reset();
+    if (!impl_->gate) return;
+    impl_->gate->Stop();
+    impl_->gate.reset();
+    impl_->router.reset();
     impl_->port = 0;
 }
 
 int WebService::port() const {
-    return impl_->http ? impl_->port : 0;
-}
-
-std::unique_ptr<server::ServicePart> MakeWebService(const server::ServerOptions& options) {
-    return std::make_unique<WebService>(options);
+    return impl_->gate ? impl_->port : 0;
 }
 
 }  // namespace tp::web

@@ -33,10 +33,10 @@ public:
 };
 const auto* const kUtc = ::testing::AddGlobalTestEnvironment(new UtcZone);
 
-server::ServerOptions LoopbackOptions() {
-    server::ServerOptions o;
+WebConfig LoopbackOptions() {
+    WebConfig o;
     o.host = "127.0.0.1";
-    o.webPort = 0;
+    o.port = 0;
     o.relayPort = 5055;
     o.nodeId = "web-test";
     o.logConnections = false;
@@ -45,7 +45,7 @@ server::ServerOptions LoopbackOptions() {
 
 class WebServiceTest : public ::testing::Test {
 protected:
-    void StartService(server::ServerOptions o = LoopbackOptions(), bool withSink = false) {
+    void StartService(WebConfig o = LoopbackOptions(), bool withSink = false) {
         service = std::make_unique<WebService>(o, [] { return kFixedNow; });
         if (withSink) {
             service->SetInvitationSink([this](const Invitation& inv) {
@@ -118,7 +118,7 @@ TEST_F(WebServiceTest, AnswersItsPathsAndNotFoundForEverythingElse) {
 }
 
 TEST_F(WebServiceTest, DateIsTheSystemClocksWhenNoneIsGiven) {
-    server::ServerOptions o = LoopbackOptions();
+    WebConfig o = LoopbackOptions();
     WebService real(o);
     real.Start();
     httplib::Client c("127.0.0.1", real.port());
@@ -135,7 +135,7 @@ TEST_F(WebServiceTest, DateIsTheSystemClocksWhenNoneIsGiven) {
 }
 
 TEST_F(WebServiceTest, StatusReportsTheProcessWithoutTheDirectoryAddress) {
-    server::ServerOptions o = LoopbackOptions();
+    WebConfig o = LoopbackOptions();
     o.relayPort = 6123;
     o.directory = "redis://:hunter2@10.0.0.7:6379";
     StartService(o);
@@ -231,8 +231,8 @@ TEST_F(WebServiceTest, BadInvitationQueriesGet400AndSendNothing) {
 TEST_F(WebServiceTest, StopsCleanlyAndAPortInUseIsAnError) {
     StartService();
     const int port = service->port();
-    server::ServerOptions same = LoopbackOptions();
-    same.webPort = port;
+    WebConfig same = LoopbackOptions();
+    same.port = port;
     WebService second(same);
     EXPECT_THROW(second.Start(), std::runtime_error);
 
@@ -248,7 +248,10 @@ TEST_F(WebServiceTest, StopsCleanlyAndAPortInUseIsAnError) {
 }
 
 TEST(WebInServerProcess, TheServerProcessServesTheWebHostOnItsWebPortUntilStopped) {
-    server::ServerOptions o = LoopbackOptions();
+    server::ServerOptions o;
+    o.host = "127.0.0.1";
+    o.nodeId = "web-test";
+    o.logConnections = false;
     o.relayPort = 0;
     o.webPort = FreePort();
     server::ServerProcess process(o);

@@ -1,0 +1,50 @@
+#include "server/app/WebPart.h"
+
+#include "server/relay/RelayServer.h"
+#include "server/web/WebService.h"
+
+namespace tp::server {
+namespace {
+
+class WebPart final : public ServicePart {
+public:
+    WebPart(const ServerOptions& options, RelayServer* relay) : service_(WebConfigFrom(options)) {
+        if (!relay) return;
+        service_.AddStatus("relay", [relay] {
+            const RelayStats s = relay->stats();
+            return std::map<std::string, double>{
+                {"sessions", static_cast<double>(s.sessions)},
+                {"sendQueuedBytes", static_cast<double>(s.sendQueuedBytes)},
+                {"sendQueuedPeak", static_cast<double>(s.sendQueuedPeak)},
+                {"slowReadersDropped", static_cast<double>(s.slowReadersDropped)},
+                {"connectionsRefused", static_cast<double>(s.connectionsRefused)},
+                {"logLinesLeftOut", static_cast<double>(s.logLinesLeftOut)},
+            };
+        });
+    }
+    void Start() override { service_.Start(); }
+    void Stop() override { service_.Stop(); }
+    std::string Name() const override { return "web"; }
+
+private:
+    web::WebService service_;
+};
+
+}  // namespace
+
+web::WebConfig WebConfigFrom(const ServerOptions& o) {
+    web::WebConfig c = o.web;
+    c.host = o.host;
+    c.port = o.webPort;
+    c.nodeId = o.nodeId;
+    c.relayPort = o.relayPort;
+    c.directory = o.directory;
+    c.logConnections = o.logConnections;
+    return c;
+}
+
+std::unique_ptr<ServicePart> MakeWebPart(const ServerOptions& options, RelayServer* relay) {
+    return std::make_unique<WebPart>(options, relay);
+}
+
+}  // namespace tp::server
