@@ -43,3 +43,11 @@ uint64_t ProtobufLogLines() {
 }
 
 }  // namespace tp::server
+
+namespace tp::server {
+
+uint64_t ProtobufLogWritten() {
+    return Throttle().written();
+}
+
+}  // namespace tp::server

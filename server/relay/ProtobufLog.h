@@ -11,5 +11,7 @@ namespace tp::server {
 void RouteProtobufLog();
 // Protobuf log lines seen since the route was installed, written or left out.
 uint64_t ProtobufLogLines();
+// Of those, the lines written to stderr.
+uint64_t ProtobufLogWritten();
 
 }  // namespace tp::server

@@ -135,9 +135,9 @@ void RelayServer::RefuseAtDoor(int fd, const std::string& address) {
                                          " connections from " + address);
     std::string frame;
     proto::AppendFrame(bye, frame);
+    refused_.fetch_add(1, std::memory_order_relaxed);
     (void)::send(fd, frame.data(), frame.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     ::shutdown(fd, SHUT_WR);
-    refused_.fetch_add(1, std::memory_order_relaxed);
     Log("refused " + address + " (too many connections)");
 }
 
