@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "cards/Hand.h"
 #include "levels/CheckRoomInfo.h"
 #include "online/ListText.h"
 #include "online/PlayerData.h"
@@ -115,6 +116,13 @@ void RoundProbe::Update() {
         log->Add(GameNow(), 0, o.str());
     }
     wasWon_ = turn->isWon;
+    const float balance = engine::PlayerPrefs::GetFloat(OnlineBalanceKey());
+    if (balance != balance_) {
+        std::ostringstream o;
+        o << "Balance " << balance;
+        log->Add(GameNow(), 0, o.str());
+        balance_ = balance;
+    }
 }
 
 void ViewProbe::BindOperations(engine::OpTable<ViewProbe>& ops) {
@@ -149,6 +157,37 @@ int Field(const std::string& text, size_t field) {
     std::string word;
     for (size_t i = 0; i <= field; ++i) in >> word;
     return std::stoi(word);
+}
+
+void DealNoTies(RoundClient& c) {
+    c.Run([](RoundClient& r) {
+        r.afterFrame = [started = false, round = 0](RoundClient& x) mutable {
+            ControleTurn* turn = x.turn();
+            GamelogicScript* logic = x.logic();
+            if (!turn || !logic) return;
+            if (turn->is_start && !started) {
+                const int rows = logic->total_P;
+                for (int row = 0; row < rows; ++row) {
+                    // Ranks 12-k, 9-k, 5-k in three suits: no pair, run or colour, and no two
+                    // rows with the same top card (nor the same card).
+                    const int k = (row + round) % rows;
+                    PutHand(*logic->AllCard1, *logic->AllCard2, *logic->AllCard3, row,
+                            Hand{12 - k, 9 - k, 5 - k, 1 + k % 4, 1 + (k + 1) % 4,
+                                 1 + (k + 2) % 4});
+                }
+                ++round;
+            }
+            started = turn->is_start;
+        };
+        return 0;
+    });
+}
+
+double BalanceAt(const RoundClient& c, double t) {
+    double value = -1;
+    for (auto& l : c.log.All("Balance"))
+        if (l.time <= t) value = std::stod(l.text.substr(8));
+    return value;
 }
 
 // ---- client ----------------------------------------------------------------------------
@@ -223,8 +262,10 @@ void RoundClient::Main(Ports ports) {
         // Follow the shared clock, a few frames at most per turn of the loop.
         const double target =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0_).count() * speed_;
-        for (int i = 0; i < 4 && host.engine().gameTime() + kFrame <= target; ++i)
+        for (int i = 0; i < 4 && host.engine().gameTime() + kFrame <= target; ++i) {
             host.Step(kFrame);
+            if (afterFrame) afterFrame(*this);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     client.Disconnect();

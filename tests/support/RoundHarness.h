@@ -55,7 +55,8 @@ private:
 };
 
 // On the table control object: records the round's remote calls after the table parts ran,
-// and each result as the turn engine holds it.
+// each result as the turn engine holds it, and each change of the user's stored balance
+// ("Balance <chips>"), which is what a stake or a payment really did.
 class RoundProbe : public engine::Component {
     TP_OPERATIONS(RoundProbe)
 public:
@@ -74,6 +75,7 @@ public:
 private:
     void Add(const std::string& text);
     bool wasWon_ = false;
+    float balance_ = -1;
 };
 
 // The table view: the information lines.
@@ -119,6 +121,8 @@ public:
 
     int actor = 0;  // set once in a room
     Log log;
+    // Client thread only: runs after each frame (set it through Run).
+    std::function<void(RoundClient&)> afterFrame;
     const std::string nick;
 
 private:
@@ -157,5 +161,10 @@ OnlineBot::Move AlwaysChaal(OnlineBot&);
 void Script(RoundClient& c, std::vector<OnlineBot::Move> moves);
 // The whitespace-separated field of a log line as a number (field 0 is the name).
 int Field(const std::string& text, size_t field);
+// Deals every round the client sees hands no two of which tie (high cards, the best hand
+// moving a seat each round), over whatever the deal gave; every client must use it.
+void DealNoTies(RoundClient& c);
+// The client's stored balance at game time t, from its "Balance" lines.
+double BalanceAt(const RoundClient& c, double t);
 
 }  // namespace tp::rounds

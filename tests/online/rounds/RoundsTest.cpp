@@ -1,5 +1,7 @@
 // Complete online rounds against a real relay: the boot, turn order, bets, packs, show, pot
 // limit, the pot every client holds and the chips every client keeps.
+#include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "support/RoundHarness.h"
@@ -17,6 +19,34 @@ bool WaitResults(RoundClient& c, int n, double timeout = 40.0) {
 double PotOf(const Line& result) {
     const auto at = result.text.find("pot=");
     return std::stod(result.text.substr(at + 4));
+}
+
+// What the client's stored balance gave up to the round's result on that client (stakes are
+// taken from the balance before the result; the payment comes with it or after).
+double PaidUpToResult(const RoundClient& c, double start) {
+    const auto results = c.log.All("Result");
+    double lowest = start;
+    for (auto& l : c.log.All("Balance"))
+        if (!results.empty() && l.time <= results[0].time)
+            lowest = std::min(lowest, std::stod(l.text.substr(8)));
+    return start - lowest;
+}
+
+// The actor whose turn follows after's in the seats' order (the order they sat down in),
+// passing over whoever had packed before time t on client c.
+int NextUnpacked(const RoundClient& c, const std::vector<int>& seats, int after, double t) {
+    auto packed = [&](int actor) {
+        for (auto& l : c.log.All("player_Pack " + std::to_string(actor)))
+            if (l.time < t) return true;
+        return false;
+    };
+    const auto at = std::find(seats.begin(), seats.end(), after);
+    if (at == seats.end()) return -1;
+    for (size_t k = 1; k <= seats.size(); ++k) {
+        const int next = seats[(static_cast<size_t>(at - seats.begin()) + k) % seats.size()];
+        if (!packed(next)) return next;
+    }
+    return -1;
 }
 
 class Rounds : public RoundTest {};
@@ -80,11 +110,34 @@ TEST_F(Rounds, FivePlayersPayTheBootEachAndTurnsGoRoundTheTable) {
     EXPECT_NE(all[0]->log.All("Result")[0].text.find("players=5"), std::string::npos);
     // The boot is five boots in the pot.
     EXPECT_GE(pots[0], 5.0 * boot + 2.0 * boot);
+    // Each balance paid one boot before any bet, and the pot is what the balances gave.
+    double paid = 0;
+    for (auto* c : all) {
+        const auto balances = c->log.All("Balance");
+        ASSERT_GE(balances.size(), 2u) << c->nick;
+        EXPECT_EQ(balances[0].text, "Balance 100000") << c->nick;
+        EXPECT_EQ(balances[1].text, "Balance " + std::to_string(100000 - static_cast<int>(boot)))
+            << c->nick << " paid another boot";
+        paid += PaidUpToResult(*c, 100000.0);
+    }
+    EXPECT_DOUBLE_EQ(pots[0], paid) << "the pot is not what the five balances paid";
 
-    // No player is given two turns in a row.
+    // Each turn goes to the next player round the table who has not packed, and every
+    // player was given a turn.
+    std::vector<int> seats;
+    for (auto* c : all) seats.push_back(c->actor);
     auto turns = all[2]->log.All("Check_turn");
-    for (size_t i = 1; i < turns.size(); ++i)
+    ASSERT_GE(turns.size(), 6u);
+    std::set<int> played;
+    for (size_t i = 0; i < turns.size(); ++i) {
+        played.insert(Field(turns[i].text, 1));
+        if (i == 0) continue;
         EXPECT_NE(Field(turns[i].text, 1), Field(turns[i - 1].text, 1));
+        EXPECT_EQ(Field(turns[i].text, 1),
+                  NextUnpacked(*all[2], seats, Field(turns[i - 1].text, 1), turns[i].time))
+            << "turn " << i << ": " << turns[i].text;
+    }
+    EXPECT_EQ(played.size(), 5u);
     ASSERT_TRUE(all[0]->WaitFor([](RoundClient& r) { return !r.turn()->isStartNow; }));
     EXPECT_FLOAT_EQ(TotalChips(), 500000.0f);
 }
@@ -176,30 +229,43 @@ TEST_F(Rounds, AShowBetweenEqualHandsSplitsThePotAndTheAskerIsNotPaid) {
 }
 
 // Seeded bots that see, double, pack, side show and show at will: after every round the
-// chips of the table are what they were, but for the halves of a pot split at a show.
+// chips of the table are what they were. The expectation is the stored balances alone:
+// every round is dealt hands that cannot tie, so no pot is split and none may be lost.
 TEST_F(Rounds, ChipsAreNeitherMadeNorLostOverSeededRounds) {
     std::vector<RoundClient*> all;
     for (const char* nick : {"p1", "p2", "p3"}) all.push_back(&Join(nick));
     uint64_t seed = 11;
-    for (auto* c : all)
+    for (auto* c : all) {
+        DealNoTies(*c);
         c->Run([s = seed++](RoundClient& r) {
             r.bot().Seed(s);
             r.bot().onTurn = nullptr;
             r.bot().onSideShowAsked = nullptr;
             return 0;
         });
+    }
     ASSERT_TRUE(WaitResults(*all[0], 4, 120.0));
     ASSERT_TRUE(all[0]->WaitFor([](RoundClient& r) { return !r.turn()->isStartNow; }));
-    // A show the asker ties leaves his share unpaid.
-    double unpaid = 0;
-    auto results = all[0]->log.All("Result");
-    for (auto& won : all[0]->log.All("ShowCardWon")) {
-        const int extra = Field(won.text, 2);
-        if (extra == 0 || Field(won.text, 3) != 2 || Field(won.text, 1) != won.sender) continue;
-        for (auto& r : results)
-            if (r.time == won.time) unpaid += PotOf(r) / (extra + 1);
+    // The table's chips a few seconds after each result (paid, and before the next boot),
+    // summed over every client's stored balance.
+    const auto results = all[0]->log.All("Result");
+    int rounds = 0;
+    for (size_t r = 0; r + 1 < results.size(); ++r) {
+        const double t = results[r].time + 3.0;
+        double total = 0;
+        std::string each;
+        for (auto* c : all) {
+            total += BalanceAt(*c, t);
+            each += " " + c->nick + "=" + std::to_string(BalanceAt(*c, t));
+        }
+        EXPECT_DOUBLE_EQ(total, 300000.0) << "after round " << r + 1 << ":" << each;
+        ++rounds;
     }
-    EXPECT_NEAR(TotalChips(), 300000.0 - unpaid, 1.0);
+    EXPECT_GE(rounds, 3);
+    double stored = 0;
+    for (auto* c : all) stored += BalanceAt(*c, 1e9);
+    EXPECT_DOUBLE_EQ(stored, 300000.0);
+    EXPECT_NEAR(TotalChips(), 300000.0, 1.0);
 }
 
 }  // namespace
