@@ -6,10 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Animator.h"
-#include "platform/engine/Color.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Text.h"
 #include "scenes/UiBuilder.h"
 
 namespace tp {
@@ -22,14 +19,7 @@ namespace online_table {
 
 // The names every table builder writes with.
 using engine::Animator;
-using engine::AnimEffect;
-using engine::Color;
-using engine::GameObject;
-using engine::Image;
-using engine::Text;
-using ui::kGold;
-using ui::kSoft;
-using ui::kWhite;
+using namespace builder_names;
 
 // Where the dealer sits: cards fly from here.
 inline constexpr float kDealerX = 619.0f, kDealerY = 122.0f;

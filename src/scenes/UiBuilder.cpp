@@ -10,11 +10,7 @@ namespace tp {
 
 using engine::Animator;
 using engine::AnimClip;
-using engine::AnimEffect;
-using engine::Color;
-using engine::GameObject;
-using engine::Image;
-using engine::Text;
+using namespace builder_names;
 
 Color UiBuilder::CaptionColor(const std::string& skin) {
     // White on the light gold skin reads at about 2:1; dark ink reads at about 7:1.

@@ -36,6 +36,20 @@ inline constexpr float kScreenW = 1280.0f, kScreenH = 720.0f;
 
 }  // namespace ui
 
+// The engine's UI names the scene builders write with; a builder's namespace takes them with
+// `using namespace builder_names`.
+namespace builder_names {
+using engine::AnimEffect;
+using engine::Color;
+using engine::GameObject;
+using engine::Image;
+using engine::Text;
+using ui::kGold;
+using ui::kSoft;
+using ui::kSoftRed;
+using ui::kWhite;
+}  // namespace builder_names
+
 class UiBuilder {
 public:
     // captionSuffix names a button's caption object: the button's name plus it.

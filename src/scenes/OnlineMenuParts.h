@@ -1,0 +1,48 @@
+// The pieces of the main menu inside "OnlineGameScene", built in draw order by BuildMainMenu:
+// each builder makes one row or dialog of the menu and hands its objects to the menu's
+// components. Internal to the scenes library. Thread rule: main thread, while the scene is
+// being built.
+#pragma once
+
+#include "platform/engine/GameObject.h"
+#include "scenes/UiBuilder.h"
+
+namespace tp {
+
+class MainMenuScript;
+class Store;
+
+namespace online_menu {
+
+// The names every menu builder writes with.
+using namespace builder_names;
+
+// What every builder of the menu works with.
+struct MenuParts {
+    UiBuilder& b;
+    GameObject* mainMenuObj;  // the controller "MainMenuObj", kept inactive until shown
+    GameObject* menuObj;      // the menu panel "MenuObj"
+    MainMenuScript& menu;
+    Store& store;
+};
+
+// The controller and the whole menu with its dialogs and covers; the objects the connection
+// object needs are in the menu's and the store's fields.
+MenuParts BuildMainMenu(UiBuilder& b);
+
+// The menu panel's rows.
+void BuildMenuTopBar(MenuParts& p);
+void BuildModeButtons(MenuParts& p);
+void BuildMenuBottomRow(MenuParts& p);
+
+// The dialogs over the menu and the controller's covers.
+void BuildStoreDialog(MenuParts& p);
+void BuildSettingsDialog(MenuParts& p);
+void BuildWonMessage(MenuParts& p);
+void BuildLoginPopup(MenuParts& p);
+void BuildPrivateTablePanel(MenuParts& p);
+void BuildCharacterChoice(MenuParts& p);
+void BuildMenuCovers(MenuParts& p);
+
+}  // namespace online_menu
+}  // namespace tp
