@@ -21,6 +21,16 @@ public:
                 {"logLinesLeftOut", static_cast<double>(s.logLinesLeftOut)},
             };
         });
+        service_.AddStatus("logic", [relay] {
+            const RelayHealth h = relay->Health();
+            return std::map<std::string, double>{{"alive", h.logicAlive ? 1 : 0},
+                                                 {"beatAgeSeconds", h.logicBeatAge}};
+        });
+        service_.AddStatus("directory", [relay] {
+            return std::map<std::string, double>{
+                {"connected", relay->Health().directory.connected ? 1 : 0}};
+        });
+        service_.SetAlive([relay] { return relay->Health().logicAlive; });
     }
     void Start() override { service_.Start(); }
     void Stop() override { service_.Stop(); }

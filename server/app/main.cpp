@@ -5,7 +5,9 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -65,6 +67,8 @@ void AddLimitOptions(CLI::App& app, tp::server::ServerOptions& o) {
         ->capture_default_str();
 }
 
+constexpr int kStopDeadlineSeconds = 10;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +127,14 @@ int main(int argc, char** argv) {
     int sig = 0;
     sigwait(&set, &sig);
     std::fprintf(stderr, "teenpatti-server: signal %d, stopping\n", sig);
+    // The stop is bounded (sessions get the relay's grace, then are closed); should a part
+    // still hang, the process ends anyway rather than outlive its signal.
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(kStopDeadlineSeconds));
+        std::fprintf(stderr, "teenpatti-server: stop took over %d s; exiting\n",
+                     kStopDeadlineSeconds);
+        std::_Exit(1);
+    }).detach();
     server.Stop();
     return 0;
 }

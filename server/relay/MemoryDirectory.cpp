@@ -1,5 +1,4 @@
-#include <algorithm>
-#include <map>
+#include <set>
 
 #include "server/relay/Directory.h"
 
@@ -39,49 +38,31 @@ bool PropsMatch(const std::vector<proto::Property>& have,
 
 namespace {
 
+// One node: every room is the node's own, so the directory only keeps the names taken.
 class MemoryDirectory final : public Directory {
 public:
-    bool Claim(const DirectoryRoom& room) override {
-        auto& rooms = versions_[room.gameVersion].rooms;
-        if (rooms.count(room.name)) return false;
-        rooms[room.name] = room;
-        ++versions_[room.gameVersion].version;
-        return true;
+    void Claim(const DirectoryRoom& room,
+               std::function<void(DirectoryAnswer<bool>)> done) override {
+        done({names_.insert({room.gameVersion, room.name}).second, {}});
     }
-    void Update(const DirectoryRoom& room) override {
-        auto& v = versions_[room.gameVersion];
-        v.rooms[room.name] = room;
-        ++v.version;
-    }
+    void Update(const DirectoryRoom&) override {}
     void Remove(const std::string& gameVersion, const std::string& name) override {
-        auto& v = versions_[gameVersion];
-        if (v.rooms.erase(name)) ++v.version;
+        names_.erase({gameVersion, name});
     }
-    std::optional<DirectoryRoom> Find(const std::string& gameVersion,
-                                      const std::string& name) override {
-        auto& rooms = versions_[gameVersion].rooms;
-        auto it = rooms.find(name);
-        if (it == rooms.end()) return std::nullopt;
-        return it->second;
+    void Find(const std::string&, const std::string&,
+              std::function<void(DirectoryAnswer<std::optional<DirectoryRoom>>)> done) override {
+        done({});
     }
-    std::vector<DirectoryRoom> Rooms(const std::string& gameVersion) override {
-        std::vector<DirectoryRoom> out;
-        for (auto& [name, r] : versions_[gameVersion].rooms) out.push_back(r);
-        std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.created < b.created; });
-        return out;
+    void FetchOthers(const std::string&,
+                     std::function<void(DirectoryAnswer<std::vector<DirectoryRoom>>)> done) override {
+        done({});
     }
-    uint64_t Version(const std::string& gameVersion) override {
-        return versions_[gameVersion].version;
-    }
-    uint64_t NextSerial() override { return ++serial_; }
+    const std::vector<DirectoryRoom>& OtherRooms(const std::string&) override { return none_; }
+    uint64_t Version(const std::string&) override { return 0; }
 
 private:
-    struct PerVersion {
-        std::map<std::string, DirectoryRoom> rooms;
-        uint64_t version = 0;
-    };
-    std::map<std::string, PerVersion> versions_;
-    uint64_t serial_ = 0;
+    std::set<std::pair<std::string, std::string>> names_;
+    std::vector<DirectoryRoom> none_;
 };
 
 }  // namespace

@@ -36,6 +36,7 @@ struct RelayConfig {
     size_t sendBudget = 64u << 20;
     double lobbyPushInterval = 0.1;  // room list pushes are batched this often
     bool logConnections = true;      // one stderr line per connection event (throttled)
+    double stopGrace = 2.0;          // seconds a stop waits for sessions to close, then closes them
 };
 
 }  // namespace tp::server

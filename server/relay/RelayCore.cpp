@@ -1,6 +1,7 @@
 #include "server/relay/RelayCore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "proto/FrameCodec.h"
@@ -15,6 +16,8 @@ constexpr size_t kMaxObjectsPerRoom = 4096;
 constexpr size_t kMaxPlayersLimit = 1000;
 // Room lists stop short of the frame cap; later rooms are left out.
 constexpr size_t kRoomListBudget = proto::kMaxFrameBody - 1024;
+// Requests a client may send while one waits for the directory.
+constexpr size_t kMaxHeld = 256;
 
 bool SplitAddress(const std::string& address, std::string& host, uint32_t& port) {
     auto colon = address.rfind(':');
@@ -34,7 +37,9 @@ RelayCore::~RelayCore() = default;
 RelayCore::Client* RelayCore::Attach(Peer& peer) {
     auto c = std::make_unique<Client>();
     c->peer = &peer;
+    c->id = nextClientId_++;
     Client* raw = c.get();
+    byId_[raw->id] = raw;
     clients_.emplace(raw, std::move(c));
     return raw;
 }
@@ -44,6 +49,7 @@ void RelayCore::Detach(Client* client) {
     if (it == clients_.end()) return;
     Exit(client);
     LeaveLobbySet(client);
+    byId_.erase(client->id);
     clients_.erase(it);
 }
 
@@ -77,6 +83,23 @@ void RelayCore::OnFrame(Client* client, std::string_view body) {
     OnMessage(client, msg);
 }
 
+RelayCore::Client* RelayCore::Answered(uint64_t id) {
+    auto it = byId_.find(id);
+    if (it == byId_.end()) return nullptr;
+    it->second->waiting = false;
+    return it->second;
+}
+
+void RelayCore::Drain(Client* c) {
+    const uint64_t id = c->id;
+    while (!c->waiting && !c->held.empty()) {
+        proto::ClientMessage next = std::move(c->held.front());
+        c->held.pop_front();
+        OnMessage(c, next);
+        if (!byId_.count(id)) return;
+    }
+}
+
 void RelayCore::OnMessage(Client* c, const proto::ClientMessage& msg) {
     using M = proto::ClientMessage;
     if (msg.body_case() == M::BODY_NOT_SET) {
@@ -95,6 +118,26 @@ void RelayCore::OnMessage(Client* c, const proto::ClientMessage& msg) {
         Fail(c, proto::OP_HELLO, proto::WRONG_STATE, "say hello first");
         return;
     }
+    if (c->waiting) {
+        if (c->held.size() >= kMaxHeld)
+            return Fail(c, proto::OP_FRAME, proto::RATE_LIMITED,
+                        "too many requests while the last one waits");
+        c->held.push_back(msg);
+        return;
+    }
+    try {
+        Dispatch(c, msg);
+    } catch (const std::exception& e) {
+        // One request failed; the client and every other one go on.
+        if (log_)
+            log_(std::string("internal error serving ") + c->peer->Describe() + ": " + e.what());
+        c->waiting = false;  // no answer is coming for it
+        Fail(c, proto::OP_FRAME, proto::INTERNAL, "internal error");
+    }
+}
+
+void RelayCore::Dispatch(Client* c, const proto::ClientMessage& msg) {
+    using M = proto::ClientMessage;
     switch (msg.body_case()) {
         case M::kJoinLobby:
             return OnJoinLobby(c, msg.join_lobby());
@@ -170,7 +213,7 @@ void RelayCore::OnJoinLobby(Client* c, const proto::JoinLobby& m) {
     c->peer->SendFrame(list);
     if (!lastPushed_.count(key)) {
         lastPushed_[key] = list;
-        seenVersion_[key] = directory_->Version(c->gameVersion);
+        seenVersion_[key] = ListVersion(c->gameVersion);
     }
 }
 
@@ -204,7 +247,25 @@ DirectoryRoom RelayCore::Describe(const Room& room) const {
 }
 
 void RelayCore::Publish(const Room& room) {
+    ++localVersion_[room.gameVersion];
     if (!shutdown_) directory_->Update(Describe(room));
+}
+
+std::vector<DirectoryRoom> RelayCore::AllRooms(const std::string& gameVersion) const {
+    return WithLocal(gameVersion, directory_->OtherRooms(gameVersion));
+}
+
+std::vector<DirectoryRoom> RelayCore::WithLocal(const std::string& gameVersion,
+                                                std::vector<DirectoryRoom> all) const {
+    for (auto it = rooms_.lower_bound(Key{gameVersion, ""});
+         it != rooms_.end() && it->first.first == gameVersion; ++it)
+        all.push_back(Describe(*it->second));
+    std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a.created < b.created; });
+    return all;
+}
+
+uint64_t RelayCore::ListVersion(const std::string& gameVersion) {
+    return directory_->Version(gameVersion) + localVersion_[gameVersion];
 }
 
 void RelayCore::OnCreateRoom(Client* c, const proto::CreateRoom& m) {
@@ -217,26 +278,45 @@ void RelayCore::OnCreateRoom(Client* c, const proto::CreateRoom& m) {
     if (o.ByteSizeLong() > 16 * 1024)
         return Fail(c, proto::OP_CREATE_ROOM, proto::BAD_REQUEST, "room properties too large");
 
-    auto room = std::make_unique<Room>();
+    auto room = std::make_shared<Room>();
     room->gameVersion = c->gameVersion;
     room->lobby = !m.lobby().empty() ? m.lobby() : (c->inLobby ? c->lobby : std::string());
     room->options = o;
-    uint64_t serial = directory_->NextSerial();
-    room->created = serial;
+    // Creation order across nodes and restarts: the wall clock in microseconds, never repeated.
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    lastCreated_ = std::max(lastCreated_ + 1, static_cast<uint64_t>(now.count()));
+    room->created = lastCreated_;
     if (m.name().empty()) {
-        // Unique across nodes: the node id is unique, the serial is unique within it.
+        // Unique across nodes: the node id is unique, the stamp is unique within it.
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%llx", static_cast<unsigned long long>(serial));
+        std::snprintf(buf, sizeof buf, "%llx", static_cast<unsigned long long>(room->created));
         room->name = config_.nodeId + "-" + buf;
     } else {
         room->name = m.name();
     }
-    Key key{room->gameVersion, room->name};
-    if (rooms_.count(key) || !directory_->Claim(Describe(*room)))
+    if (rooms_.count(Key{room->gameVersion, room->name}))
         return Fail(c, proto::OP_CREATE_ROOM, proto::NAME_TAKEN, "a room of that name exists");
-    Room& r = *room;
-    rooms_.emplace(key, std::move(room));
-    Enter(c, r, true);
+    c->waiting = true;
+    directory_->Claim(Describe(*room), [this, id = c->id, room](DirectoryAnswer<bool> a) {
+        Key key{room->gameVersion, room->name};
+        Client* who = Answered(id);
+        const bool ours = a.ok() && a.value && !rooms_.count(key);
+        if (!who || who->room) {
+            if (ours) directory_->Remove(key.first, key.second);
+            return;
+        }
+        if (!a.ok()) {
+            Fail(who, proto::OP_CREATE_ROOM, proto::INTERNAL, a.error);
+        } else if (!ours) {
+            Fail(who, proto::OP_CREATE_ROOM, proto::NAME_TAKEN, "a room of that name exists");
+        } else {
+            Room& r = *room;
+            rooms_.emplace(key, std::make_unique<Room>(std::move(r)));
+            Enter(who, *rooms_[key], true);
+        }
+        Drain(who);
+    });
 }
 
 void RelayCore::Enter(Client* c, Room& room, bool created) {
@@ -278,6 +358,7 @@ void RelayCore::Exit(Client* c) {
     c->room = nullptr;
     c->actorId = 0;
     if (room->members.empty()) {
+        ++localVersion_[room->gameVersion];
         if (!shutdown_) directory_->Remove(room->gameVersion, room->name);
         rooms_.erase(Key{room->gameVersion, room->name});
         return;
@@ -308,14 +389,32 @@ void RelayCore::Redirect(Client* c, const DirectoryRoom& where, proto::Op op) {
 void RelayCore::OnJoinRoom(Client* c, const proto::JoinRoom& m) {
     if (c->room) return Fail(c, proto::OP_JOIN_ROOM, proto::WRONG_STATE, "already in a room");
     auto it = rooms_.find(Key{c->gameVersion, m.name()});
-    if (it == rooms_.end()) {
-        auto remote =
-            m.name().size() <= kMaxName ? directory_->Find(c->gameVersion, m.name()) : std::nullopt;
-        if (remote && remote->node != config_.nodeId)
-            return Redirect(c, *remote, proto::OP_JOIN_ROOM);
+    if (it != rooms_.end()) return JoinLocal(c, *it->second);
+    if (m.name().size() > kMaxName)
         return Fail(c, proto::OP_JOIN_ROOM, proto::ROOM_NOT_FOUND, "no room of that name");
-    }
-    Room& room = *it->second;
+    c->waiting = true;
+    directory_->Find(c->gameVersion, m.name(),
+                     [this, id = c->id, name = m.name()](
+                         DirectoryAnswer<std::optional<DirectoryRoom>> a) {
+                         Client* who = Answered(id);
+                         if (!who) return;
+                         auto local = rooms_.find(Key{who->gameVersion, name});
+                         if (who->room)
+                             Fail(who, proto::OP_JOIN_ROOM, proto::WRONG_STATE, "already in a room");
+                         else if (local != rooms_.end())  // made here meanwhile
+                             JoinLocal(who, *local->second);
+                         else if (!a.ok())
+                             Fail(who, proto::OP_JOIN_ROOM, proto::INTERNAL, a.error);
+                         else if (a.value)
+                             Redirect(who, *a.value, proto::OP_JOIN_ROOM);
+                         else
+                             Fail(who, proto::OP_JOIN_ROOM, proto::ROOM_NOT_FOUND,
+                                  "no room of that name");
+                         Drain(who);
+                     });
+}
+
+void RelayCore::JoinLocal(Client* c, Room& room) {
     if (!room.options.is_open())
         return Fail(c, proto::OP_JOIN_ROOM, proto::ROOM_CLOSED, "room is closed");
     if (room.options.max_players() != 0 && room.members.size() >= room.options.max_players())
@@ -326,9 +425,27 @@ void RelayCore::OnJoinRoom(Client* c, const proto::JoinRoom& m) {
 void RelayCore::OnJoinRandom(Client* c, const proto::JoinRandomRoom& m) {
     if (c->room)
         return Fail(c, proto::OP_JOIN_RANDOM_ROOM, proto::WRONG_STATE, "already in a room");
+    // The directory's latest, so that a room made elsewhere a moment ago is found; while it is
+    // away, the last known rooms (this node's own are always current).
+    c->waiting = true;
+    directory_->FetchOthers(
+        c->gameVersion,
+        [this, id = c->id, m](DirectoryAnswer<std::vector<DirectoryRoom>> a) {
+            Client* who = Answered(id);
+            if (!who) return;
+            if (who->room)
+                Fail(who, proto::OP_JOIN_RANDOM_ROOM, proto::WRONG_STATE, "already in a room");
+            else
+                PickRandom(who, m, a.ok() ? a.value : directory_->OtherRooms(who->gameVersion));
+            Drain(who);
+        });
+}
+
+void RelayCore::PickRandom(Client* c, const proto::JoinRandomRoom& m,
+                           std::vector<DirectoryRoom> others) {
     std::string lobby = !m.lobby().empty() ? m.lobby() : (c->inLobby ? c->lobby : std::string());
     // Matching uses what the lobby sees (the lobby-visible properties); oldest rooms fill first.
-    for (auto& d : directory_->Rooms(c->gameVersion)) {
+    for (auto& d : WithLocal(c->gameVersion, std::move(others))) {
         if (d.lobby != lobby || !d.isVisible || !d.Joinable()) continue;
         if (m.expected_max_players() != 0 && d.maxPlayers != m.expected_max_players()) continue;
         if (!PropsMatch(d.lobbyProps, m.expected_props())) continue;
@@ -478,7 +595,7 @@ std::string RelayCore::BuildRoomList(const std::string& gameVersion, const std::
     auto* list = out.mutable_room_list();
     list->set_lobby(lobby);
     size_t size = 0;
-    for (auto& d : directory_->Rooms(gameVersion)) {
+    for (auto& d : AllRooms(gameVersion)) {
         if (d.lobby != lobby || !d.isVisible || !d.Joinable()) continue;
         proto::RoomInfo info;
         info.set_name(d.name);
@@ -510,16 +627,12 @@ void RelayCore::Tick(double now) {
     for (auto& [key, members] : lobbies_) {
         auto v = versions.find(key.first);
         if (v == versions.end())
-            v = versions.emplace(key.first, directory_->Version(key.first)).first;
+            v = versions.emplace(key.first, ListVersion(key.first)).first;
         auto& s = seenVersion_[key];
         if (s == v->second && lastPushed_.count(key)) continue;
         s = v->second;
         PushRoomList(key, members, false);
     }
-}
-
-void RelayCore::Heartbeat() {
-    directory_->Heartbeat();
 }
 
 void RelayCore::Shutdown() {

@@ -1,10 +1,15 @@
 // The relay's logic, free of sockets: the master side (hello, lobbies, room lists, matchmaking,
 // create and join), rooms (actors, master client, networked objects, remote calls) and the
 // directory. Sessions feed it frame bodies; it answers through each client's Peer.
+// A request that needs the directory (creating a room, joining one held elsewhere) waits for
+// its answer without holding the thread; the client's later requests wait behind it, so each
+// client's requests are still served in order. A handler that throws answers an internal error.
 // Thread rule: one thread (the relay's network thread) calls everything.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -31,6 +36,9 @@ public:
         bool inLobby = false;
         Room* room = nullptr;
         int actorId = 0;
+        uint64_t id = 0;       // stays unique, unlike the pointer, while a directory answer is due
+        bool waiting = false;  // a request waits for the directory; later ones are held
+        std::deque<proto::ClientMessage> held;
     };
     struct Room {
         std::string name;
@@ -59,8 +67,6 @@ public:
 
     // Periodic work: batched room list pushes (now in seconds, any monotonic origin).
     void Tick(double now);
-    // Directory keepalive, about once a second.
-    void Heartbeat();
     // Withdraws this node's rooms from the directory (clean stop).
     void Shutdown();
 
@@ -68,6 +74,8 @@ public:
     size_t roomCount() const { return rooms_.size(); }
     const RelayConfig& config() const { return config_; }
     Directory& directory() { return *directory_; }
+    // Where internal errors are told (default: nowhere).
+    void SetLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
 
 private:
     using Key = std::pair<std::string, std::string>;  // game version, room or lobby name
@@ -75,6 +83,20 @@ private:
     void Send(Client* c, const proto::ServerMessage& msg);
     void Broadcast(Room& room, const proto::ServerMessage& msg, const Client* except);
     void Fail(Client* c, proto::Op op, proto::ErrorCode code, const std::string& text);
+    void Dispatch(Client* c, const proto::ClientMessage& msg);
+    // The client whose directory answer arrived, or nullptr when it is gone; either way it no
+    // longer waits.
+    Client* Answered(uint64_t id);
+    // Serves the requests held while the client waited.
+    void Drain(Client* c);
+    void JoinLocal(Client* c, Room& room);
+    // Rooms of every node for lists and random joins: the directory's view of the others,
+    // and this node's own as they are now.
+    std::vector<DirectoryRoom> AllRooms(const std::string& gameVersion) const;
+    std::vector<DirectoryRoom> WithLocal(const std::string& gameVersion,
+                                         std::vector<DirectoryRoom> others) const;
+    void PickRandom(Client* c, const proto::JoinRandomRoom& m, std::vector<DirectoryRoom> others);
+    uint64_t ListVersion(const std::string& gameVersion);
 
     void OnHello(Client* c, const proto::Hello& m);
     void OnJoinLobby(Client* c, const proto::JoinLobby& m);
@@ -103,6 +125,11 @@ private:
     RelayConfig config_;
     std::unique_ptr<Directory> directory_;
     std::map<Client*, std::unique_ptr<Client>> clients_;
+    std::map<uint64_t, Client*> byId_;
+    uint64_t nextClientId_ = 1;
+    uint64_t lastCreated_ = 0;
+    std::map<std::string, uint64_t> localVersion_;  // raised when a room of this node changes
+    std::function<void(const std::string&)> log_;
     std::map<Key, std::unique_ptr<Room>> rooms_;
     std::map<Key, std::set<Client*>> lobbies_;
     std::map<Key, std::string> lastPushed_;  // the last room list frame sent to a lobby

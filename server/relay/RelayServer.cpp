@@ -92,11 +92,29 @@ void RelayServer::Start() {
     if (config_.advertise.empty()) config_.advertise = "127.0.0.1:" + std::to_string(port_);
 
     std::unique_ptr<Directory> dir;
-    if (config_.directory.rfind("redis://", 0) == 0)
-        dir = MakeRedisDirectory(config_.directory, config_.nodeId, config_.directoryNodeTtl);
-    else
+    if (config_.directory.rfind("redis://", 0) == 0) {
+        RedisDirectorySetup setup;
+        setup.url = config_.directory;
+        setup.nodeId = config_.nodeId;
+        setup.post = [this](std::function<void()> task) { asio::post(io_, std::move(task)); };
+        // Outages are an operator's business even when connections are not logged.
+        setup.log = [id = config_.nodeId](const std::string& line) {
+            std::fprintf(stderr, "relay[%s]: %s\n", id.c_str(), line.c_str());
+        };
+        setup.nodeTtlSeconds = config_.directoryNodeTtl;
+        setup.pollSeconds = std::max(0.02, config_.lobbyPushInterval);
+        try {
+            dir = MakeRedisDirectory(std::move(setup));
+        } catch (...) {
+            asio::error_code ignored;
+            acceptor_.close(ignored);
+            throw;
+        }
+    } else {
         dir = MakeMemoryDirectory();
+    }
     core_ = std::make_unique<RelayCore>(config_, std::move(dir));
+    core_->SetLog([this](const std::string& line) { Log(line); });
 
     for (int i = 0; i < config_.ioThreads; ++i) {
         auto w = std::make_unique<IoWorker>();
@@ -114,14 +132,8 @@ void RelayServer::Start() {
     asio::co_spawn(io_, AcceptLoop(), asio::detached);
     asio::co_spawn(io_, TickLoop(), asio::detached);
     asio::co_spawn(io_, SweepLoop(), asio::detached);
-    thread_ = std::thread([this] {
-        try {
-            io_.run();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "relay[%s]: network thread stopped: %s\n", config_.nodeId.c_str(),
-                         e.what());
-        }
-    });
+    Beat();
+    thread_ = std::thread([this] { RunLogic(); });
     Log("listening on " + config_.host + ":" + std::to_string(port_) + " (directory " +
         config_.directory + ")");
 }
@@ -139,6 +151,37 @@ void RelayServer::RefuseAtDoor(int fd, const std::string& address) {
     (void)::send(fd, frame.data(), frame.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     ::shutdown(fd, SHUT_WR);
     Log("refused " + address + " (too many connections)");
+}
+
+void RelayServer::RunLogic() {
+    // A handler that throws loses its own work only: the loop goes on until Stop.
+    for (;;) {
+        try {
+            io_.run();
+            return;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "relay[%s]: a handler failed: %s\n", config_.nodeId.c_str(),
+                         e.what());
+        } catch (...) {
+            std::fprintf(stderr, "relay[%s]: a handler failed\n", config_.nodeId.c_str());
+        }
+    }
+}
+
+void RelayServer::Beat() {
+    lastBeat_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                    std::memory_order_relaxed);
+}
+
+RelayHealth RelayServer::Health() const {
+    RelayHealth h;
+    if (!running_) return h;
+    const std::chrono::steady_clock::time_point beat{
+        std::chrono::steady_clock::duration(lastBeat_.load(std::memory_order_relaxed))};
+    h.logicBeatAge = std::chrono::duration<double>(std::chrono::steady_clock::now() - beat).count();
+    h.logicAlive = h.logicBeatAge < kLogicStalledAfter;
+    if (core_) h.directory = core_->directory().Health();
+    return h;
 }
 
 asio::awaitable<void> RelayServer::AcceptLoop() {
@@ -174,7 +217,6 @@ asio::awaitable<void> RelayServer::AcceptLoop() {
 asio::awaitable<void> RelayServer::TickLoop() {
     asio::steady_timer timer(io_);
     auto start = std::chrono::steady_clock::now();
-    auto lastBeat = start;
     auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(std::max(0.01, config_.lobbyPushInterval)));
     while (!stopping_) {
@@ -183,15 +225,11 @@ asio::awaitable<void> RelayServer::TickLoop() {
         co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
         if (stopping_) break;
         auto now = std::chrono::steady_clock::now();
+        Beat();
         try {
             core_->Tick(std::chrono::duration<double>(now - start).count());
-            if (now - lastBeat >= std::chrono::seconds(1)) {
-                lastBeat = now;
-                core_->Heartbeat();
-            }
         } catch (const std::exception& e) {
-            // A directory hiccup must not take the node down; the next tick retries.
-            Log(std::string("directory error: ") + e.what());
+            Log(std::string("room list push failed: ") + e.what());
         }
     }
 }
@@ -234,32 +272,47 @@ void RelayServer::RunSync(const std::function<void(RelayCore&)>& fn) {
     done.get_future().wait();
 }
 
+bool RelayServer::OnLogic(std::function<void()> fn, double seconds) {
+    // Shared: when the wait gives up, the task may still run later.
+    auto done = std::make_shared<std::promise<void>>();
+    auto finished = done->get_future();
+    asio::post(io_, [fn = std::move(fn), done] {
+        fn();
+        done->set_value();
+    });
+    return finished.wait_for(std::chrono::duration<double>(seconds)) == std::future_status::ready;
+}
+
 void RelayServer::Stop() {
     if (!running_) return;
-    std::promise<void> closed;
-    asio::post(io_, [this, &closed] {
-        stopping_ = true;
-        asio::error_code ec;
-        acceptor_.close(ec);
-        auto copy = sessions_;
-        for (auto& s : copy) s->Close(proto::SERVER_SHUTDOWN, "server shutting down");
-        try {
-            core_->Shutdown();
-        } catch (const std::exception& e) {
-            Log(std::string("directory error on shutdown: ") + e.what());
-        }
-        closed.set_value();
-    });
-    closed.get_future().wait();
-    // Give the goodbyes a moment to flush, then stop whatever is left.
-    for (int i = 0; i < 50; ++i) {
-        bool empty = false;
-        std::promise<bool> p;
-        asio::post(io_, [this, &p] { p.set_value(sessions_.empty()); });
-        empty = p.get_future().get();
-        if (empty) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(config_.stopGrace));
+    const auto left = [&] { return std::chrono::duration<double>(deadline - Clock::now()).count(); };
+    const bool answered = OnLogic(
+        [this] {
+            stopping_ = true;
+            asio::error_code ec;
+            acceptor_.close(ec);
+            auto copy = sessions_;
+            for (auto& s : copy) s->Close(proto::SERVER_SHUTDOWN, "server shutting down");
+            try {
+                core_->Shutdown();
+            } catch (const std::exception& e) {
+                Log(std::string("directory error on shutdown: ") + e.what());
+            }
+        },
+        std::max(left(), 0.5));
+    // Give the goodbyes until the deadline to flush, then stop whatever is left.
+    bool empty = false;
+    while (answered && !empty && left() > 0) {
+        auto flag = std::make_shared<bool>(false);
+        if (!OnLogic([this, flag] { *flag = sessions_.empty(); }, left())) break;
+        empty = *flag;
+        if (!empty) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    if (!answered) Log("the logic thread did not answer the stop; stopping it");
+    else if (!empty) Log("sessions still open at the stop deadline; closing them");
     work_.reset();
     io_.stop();
     if (thread_.joinable()) thread_.join();

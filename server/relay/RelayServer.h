@@ -1,6 +1,8 @@
 // A relay node: the acceptor, the sessions, the relay logic and its directory, all on one
 // network thread of its own. Start() binds and returns; Stop() closes every session with the
 // cause "server shutdown", withdraws this node's rooms from the directory and joins the thread.
+// Stop waits a bounded time (RelayConfig::stopGrace) for the sessions to say goodbye, then
+// closes whatever is left.
 #pragma once
 
 #include <asio.hpp>
@@ -32,6 +34,15 @@ struct RelayStats {
     uint64_t logLinesLeftOut = 0;     // connection log lines throttled away
 };
 
+// Whether the node still serves: the logic thread beats each tick (a few times a second).
+struct RelayHealth {
+    bool logicAlive = false;
+    double logicBeatAge = 0;  // seconds since the logic thread last beat
+    DirectoryHealth directory;
+};
+// A logic thread silent this long is reported stalled.
+inline constexpr double kLogicStalledAfter = 2.0;
+
 class RelayServer {
 public:
     explicit RelayServer(RelayConfig config);
@@ -44,6 +55,8 @@ public:
     // reached.
     void Start();
     void Stop();
+    // Any thread.
+    RelayHealth Health() const;
 
     // The bound port (useful with port 0).
     int port() const { return port_; }
@@ -75,6 +88,10 @@ private:
     asio::awaitable<void> SweepLoop();
     void RefuseAtDoor(int fd, const std::string& address);
     void StopWorkers();
+    void RunLogic();
+    void Beat();
+    // Runs fn on the logic thread; false when it did not finish within seconds.
+    bool OnLogic(std::function<void()> fn, double seconds);
 
     RelayConfig config_;
     // Counters before the contexts: sessions freed with the contexts still release bytes.
@@ -104,6 +121,7 @@ private:
     uint64_t nextId_ = 1;
     int port_ = 0;
     std::atomic<int> logicBacklog_{0};
+    std::atomic<int64_t> lastBeat_{0};  // steady clock ticks of the logic thread's last beat
     bool running_ = false;
     bool stopping_ = false;
 };

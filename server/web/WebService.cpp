@@ -65,6 +65,7 @@ struct WebService::Impl {
     Clock clock;
     InvitationSink sink;
     std::vector<std::pair<std::string, StatusFigures>> status;
+    std::function<bool()> alive;
     std::unique_ptr<Router> router;
     std::unique_ptr<HttpGate> gate;
     std::chrono::steady_clock::time_point startedAt;
@@ -114,6 +115,9 @@ struct WebService::Impl {
                 for (auto& [k, v] : figures()) part[k] = v;
                 j[section] = part;
             }
+            j["alive"] = !alive || alive();
+            // A monitor that reads only the status code sees a stalled node too.
+            if (!j["alive"].get<bool>()) res.status = 503;
             res.set_content(j.dump(), kJson);
         });
         // Answers the handlers gave keep their body; the rest (no route) get a reason.
@@ -147,6 +151,10 @@ void WebService::SetInvitationSink(InvitationSink sink) {
 
 void WebService::AddStatus(const std::string& section, StatusFigures figures) {
     impl_->status.emplace_back(section, std::move(figures));
+}
+
+void WebService::SetAlive(std::function<bool()> alive) {
+    impl_->alive = std::move(alive);
 }
 
 void WebService::Start() {

@@ -1,6 +1,7 @@
 // The game web host of teenpatti-server: the page the game's internet check opens ("/"),
 // the server date for the daily bonus ("/sdate.php"), the invitation endpoint
-// ("/teenpatti.php") and a JSON status page ("/status"). Anything else answers 404.
+// ("/teenpatti.php") and a JSON status page ("/status", 503 while the process says it is not
+// alive). Anything else answers 404.
 // There is no push service yet, so teenpatti-server sets no invitation sink: "/teenpatti.php"
 // checks the query (400 when it is malformed) and answers 503 for a well-formed one.
 // Connections come in through an HttpGate, which holds the host's limits (WebConfig).
@@ -40,6 +41,9 @@ public:
     void SetInvitationSink(InvitationSink sink);
     // Adds figures under `section` to /status. Set before Start.
     void AddStatus(const std::string& section, StatusFigures figures);
+    // Whether the process still serves (its relay's logic thread beats); /status answers 503
+    // with "alive": false while it does not. Set before Start.
+    void SetAlive(std::function<bool()> alive);
 
     // Throws std::runtime_error when the port cannot be bound.
     void Start();
