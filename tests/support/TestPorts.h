@@ -49,6 +49,18 @@ public:
     RedisProcess() {
         if (access("/usr/bin/redis-server", X_OK) != 0) return;
         port_ = FreePort();
+        ok_ = Start();
+    }
+    ~RedisProcess() { Kill(SIGTERM); }
+    // An outage: the server dies at once (SIGKILL), its data with it.
+    void Kill(int sig = SIGKILL) {
+        if (pid_ <= 0) return;
+        kill(pid_, sig);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    // A fresh, empty server on the same port; false when it does not come up.
+    bool Start() {
         pid_ = fork();
         if (pid_ == 0) {
             std::string p = std::to_string(port_);
@@ -57,13 +69,7 @@ public:
                   static_cast<char*>(nullptr));
             _exit(127);
         }
-        ok_ = pid_ > 0 && WaitPort(port_, 10);
-    }
-    ~RedisProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        return pid_ > 0 && WaitPort(port_, 10);
     }
     RedisProcess(const RedisProcess&) = delete;
     RedisProcess& operator=(const RedisProcess&) = delete;

@@ -3,7 +3,11 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <httplib.h>
+
 #include <fstream>
+#include <future>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -90,6 +94,42 @@ TEST(EmbeddedDefault, StartsInProcessOnlyWhenNoServiceAnswers) {
     EXPECT_TRUE(c.WaitFor(Msg::kJoinedLobby));
     first->Stop();
     EXPECT_FALSE(server::ServiceAnswers("127.0.0.1", port, 0.3));
+}
+
+TEST(ServerStatus, TellsWhenTheRelaysLogicThreadStopsBeating) {
+    server::ServerOptions o;
+    o.host = "127.0.0.1";
+    o.relayPort = 0;
+    o.webPort = FreePort();
+    o.logConnections = false;
+    o.dataDir = ::testing::TempDir() + "status-data";
+    server::ServerProcess process(o);
+    process.Start();
+    const auto status = [&] {
+        httplib::Client http("127.0.0.1", o.webPort);
+        http.set_read_timeout(2, 0);
+        auto r = http.Get("/status");
+        return r ? std::make_pair(r->status, nlohmann::json::parse(r->body, nullptr, false))
+                 : std::make_pair(0, nlohmann::json{});
+    };
+    const auto until = [&](bool alive) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            auto [code, j] = status();
+            if (j.value("alive", !alive) == alive) return code;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    };
+    EXPECT_EQ(until(true), 200);
+    // A handler that holds the logic thread: the page says so, with a status a monitor reads.
+    std::promise<void> release;
+    auto held = release.get_future().share();
+    std::thread blocker([&] { process.relay().RunSync([held](server::RelayCore&) { held.wait(); }); });
+    EXPECT_EQ(until(false), 503);
+    release.set_value();
+    blocker.join();
+    EXPECT_EQ(until(true), 200);
 }
 
 }  // namespace
