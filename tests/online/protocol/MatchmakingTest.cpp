@@ -182,8 +182,10 @@ TEST_F(Matchmaking, AFriendsPublicRoomIsJoinedOnceOrRefusedForTooFewChips) {
 
     ASSERT_TRUE(b.WaitFor([](TableClient&) { return omni::pun_roomjoined; }));
     EXPECT_TRUE(d.log.Has("ShowChipsError()"));
-    // Past the second attempt's wait (1 s after the first).
-    b.Pass(0.6);
+    // Past the second attempt's wait (1 s after the first) on the game clock; a second
+    // request would have gone out before the marker and been answered before it.
+    ASSERT_TRUE(b.PassGame(1.5));
+    ASSERT_TRUE(Marker(b, {&b}));
     EXPECT_EQ(b.log.Count("JoinedRoom"), 1);
     EXPECT_FALSE(b.log.Has("JoinRoomFailed")) << "no second request";
     EXPECT_FALSE(b.log.Has("ShowChipsError()"));
@@ -300,8 +302,10 @@ TEST_F(Matchmaking, TheErrorButtonRetriesFirstAndGoesOfflineSecond) {
         return 0;
     });
     EXPECT_TRUE(a.log.Has("OffMenuBtn()")) << "the second press enters offline mode";
-    a.Pass(0.5);
+    // Long past any retry on the game clock, and no connection under way.
+    ASSERT_TRUE(a.PassGame(10.0));
     a.Run([](TableClient& c) {
+        EXPECT_EQ(c.client().State(), net::ClientState::Disconnected);
         EXPECT_TRUE(c.net().nowDisServer);
         EXPECT_FALSE(c.Obj("ErrorMsgUi")->activeSelf());
         EXPECT_FALSE(omni::pun_connected);

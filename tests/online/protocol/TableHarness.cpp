@@ -246,6 +246,13 @@ void TableClient::Pass(double realSeconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(realSeconds));
 }
 
+bool TableClient::PassGame(double gameSeconds) {
+    const double end = Run([](TableClient&) { return engine::Engine::Current()->gameTime(); }) +
+                       gameSeconds;
+    return WaitFor([end](TableClient&) { return engine::Engine::Current()->gameTime() >= end; },
+                   60.0);
+}
+
 PlayerData* TableClient::hub() const {
     GameObject* table = GameObject::FindWithTag("turn");
     return table ? table->GetComponent<PlayerData>() : nullptr;
@@ -310,6 +317,27 @@ void TableTest::TearDown() {
 TableClient& TableTest::Add(const std::string& nick) {
     clients_.push_back(std::make_unique<TableClient>(ports_, nick, hubOnly_));
     return *clients_.back();
+}
+
+bool TableTest::Marker(TableClient& from, std::initializer_list<TableClient*> to) {
+    const std::string text = "marker-" + std::to_string(++markers_);
+    from.Run([&](TableClient& c) {
+        auto* table = GameObject::FindWithTag("turn");
+        return table && table->GetComponent<net::NetworkView>()->SendRpc(
+                            "ReceivedMsg", net::RpcTarget::AllViaServer,
+                            {engine::PlayerRef{c.actor()}, text});
+    });
+    const std::string shown = "," + text + ",false)";
+    for (TableClient* t : to) {
+        const bool arrived = t->WaitFor([&](TableClient& c) {
+            for (auto& l : c.log.Lines())
+                if (l.rfind("recevieMsg(", 0) == 0 && l.find(shown) != std::string::npos)
+                    return true;
+            return false;
+        });
+        if (!arrived) return false;
+    }
+    return true;
 }
 
 int TableTest::ClosedPort() {

@@ -134,6 +134,8 @@ public:
     bool WaitFor(const std::function<bool(TableClient&)>& pred, double timeout = 5.0);
     // Lets frames run for that many real seconds (several times as much game time).
     void Pass(double realSeconds);
+    // Lets frames run until the client's game clock has moved on by that many seconds.
+    bool PassGame(double gameSeconds);
 
     // On the client's thread only.
     NetworkManeger& net() { return *net_; }
@@ -168,6 +170,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
     TableClient& Add(const std::string& nick);
+    // A chat line from one client to the table through the server, awaited by every one of
+    // to: the relay keeps each sender's order, so whatever from sent before it has arrived
+    // (and been handled) once it shows. False when it does not arrive.
+    bool Marker(TableClient& from, std::initializer_list<TableClient*> to);
     bool hubOnly_ = false;
     // A relay port with nothing listening.
     static int ClosedPort();
@@ -175,6 +181,7 @@ protected:
     Ports ports_;
     testsupport::LocalServices services_;
     std::vector<std::unique_ptr<TableClient>> clients_;
+    int markers_ = 0;
 };
 
 }  // namespace tp::test

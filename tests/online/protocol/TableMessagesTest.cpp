@@ -203,7 +203,7 @@ TEST_F(TableMessages, GiftsTipsAndBlocking) {
               std::vector<std::string>{std::to_string(Id(a))});
     EXPECT_EQ(a.Run([](TableClient& t) { return t.info()->BlockLister; }),
               std::vector<std::string>{std::to_string(Id(b))});
-    c.Pass(0.3);
+    ASSERT_TRUE(Marker(a, {&c}));
     EXPECT_TRUE(c.Run([](TableClient& t) { return t.info()->BlockLister.empty(); }));
 
     // The card of a blocked player shows only the blocked mark, on both sides; the user's own
@@ -306,7 +306,7 @@ TEST_F(TableMessages, RecordsAndShownCards) {
     });
     EXPECT_TRUE(c.WaitFor([](TableClient& t) { return t.log.Has("OnCards(0,false)"); }));
     EXPECT_TRUE(c.log.Has("SetCardNum(0,1,2,3,4,3,2)"));
-    b.Pass(0.3);
+    ASSERT_TRUE(Marker(a, {&b}));
     EXPECT_FALSE(b.log.Has("SetCardNum(")) << "b holds cards in the round";
     EXPECT_EQ(b.Run([](TableClient& t) { return t.info()->OPlayer1[1]; }), "0")
         << "the forged record was stored";
@@ -340,7 +340,7 @@ TEST_F(TableMessages, AFemaleCharacterIsAnnouncedToThe3DView) {
         return 0;
     });
     EXPECT_TRUE(b.WaitFor([](TableClient& t) { return t.log.Has("F_maleCall(0)"); }));
-    c.Pass(0.3);
+    ASSERT_TRUE(Marker(a, {&a, &c}));
     EXPECT_FALSE(c.log.Has("F_maleCall(")) << "the 2D view shows no character";
     EXPECT_FALSE(a.log.Has("F_maleCall(")) << "sent to the others";
 }
