@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -162,11 +163,26 @@ protected:
             if (r.back().master == master && (!victim || master)) victim = &b;
         }
         ASSERT_NE(victim, nullptr);
-        // Into the next round's turns: the boot comes some 15 game seconds after a result.
-        std::this_thread::sleep_for(std::chrono::duration<double>(22.0 / kTimeScale));
+        // Into the next round: the victim's stored balance falls below what it held after its
+        // last result (paid), so its boot, and maybe a bet, is in the pot when it dies.
+        size_t seen = victim->Rounds().size();
+        float high = victim->StoredChips();
+        ASSERT_TRUE(Within(90.0, [&] {
+            const size_t n = victim->Rounds().size();
+            const float now = victim->StoredChips();
+            if (n != seen) {
+                seen = n;
+                high = now;
+                return false;
+            }
+            high = std::max(high, now);
+            return now < high;
+        })) << "the victim never staked in a round after its last result";
         std::vector<size_t> before;
         for (auto& b : bots_) before.push_back(b.Rounds().size());
         Kill(*victim);
+        EXPECT_EQ(victim->Rounds().size(), seen) << "the round was decided before the kill";
+        EXPECT_LT(victim->StoredChips(), high) << "the victim had no chips in the pot";
         const auto killedAt = Clock::now();
         // Each survivor decides a round within 30 game seconds.
         for (size_t i = 0; i < bots_.size(); ++i) {
