@@ -94,10 +94,11 @@ Hand ModeBaseCards::JokerMode() {
 void ModeBaseCards::ApplyHukam(Hand& h, int hukamRank) {
     const int H = hukamRank;
     auto& [r1, r2, r3, s1, s2, s3] = h;
-    auto setSuits234 = [&] {
-        s1 = 2;
-        s2 = 3;
-        s3 = 4;
+    // Captures the hand, not its bindings: clang 14 cannot capture structured bindings.
+    auto setSuits234 = [&h] {
+        h[3] = 2;
+        h[4] = 3;
+        h[5] = 4;
     };
     if (r1 == H && r2 == H && r3 == H) {
         r1 = r2 = r3 = kAce;

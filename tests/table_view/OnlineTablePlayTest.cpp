@@ -149,7 +149,7 @@ public:
     // Through the splash, the entry choice and the menu to a quick-play table.
     bool EnterTable() {
         if (!WaitFor([this] { return Shown("PlayasObj") && Press("GuestBtn"); })) return false;
-        if (!WaitFor([this] { return Shown("MenuObj") && net::Client::Current().InsideLobby(); }))
+        if (!WaitFor([] { return Shown("MenuObj") && net::Client::Current().InsideLobby(); }))
             return false;
         if (!WaitFor([this] { return Press("PlayNowBtn"); })) return false;
         return WaitFor([] { return Seated() && Shown("gamePlayObj"); });
