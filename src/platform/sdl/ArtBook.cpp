@@ -534,314 +534,407 @@ float SdSpeaker(float px, float py) {
     return SdPolygon(px, py, v);
 }
 
+// The table's small pieces painted outright.
+ArtPicture DealerButton(Fonts& fonts) {
+    Pixmap pm(48, 48);
+    pm.Fill(
+        0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 22.5f); },
+        Rgba{30, 30, 30, 255});
+    pm.Fill(
+        0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 20); }, kWhite);
+    Label(pm, fonts, "D", 26, true, 24, 24, Rgba{30, 30, 30, 255});
+    return ArtPicture{std::move(pm)};
+}
+
+ArtPicture SpeechBubble() {
+    Pixmap pm(160, 100);
+    const Rgba edge{150, 150, 160, 255};
+    pm.Fill(
+        0, 0, 160, 100,
+        [](float px, float py) {
+            static const std::vector<Pt> tail{{28, 70}, {62, 70}, {22, 98}};
+            return std::min(SdRoundRect(px, py, 1, 1, 158, 78, 18), SdPolygon(px, py, tail));
+        },
+        edge);
+    pm.Fill(
+        0, 0, 160, 100,
+        [](float px, float py) {
+            static const std::vector<Pt> tail{{31, 70}, {59, 70}, {26, 93}};
+            return std::min(SdRoundRect(px, py, 3, 3, 154, 74, 16), SdPolygon(px, py, tail));
+        },
+        kWhite);
+    return ArtPicture{std::move(pm)};
+}
+
+ArtPicture PackMark(Fonts& fonts) {
+    Pixmap pm(120, 48);
+    Plate(pm, 0, 0, 120, 48, 12, {190, 30, 40, 235}, {130, 14, 24, 235}, WithAlpha(kWhite, 230),
+          2.5f);
+    Label(pm, fonts, "PACKED", 22, true, 60, 24, kWhite);
+    return ArtPicture{std::move(pm)};
+}
+
+// Three fanned cards over the game's name.
+ArtPicture Logo(Fonts& fonts) {
+    Pixmap pm(512, 200);
+    for (int i = 0; i < 3; ++i) {
+        const float ang = (i - 1) * 0.32f, cx = 256 + (i - 1) * 34.0f, cy = 74;
+        const float ca = std::cos(ang), sa = std::sin(ang);
+        auto corner = [&](float u, float v) {
+            return Pt{cx + u * ca - v * sa, cy + u * sa + v * ca};
+        };
+        const std::vector<Pt> outer{corner(-30, -42), corner(30, -42), corner(30, 42),
+                                    corner(-30, 42)};
+        const std::vector<Pt> inner{corner(-27, -39), corner(27, -39), corner(27, 39),
+                                    corner(-27, 39)};
+        pm.Fill(
+            180, 10, 332, 140, [&](float px, float py) { return SdPolygon(px, py, outer) - 1.5f; },
+            Rgba{90, 70, 40, 255});
+        pm.Fill(
+            180, 10, 332, 140, [&](float px, float py) { return SdPolygon(px, py, inner); },
+            kWhite);
+        const Pt c = corner(0, 0);
+        Suit(pm, i == 1 ? 3 : (i == 0 ? 1 : 4), c.x, c.y, 34, i == 0 ? kCardBlack : kCardRed);
+    }
+    LabelOutlined(pm, fonts, "TEEN PATTI", 64, 256, 160, {255, 214, 90, 255}, {80, 30, 10, 255}, 3);
+    return ArtPicture{std::move(pm)};
+}
+
+ArtPicture Tick() {
+    Pixmap pm(48, 48);
+    pm.Fill(
+        0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 22.5f); },
+        Rgba{40, 170, 70, 255});
+    pm.Fill(
+        0, 0, 48, 48,
+        [](float px, float py) {
+            return std::min(SdSegment(px, py, {13, 25}, {21, 33}, 5),
+                            SdSegment(px, py, {21, 33}, {35, 16}, 5));
+        },
+        kWhite);
+    return ArtPicture{std::move(pm)};
+}
+
+// A gold frame whose inside stays see-through behind a dark veil.
+ArtPicture SeatFrame() {
+    Pixmap pm(96, 96);
+    Plate(pm, 1, 1, 94, 94, 22, kGold, kGoldDark, {90, 60, 20, 255}, 1.5f);
+    pm.Fill(
+        0, 0, 96, 96, [](float px, float py) { return SdRoundRect(px, py, 6, 6, 84, 84, 17); },
+        Rgba{0, 0, 0, 255});
+    auto& p = pm.pixels();
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const float d = SdRoundRect(x + 0.5f, y + 0.5f, 6, 6, 84, 84, 17);
+            if (d < 0.5f) {
+                const Rgba veil{14, 10, 20, 170};
+                const Rgba old = Pixmap::Unpack(p[static_cast<size_t>(y) * 96 + x]);
+                p[static_cast<size_t>(y) * 96 + x] =
+                    Pixmap::Pack(Mix(old, veil, std::clamp(0.5f - d, 0.0f, 1.0f)));
+            }
+        }
+    return ArtPicture{std::move(pm), 28, 14.0f};
+}
+
+// Icon glyphs, in the badge's 64-pixel space.
+float GlyphSoundOn(float px, float py) {
+    float w = std::min(SdRing(px, py, 30, 32, 9, 3), SdRing(px, py, 30, 32, 16, 3));
+    w = std::max(w, 36.0f - px);
+    w = std::max(w, std::fabs(py - 32) - (px - 30) * 1.0f);
+    return std::min(SdSpeaker(px, py), w);
+}
+float GlyphSoundOff(float px, float py) {
+    return std::min({SdSpeaker(px, py), SdSegment(px, py, {37, 26}, {49, 38}, 3.5f),
+                     SdSegment(px, py, {37, 38}, {49, 26}, 3.5f)});
+}
+float GlyphSettings(float px, float py) {
+    const float dx = px - 32, dy = py - 32, r = Len(dx, dy), th = std::atan2(dy, dx);
+    const float teeth = 13.0f + 4.0f * std::clamp(std::sin(th * 8) * 3.0f, -1.0f, 1.0f);
+    return std::max(r - teeth, 5.5f - r);
+}
+float GlyphStore(float px, float py) {
+    const float bag = SdRoundRect(px, py, 19, 27, 26, 21, 3);
+    const float handle = std::max(SdRing(px, py, 32, 27, 6.5f, 2.8f), py - 27.0f);
+    return std::min(bag, handle);
+}
+float GlyphHome(float px, float py) {
+    static const std::vector<Pt> roof{{15, 32}, {32, 16}, {49, 32}};
+    const float body = SdRoundRect(px, py, 21, 30, 22, 18, 1);
+    const float door = SdRoundRect(px, py, 29, 38, 6, 11, 1);
+    return std::max(std::min(SdPolygon(px, py, roof), body), -door);
+}
+float GlyphBack(float px, float py) {
+    return std::min({SdSegment(px, py, {20, 32}, {45, 32}, 4.5f),
+                     SdSegment(px, py, {20, 32}, {31, 21}, 4.5f),
+                     SdSegment(px, py, {20, 32}, {31, 43}, 4.5f)});
+}
+float GlyphClose(float px, float py) {
+    return std::min(SdSegment(px, py, {21, 21}, {43, 43}, 5),
+                    SdSegment(px, py, {43, 21}, {21, 43}, 5));
+}
+float GlyphPlus(float px, float py) {
+    return std::min(SdSegment(px, py, {18, 32}, {46, 32}, 6),
+                    SdSegment(px, py, {32, 18}, {32, 46}, 6));
+}
+float GlyphMinus(float px, float py) {
+    return SdSegment(px, py, {18, 32}, {46, 32}, 6);
+}
+float GlyphInvite(float px, float py) {
+    const float head = SdCircle(px, py, 27, 24, 6.5f);
+    const float body = std::max(SdEllipse(px, py, 27, 46, 13, 13), py - 45.0f);
+    const float plus = std::min(SdSegment(px, py, {40, 30}, {50, 30}, 3.5f),
+                                SdSegment(px, py, {45, 25}, {45, 35}, 3.5f));
+    return std::min({head, body, plus});
+}
+float GlyphShare(float px, float py) {
+    return std::min({SdCircle(px, py, 22, 32, 5), SdCircle(px, py, 42, 21, 5),
+                     SdCircle(px, py, 42, 43, 5), SdSegment(px, py, {22, 32}, {42, 21}, 2.5f),
+                     SdSegment(px, py, {22, 32}, {42, 43}, 2.5f)});
+}
+
+// A badge with a letter on it.
+ArtPicture LetterIcon(Fonts& fonts, const char* letter) {
+    Pixmap pm = Badge();
+    Label(pm, fonts, letter, 36, true, 32, 32, kWhite);
+    return ArtPicture{std::move(pm)};
+}
+
+// A speech balloon with three dots.
+ArtPicture ChatIcon() {
+    Pixmap pm = Badge();
+    pm.Fill(
+        4, 4, 60, 60,
+        [](float px, float py) {
+            static const std::vector<Pt> tail{{21, 37}, {30, 37}, {18, 48}};
+            return std::min(SdRoundRect(px, py, 15, 17, 34, 23, 7), SdPolygon(px, py, tail));
+        },
+        kWhite);
+    for (float x : {24.0f, 32.0f, 40.0f})
+        pm.Fill(
+            x - 3, 26, x + 3, 32,
+            [x](float px, float py) { return SdCircle(px, py, x, 28.5f, 2.2f); },
+            Rgba{50, 28, 66, 255});
+    return ArtPicture{std::move(pm)};
+}
+
+// A parcel with a red ribbon.
+ArtPicture GiftIcon() {
+    Pixmap pm = Badge();
+    pm.Fill(
+        4, 4, 60, 60,
+        [](float px, float py) {
+            return std::min({SdRoundRect(px, py, 19, 30, 26, 17, 2),
+                             SdRoundRect(px, py, 16, 23, 32, 8, 2), SdRing(px, py, 27, 19, 4, 2.5f),
+                             SdRing(px, py, 37, 19, 4, 2.5f)});
+        },
+        kWhite);
+    pm.Fill(
+        4, 4, 60, 60, [](float px, float py) { return SdRoundRect(px, py, 30, 23, 4, 24, 0); },
+        Rgba{220, 50, 70, 255});
+    return ArtPicture{std::move(pm)};
+}
+
+// The renderer's own widgets.
+ArtPicture SliderKnob() {
+    Pixmap pm(48, 48);
+    pm.Fill(
+        0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 26, 21); },
+        Rgba{0, 0, 0, 90});
+    pm.Fill(
+        0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 20); }, kGoldDark);
+    pm.Fill(
+        0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 17.5f); },
+        [](float, float py) {
+            return Mix(Rgba{255, 250, 236, 255}, Rgba{226, 214, 190, 255}, py / 48);
+        });
+    return ArtPicture{std::move(pm)};
+}
+
+ArtPicture InputBox(Rgba top, Rgba bottom, Rgba border, float borderWidth) {
+    Pixmap pm(64, 64);
+    Plate(pm, 1, 1, 62, 62, 12, top, bottom, border, borderWidth);
+    return ArtPicture{std::move(pm), 16, 8.0f};
+}
+
+// One picture of the book: its id and how it is painted (the fonts are there for the ones with
+// text).
+struct Entry {
+    std::string id;
+    std::function<ArtPicture(Fonts&)> paint;
+};
+using Family = std::vector<Entry>;
+
+// The 52 faces, the back and the joker.
+Family Cards() {
+    Family f;
+    for (int rank = 0; rank < 13; ++rank)
+        for (int suit = 1; suit <= 4; ++suit)
+            f.push_back({art::CardFace(rank, suit),
+                         [rank, suit](Fonts& fonts) { return CardFace(fonts, rank, suit); }});
+    f.push_back({art::kCardBack, [](Fonts&) { return CardBack(); }});
+    f.push_back({art::kCardJoker, [](Fonts& fonts) { return CardJoker(fonts); }});
+    return f;
+}
+
+// A felt for each kind of table.
+Family Felts() {
+    return {
+        {art::kFeltSimple,
+         [](Fonts&) {
+             return Felt({24, 112, 62, 255}, FeltPattern::Plain, 11);
+         }},
+        {art::kFeltJoker,
+         [](Fonts&) {
+             return Felt({96, 44, 140, 255}, FeltPattern::Stars, 12);
+         }},
+        {art::kFeltPrivate,
+         [](Fonts&) {
+             return Felt({28, 62, 130, 255}, FeltPattern::Lattice, 13);
+         }},
+        {art::kFeltMuflis,
+         [](Fonts&) {
+             return Felt({138, 32, 44, 255}, FeltPattern::Stripes, 14);
+         }},
+        {art::kFeltHukam,
+         [](Fonts&) {
+             return Felt({176, 104, 26, 255}, FeltPattern::Dots, 15);
+         }},
+    };
+}
+
+// The three avatars, the default one and the flags.
+Family AvatarsAndFlags() {
+    Family f = {
+        {art::Avatar(0),
+         [](Fonts&) {
+             return Avatar({232, 126, 40, 255}, {244, 206, 168, 255}, {60, 36, 20, 255}, 0);
+         }},
+        {art::Avatar(1),
+         [](Fonts&) {
+             return Avatar({52, 132, 218, 255}, {206, 156, 114, 255}, {24, 20, 20, 255}, 1);
+         }},
+        {art::Avatar(2),
+         [](Fonts&) {
+             return Avatar({176, 70, 190, 255}, {160, 108, 76, 255}, {30, 18, 10, 255}, 2);
+         }},
+        {art::kAvatarDefault,
+         [](Fonts&) {
+             return Avatar({112, 118, 130, 255}, {}, {}, -1);
+         }},
+    };
+    for (int i = 0; i < 3; ++i) f.push_back({art::Flag(i), [i](Fonts&) { return Flag(i); }});
+    return f;
+}
+
+// Chips, coin, rings, dealer, bubble, pack mark, highlights, logo, bars, tick and seat frame.
+Family TablePieces() {
+    return {
+        {art::kChip,
+         [](Fonts&) {
+             return Chip({200, 34, 44, 255});
+         }},
+        {art::kChipStack, [](Fonts&) { return ChipStack(); }},
+        {art::kCoin, [](Fonts&) { return Coin(); }},
+        {art::kRing, [](Fonts&) { return Ring(128, 9, kWhite, kWhite); }},
+        {art::kRingSplash,
+         [](Fonts&) {
+             return Ring(256, 14, {255, 236, 160, 255}, {226, 150, 30, 255});
+         }},
+        {art::kDealer, DealerButton},
+        {art::kBubble, [](Fonts&) { return SpeechBubble(); }},
+        {art::kPackMark, PackMark},
+        {art::kHighlightWin,
+         [](Fonts&) {
+             return Glow({255, 214, 64, 255});
+         }},
+        {art::kHighlightSide,
+         [](Fonts&) {
+             return Glow({70, 200, 255, 255});
+         }},
+        {art::kLogo, Logo},
+        {art::kBarBack,
+         [](Fonts&) {
+             return Bar({26, 18, 24, 235}, {50, 38, 46, 235}, {10, 6, 8, 255});
+         }},
+        {art::kBarFill,
+         [](Fonts&) {
+             return Bar({140, 230, 90, 255}, {40, 150, 40, 255}, {30, 100, 30, 255});
+         }},
+        {art::kTick, [](Fonts&) { return Tick(); }},
+        {art::kSeatFrame, [](Fonts&) { return SeatFrame(); }},
+    };
+}
+
+// Panel and button skins, as nine-slice pictures.
+Family Skins() {
+    struct S {
+        const char* id;
+        Rgba top, bottom, border;
+        float borderWidth;
+        bool gloss;
+    };
+    const S skins[] = {
+        {art::kPanel, {104, 36, 70, 245}, {54, 16, 38, 245}, kGold, 3, false},
+        {art::kPanelDark, {32, 30, 44, 232}, {16, 15, 24, 240}, {96, 92, 120, 255}, 2, false},
+        {art::kButtonGreen, {70, 196, 84, 255}, {24, 122, 46, 255}, {16, 80, 30, 255}, 2, true},
+        {art::kButtonRed, {230, 74, 60, 255}, {150, 24, 26, 255}, {100, 14, 16, 255}, 2, true},
+        {art::kButtonBlue, {72, 142, 236, 255}, {30, 70, 164, 255}, {18, 44, 110, 255}, 2, true},
+        {art::kButtonGold, {255, 216, 96, 255}, {206, 136, 26, 255}, {140, 88, 14, 255}, 2, true},
+        {art::kButtonGrey, {178, 178, 184, 255}, {108, 108, 118, 255}, {70, 70, 78, 255}, 2, true},
+    };
+    Family f;
+    for (const S& s : skins)
+        f.push_back({s.id, [s](Fonts&) {
+                         return Skin(s.top, s.bottom, s.border, s.borderWidth, s.gloss);
+                     }});
+    return f;
+}
+
+// The round icons: a glyph on the badge, or a letter, or a picture of their own.
+Family Icons() {
+    struct G {
+        const char* id;
+        float (*glyph)(float, float);
+    };
+    const G glyphs[] = {
+        {art::kIconSoundOn, GlyphSoundOn},   {art::kIconSoundOff, GlyphSoundOff},
+        {art::kIconSettings, GlyphSettings}, {art::kIconStore, GlyphStore},
+        {art::kIconHome, GlyphHome},         {art::kIconBack, GlyphBack},
+        {art::kIconClose, GlyphClose},       {art::kIconPlus, GlyphPlus},
+        {art::kIconMinus, GlyphMinus},       {art::kIconInvite, GlyphInvite},
+        {art::kIconShare, GlyphShare},
+    };
+    Family f;
+    for (const G& g : glyphs)
+        f.push_back({g.id, [glyph = g.glyph](Fonts&) { return Icon(glyph); }});
+    f.push_back({art::kIconHelp, [](Fonts& fonts) { return LetterIcon(fonts, "?"); }});
+    f.push_back({art::kIconInfo, [](Fonts& fonts) { return LetterIcon(fonts, "i"); }});
+    f.push_back({art::kIconChat, [](Fonts&) { return ChatIcon(); }});
+    f.push_back({art::kIconGift, [](Fonts&) { return GiftIcon(); }});
+    return f;
+}
+
+// The back end's own parts.
+Family Widgets() {
+    return {
+        {kSliderKnob, [](Fonts&) { return SliderKnob(); }},
+        {kInputBox,
+         [](Fonts&) {
+             return InputBox({250, 250, 250, 255}, {232, 232, 236, 255}, {130, 130, 140, 255}, 2);
+         }},
+        {kInputBoxFocused,
+         [](Fonts&) {
+             return InputBox({255, 255, 255, 255}, {240, 244, 255, 255}, {50, 120, 230, 255}, 3);
+         }},
+    };
+}
+
 }  // namespace
 
 ArtBook::ArtBook(Fonts& fonts) : fonts_(fonts) {
-    namespace a = tp::art;
-    for (int rank = 0; rank < 13; ++rank)
-        for (int suit = 1; suit <= 4; ++suit)
-            painters_[a::CardFace(rank, suit)] = [this, rank, suit] {
-                return CardFace(fonts_, rank, suit);
-            };
-    painters_[a::kCardBack] = [] { return CardBack(); };
-    painters_[a::kCardJoker] = [this] { return CardJoker(fonts_); };
-
-    painters_[a::kFeltSimple] = [] { return Felt({24, 112, 62, 255}, FeltPattern::Plain, 11); };
-    painters_[a::kFeltJoker] = [] { return Felt({96, 44, 140, 255}, FeltPattern::Stars, 12); };
-    painters_[a::kFeltPrivate] = [] { return Felt({28, 62, 130, 255}, FeltPattern::Lattice, 13); };
-    painters_[a::kFeltMuflis] = [] { return Felt({138, 32, 44, 255}, FeltPattern::Stripes, 14); };
-    painters_[a::kFeltHukam] = [] { return Felt({176, 104, 26, 255}, FeltPattern::Dots, 15); };
-
-    painters_[a::Avatar(0)] = [] {
-        return Avatar({232, 126, 40, 255}, {244, 206, 168, 255}, {60, 36, 20, 255}, 0);
-    };
-    painters_[a::Avatar(1)] = [] {
-        return Avatar({52, 132, 218, 255}, {206, 156, 114, 255}, {24, 20, 20, 255}, 1);
-    };
-    painters_[a::Avatar(2)] = [] {
-        return Avatar({176, 70, 190, 255}, {160, 108, 76, 255}, {30, 18, 10, 255}, 2);
-    };
-    painters_[a::kAvatarDefault] = [] { return Avatar({112, 118, 130, 255}, {}, {}, -1); };
-    for (int i = 0; i < 3; ++i) painters_[a::Flag(i)] = [i] { return Flag(i); };
-
-    painters_[a::kChip] = [] { return Chip({200, 34, 44, 255}); };
-    painters_[a::kChipStack] = [] { return ChipStack(); };
-    painters_[a::kCoin] = [] { return Coin(); };
-    painters_[a::kRing] = [] { return Ring(128, 9, kWhite, kWhite); };
-    painters_[a::kRingSplash] = [] {
-        return Ring(256, 14, {255, 236, 160, 255}, {226, 150, 30, 255});
-    };
-    painters_[a::kDealer] = [this] {
-        Pixmap pm(48, 48);
-        pm.Fill(
-            0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 22.5f); },
-            Rgba{30, 30, 30, 255});
-        pm.Fill(
-            0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 20); }, kWhite);
-        Label(pm, fonts_, "D", 26, true, 24, 24, Rgba{30, 30, 30, 255});
-        return ArtPicture{std::move(pm)};
-    };
-    painters_[a::kBubble] = [] {
-        Pixmap pm(160, 100);
-        const Rgba edge{150, 150, 160, 255};
-        pm.Fill(
-            0, 0, 160, 100,
-            [](float px, float py) {
-                static const std::vector<Pt> tail{{28, 70}, {62, 70}, {22, 98}};
-                return std::min(SdRoundRect(px, py, 1, 1, 158, 78, 18), SdPolygon(px, py, tail));
-            },
-            edge);
-        pm.Fill(
-            0, 0, 160, 100,
-            [](float px, float py) {
-                static const std::vector<Pt> tail{{31, 70}, {59, 70}, {26, 93}};
-                return std::min(SdRoundRect(px, py, 3, 3, 154, 74, 16), SdPolygon(px, py, tail));
-            },
-            kWhite);
-        return ArtPicture{std::move(pm)};
-    };
-    painters_[a::kPackMark] = [this] {
-        Pixmap pm(120, 48);
-        Plate(pm, 0, 0, 120, 48, 12, {190, 30, 40, 235}, {130, 14, 24, 235}, WithAlpha(kWhite, 230),
-              2.5f);
-        Label(pm, fonts_, "PACKED", 22, true, 60, 24, kWhite);
-        return ArtPicture{std::move(pm)};
-    };
-    painters_[a::kHighlightWin] = [] { return Glow({255, 214, 64, 255}); };
-    painters_[a::kHighlightSide] = [] { return Glow({70, 200, 255, 255}); };
-    painters_[a::kLogo] = [this] {
-        Pixmap pm(512, 200);
-        for (int i = 0; i < 3; ++i) {
-            const float ang = (i - 1) * 0.32f, cx = 256 + (i - 1) * 34.0f, cy = 74;
-            const float ca = std::cos(ang), sa = std::sin(ang);
-            auto corner = [&](float u, float v) {
-                return Pt{cx + u * ca - v * sa, cy + u * sa + v * ca};
-            };
-            const std::vector<Pt> outer{corner(-30, -42), corner(30, -42), corner(30, 42),
-                                        corner(-30, 42)};
-            const std::vector<Pt> inner{corner(-27, -39), corner(27, -39), corner(27, 39),
-                                        corner(-27, 39)};
-            pm.Fill(
-                180, 10, 332, 140,
-                [&](float px, float py) { return SdPolygon(px, py, outer) - 1.5f; },
-                Rgba{90, 70, 40, 255});
-            pm.Fill(
-                180, 10, 332, 140, [&](float px, float py) { return SdPolygon(px, py, inner); },
-                kWhite);
-            const Pt c = corner(0, 0);
-            Suit(pm, i == 1 ? 3 : (i == 0 ? 1 : 4), c.x, c.y, 34, i == 0 ? kCardBlack : kCardRed);
-        }
-        LabelOutlined(pm, fonts_, "TEEN PATTI", 64, 256, 160, {255, 214, 90, 255},
-                      {80, 30, 10, 255}, 3);
-        return ArtPicture{std::move(pm)};
-    };
-    painters_[a::kBarBack] = [] {
-        return Bar({26, 18, 24, 235}, {50, 38, 46, 235}, {10, 6, 8, 255});
-    };
-    painters_[a::kBarFill] = [] {
-        return Bar({140, 230, 90, 255}, {40, 150, 40, 255}, {30, 100, 30, 255});
-    };
-    painters_[a::kTick] = [] {
-        Pixmap pm(48, 48);
-        pm.Fill(
-            0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 22.5f); },
-            Rgba{40, 170, 70, 255});
-        pm.Fill(
-            0, 0, 48, 48,
-            [](float px, float py) {
-                return std::min(SdSegment(px, py, {13, 25}, {21, 33}, 5),
-                                SdSegment(px, py, {21, 33}, {35, 16}, 5));
-            },
-            kWhite);
-        return ArtPicture{std::move(pm)};
-    };
-    painters_[a::kSeatFrame] = [] {
-        Pixmap pm(96, 96);
-        Plate(pm, 1, 1, 94, 94, 22, kGold, kGoldDark, {90, 60, 20, 255}, 1.5f);
-        pm.Fill(
-            0, 0, 96, 96, [](float px, float py) { return SdRoundRect(px, py, 6, 6, 84, 84, 17); },
-            Rgba{0, 0, 0, 255});
-        // The inside stays see-through: cut it back to a dark veil.
-        auto& p = pm.pixels();
-        for (int y = 0; y < 96; ++y)
-            for (int x = 0; x < 96; ++x) {
-                const float d = SdRoundRect(x + 0.5f, y + 0.5f, 6, 6, 84, 84, 17);
-                if (d < 0.5f) {
-                    const Rgba veil{14, 10, 20, 170};
-                    const Rgba old = Pixmap::Unpack(p[static_cast<size_t>(y) * 96 + x]);
-                    p[static_cast<size_t>(y) * 96 + x] =
-                        Pixmap::Pack(Mix(old, veil, std::clamp(0.5f - d, 0.0f, 1.0f)));
-                }
-            }
-        return ArtPicture{std::move(pm), 28, 14.0f};
-    };
-
-    painters_[a::kPanel] = [] {
-        return Skin({104, 36, 70, 245}, {54, 16, 38, 245}, kGold, 3, false);
-    };
-    painters_[a::kPanelDark] = [] {
-        return Skin({32, 30, 44, 232}, {16, 15, 24, 240}, {96, 92, 120, 255}, 2, false);
-    };
-    painters_[a::kButtonGreen] = [] {
-        return Skin({70, 196, 84, 255}, {24, 122, 46, 255}, {16, 80, 30, 255}, 2, true);
-    };
-    painters_[a::kButtonRed] = [] {
-        return Skin({230, 74, 60, 255}, {150, 24, 26, 255}, {100, 14, 16, 255}, 2, true);
-    };
-    painters_[a::kButtonBlue] = [] {
-        return Skin({72, 142, 236, 255}, {30, 70, 164, 255}, {18, 44, 110, 255}, 2, true);
-    };
-    painters_[a::kButtonGold] = [] {
-        return Skin({255, 216, 96, 255}, {206, 136, 26, 255}, {140, 88, 14, 255}, 2, true);
-    };
-    painters_[a::kButtonGrey] = [] {
-        return Skin({178, 178, 184, 255}, {108, 108, 118, 255}, {70, 70, 78, 255}, 2, true);
-    };
-
-    painters_[a::kIconSoundOn] = [] {
-        return Icon([](float px, float py) {
-            float w = std::min(SdRing(px, py, 30, 32, 9, 3), SdRing(px, py, 30, 32, 16, 3));
-            w = std::max(w, 36.0f - px);
-            w = std::max(w, std::fabs(py - 32) - (px - 30) * 1.0f);
-            return std::min(SdSpeaker(px, py), w);
-        });
-    };
-    painters_[a::kIconSoundOff] = [] {
-        return Icon([](float px, float py) {
-            return std::min({SdSpeaker(px, py), SdSegment(px, py, {37, 26}, {49, 38}, 3.5f),
-                             SdSegment(px, py, {37, 38}, {49, 26}, 3.5f)});
-        });
-    };
-    painters_[a::kIconSettings] = [] {
-        return Icon([](float px, float py) {
-            const float dx = px - 32, dy = py - 32, r = Len(dx, dy), th = std::atan2(dy, dx);
-            const float teeth = 13.0f + 4.0f * std::clamp(std::sin(th * 8) * 3.0f, -1.0f, 1.0f);
-            return std::max(r - teeth, 5.5f - r);
-        });
-    };
-    painters_[a::kIconStore] = [] {
-        return Icon([](float px, float py) {
-            const float bag = SdRoundRect(px, py, 19, 27, 26, 21, 3);
-            const float handle = std::max(SdRing(px, py, 32, 27, 6.5f, 2.8f), py - 27.0f);
-            return std::min(bag, handle);
-        });
-    };
-    painters_[a::kIconHome] = [] {
-        return Icon([](float px, float py) {
-            static const std::vector<Pt> roof{{15, 32}, {32, 16}, {49, 32}};
-            const float body = SdRoundRect(px, py, 21, 30, 22, 18, 1);
-            const float door = SdRoundRect(px, py, 29, 38, 6, 11, 1);
-            return std::max(std::min(SdPolygon(px, py, roof), body), -door);
-        });
-    };
-    painters_[a::kIconHelp] = [this] {
-        Pixmap pm = Badge();
-        Label(pm, fonts_, "?", 36, true, 32, 32, kWhite);
-        return ArtPicture{std::move(pm)};
-    };
-    painters_[a::kIconInfo] = [this] {
-        Pixmap pm = Badge();
-        Label(pm, fonts_, "i", 36, true, 32, 32, kWhite);
-        return ArtPicture{std::move(pm)};
-    };
-    painters_[a::kIconBack] = [] {
-        return Icon([](float px, float py) {
-            return std::min({SdSegment(px, py, {20, 32}, {45, 32}, 4.5f),
-                             SdSegment(px, py, {20, 32}, {31, 21}, 4.5f),
-                             SdSegment(px, py, {20, 32}, {31, 43}, 4.5f)});
-        });
-    };
-    painters_[a::kIconChat] = [] {
-        Pixmap pm = Badge();
-        pm.Fill(
-            4, 4, 60, 60,
-            [](float px, float py) {
-                static const std::vector<Pt> tail{{21, 37}, {30, 37}, {18, 48}};
-                return std::min(SdRoundRect(px, py, 15, 17, 34, 23, 7), SdPolygon(px, py, tail));
-            },
-            kWhite);
-        for (float x : {24.0f, 32.0f, 40.0f})
-            pm.Fill(
-                x - 3, 26, x + 3, 32,
-                [x](float px, float py) { return SdCircle(px, py, x, 28.5f, 2.2f); },
-                Rgba{50, 28, 66, 255});
-        return ArtPicture{std::move(pm)};
-    };
-    painters_[a::kIconClose] = [] {
-        return Icon([](float px, float py) {
-            return std::min(SdSegment(px, py, {21, 21}, {43, 43}, 5),
-                            SdSegment(px, py, {43, 21}, {21, 43}, 5));
-        });
-    };
-    painters_[a::kIconPlus] = [] {
-        return Icon([](float px, float py) {
-            return std::min(SdSegment(px, py, {18, 32}, {46, 32}, 6),
-                            SdSegment(px, py, {32, 18}, {32, 46}, 6));
-        });
-    };
-    painters_[a::kIconMinus] = [] {
-        return Icon([](float px, float py) { return SdSegment(px, py, {18, 32}, {46, 32}, 6); });
-    };
-    painters_[a::kIconGift] = [] {
-        Pixmap pm = Badge();
-        pm.Fill(
-            4, 4, 60, 60,
-            [](float px, float py) {
-                return std::min({SdRoundRect(px, py, 19, 30, 26, 17, 2),
-                                 SdRoundRect(px, py, 16, 23, 32, 8, 2),
-                                 SdRing(px, py, 27, 19, 4, 2.5f), SdRing(px, py, 37, 19, 4, 2.5f)});
-            },
-            kWhite);
-        pm.Fill(
-            4, 4, 60, 60, [](float px, float py) { return SdRoundRect(px, py, 30, 23, 4, 24, 0); },
-            Rgba{220, 50, 70, 255});
-        return ArtPicture{std::move(pm)};
-    };
-    painters_[a::kIconInvite] = [] {
-        return Icon([](float px, float py) {
-            const float head = SdCircle(px, py, 27, 24, 6.5f);
-            const float body = std::max(SdEllipse(px, py, 27, 46, 13, 13), py - 45.0f);
-            const float plus = std::min(SdSegment(px, py, {40, 30}, {50, 30}, 3.5f),
-                                        SdSegment(px, py, {45, 25}, {45, 35}, 3.5f));
-            return std::min({head, body, plus});
-        });
-    };
-    painters_[a::kIconShare] = [] {
-        return Icon([](float px, float py) {
-            return std::min({SdCircle(px, py, 22, 32, 5), SdCircle(px, py, 42, 21, 5),
-                             SdCircle(px, py, 42, 43, 5),
-                             SdSegment(px, py, {22, 32}, {42, 21}, 2.5f),
-                             SdSegment(px, py, {22, 32}, {42, 43}, 2.5f)});
-        });
-    };
-
-    painters_[kSliderKnob] = [] {
-        Pixmap pm(48, 48);
-        pm.Fill(
-            0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 26, 21); },
-            Rgba{0, 0, 0, 90});
-        pm.Fill(
-            0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 20); },
-            kGoldDark);
-        pm.Fill(
-            0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 17.5f); },
-            [](float, float py) {
-                return Mix(Rgba{255, 250, 236, 255}, Rgba{226, 214, 190, 255}, py / 48);
-            });
-        return ArtPicture{std::move(pm)};
-    };
-    painters_[kInputBox] = [] {
-        Pixmap pm(64, 64);
-        Plate(pm, 1, 1, 62, 62, 12, {250, 250, 250, 255}, {232, 232, 236, 255},
-              {130, 130, 140, 255}, 2);
-        return ArtPicture{std::move(pm), 16, 8.0f};
-    };
-    painters_[kInputBoxFocused] = [] {
-        Pixmap pm(64, 64);
-        Plate(pm, 1, 1, 62, 62, 12, {255, 255, 255, 255}, {240, 244, 255, 255}, {50, 120, 230, 255},
-              3);
-        return ArtPicture{std::move(pm), 16, 8.0f};
-    };
+    for (Family (*family)() : {Cards, Felts, AvatarsAndFlags, TablePieces, Skins, Icons, Widgets})
+        for (Entry& e : family())
+            painters_[e.id] = [this, paint = std::move(e.paint)] { return paint(fonts_); };
 }
 
 std::vector<std::string> ArtBook::Ids() const {
