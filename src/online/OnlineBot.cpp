@@ -93,7 +93,9 @@ void OnlineBot::Update() {
 bool OnlineBot::GiveAnswer(Answer a) {
     if (a == Answer::Ignore) return true;
     if (usePanel) return Press(a == Answer::Accept ? "YesSideShowBtn" : "NoSideShowBtn");
-    if (Player* s = seat()) a == Answer::Accept ? s->giveShowYes() : s->giveShowNo();
+    // By name, as the panel's buttons ask the seat.
+    if (Player* s = seat())
+        s->gameObject().SendMessage(a == Answer::Accept ? "giveShowYes" : "giveShowNo");
     return true;
 }
 

@@ -109,6 +109,9 @@ void RoundProbe::assign_Cards(std::string list, PlayerRef owner) {
 void RoundProbe::Update() {
     auto* turn = gameObject().GetComponent<ControleTurn>();
     if (!turn || !log) return;
+    if (Player* seat = turn->my_playerScript.get())
+        if (!seat->gameObject().GetComponent<SeatProbe>())
+            seat->gameObject().AddComponent<SeatProbe>().log = log;
     if (turn->isWon && !wasWon_) {
         std::ostringstream o;
         o << "Result pot=" << turn->boot_amount << " kind=" << turn->ChkWonCall
@@ -123,6 +126,18 @@ void RoundProbe::Update() {
         log->Add(GameNow(), 0, o.str());
         balance_ = balance;
     }
+}
+
+void SeatProbe::BindOperations(engine::OpTable<SeatProbe>& ops) {
+    ops.Bind("giveShowYes", &SeatProbe::giveShowYes);
+    ops.Bind("giveShowNo", &SeatProbe::giveShowNo);
+}
+
+void SeatProbe::giveShowYes() {
+    if (log) log->Add(GameNow(), 0, "Answer yes");
+}
+void SeatProbe::giveShowNo() {
+    if (log) log->Add(GameNow(), 0, "Answer no");
 }
 
 void ViewProbe::BindOperations(engine::OpTable<ViewProbe>& ops) {

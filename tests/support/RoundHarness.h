@@ -78,6 +78,15 @@ private:
     float balance_ = -1;
 };
 
+// On the user's seat: the side-show answers the seat is given ("Answer yes" or "Answer no").
+class SeatProbe : public engine::Component {
+    TP_OPERATIONS(SeatProbe)
+public:
+    Log* log = nullptr;
+    void giveShowYes();
+    void giveShowNo();
+};
+
 // The table view: the information lines.
 class ViewProbe : public engine::Component {
     TP_OPERATIONS(ViewProbe)

@@ -80,6 +80,15 @@ TEST_P(SideShows, TheAskersStakeStaysInEveryPotAndTheTableGoesOn) {
         EXPECT_LE(gap, 10.4);
     }
     EXPECT_EQ(Field(next->text, 1), a.actor);
+    // The asked seat was given the answer, once, after the ask (nothing when ignored).
+    const auto yes = b.log.All("Answer yes"), no = b.log.All("Answer no");
+    EXPECT_EQ(yes.size(), answer == Answer::Accept ? 1u : 0u);
+    EXPECT_EQ(no.size(), answer == Answer::Decline ? 1u : 0u) << "the decline was not given";
+    ASSERT_EQ(b.log.Count("side_Show"), 1);
+    const double asked = b.log.All("side_Show")[0].time;
+    for (auto& l : yes) EXPECT_GE(l.time, asked);
+    for (auto& l : no) EXPECT_GE(l.time, asked);
+    EXPECT_EQ(a.log.Count("Answer") + c.log.Count("Answer"), 0) << "only the asked seat answers";
     // Every client's pot: three boots, the bets and the side-show stake, each once.
     const float boot = a.Run([](RoundClient&) { return omni::BootAmount; });
     auto bets = a.log.All("chaal_done");
