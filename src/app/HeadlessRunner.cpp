@@ -17,6 +17,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
 #include "profile/Profile.h"
+#include "profile/ProfileKeys.h"
 #include "profile/omni.h"
 #include "scenes/OfflineScene.h"
 #include "scenes/SceneRegistry.h"
@@ -64,8 +65,8 @@ OfflineRunResult PlayOfflineTable(const AppOptions& options, std::FILE* out) {
     engine::Random::Seed(seed);
 
     EnterOfflineTable();
-    if (engine::PlayerPrefs::GetFloat("AiCash") < kLeastOfflineBalance) {
-        result.aiCash = engine::PlayerPrefs::GetFloat("AiCash");
+    if (engine::PlayerPrefs::GetFloat(keys::kAiCash) < kLeastOfflineBalance) {
+        result.aiCash = engine::PlayerPrefs::GetFloat(keys::kAiCash);
         result.error = "the offline balance is below 500 chips, the least the offline table takes";
         engine.Shutdown();
         engine::PlayerPrefs::Use(nullptr);
@@ -122,7 +123,7 @@ OfflineRunResult PlayOfflineTable(const AppOptions& options, std::FILE* out) {
     if (auto* seat = FindOnTag<playerOffline>("player")) result.wins = seat->roundsWon;
     result.rounds = decided;
     result.gameSeconds = engine.gameTime();
-    result.aiCash = engine::PlayerPrefs::GetFloat("AiCash");
+    result.aiCash = engine::PlayerPrefs::GetFloat(keys::kAiCash);
     trace.Reset();
     engine.Shutdown();
     engine::PlayerPrefs::Use(nullptr);

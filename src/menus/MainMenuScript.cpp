@@ -11,6 +11,7 @@
 #include "profile/AmountText.h"
 #include "profile/Profile.h"
 #include "profile/ProfileKeys.h"
+#include "profile/SoundSwitch.h"
 #include "profile/omni.h"
 
 namespace tp {
@@ -271,7 +272,7 @@ void MainMenuScript::OffMenuBtn() {
 // ---- Grants and levels -----------------------------------------------------------------
 
 void MainMenuScript::add_coins(int coins) {
-    if (PlayerPrefs::GetInt(keys::kSoundVal) == 0 && audio) audio->PlayOneShot(ChipsSound, 0.7f);
+    PlayEffect(audio, ChipsSound);
     const char* key = OnlineBalanceKey();
     const float balance = PlayerPrefs::GetFloat(key);
     if (WouldReachCeiling(balance, static_cast<float>(coins))) return;

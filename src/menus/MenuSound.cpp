@@ -1,8 +1,7 @@
 #include "menus/MenuSound.h"
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "profile/ProfileKeys.h"
+#include "profile/SoundSwitch.h"
 
 namespace tp {
 
@@ -18,8 +17,7 @@ void MenuSound::Start() {
 void MenuSound::SoundOn() {
     if (!audio) audio = gameObject().GetComponent<engine::AudioSource>();
     // Already playing: a second start would restart the loop from its beginning.
-    if (audio && engine::PlayerPrefs::GetInt(keys::kSoundVal) == 0 && !audio->isPlaying())
-        audio->Play();
+    if (audio && SoundIsOn() && !audio->isPlaying()) audio->Play();
 }
 
 void MenuSound::SoundOff() {

@@ -1,14 +1,13 @@
 #include "menus/SoundP.h"
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "profile/ProfileKeys.h"
+#include "profile/SoundSwitch.h"
 
 namespace tp {
 
 void SoundP::Start() {
     if (!audio) audio = gameObject().GetComponent<engine::AudioSource>();
-    if (audio && engine::PlayerPrefs::GetInt(keys::kSoundVal) == 0) audio->Play();
+    if (audio && SoundIsOn()) audio->Play();
 }
 
 }  // namespace tp

@@ -1,12 +1,9 @@
 #include "menus/Store.h"
 
 #include "platform/engine/MenuPanel.h"
-#include "platform/engine/PlayerPrefs.h"
-#include "profile/ProfileKeys.h"
+#include "profile/SoundSwitch.h"
 
 namespace tp {
-
-using engine::PlayerPrefs;
 
 void Store::BindOperations(engine::OpTable<Store>& ops) {
     ops.Bind("SoundOnbtn", &Store::SoundOnbtn);
@@ -21,7 +18,7 @@ void Store::BindOperations(engine::OpTable<Store>& ops) {
 }
 
 void Store::Start() {
-    if (PlayerPrefs::GetInt(keys::kSoundVal) != 0)
+    if (!SoundIsOn())
         SoundOnbtn();
     else
         SoundOffbtn();
@@ -30,14 +27,14 @@ void Store::Start() {
 void Store::SoundOnbtn() {
     ShowPanel(SoundOffObj);
     HidePanel(SoundOnObj);
-    PlayerPrefs::SetInt(keys::kSoundVal, 1);
+    SetSoundOn(false);
     if (IsShowing(MenuObj)) MenuObj->SendMessage("SoundOff");
 }
 
 void Store::SoundOffbtn() {
     HidePanel(SoundOffObj);
     ShowPanel(SoundOnObj);
-    PlayerPrefs::SetInt(keys::kSoundVal, 0);
+    SetSoundOn(true);
     if (IsShowing(MenuObj)) MenuObj->SendMessage("SoundOn");
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "offline/TableSound.h"
 #include "platform/art/ArtIds.h"
 #include "platform/engine/Animator.h"
+#include "profile/SoundSwitch.h"
 
 namespace tp {
 
@@ -31,7 +31,7 @@ Sequence DealAnimAi::DealPasses(int lastPosition) {
         }
         Fly(userFlyer);
         if (GameObject* card = userCards[pass]) card->SetActive(true);
-        PlayTableSound(audio, art::kSoundCard);
+        PlayEffect(audio, engine::AudioClip{art::kSoundCard});
         co_await Wait(1.8f);
     }
     if (deck != nullptr) deck->SetActive(false);

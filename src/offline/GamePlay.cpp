@@ -7,12 +7,12 @@
 #include "cards/patti3Simple.h"
 #include "offline/Ai3Patti.h"
 #include "offline/GameController.h"
-#include "offline/TableSound.h"
 #include "offline/playerOffline.h"
 #include "platform/art/ArtIds.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "profile/AmountText.h"
+#include "profile/SoundSwitch.h"
 #include "profile/omni.h"
 
 namespace tp {
@@ -211,7 +211,7 @@ void GamePlay::ShowCardsboot() {
 
 void GamePlay::CheckPack(int packP_id) {
     ++movesBooked;
-    PlayTableSound(audio, art::kSoundPack);
+    PlayEffect(audio, engine::AudioClip{art::kSoundPack});
     if (packPlayerNo < 4) PackArr[static_cast<size_t>(packPlayerNo++)] = packP_id;
     playerLeft = seatCount() - packPlayerNo;
     // The show is offered before the next turn starts, so that turn already sees it.

@@ -10,6 +10,8 @@
 #include "platform/engine/Random.h"
 #include "profile/AmountText.h"
 #include "profile/Profile.h"
+#include "profile/ProfileKeys.h"
+#include "profile/SoundSwitch.h"
 #include "profile/omni.h"
 
 namespace tp {
@@ -65,8 +67,8 @@ void playerOffline::BindOperations(engine::OpTable<playerOffline>& ops) {
 void playerOffline::Start() {
     FindTable();
     myPlayer = 1;
-    omni::AichipsWL = PlayerPrefs::GetFloat("AiCash");
-    myChips = PlayerPrefs::GetFloat("AiCash");
+    omni::AichipsWL = PlayerPrefs::GetFloat(keys::kAiCash);
+    myChips = PlayerPrefs::GetFloat(keys::kAiCash);
     ShowChips(true);
     ChipsChanged.Invoke(myChips, true);
     // The social picture is drawn by the seat's picture loader from my_fbid; here only the name.
@@ -131,7 +133,7 @@ void playerOffline::UserCashBoot() {
 
 void playerOffline::playerTurn() {
     FindTable();
-    PlaySound(TurnSound);
+    PlayEffect(audio, TurnSound);
     if (myChips > omni::BootAmount) {
         omni::AiWonLose = true;
         SetActive(BackInput_Obj, true);
@@ -160,7 +162,7 @@ void playerOffline::DecreaseAmount() {
 }
 
 bool playerOffline::ChipsAmt(float amount) {
-    if (PlayerPrefs::GetFloat("AiCash") > amount) {
+    if (PlayerPrefs::GetFloat(keys::kAiCash) > amount) {
         SetChips(myChips - amount);
         if (turnScript != nullptr) turnScript->Chaal_AnimUser(amount);
         return true;
@@ -173,7 +175,7 @@ bool playerOffline::ChipsAmt(float amount) {
 void playerOffline::SetChips(float chips) {
     ChipsChanged.Invoke(chips, false);
     myChips = chips;
-    PlayerPrefs::SetFloat("AiCash", myChips);
+    PlayerPrefs::SetFloat(keys::kAiCash, myChips);
     ChipsChanged.Invoke(myChips, true);
 }
 
@@ -228,7 +230,7 @@ void playerOffline::sideShow() {
         chaalFun();
         return;
     }
-    if (PlayerPrefs::GetFloat("AiCash") <= bootAmt) {
+    if (PlayerPrefs::GetFloat(keys::kAiCash) <= bootAmt) {
         gamePlayScript->CashErrorMsg();
         return;
     }
@@ -260,7 +262,7 @@ void playerOffline::seeFun() {
             card->sprite = cardsTexture->GetCardArr(myCardsArr[i], myColorArr[i]);
         card->gameObject().SetActive(true);
     }
-    PlaySound(PackSound);
+    PlayEffect(audio, PackSound);
     I_See = true;
     if (gamePlayScript != nullptr) {
         gamePlayScript->seeCardsCheck(1);
@@ -277,7 +279,7 @@ void playerOffline::YouWon(int totalWon) {
     }
     FindTable();
     SetActive(myWonParticle, true);
-    PlaySound(winSound);
+    PlayEffect(audio, winSound);
     if (gamePlayScript != nullptr) gamePlayScript->TableInfoMsg(myName + " Won.");
     const float pot = gamePlayScript != nullptr ? gamePlayScript->bootAdd : 0.0f;
     // Halves go to the even number (the default rounding mode), as the split pot is paid.
@@ -348,11 +350,6 @@ void playerOffline::SetChaalLabel(const char* label) {
 
 void playerOffline::SetActive(GameObject* obj, bool on) {
     if (obj != nullptr && obj->activeSelf() != on) obj->SetActive(on);
-}
-
-void playerOffline::PlaySound(const engine::AudioClip& clip) {
-    if (audio == nullptr || clip.empty() || PlayerPrefs::GetInt("SoundVal") != 0) return;
-    audio->PlayOneShot(clip, 0.7f);
 }
 
 }  // namespace tp

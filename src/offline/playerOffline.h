@@ -103,7 +103,6 @@ private:
     void ShowChips(bool withPrefix);
     void SetChaalLabel(const char* label);
     void SetActive(engine::GameObject* obj, bool on);
-    void PlaySound(const engine::AudioClip& clip);
     engine::Sequence HideTipBubble();
 
     engine::SequenceHandle tipHide_;

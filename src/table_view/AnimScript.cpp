@@ -14,6 +14,7 @@
 #include "platform/engine/Random.h"
 #include "platform/net/Client.h"
 #include "profile/ProfileKeys.h"
+#include "profile/SoundSwitch.h"
 #include "profile/omni.h"
 #include "table_view/CardsAnimScript.h"
 #include "table_view/TurnAnim.h"
@@ -171,7 +172,7 @@ std::array<engine::Image*, 3>& AnimScript::FaceUp(int s) {
 }
 
 void AnimScript::PlaySound(const engine::AudioClip& clip, float volume) {
-    view::PlaySound(audio, clip, volume);
+    PlayEffect(audio, clip, volume);
 }
 
 void AnimScript::SetStatus(int s, const std::string& word) {

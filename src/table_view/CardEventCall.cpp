@@ -1,5 +1,6 @@
 #include "table_view/CardEventCall.h"
 
+#include "profile/SoundSwitch.h"
 #include "table_view/ViewHelpers.h"
 
 namespace tp {
@@ -15,7 +16,7 @@ void CardEventCall::Awake() {
 }
 
 void CardEventCall::SoundOn() {
-    view::PlaySound(audio, impact);
+    PlayEffect(audio, impact);
 }
 
 void CardEventCall::animEnd() {

@@ -9,6 +9,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "profile/AmountText.h"
 #include "profile/ProfileKeys.h"
+#include "profile/SoundSwitch.h"
 #include "profile/omni.h"
 #include "table_view/TurnAnim.h"
 #include "table_view/ViewHelpers.h"
@@ -146,7 +147,7 @@ bool UserAnim::NetOk() {
 }
 
 void UserAnim::PlaySound(const engine::AudioClip& clip) {
-    view::PlaySound(audio, clip);
+    PlayEffect(audio, clip);
 }
 
 void UserAnim::ShowStake(float stake) {

@@ -1,19 +1,11 @@
-// Small helpers of the online table's screen objects: one-shot sounds (only while "SoundVal"
-// is 0, sound on), and showing, testing and labelling objects that may be missing.
+// Small helpers of the online table's screen objects: showing, testing and labelling objects
+// that may be missing.
 #pragma once
 
-#include "platform/engine/AudioSource.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Text.h"
 
 namespace tp::view {
-
-inline void PlaySound(engine::AudioSource* audio, const engine::AudioClip& clip,
-                      float volume = 0.7f) {
-    if (audio == nullptr || clip.empty() || engine::PlayerPrefs::GetInt("SoundVal") != 0) return;
-    audio->PlayOneShot(clip, volume);
-}
 
 inline void SetActive(engine::GameObject* obj, bool on) {
     if (obj != nullptr) obj->SetActive(on);

@@ -4,6 +4,7 @@
 #include "platform/engine/Image.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
+#include "profile/SoundSwitch.h"
 #include "table_view/ViewHelpers.h"
 
 namespace tp {
@@ -27,7 +28,7 @@ void chaalAnimComp::Update() {
 }
 
 void chaalAnimComp::chaalSound() {
-    view::PlaySound(audio, ChaalSound);
+    PlayEffect(audio, ChaalSound);
     ischaal = true;
 }
 
