@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "proto/HostPort.h"
 #include "server/relay/Directory.h"
 
 namespace tp::server {
@@ -513,12 +514,9 @@ std::unique_ptr<Directory> MakeRedisDirectory(RedisDirectorySetup setup) {
     std::string rest = url.substr(std::string("redis://").size());
     auto slash = rest.find('/');
     if (slash != std::string::npos) rest = rest.substr(0, slash);
-    auto colon = rest.rfind(':');
-    std::string host = colon == std::string::npos ? rest : rest.substr(0, colon);
-    int port = colon == std::string::npos ? 6379 : std::atoi(rest.c_str() + colon + 1);
-    if (host.empty() || port <= 0 || port > 65535)
-        throw std::runtime_error("bad directory url: " + url);
-    return std::make_unique<RedisDirectory>(std::move(setup), host, port);
+    const auto redis = proto::ParseHostPort(rest, 6379);
+    if (!redis) throw std::runtime_error("bad directory url: " + url);
+    return std::make_unique<RedisDirectory>(std::move(setup), redis->host, redis->port);
 }
 
 }  // namespace tp::server

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "proto/FrameCodec.h"
+#include "proto/HostPort.h"
 
 namespace tp::server {
 
@@ -18,14 +19,6 @@ constexpr size_t kMaxPlayersLimit = 1000;
 constexpr size_t kRoomListBudget = proto::kMaxFrameBody - 1024;
 // Requests a client may send while one waits for the directory.
 constexpr size_t kMaxHeld = 256;
-
-bool SplitAddress(const std::string& address, std::string& host, uint32_t& port) {
-    auto colon = address.rfind(':');
-    if (colon == std::string::npos) return false;
-    host = address.substr(0, colon);
-    port = static_cast<uint32_t>(std::atoi(address.c_str() + colon + 1));
-    return port > 0 && port < 65536;
-}
 
 }  // namespace
 
@@ -373,14 +366,12 @@ void RelayCore::Exit(Client* c) {
 }
 
 void RelayCore::Redirect(Client* c, const DirectoryRoom& where, proto::Op op) {
-    std::string host;
-    uint32_t port = 0;
-    if (!SplitAddress(where.address, host, port))
-        return Fail(c, op, proto::INTERNAL, "room holder has no address");
+    const auto holder = proto::ParseHostPort(where.address);
+    if (!holder) return Fail(c, op, proto::INTERNAL, "room holder has no address");
     proto::ServerMessage out;
     auto* r = out.mutable_redirect();
-    r->set_host(host);
-    r->set_port(port);
+    r->set_host(holder->host);
+    r->set_port(static_cast<uint32_t>(holder->port));
     r->set_room(where.name);
     r->set_op(op);
     Send(c, out);

@@ -23,6 +23,7 @@
 #include "platform/net/Client.h"
 #include "profile/Profile.h"
 #include "profile/omni.h"
+#include "proto/HostPort.h"
 #include "scenes/SceneRegistry.h"
 
 namespace tp {
@@ -82,13 +83,13 @@ OnlineRunResult PlayOnlineTable(const AppOptions& options) {
         return result;
     }
     if (!options.server.empty()) {
-        const auto colon = options.server.rfind(':');
-        if (colon == std::string::npos || colon == 0) {
+        const auto server = proto::ParseHostPort(options.server);
+        if (!server) {
             result.error = "--server wants HOST:PORT";
             return result;
         }
-        settings->Override("relay.host", options.server.substr(0, colon));
-        settings->Override("relay.port", options.server.substr(colon + 1));
+        settings->Override("relay.host", server->host);
+        settings->Override("relay.port", std::to_string(server->port));
     }
     engine::Settings::Use(settings);
     engine::PlayerPrefs::Use(prefs);

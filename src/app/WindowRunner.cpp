@@ -23,6 +23,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/net/Client.h"
 #include "platform/sdl/Window.h"
+#include "proto/HostPort.h"
 #include "scenes/OfflineScene.h"
 #include "scenes/OnlineGameScene.h"
 #include "scenes/SceneRegistry.h"
@@ -137,8 +138,8 @@ int RunWindowed(const AppOptions& options) {
                      options.mode.c_str());
         return 2;
     }
-    const auto colon = options.server.rfind(':');
-    if (!options.server.empty() && (colon == std::string::npos || colon == 0)) {
+    const auto server = proto::ParseHostPort(options.server);
+    if (!options.server.empty() && !server) {
         std::fprintf(stderr, "teenpatti: --server wants HOST:PORT\n");
         return 2;
     }
@@ -146,9 +147,9 @@ int RunWindowed(const AppOptions& options) {
     try {
         auto settings = std::make_shared<engine::Settings>();
         settings->Load(options.dataDir);
-        if (!options.server.empty()) {
-            settings->Override("relay.host", options.server.substr(0, colon));
-            settings->Override("relay.port", options.server.substr(colon + 1));
+        if (server) {
+            settings->Override("relay.host", server->host);
+            settings->Override("relay.port", std::to_string(server->port));
         }
         engine::Settings::Use(settings);
         engine::PlayerPrefs::Use(

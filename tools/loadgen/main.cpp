@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "proto/FrameCodec.h"
+#include "proto/HostPort.h"
 #include "relay.pb.h"
 
 namespace {
@@ -351,13 +352,13 @@ int main(int argc, char** argv) {
     }
 
     Shared sh;
-    auto colon = server.rfind(':');
-    if (colon == std::string::npos) {
+    const auto target = tp::proto::ParseHostPort(server);
+    if (!target) {
         std::fprintf(stderr, "loadgen: --server must be HOST:PORT\n");
         return 2;
     }
-    sh.host = server.substr(0, colon);
-    sh.port = std::atoi(server.c_str() + colon + 1);
+    sh.host = target->host;
+    sh.port = target->port;
     sh.clientsPerRoom = perRoom;
     sh.rate = rate;
     sh.runTag = std::to_string(getpid()) + "-" + std::to_string(NowNs() % 1000000);

@@ -1,8 +1,9 @@
 #include "platform/web/WebClient.h"
 
-#include <charconv>
+#include <utility>
 
 #include "platform/web/HttpWebClient.h"
+#include "proto/HostPort.h"
 
 namespace tp::web {
 
@@ -31,20 +32,10 @@ ParsedUrl ParseHttpUrl(const std::string& url) {
         if (out.target[0] == '?') out.target = "/" + out.target;
     }
     if (authority.empty() || authority.find('@') != std::string::npos) return out;
-    const size_t colon = authority.rfind(':');
-    if (colon == std::string::npos) {
-        out.host = authority;
-    } else {
-        out.host = authority.substr(0, colon);
-        const std::string portText = authority.substr(colon + 1);
-        int port = 0;
-        auto [p, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
-        if (ec != std::errc{} || p != portText.data() + portText.size() || port <= 0 ||
-            port > 65535)
-            return out;
-        out.port = port;
-    }
-    if (out.host.empty()) return out;
+    auto address = proto::ParseHostPort(authority, out.port);
+    if (!address) return out;
+    out.host = std::move(address->host);
+    out.port = address->port;
     out.ok = true;
     return out;
 }

@@ -22,6 +22,7 @@ fi
 "$CXX" "${flags[@]}" \
   "$src/tests/proto/fuzz/RelayFuzz.cpp" \
   "$src/proto/FrameCodec.cpp" \
+  "$src/proto/HostPort.cpp" \
   "$src/server/relay/RelayCore.cpp" \
   "$src/server/relay/MemoryDirectory.cpp" \
   "$work/gen/relay.pb.cc" \
