@@ -36,8 +36,9 @@ void GamelogicScript::BindOperations(engine::OpTable<GamelogicScript>& ops) {
     ops.Bind("GetPlayerGame", &GamelogicScript::GetPlayerGame);
     ops.Bind("CheckPInRound", &GamelogicScript::CheckPInRound);
     ops.Bind("Shuffle_cards", &GamelogicScript::Shuffle_cards);
-    ops.Bind("ResetNow", &GamelogicScript::ResetNow);
-    ops.Bind("assign_Cards", &GamelogicScript::assign_Cards);
+    // Remote calls: the master picks the round's players and deals.
+    ops.Bind("ResetNow", &GamelogicScript::ResetNow).Remote(engine::From::Master);
+    ops.Bind("assign_Cards", &GamelogicScript::assign_Cards).Remote(engine::From::Master);
     ops.Bind("AssignCardWon", &GamelogicScript::AssignCardWon);
     ops.Bind("CheckWonPlayers", &GamelogicScript::CheckWonPlayers);
     ops.Bind("Show_Cards", &GamelogicScript::Show_Cards);

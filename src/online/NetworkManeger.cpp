@@ -33,9 +33,6 @@ namespace {
 class ClientServiceLink : public ServiceLink, public net::ConnectionCallbacks {
 public:
     explicit ClientServiceLink(NetworkManeger& owner) : owner_(owner) {}
-    ~ClientServiceLink() override {
-        if (client_) client_->RemoveCallbackTarget(this);
-    }
 
     void Connect(const std::string& gameVersion) override {
         net::Client& client = Take();
@@ -109,13 +106,14 @@ private:
     net::Client& Take() {
         if (!client_) {
             client_ = &net::Client::Current();
-            client_->AddCallbackTarget(this);
+            listening_ = client_->Subscribe(*this);
         }
         return *client_;
     }
 
     NetworkManeger& owner_;
     net::Client* client_ = nullptr;
+    engine::Subscription listening_;
 };
 
 thread_local ServiceLinkFactory tLinkFactory;

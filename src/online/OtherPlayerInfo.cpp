@@ -46,7 +46,7 @@ void SetChildActive(GameObject* parent, size_t index, bool on) {
 
 void OtherPlayerInfo::BindOperations(engine::OpTable<OtherPlayerInfo>& ops) {
     ops.Bind("SendMyInfo", &OtherPlayerInfo::SendMyInfo);
-    ops.Bind("ChkInfOther", &OtherPlayerInfo::ChkInfOther);
+    ops.Bind("ChkInfOther", &OtherPlayerInfo::ChkInfOther).Remote(engine::From::Named(0));
     ops.Bind("ChkPinfo", &OtherPlayerInfo::ChkPinfo);
     ops.Bind("UserInfo", &OtherPlayerInfo::UserInfo);
     ops.Bind("OPlayerInfo", &OtherPlayerInfo::OPlayerInfo);
@@ -102,9 +102,6 @@ void OtherPlayerInfo::SendMyInfo(float wins, float startChips, float chips, floa
 
 void OtherPlayerInfo::ChkInfOther(PlayerRef p, std::string list) {
     if (p.IsNone()) return;
-    // A record speaks for its sender only.
-    const int sender = net::Client::CurrentSender();
-    if (sender != 0 && sender != p.actorId) return;
     auto decoded = DesenterlizeList(list);
     auto record = decoded ? ReadPlayerRecord(*decoded) : std::nullopt;
     if (!record) return;

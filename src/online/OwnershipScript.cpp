@@ -15,15 +15,9 @@ void OwnershipScript::BindOperations(engine::OpTable<OwnershipScript>& ops) {
 
 // ---- lifecycle -------------------------------------------------------------------------
 
-OwnershipScript::~OwnershipScript() {
-    if (listening_)
-        if (auto* c = net::Client::CurrentOrNull()) c->RemoveCallbackTarget(this);
-}
-
 void OwnershipScript::Start() {
     contTurnScript = gameObject().GetComponent<ControleTurn>();
-    net::Client::Current().AddCallbackTarget(this);
-    listening_ = true;
+    listening_ = net::Client::Current().Subscribe(*this);
 }
 
 void OwnershipScript::Update() {
@@ -31,9 +25,7 @@ void OwnershipScript::Update() {
 }
 
 void OwnershipScript::OnDestroy() {
-    if (listening_)
-        if (auto* c = net::Client::CurrentOrNull()) c->RemoveCallbackTarget(this);
-    listening_ = false;
+    listening_.Reset();  // no service callback reaches a table on its way out
 }
 
 // A paused app cannot keep its seat: the user leaves the room through the table menu.

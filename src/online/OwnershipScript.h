@@ -4,6 +4,7 @@
 // Thread rule: main thread; service callbacks arrive there.
 #pragma once
 
+#include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/net/Client.h"
 
@@ -19,7 +20,6 @@ public:
     TP_OPERATIONS(OwnershipScript)
 
 public:
-    ~OwnershipScript() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
@@ -32,7 +32,7 @@ public:
 
 private:
     engine::Sequence MasterTimer();
-    bool listening_ = false;
+    engine::Subscription listening_;
 };
 
 }  // namespace tp

@@ -57,8 +57,9 @@ void Player::BindOperations(engine::OpTable<Player>& ops) {
     ops.Bind("isGiveShowOff", &Player::isGiveShowOff);
     ops.Bind("ResetPlayerVal", &Player::ResetPlayerVal);
     ops.Bind("DestoryObj", &Player::DestoryObj);
-    // A receiver the protocol accepts but no client sends.
-    ops.Bind("CheckTurn", &Player::CheckTurn);
+    // A remote call the protocol accepts but no client sends; turns are the master's to give.
+    // Everything else here is local: no peer takes or pays this seat's chips.
+    ops.Bind("CheckTurn", &Player::CheckTurn).Remote(engine::From::Master);
 }
 
 // ---- lifecycle -------------------------------------------------------------------------

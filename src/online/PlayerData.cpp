@@ -35,9 +35,9 @@ bool AskByName(GameObject* obj, const char* operation, const std::vector<Value>&
     return any;
 }
 
-// A call that names its own sender must come from that player. The server stamps the real
-// sender on every call, so a client that names another player is not believed. Outside a
-// delivery (a local call) there is nobody to check.
+// A list that names its own sender must come from that player (the binding checks the
+// arguments that do). The server stamps the real sender on every call, so a client that
+// names another player is not believed. Outside a delivery there is nobody to check.
 bool FromSender(PlayerRef p) {
     const int sender = net::Client::CurrentSender();
     return sender == 0 || p.actorId == sender;
@@ -50,17 +50,19 @@ int CardOf(int i, int c1, int c2, int c3) {
 }  // namespace
 
 void PlayerData::BindOperations(engine::OpTable<PlayerData>& ops) {
-    // Remote calls.
-    ops.Bind("ReceviedCards", &PlayerData::ReceviedCards);
-    ops.Bind("ReceivePosition", &PlayerData::ReceivePosition);
-    ops.Bind("NewPinRound", &PlayerData::NewPinRound);
-    ops.Bind("ReceiveWebcamPNG", &PlayerData::ReceiveWebcamPNG);
-    ops.Bind("FemaleCharCall", &PlayerData::FemaleCharCall);
-    ops.Bind("ReceivedMsg", &PlayerData::ReceivedMsg);
-    ops.Bind("ReceivePrivateMsg", &PlayerData::ReceivePrivateMsg);
-    ops.Bind("BlockPChker", &PlayerData::BlockPChker);
-    ops.Bind("Gift_Received", &PlayerData::Gift_Received);
-    ops.Bind("Tip_Received", &PlayerData::Tip_Received);
+    namespace From = engine::From;
+    // Remote calls, each from the player it speaks for. The two lists name their sender inside
+    // the list; their receivers check it.
+    ops.Bind("ReceviedCards", &PlayerData::ReceviedCards).Remote(From::Anyone);
+    ops.Bind("ReceivePosition", &PlayerData::ReceivePosition).Remote(From::Anyone);
+    ops.Bind("NewPinRound", &PlayerData::NewPinRound).Remote(From::Named(0));
+    ops.Bind("ReceiveWebcamPNG", &PlayerData::ReceiveWebcamPNG).Remote(From::Named(1));
+    ops.Bind("FemaleCharCall", &PlayerData::FemaleCharCall).Remote(From::Named(0));
+    ops.Bind("ReceivedMsg", &PlayerData::ReceivedMsg).Remote(From::Named(0));
+    ops.Bind("ReceivePrivateMsg", &PlayerData::ReceivePrivateMsg).Remote(From::Named(0));
+    ops.Bind("BlockPChker", &PlayerData::BlockPChker).Remote(From::Named(0));
+    ops.Bind("Gift_Received", &PlayerData::Gift_Received).Remote(From::Named(0));
+    ops.Bind("Tip_Received", &PlayerData::Tip_Received).Remote(From::Named(0));
     // Asked by name by the other table parts.
     ops.Bind("VirtualPosi", &PlayerData::VirtualPosi);
     ops.Bind("SendImageOther", &PlayerData::SendImageOther);
@@ -212,7 +214,7 @@ void PlayerData::ReceivePosition(std::string list) {
 }
 
 void PlayerData::NewPinRound(PlayerRef p) {
-    if (p.IsNone() || !FromSender(p)) return;
+    if (p.IsNone()) return;
     SendImageOther(p);
 }
 
@@ -236,7 +238,7 @@ void PlayerData::NowSitAgagin() {
 }
 
 void PlayerData::ReceiveWebcamPNG(std::string id, PlayerRef p) {
-    if (!InRoom() || p.IsNone() || !FromSender(p)) return;
+    if (!InRoom() || p.IsNone()) return;
     AskView("OtherImages", {std::move(id), p, GetVirtualPosi(p.actorId), myVirtualPosi});
 }
 
@@ -361,7 +363,7 @@ void PlayerData::SendMsg(std::string text) {
 }
 
 void PlayerData::ReceivedMsg(PlayerRef p, std::string text) {
-    if (p.IsNone() || !FromSender(p)) return;
+    if (p.IsNone()) return;
     const int v = GetVirtualPosi(p.actorId);
     if (v != kNoSlot) AskView("recevieMsg", {v, std::move(text), false});
 }
@@ -372,7 +374,7 @@ void PlayerData::sendPMsg(std::string text, PlayerRef to) {
 }
 
 void PlayerData::ReceivePrivateMsg(PlayerRef from, std::string text, PlayerRef to) {
-    if (from.IsNone() || !FromSender(from) || to.IsNone() || to.actorId != LocalActor()) return;
+    if (from.IsNone() || to.IsNone() || to.actorId != LocalActor()) return;
     const int v = GetVirtualPosi(from.actorId);
     if (v != kNoSlot) AskView("recevieMsg", {v, std::move(text), true});
 }
@@ -384,7 +386,7 @@ void PlayerData::ChkPBlock(PlayerRef p) {
 }
 
 void PlayerData::BlockPChker(PlayerRef blocker, PlayerRef blocked) {
-    if (blocker.IsNone() || !FromSender(blocker)) return;
+    if (blocker.IsNone()) return;
     if (blocked.IsNone() || blocked.actorId != LocalActor()) return;
     if (auto* info = Info()) info->blockList(blocker);
 }
@@ -394,7 +396,7 @@ void PlayerData::ChkGiftS(PlayerRef to, int gift) {
 }
 
 void PlayerData::Gift_Received(PlayerRef from, PlayerRef to, int gift) {
-    if (from.IsNone() || to.IsNone() || !FromSender(from)) return;
+    if (from.IsNone() || to.IsNone()) return;
     AskView("Giftrecei", {from, to, gift});
     if (from.actorId == to.actorId) return;
     const std::string line = "From " + NickName(from);
@@ -413,7 +415,7 @@ void PlayerData::give_tip() {
 }
 
 void PlayerData::Tip_Received(PlayerRef p) {
-    if (p.IsNone() || !FromSender(p)) return;
+    if (p.IsNone()) return;
     if (GetVirtualPosi(p.actorId) != kNoSlot) AskView("TipMsg", {p});
 }
 
@@ -422,7 +424,7 @@ void PlayerData::ChangeCharacter() {
 }
 
 void PlayerData::FemaleCharCall(PlayerRef p, int /*n*/) {
-    if (omni::View3D != 1 || p.IsNone() || !FromSender(p)) return;
+    if (omni::View3D != 1 || p.IsNone()) return;
     const int v = GetVirtualPosi(p.actorId);
     if (v != kNoSlot) AskView("F_maleCall", {v});
 }

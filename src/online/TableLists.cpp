@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "online/PeerValues.h"
+#include "profile/Profile.h"
+
 namespace tp {
 
 namespace {
@@ -130,6 +133,12 @@ std::optional<PlayerRecord> ReadPlayerRecord(const ListTextValue& list) {
     r.difference = (*l)[3];
     r.games = (*l)[4];
     if (l->size() >= 6) r.level = (*l)[5];
+    // Shown on the player card as they come: no NaN, no negative or impossible amount.
+    if (!IsPeerChipAmount(r.balance, kChipCeiling) || !IsPeerChipAmount(r.difference, kChipCeiling))
+        return std::nullopt;
+    if ((r.grew != 0.0f && r.grew != 1.0f) || !IsPeerCount(r.wins) || !IsPeerCount(r.games) ||
+        (r.level && !IsPeerCount(*r.level)))
+        return std::nullopt;
     return r;
 }
 

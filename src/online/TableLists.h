@@ -83,7 +83,8 @@ struct PlayerRecord {
     std::optional<float> level;  // absent from a list of five values
 };
 FloatList PlayerRecordList(const PlayerRecord& r);
-// nullopt unless a float list of at least five elements.
+// nullopt unless a float list of at least five elements whose amounts are chip amounts under
+// the ceiling, whose flag is 0 or 1 and whose counts are whole and not negative.
 std::optional<PlayerRecord> ReadPlayerRecord(const ListTextValue& list);
 
 // How the information line names a player: "'nick'" or "#" and the actor id in at least two

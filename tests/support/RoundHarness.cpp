@@ -5,6 +5,7 @@
 #include "cards/Hand.h"
 #include "levels/CheckRoomInfo.h"
 #include "online/ListText.h"
+#include "online/PeerValues.h"
 #include "online/PlayerData.h"
 #include "online/TableControlPrefab.h"
 #include "platform/engine/GameObject.h"
@@ -52,15 +53,18 @@ double GameNow() {
 }  // namespace
 
 void RoundProbe::BindOperations(engine::OpTable<RoundProbe>& ops) {
-    ops.Bind("chaal_done", &RoundProbe::chaal_done);
-    ops.Bind("Check_turn", &RoundProbe::Check_turn);
-    ops.Bind("player_Pack", &RoundProbe::player_Pack);
-    ops.Bind("side_Show", &RoundProbe::side_Show);
-    ops.Bind("ShowSide", &RoundProbe::ShowSide);
-    ops.Bind("startTurn", &RoundProbe::startTurn);
-    ops.Bind("ShowCardWon", &RoundProbe::ShowCardWon);
-    ops.Bind("WatchingPlayer", &RoundProbe::WatchingPlayer);
-    ops.Bind("assign_Cards", &RoundProbe::assign_Cards);
+    // The senders and checks of the turn engine's and round logic's bindings, so that the log
+    // holds what the table accepts.
+    namespace From = engine::From;
+    ops.Bind("chaal_done", &RoundProbe::chaal_done).Remote(From::Anyone).Check(StakeAt(0));
+    ops.Bind("Check_turn", &RoundProbe::Check_turn).Remote(From::Master);
+    ops.Bind("player_Pack", &RoundProbe::player_Pack).Remote(From::Named(0));
+    ops.Bind("side_Show", &RoundProbe::side_Show).Remote(From::Named(1)).Check(StakeAt(2));
+    ops.Bind("ShowSide", &RoundProbe::ShowSide).Remote(From::Named(0));
+    ops.Bind("startTurn", &RoundProbe::startTurn).Remote(From::Anyone);
+    ops.Bind("ShowCardWon", &RoundProbe::ShowCardWon).Remote(From::Anyone);
+    ops.Bind("WatchingPlayer", &RoundProbe::WatchingPlayer).Remote(From::Master | From::Named(0));
+    ops.Bind("assign_Cards", &RoundProbe::assign_Cards).Remote(From::Master);
 }
 
 void RoundProbe::Add(const std::string& text) {

@@ -183,6 +183,29 @@ bool GameObject::Invoke(std::string_view operation, std::span<const Value> args)
     return any;
 }
 
+RemoteVerdict GameObject::InvokeRemote(std::string_view operation, std::span<const Value> args,
+                                       const RemoteSender& sender, std::string* failure) {
+    RemoteVerdict best = RemoteVerdict::NoReceiver;
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n && i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        const OpTableBase* ops = c.Operations();
+        if (!ops) continue;
+        RemoteVerdict v;
+        try {
+            v = ops->InvokeRemote(c, operation, args, sender);
+        } catch (const std::exception& e) {
+            v = RemoteVerdict::Failed;
+            if (failure) *failure = e.what();
+        } catch (...) {
+            v = RemoteVerdict::Failed;
+            if (failure) *failure = "unknown exception";
+        }
+        best = std::max(best, v);
+    }
+    return best;
+}
+
 bool GameObject::HasOperation(std::string_view operation) const {
     for (auto& c : components_)
         if (auto* ops = c->Operations(); ops && ops->Has(operation)) return true;

@@ -97,8 +97,15 @@ public:
     // argument, as an engine message does. Answers whether at least one receiver ran; a
     // missing receiver does nothing, and a refused argument is reported on stderr.
     bool SendMessage(std::string_view operation, const Value& arg = {});
-    // The same with any number of arguments (remote calls).
+    // The same with any number of arguments (local calls; the network step runs the
+    // immediate half of a call "to all" through InvokeRemote).
     bool Invoke(std::string_view operation, std::span<const Value> args);
+    // A remote call: runs on every component whose binding marks the operation remote for
+    // this sender and whose checks pass. Answers the best verdict of the receivers; nothing is
+    // logged (the network step counts and reports). A receiver that throws gives Failed, with
+    // the message in *failure; the others still run.
+    RemoteVerdict InvokeRemote(std::string_view operation, std::span<const Value> args,
+                               const RemoteSender& sender, std::string* failure = nullptr);
     bool HasOperation(std::string_view operation) const;
 
     Scene& scene() const { return *scene_; }

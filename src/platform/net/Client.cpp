@@ -16,73 +16,6 @@ namespace {
 
 thread_local Client* tCurrent = nullptr;
 thread_local std::unique_ptr<Client> tOwned;
-thread_local int tSender = 0;
-
-constexpr auto kHoldCalls = std::chrono::seconds(5);  // calls for a view not yet registered
-constexpr size_t kHoldPerView = 256;
-
-struct SenderScope {
-    int saved;
-    explicit SenderScope(int s) : saved(tSender) { tSender = s; }
-    ~SenderScope() { tSender = saved; }
-};
-
-FailureCode FromWire(proto::ErrorCode c) {
-    switch (c) {
-        case proto::WRONG_STATE:
-            return FailureCode::WrongState;
-        case proto::NO_MATCH:
-            return FailureCode::NoMatch;
-        case proto::ROOM_NOT_FOUND:
-            return FailureCode::RoomNotFound;
-        case proto::ROOM_FULL:
-            return FailureCode::RoomFull;
-        case proto::ROOM_CLOSED:
-            return FailureCode::RoomClosed;
-        case proto::NAME_TAKEN:
-            return FailureCode::NameTaken;
-        case proto::NOT_MASTER:
-            return FailureCode::NotMaster;
-        case proto::RATE_LIMITED:
-            return FailureCode::RateLimited;
-        case proto::BAD_REQUEST:
-        case proto::UNKNOWN_KIND:
-            return FailureCode::BadRequest;
-        default:
-            return FailureCode::Internal;
-    }
-}
-
-Operation FromWire(proto::Op op) {
-    switch (op) {
-        case proto::OP_JOIN_LOBBY:
-            return Operation::JoinLobby;
-        case proto::OP_LEAVE_LOBBY:
-            return Operation::LeaveLobby;
-        case proto::OP_CREATE_ROOM:
-            return Operation::CreateRoom;
-        case proto::OP_JOIN_ROOM:
-            return Operation::JoinRoom;
-        case proto::OP_JOIN_RANDOM_ROOM:
-            return Operation::JoinRandomRoom;
-        case proto::OP_LEAVE_ROOM:
-            return Operation::LeaveRoom;
-        case proto::OP_SET_NICK_NAME:
-            return Operation::SetNickName;
-        case proto::OP_SET_MASTER_CLIENT:
-            return Operation::SetMasterClient;
-        case proto::OP_SET_ROOM_PROPERTIES:
-            return Operation::SetRoomProperties;
-        case proto::OP_INSTANTIATE:
-            return Operation::Instantiate;
-        case proto::OP_DESTROY_OBJECT:
-            return Operation::Destroy;
-        case proto::OP_REMOTE_CALL:
-            return Operation::RemoteCall;
-        default:
-            return Operation::Connect;
-    }
-}
 
 }  // namespace
 
@@ -179,16 +112,16 @@ void Client::Impl::LocalFailure(Operation op, FailureCode code, const std::strin
     local.push_back([this, op, code, message] {
         switch (op) {
             case Operation::CreateRoom:
-                Fire([&](auto& t) { t.OnCreateRoomFailed(code, message); });
+                Fire("OnCreateRoomFailed", [&](auto& t) { t.OnCreateRoomFailed(code, message); });
                 break;
             case Operation::JoinRoom:
-                Fire([&](auto& t) { t.OnJoinRoomFailed(code, message); });
+                Fire("OnJoinRoomFailed", [&](auto& t) { t.OnJoinRoomFailed(code, message); });
                 break;
             case Operation::JoinRandomRoom:
-                Fire([&](auto& t) { t.OnJoinRandomFailed(code, message); });
+                Fire("OnJoinRandomFailed", [&](auto& t) { t.OnJoinRandomFailed(code, message); });
                 break;
             default:
-                Fire([&](auto& t) { t.OnOperationFailed(op, code, message); });
+                Fire("OnOperationFailed", [&](auto& t) { t.OnOperationFailed(op, code, message); });
         }
     });
 }
@@ -200,290 +133,6 @@ Player Client::Impl::MakePlayer(int actor, const std::string& nick) const {
     p.isMasterClient = actor == master;
     p.isLocal = actor == localActor;
     return p;
-}
-
-std::vector<tp::engine::Value> Client::Impl::FromWire(
-    const google::protobuf::RepeatedPtrField<proto::Value>& args) const {
-    std::vector<tp::engine::Value> out;
-    out.reserve(args.size());
-    for (auto& a : args) {
-        auto v = ValueFromWire(a);
-        // A player who is no longer in the room reaches the receiver as none.
-        if (auto* p = std::get_if<tp::engine::PlayerRef>(&v); p && !players.count(p->actorId))
-            v = tp::engine::PlayerRef{};
-        out.push_back(std::move(v));
-    }
-    return out;
-}
-
-void Client::Impl::Poll() {
-    if (polling) return;
-    polling = true;
-    // Calls held for views that have registered since, in their order.
-    auto flush = std::move(flushViews);
-    flushViews.clear();
-    for (int id : flush) {
-        auto it = pending.find(id);
-        if (it == pending.end()) continue;
-        auto calls = std::move(it->second);
-        pending.erase(it);
-        for (auto& c : calls) DeliverCall(id, c.operation, std::move(c.args), c.sender);
-    }
-    while (!local.empty()) {
-        auto f = std::move(local.front());
-        local.pop_front();
-        f();
-    }
-    for (auto& in : inbox->Take()) {
-        Handle(in);
-        while (!local.empty()) {
-            auto f = std::move(local.front());
-            local.pop_front();
-            f();
-        }
-    }
-    auto now = std::chrono::steady_clock::now();
-    for (auto it = pending.begin(); it != pending.end();) {
-        auto& q = it->second;
-        while (!q.empty() && now - q.front().at > kHoldCalls) q.pop_front();
-        it = q.empty() ? pending.erase(it) : std::next(it);
-    }
-    polling = false;
-}
-
-void Client::Impl::Handle(Inbound& in) {
-    if (in.generation != generation) return;  // from a connection closed since
-    if (in.kind == Inbound::Kind::Closed) {
-        connection.reset();
-        ++generation;
-        OnClosed(in.cause, in.reason);
-        return;
-    }
-    OnMessage(in.message);
-}
-
-void Client::Impl::OnClosed(DisconnectCause cause, const std::string& reason) {
-    bool wasJoining = state == ClientState::Joining;
-    state = ClientState::Disconnected;
-    inLobby = false;
-    ClearRoom();
-    if (redirect || wasJoining) {
-        Operation op = redirect ? redirect->op : joinOp;
-        redirect.reset();
-        std::string why = "connection lost before the room was joined: " + reason;
-        if (op == Operation::JoinRandomRoom)
-            Fire([&](auto& t) { t.OnJoinRandomFailed(FailureCode::NotConnected, why); });
-        else if (op == Operation::CreateRoom)
-            Fire([&](auto& t) { t.OnCreateRoomFailed(FailureCode::NotConnected, why); });
-        else
-            Fire([&](auto& t) { t.OnJoinRoomFailed(FailureCode::NotConnected, why); });
-    }
-    Fire([&](auto& t) { t.OnDisconnected(cause, reason); });
-}
-
-void Client::Impl::OnMessage(proto::ServerMessage& m) {
-    using M = proto::ServerMessage;
-    switch (m.body_case()) {
-        case M::kWelcome: {
-            if (redirect) {
-                // Handed over to the node that holds the room: rejoin the lobby quietly, then the
-                // room.
-                if (redirect->lobby) {
-                    silentLobby = true;
-                    proto::ClientMessage jl;
-                    jl.mutable_join_lobby()->set_lobby(*redirect->lobby);
-                    Send(jl);
-                }
-                proto::ClientMessage jr;
-                jr.mutable_join_room()->set_name(redirect->room);
-                Send(jr);
-                joinOp = redirect->op;
-                redirect.reset();
-                state = ClientState::Joining;
-                return;
-            }
-            state = ClientState::ConnectedToMaster;
-            Fire([](auto& t) { t.OnConnectedToMaster(); });
-            return;
-        }
-        case M::kJoinedLobby:
-            inLobby = true;
-            lobby = m.joined_lobby().lobby();
-            if (silentLobby) {
-                silentLobby = false;
-                return;
-            }
-            Fire([](auto& t) { t.OnJoinedLobby(); });
-            return;
-        case M::kLeftLobby:
-            inLobby = false;
-            Fire([](auto& t) { t.OnLeftLobby(); });
-            return;
-        case M::kRoomList: {
-            if (!inLobby || state == ClientState::InRoom) return;
-            roomList.clear();
-            for (auto& r : m.room_list().rooms()) {
-                RoomInfo info;
-                info.name = r.name();
-                info.playerCount = static_cast<int>(r.player_count());
-                info.maxPlayers = static_cast<int>(r.max_players());
-                info.isOpen = r.is_open();
-                info.isVisible = true;
-                info.customProperties = PropertiesFromWire(r.props());
-                roomList.push_back(std::move(info));
-            }
-            Fire([&](auto& t) { t.OnRoomListUpdate(roomList); });
-            return;
-        }
-        case M::kJoinedRoom:
-            return EnterRoom(m.joined_room());
-        case M::kLeftRoom: {
-            ClearRoom();
-            state = joinQueued ? ClientState::Joining : ClientState::ConnectedToMaster;
-            joinQueued = false;
-            Fire([](auto& t) { t.OnLeftRoom(); });
-            Fire([](auto& t) { t.OnConnectedToMaster(); });
-            return;
-        }
-        case M::kPlayerEntered: {
-            if (!room) return;
-            auto& p = m.player_entered().player();
-            players[p.actor_id()] = MakePlayer(p.actor_id(), p.nick_name());
-            room->playerCount = static_cast<int>(players.size());
-            Player copy = players[p.actor_id()];
-            Fire([&](auto& t) { t.OnPlayerEnteredRoom(copy); });
-            return;
-        }
-        case M::kPlayerLeft: {
-            if (!room) return;
-            int actor = m.player_left().actor_id();
-            auto it = players.find(actor);
-            if (it == players.end()) return;
-            Player gone = it->second;
-            players.erase(it);
-            room->playerCount = static_cast<int>(players.size());
-            DestroyOwnedBy(actor);
-            int newMaster = m.player_left().master_actor_id();
-            bool switched = newMaster != master;
-            master = newMaster;
-            for (auto& [id, p] : players) p.isMasterClient = id == master;
-            if (switched && players.count(master)) {
-                Player mp = players[master];
-                Fire([&](auto& t) { t.OnMasterClientSwitched(mp); });
-            }
-            Fire([&](auto& t) { t.OnPlayerLeftRoom(gone); });
-            return;
-        }
-        case M::kPlayerChanged: {
-            auto it = players.find(m.player_changed().player().actor_id());
-            if (it == players.end()) return;
-            it->second.nickName = m.player_changed().player().nick_name();
-            Player copy = it->second;
-            Fire([&](auto& t) { t.OnPlayerPropertiesUpdate(copy); });
-            return;
-        }
-        case M::kMasterChanged: {
-            master = m.master_changed().master_actor_id();
-            for (auto& [id, p] : players) p.isMasterClient = id == master;
-            auto it = players.find(master);
-            if (it == players.end()) return;
-            Player copy = it->second;
-            Fire([&](auto& t) { t.OnMasterClientSwitched(copy); });
-            return;
-        }
-        case M::kRoomChanged: {
-            if (!room) return;
-            auto& o = m.room_changed().options();
-            room->customProperties = PropertiesFromWire(o.custom_props());
-            room->isOpen = o.is_open();
-            room->isVisible = o.is_visible();
-            Fire([](auto& t) { t.OnRoomPropertiesUpdate(); });
-            return;
-        }
-        case M::kObjectCreated: {
-            if (!room) return;
-            auto& o = m.object_created().object();
-            MakeObject(o.prefab(), o.view_id(), o.owner());
-            return;
-        }
-        case M::kObjectDestroyed:
-            return DestroyView(m.object_destroyed().view_id());
-        case M::kRemoteCall: {
-            if (!room) return;
-            auto& r = m.remote_call();
-            DeliverCall(r.view_id(), r.operation(), FromWire(r.args()), r.sender());
-            return;
-        }
-        case M::kRedirect: {
-            auto& r = m.redirect();
-            Operation op = r.op() == proto::OP_JOIN_RANDOM_ROOM ? Operation::JoinRandomRoom
-                                                                : Operation::JoinRoom;
-            std::optional<std::string> keepLobby;
-            if (inLobby) keepLobby = lobby;
-            Open(r.host(), static_cast<int>(r.port()));
-            redirect = RedirectPlan{r.room(), op, keepLobby};
-            state = ClientState::Joining;
-            return;
-        }
-        case M::kError:
-            return OnError(m.error());
-        default:
-            return;
-    }
-}
-
-void Client::Impl::OnError(const proto::Error& e) {
-    FailureCode code = tp::net::FromWire(e.code());
-    std::string text = e.message();
-    switch (e.op()) {
-        case proto::OP_CREATE_ROOM:
-        case proto::OP_JOIN_ROOM:
-        case proto::OP_JOIN_RANDOM_ROOM: {
-            if (state == ClientState::Joining) state = ClientState::ConnectedToMaster;
-            // After a redirect the join by name stands for the random join that found the room.
-            Operation op = e.op() == proto::OP_CREATE_ROOM        ? Operation::CreateRoom
-                           : e.op() == proto::OP_JOIN_RANDOM_ROOM ? Operation::JoinRandomRoom
-                                                                  : joinOp;
-            if (op == Operation::CreateRoom)
-                Fire([&](auto& t) { t.OnCreateRoomFailed(code, text); });
-            else if (op == Operation::JoinRandomRoom)
-                Fire([&](auto& t) { t.OnJoinRandomFailed(code, text); });
-            else
-                Fire([&](auto& t) { t.OnJoinRoomFailed(code, text); });
-            return;
-        }
-        case proto::OP_LEAVE_ROOM:
-            if (state == ClientState::Leaving)
-                state = room ? ClientState::InRoom : ClientState::ConnectedToMaster;
-            [[fallthrough]];
-        default: {
-            Operation op = tp::net::FromWire(e.op());
-            Fire([&](auto& t) { t.OnOperationFailed(op, code, text); });
-        }
-    }
-}
-
-void Client::Impl::EnterRoom(const proto::JoinedRoom& j) {
-    ClearRoom();
-    state = ClientState::InRoom;
-    inLobby = false;
-    localActor = j.actor_id();
-    master = j.master_actor_id();
-    nextViewNumber = 0;
-    RoomInfo info;
-    info.name = j.name();
-    info.maxPlayers = static_cast<int>(j.options().max_players());
-    info.isOpen = j.options().is_open();
-    info.isVisible = j.options().is_visible();
-    info.customProperties = PropertiesFromWire(j.options().custom_props());
-    for (auto& p : j.players()) players[p.actor_id()] = MakePlayer(p.actor_id(), p.nick_name());
-    info.playerCount = static_cast<int>(players.size());
-    room = std::move(info);
-    if (j.created()) Fire([](auto& t) { t.OnCreatedRoom(); });
-    Fire([](auto& t) { t.OnJoinedRoom(); });
-    // The room's existing objects, after the joined callback has set the table up.
-    if (!room || room->name != j.name()) return;  // a callback left at once
-    for (auto& o : j.objects()) MakeObject(o.prefab(), o.view_id(), o.owner());
 }
 
 void Client::Impl::ClearRoom() {
@@ -557,22 +206,6 @@ void Client::Impl::DestroyView(int viewId) {
     tp::engine::GameObject::Destroy(&v->gameObject());
 }
 
-void Client::Impl::DeliverCall(int viewId, const std::string& op,
-                               std::vector<tp::engine::Value> args, int sender) {
-    auto it = views.find(viewId);
-    auto held = pending.find(viewId);
-    if (it == views.end() || (held != pending.end() && !held->second.empty())) {
-        auto& q = pending[viewId];
-        if (q.size() < kHoldPerView)
-            q.push_back({op, std::move(args), sender, std::chrono::steady_clock::now()});
-        return;
-    }
-    auto* obj = &it->second->gameObject();
-    if (obj->destroyed()) return;
-    SenderScope scope(sender);
-    obj->Invoke(op, args);
-}
-
 void Client::Impl::RegisterView(NetworkView* v) {
     views[v->viewId_] = v;
     if (pending.count(v->viewId_)) flushViews.push_back(v->viewId_);
@@ -615,6 +248,16 @@ Client* Client::CurrentOrNull() {
     return tCurrent;
 }
 
+tp::engine::Subscription Client::Subscribe(ConnectionCallbacks& target) {
+    auto& targets = impl_->targets;
+    if (std::find(targets.begin(), targets.end(), &target) == targets.end())
+        targets.push_back(&target);
+    std::weak_ptr<Impl> weak = impl_;
+    return tp::engine::Subscription([weak, t = &target] {
+        if (auto i = weak.lock()) std::erase(i->targets, t);
+    });
+}
+
 void Client::AddCallbackTarget(ConnectionCallbacks* target) {
     if (std::find(impl_->targets.begin(), impl_->targets.end(), target) == impl_->targets.end())
         impl_->targets.push_back(target);
@@ -622,6 +265,10 @@ void Client::AddCallbackTarget(ConnectionCallbacks* target) {
 
 void Client::RemoveCallbackTarget(ConnectionCallbacks* target) {
     std::erase(impl_->targets, target);
+}
+
+const DroppedCalls& Client::Dropped() const {
+    return impl_->dropped;
 }
 
 bool Client::Connect(const std::string& host, int port, const std::string& gameVersion) {
@@ -645,7 +292,7 @@ void Client::Disconnect() {
     I.inLobby = false;
     I.ClearRoom();
     I.local.push_back([&I] {
-        I.Fire([](auto& t) {
+        I.Fire("OnDisconnected", [](auto& t) {
             t.OnDisconnected(DisconnectCause::ClosedByClient, "closed by the client");
         });
     });
@@ -910,9 +557,6 @@ bool Client::IsMasterClient() const {
 int Client::MasterClientId() const {
     return impl_->master;
 }
-int Client::CurrentSender() {
-    return tSender;
-}
 void Client::Poll() {
     impl_->Poll();
 }
@@ -988,9 +632,8 @@ bool NetworkView::SendRpc(const std::string& operation, RpcTarget target,
     for (auto& a : args) ValueToWire(a, *r->add_args());
     if (!c->Send(m)) return false;
     if (target == RpcTarget::All) {
-        // "To all" runs here at once; the server relays it to the others.
-        SenderScope scope(c->localActor);
-        gameObject().Invoke(operation, args);
+        // "To all" runs here at once, by the same rules as on the others; the server relays it.
+        c->RunCall(*this, operation, args, c->SenderOf(c->localActor));
     }
     return true;
 }

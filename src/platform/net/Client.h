@@ -24,6 +24,7 @@
 // Thread rule: every method on the main thread of the engine that owns the client.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Event.h"
 #include "platform/engine/Value.h"
 
 namespace tp::engine {
@@ -107,8 +109,9 @@ struct RoomOptions {
     std::vector<std::string> lobbyProperties;  // keys shown in room lists and used by random joins
 };
 
-// Callbacks; override what you need. Components add themselves when enabled or created and
-// remove themselves when disabled or destroyed. Listener order is not guaranteed.
+// Callbacks; override what you need. A listener subscribes (Client::Subscribe) and keeps the
+// token as a member, so the subscription ends with it. Listener order is not guaranteed; a
+// callback that throws is logged with its name and the others still run.
 class ConnectionCallbacks {
 public:
     virtual ~ConnectionCallbacks() = default;
@@ -132,6 +135,18 @@ public:
                                    const std::string& /*message*/) {}
 };
 
+// Remote calls that reached this client and were not run, by reason. Only operations marked
+// remote in their binding, from a sender the binding accepts, with arguments its checks pass,
+// are run; the rest are dropped and counted here (one log line at most every few seconds).
+struct DroppedCalls {
+    uint64_t noReceiver = 0;   // no component binds the name
+    uint64_t notRemote = 0;    // bound, but local only
+    uint64_t wrongSender = 0;  // remote, but not from this sender
+    uint64_t badValues = 0;    // arguments refused
+    uint64_t failed = 0;       // ran and threw (the next calls are still delivered)
+    uint64_t Refused() const { return notRemote + wrongSender + badValues; }
+};
+
 class Client {
 public:
     // Binds to the engine's network phase when an engine is given (default: the thread's).
@@ -146,6 +161,9 @@ public:
     static Client& Current();
     static Client* CurrentOrNull();
 
+    // Adds the listener until the token is reset or destroyed (the client may go first).
+    [[nodiscard]] tp::engine::Subscription Subscribe(ConnectionCallbacks& target);
+    // Registration by hand, until its last user holds a token.
     void AddCallbackTarget(ConnectionCallbacks* target);
     void RemoveCallbackTarget(ConnectionCallbacks* target);
 
@@ -203,8 +221,12 @@ public:
     // actor for a call "to all" run at once); 0 outside a delivery.
     static int CurrentSender();
 
-    // Delivers everything received since the last call: callbacks and remote calls.
+    // Delivers everything received since the last call: callbacks and remote calls, each on
+    // its own (one that throws is logged with its name and the next ones still arrive).
     void Poll();
+
+    // Remote calls dropped since the client was made.
+    const DroppedCalls& Dropped() const;
 
     // Keepalive figures (defaults: ping every 2 s, silent server dropped after 10 s).
     void SetKeepalive(double pingIntervalSeconds, double idleTimeoutSeconds);

@@ -2,20 +2,37 @@
 #pragma once
 
 #include <asio.hpp>
+#include <algorithm>
 #include <chrono>
+#include <exception>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/engine/Bindings.h"
 #include "platform/net/Client.h"
 #include "platform/net/Connection.h"
 #include "relay.pb.h"
 
 namespace tp::net {
+
+// Names the sender of the remote call being delivered (Client::CurrentSender) for its scope.
+class SenderScope {
+public:
+    explicit SenderScope(int sender);
+    ~SenderScope();
+    SenderScope(const SenderScope&) = delete;
+    SenderScope& operator=(const SenderScope&) = delete;
+
+private:
+    int saved_;
+};
 
 struct Client::Impl : std::enable_shared_from_this<Impl> {
     Impl();
@@ -59,7 +76,7 @@ struct Client::Impl : std::enable_shared_from_this<Impl> {
     struct PendingCall {
         std::string operation;
         std::vector<tp::engine::Value> args;
-        int sender;
+        tp::engine::RemoteSender sender;  // as it stood when the call arrived
         std::chrono::steady_clock::time_point at;
     };
     std::map<int, std::deque<PendingCall>> pending;
@@ -69,31 +86,69 @@ struct Client::Impl : std::enable_shared_from_this<Impl> {
     std::deque<std::function<void()>> local;  // failures found on the main thread
     bool polling = false;
 
+    DroppedCalls dropped;
+    // At most one log line per interval about what was dropped or failed; a peer drives none.
+    struct Reports {
+        std::chrono::steady_clock::time_point last{};
+        uint64_t unreported = 0;
+        std::string latest;
+    } reports;
+
     // Operations
     bool Send(const proto::ClientMessage& msg);
     void Open(const std::string& host, int port);
     void CloseConnection();
     void LocalFailure(Operation op, FailureCode code, const std::string& message);
+    // Calls the callback on every listener, each on its own: one that throws is reported
+    // with the callback's name and the rest still hear of it.
     template <class F>
-    void Fire(F&& f) {
+    void Fire(const char* callback, F&& f) {
         auto copy = targets;
-        for (auto* t : copy)
-            if (std::find(targets.begin(), targets.end(), t) != targets.end()) f(*t);
+        for (auto* t : copy) {
+            if (std::find(targets.begin(), targets.end(), t) == targets.end()) continue;
+            try {
+                f(*t);
+            } catch (const std::exception& e) {
+                Report(std::string("callback ") + callback + " threw: " + e.what());
+            } catch (...) {
+                Report(std::string("callback ") + callback + " threw");
+            }
+        }
     }
+    void Report(std::string what);
 
-    // Delivery
+    // Delivery (Delivery.cpp): one handler per kind of server message.
     void Poll();
+    void RunLocal();
     void Handle(Inbound& in);
-    void OnMessage(proto::ServerMessage& m);
+    void OnMessage(const proto::ServerMessage& m);
     void OnClosed(DisconnectCause cause, const std::string& reason);
-    void OnError(const proto::Error& e);
+    void OnWelcome();
+    void OnJoinedLobby(const proto::JoinedLobby& j);
+    void OnLeftLobby();
+    void OnRoomList(const proto::RoomList& list);
     void EnterRoom(const proto::JoinedRoom& j);
+    void OnLeftRoom();
+    void OnPlayerEntered(const proto::PlayerEntered& e);
+    void OnPlayerLeft(const proto::PlayerLeft& l);
+    void OnPlayerChanged(const proto::PlayerChanged& c);
+    void OnMasterChanged(const proto::MasterChanged& c);
+    void OnRoomChanged(const proto::RoomChanged& c);
+    void OnObjectCreated(const proto::ObjectCreated& c);
+    void OnRemoteCall(const proto::RemoteCallEvent& r);
+    void OnRedirect(const proto::Redirect& r);
+    void OnError(const proto::Error& e);
     void ClearRoom();
     tp::engine::GameObject* MakeObject(const std::string& prefab, int viewId, int owner);
     void DestroyOwnedBy(int actor);
     void DestroyView(int viewId);
+    // A remote call for a view: held while the view is not registered, else run (RunCall).
     void DeliverCall(int viewId, const std::string& op, std::vector<tp::engine::Value> args,
-                     int sender);
+                     tp::engine::RemoteSender sender);
+    // Runs the call on the view's object through its remote bindings; counts what is dropped.
+    void RunCall(NetworkView& view, const std::string& op, std::span<const tp::engine::Value> args,
+                 tp::engine::RemoteSender sender);
+    tp::engine::RemoteSender SenderOf(int actor) const;
     void RegisterView(NetworkView* v);
     void UnregisterView(NetworkView* v);
     std::vector<tp::engine::Value> FromWire(

@@ -127,10 +127,10 @@ void MenuProbe::OffMenuBtn() {
 // ---- turn engine stand-in --------------------------------------------------------------
 
 void TurnStandIn::Awake() {
-    net::Client::Current().AddCallbackTarget(this);
+    listening_ = net::Client::Current().Subscribe(*this);
 }
 void TurnStandIn::OnDestroy() {
-    net::Client::Current().RemoveCallbackTarget(this);
+    listening_.Reset();
 }
 
 void TurnStandIn::Start() {
@@ -173,7 +173,7 @@ void TableClient::Main(Ports ports, bool hubOnly) {
     client.SetNickName(nick);
     client_ = &client;
     RoomRecorder recorder(log);
-    client.AddCallbackTarget(&recorder);
+    auto listening = client.Subscribe(recorder);
 
     RegisterTableControlPrefab();
     engine::SceneManager::RegisterPrefab("HubRoomControl", [](GameObject* parent) {
@@ -230,7 +230,7 @@ void TableClient::Main(Ports ports, bool hubOnly) {
         host.Step(0.02);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    client.RemoveCallbackTarget(&recorder);
+    listening.Reset();
     client.Disconnect();
     host.engine().Shutdown();
     client_ = nullptr;

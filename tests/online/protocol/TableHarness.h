@@ -94,6 +94,9 @@ public:
     bool LocalInRound() const override { return inRound; }
     bool LocalWatching() const override { return false; }
     bool inRound = false;
+
+private:
+    engine::Subscription listening_;
 };
 
 // The room callbacks of the client, as short lines in the log.

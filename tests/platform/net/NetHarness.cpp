@@ -32,12 +32,14 @@ std::string From() {
 }  // namespace
 
 void Receiver::BindOperations(tp::engine::OpTable<Receiver>& ops) {
-    ops.Bind("chaal_done", &Receiver::chaal_done);
-    ops.Bind("player_Pack", &Receiver::player_Pack);
-    ops.Bind("Check_turn", &Receiver::Check_turn);
-    ops.Bind("ReceivedMsg", &Receiver::ReceivedMsg);
-    ops.Bind("Typed", &Receiver::Typed);
-    ops.Bind("CallbackForRecevie", &Receiver::CallbackForRecevie);
+    // The transport under test: every sender may call every receiver.
+    const auto anyone = tp::engine::From::Anyone;
+    ops.Bind("chaal_done", &Receiver::chaal_done).Remote(anyone);
+    ops.Bind("player_Pack", &Receiver::player_Pack).Remote(anyone);
+    ops.Bind("Check_turn", &Receiver::Check_turn).Remote(anyone);
+    ops.Bind("ReceivedMsg", &Receiver::ReceivedMsg).Remote(anyone);
+    ops.Bind("Typed", &Receiver::Typed).Remote(anyone);
+    ops.Bind("CallbackForRecevie", &Receiver::CallbackForRecevie).Remote(anyone);
 }
 
 std::string Where(Receiver& r) {
@@ -90,7 +92,7 @@ void GameClient::Main(std::string nick) {
     tp::engine::Engine engine;
     Client client(&engine);
     Recorder recorder(log);
-    client.AddCallbackTarget(&recorder);
+    auto listening = client.Subscribe(recorder);
     client.SetNickName(nick);
     client_ = &client;
     Log* logp = &log;
@@ -109,7 +111,7 @@ void GameClient::Main(std::string nick) {
         engine.Frame(0.005);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    client.RemoveCallbackTarget(&recorder);
+    listening.Reset();
     client.Disconnect();
     client_ = nullptr;
 }
