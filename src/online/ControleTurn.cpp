@@ -7,6 +7,7 @@
 #include "online/GamelogicScript.h"
 #include "online/NetworkManeger.h"
 #include "online/OwnershipScript.h"
+#include "online/PeerValues.h"
 #include "online/Player.h"
 #include "online/PlayerData.h"
 #include "online/TableStakes.h"
@@ -41,19 +42,23 @@ void ControleTurn::BindOperations(engine::OpTable<ControleTurn>& ops) {
     ops.Bind("CheckP_H", &ControleTurn::CheckP_H);
     ops.Bind("StartAgain", &ControleTurn::StartAgain);
     ops.Bind("MasterShift", &ControleTurn::MasterShift);
-    // Remote calls.
-    ops.Bind("chaal_done", &ControleTurn::chaal_done);
-    ops.Bind("Check_turn", &ControleTurn::Check_turn);
-    ops.Bind("CallbackForRecevie", &ControleTurn::CallbackForRecevie);
-    ops.Bind("player_Pack", &ControleTurn::player_Pack);
-    ops.Bind("Other_seeCard", &ControleTurn::Other_seeCard);
-    ops.Bind("side_Show", &ControleTurn::side_Show);
-    ops.Bind("ShowSide", &ControleTurn::ShowSide);
-    ops.Bind("startTurn", &ControleTurn::startTurn);
-    ops.Bind("ShowCardsSab", &ControleTurn::ShowCardsSab);
-    ops.Bind("ShowCardWon", &ControleTurn::ShowCardWon);
-    ops.Bind("WatchingPlayer", &ControleTurn::WatchingPlayer);
-    ops.Bind("stopTurn", &ControleTurn::stopTurn);
+    // Remote calls, with who may send each: bets and results from any player (the turn rules
+    // sort them out), turns from the master, a player's own acts from that player only.
+    namespace From = engine::From;
+    ops.Bind("chaal_done", &ControleTurn::chaal_done).Remote(From::Anyone).Check(StakeAt(0));
+    ops.Bind("Check_turn", &ControleTurn::Check_turn).Remote(From::Master);
+    ops.Bind("CallbackForRecevie", &ControleTurn::CallbackForRecevie).Remote(From::Anyone);
+    ops.Bind("player_Pack", &ControleTurn::player_Pack).Remote(From::Named(0));
+    ops.Bind("Other_seeCard", &ControleTurn::Other_seeCard).Remote(From::Named(0));
+    ops.Bind("side_Show", &ControleTurn::side_Show).Remote(From::Named(1)).Check(StakeAt(2));
+    ops.Bind("ShowSide", &ControleTurn::ShowSide).Remote(From::Named(0));
+    ops.Bind("startTurn", &ControleTurn::startTurn).Remote(From::Anyone);
+    ops.Bind("ShowCardsSab", &ControleTurn::ShowCardsSab).Remote(From::Anyone).Check(StakeAt(0));
+    ops.Bind("ShowCardWon", &ControleTurn::ShowCardWon).Remote(From::Anyone);
+    // The stand-up player to the others, or the master for a player out of time.
+    ops.Bind("WatchingPlayer", &ControleTurn::WatchingPlayer).Remote(From::Master | From::Named(0));
+    // Accepted but never sent; pausing the master's turns is the master's own business.
+    ops.Bind("stopTurn", &ControleTurn::stopTurn).Remote(From::Master);
 }
 
 ControleTurn::ControleTurn() = default;
