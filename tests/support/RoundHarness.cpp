@@ -146,6 +146,11 @@ void SeatProbe::giveShowNo() {
 
 void ViewProbe::BindOperations(engine::OpTable<ViewProbe>& ops) {
     ops.Bind("TableInfoShow", &ViewProbe::TableInfoShow);
+    ops.Bind("recevieMsg", &ViewProbe::recevieMsg);
+}
+
+void ViewProbe::recevieMsg(int /*seat*/, std::string text, bool isPrivate) {
+    if (log) log->Add(GameNow(), 0, std::string(isPrivate ? "PrivateMsg " : "Msg ") + text);
 }
 
 void ViewProbe::TableInfoShow(std::string text, float seconds) {

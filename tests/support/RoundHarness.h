@@ -87,12 +87,13 @@ public:
     void giveShowNo();
 };
 
-// The table view: the information lines.
+// The table view: the information lines and the chat bubbles of the other seats.
 class ViewProbe : public engine::Component {
     TP_OPERATIONS(ViewProbe)
 public:
     Log* log = nullptr;
     void TableInfoShow(std::string text, float seconds);
+    void recevieMsg(int seat, std::string text, bool isPrivate);
 };
 
 struct Ports {

@@ -5,6 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <stdexcept>
+
 #include "NetHarness.h"
 #include "support/TestRelay.h"
 #include "proto/FrameCodec.h"
@@ -105,6 +108,62 @@ TEST_F(NetClient, LobbyListRandomJoinAndPlayers) {
         return 0;
     });
     ASSERT_TRUE(b.log.Wait("PlayerChanged:2:annie"));
+}
+
+// A listener that counts newcomers, and throws when told to.
+class Listener : public ConnectionCallbacks {
+public:
+    explicit Listener(bool throws) : throws_(throws) {}
+    std::atomic<int> calls{0};
+    tp::engine::Subscription listening;
+    void OnPlayerEnteredRoom(const Player&) override {
+        ++calls;
+        if (throws_) throw std::runtime_error("a listener broke");
+    }
+
+private:
+    bool throws_;
+};
+
+TEST_F(NetClient, ACallbackOrRemoteCallThatThrowsStopsNoLaterDelivery) {
+    auto& a = Seated("a");
+    auto& b = Seated("b");
+    auto broken = std::make_unique<Listener>(true);
+    Listener after(false);
+    b.Run([&](Client& c) {
+        broken->listening = c.Subscribe(*broken);
+        after.listening = c.Subscribe(after);
+        return 0;
+    });
+    auto& c = Seated("c");
+    // The broken listener heard of the newcomer, the one after it too, and the next messages
+    // still arrive, as do the remote calls after one whose receiver throws.
+    ASSERT_TRUE(b.log.Wait("PlayerEntered:3"));
+    c.Run([](Client&) {
+        auto* view = GameObject::Find("table")->GetComponent<NetworkView>();
+        view->RPC("Broken", RpcTarget::Others);
+        view->RPC("chaal_done", RpcTarget::Others, 5.0f);
+        return 0;
+    });
+    EXPECT_TRUE(a.log.Wait("rpc @4 chaal_done(5) from 3"));
+    EXPECT_TRUE(b.log.Wait("rpc @4 chaal_done(5) from 3"));
+    EXPECT_EQ(broken->calls, 1);
+    EXPECT_EQ(after.calls, 1);
+    EXPECT_EQ(b.Run([](Client& cl) { return cl.Dropped().failed; }), 1u);
+
+    // The subscription ends with its token: nothing reaches the listener after it.
+    b.Run([&](Client&) {
+        broken->listening.Reset();
+        return 0;
+    });
+    Seated("d");
+    ASSERT_TRUE(b.log.Wait("PlayerEntered:4"));
+    EXPECT_EQ(broken->calls, 1);
+    EXPECT_EQ(after.calls, 2);
+    b.Run([&](Client&) {
+        after.listening.Reset();
+        return 0;
+    });
 }
 
 TEST_F(NetClient, RemoteCallTargetsAndTypedArguments) {

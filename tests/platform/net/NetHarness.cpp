@@ -1,6 +1,7 @@
 #include "NetHarness.h"
 
 #include <sstream>
+#include <stdexcept>
 
 namespace tp::test {
 
@@ -40,6 +41,11 @@ void Receiver::BindOperations(tp::engine::OpTable<Receiver>& ops) {
     ops.Bind("ReceivedMsg", &Receiver::ReceivedMsg).Remote(anyone);
     ops.Bind("Typed", &Receiver::Typed).Remote(anyone);
     ops.Bind("CallbackForRecevie", &Receiver::CallbackForRecevie).Remote(anyone);
+    ops.Bind("Broken", &Receiver::Broken).Remote(anyone);
+}
+
+void Receiver::Broken() {
+    throw std::runtime_error("a receiver broke");
 }
 
 std::string Where(Receiver& r) {

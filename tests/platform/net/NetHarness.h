@@ -94,6 +94,7 @@ public:
     void ReceivedMsg(PlayerRef p, std::string text);
     void Typed(PlayerRef p, int i, float f, std::string s, bool b);
     void CallbackForRecevie();
+    void Broken();  // throws
 };
 
 class Recorder : public ConnectionCallbacks {
