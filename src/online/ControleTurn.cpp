@@ -63,10 +63,7 @@ void ControleTurn::BindOperations(engine::OpTable<ControleTurn>& ops) {
 
 ControleTurn::ControleTurn() = default;
 
-ControleTurn::~ControleTurn() {
-    if (listening_)
-        if (auto* c = net::Client::CurrentOrNull()) c->RemoveCallbackTarget(this);
-}
+ControleTurn::~ControleTurn() = default;
 
 void ControleTurn::Start() {
     maxplyer = 0;
@@ -83,8 +80,7 @@ void ControleTurn::Start() {
     if (nm) netMangeScript = nm->GetComponent<NetworkManeger>();
     auto& client = net::Client::Current();
     myPlayer = PlayerRef{client.LocalActorId()};
-    client.AddCallbackTarget(this);
-    listening_ = true;
+    listening_ = client.Subscribe(*this);
 
     if (client.PlayerList().size() <= 1)
         if (auto* hub = P_dataScript.get()) hub->VirtualPosi();
@@ -92,9 +88,7 @@ void ControleTurn::Start() {
 }
 
 void ControleTurn::OnDestroy() {
-    if (listening_)
-        if (auto* c = net::Client::CurrentOrNull()) c->RemoveCallbackTarget(this);
-    listening_ = false;
+    listening_.Reset();
     if (tableView == gameObject().GetComponent<net::NetworkView>()) tableView = nullptr;
 }
 

@@ -264,7 +264,7 @@ private:
     engine::SequenceHandle chkRoundTimer;
     engine::SequenceHandle RoundChker;
     engine::SequenceHandle reconnect_;
-    bool listening_ = false;
+    engine::Subscription listening_;
 };
 
 }  // namespace tp

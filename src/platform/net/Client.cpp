@@ -258,15 +258,6 @@ tp::engine::Subscription Client::Subscribe(ConnectionCallbacks& target) {
     });
 }
 
-void Client::AddCallbackTarget(ConnectionCallbacks* target) {
-    if (std::find(impl_->targets.begin(), impl_->targets.end(), target) == impl_->targets.end())
-        impl_->targets.push_back(target);
-}
-
-void Client::RemoveCallbackTarget(ConnectionCallbacks* target) {
-    std::erase(impl_->targets, target);
-}
-
 const DroppedCalls& Client::Dropped() const {
     return impl_->dropped;
 }

@@ -163,9 +163,6 @@ public:
 
     // Adds the listener until the token is reset or destroyed (the client may go first).
     [[nodiscard]] tp::engine::Subscription Subscribe(ConnectionCallbacks& target);
-    // Registration by hand, until its last user holds a token.
-    void AddCallbackTarget(ConnectionCallbacks* target);
-    void RemoveCallbackTarget(ConnectionCallbacks* target);
 
     // --- connection and master side ---
     bool Connect(const std::string& host, int port, const std::string& gameVersion);
