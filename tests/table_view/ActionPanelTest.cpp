@@ -16,10 +16,21 @@ protected:
         user_->OnUser();
         user_->RestFunc();
     }
+    // The pre-selection row shows from 2 s after the user's own move until the round ends:
+    // his turn comes, he chaals, and the others play on.
+    void ReachTheTickRow() {
+        user_->OnContObj();
+        host_.RunFor(0.5);
+        ASSERT_TRUE(host_.Press("ChaalBtnObj"));
+        host_.RunFor(2.1);
+        ASSERT_TRUE(Shown("TickObjBack"));
+        seat_->calls.clear();
+    }
 };
 
 TEST_F(ActionPanel, APreselectedChaalIsTakenFourTenthsOfASecondAfterTheTurnArrives) {
-    user_->Click_challTick();
+    ReachTheTickRow();
+    ASSERT_TRUE(host_.Press("ChaalTick"));
     user_->OnContObj();
     host_.RunFor(0.35);
     EXPECT_TRUE(seat_->calls.empty());
@@ -31,32 +42,40 @@ TEST_F(ActionPanel, APreselectedChaalIsTakenFourTenthsOfASecondAfterTheTurnArriv
 TEST_F(ActionPanel, TheTurnTakesTheOnePreselectionThatIsOffered) {
     struct Case {
         const char* name;
-        bool showOffered;
-        void (UserAnim::*tick)();
+        bool showAtTick, showAtTurn;  // the show offered (else the side show) then and at the turn
+        const char* tick;             // the pre-selection button pressed, or none
         std::vector<std::string> calls;
         bool controls;
     };
     const Case cases[] = {
-        {"side show tick while the show is offered", true, &UserAnim::Click_SideTick, {}, true},
+        {"side show tick while the show is offered", false, true, "SideTick", {}, true},
         {"side show tick with the side show offered",
          false,
-         &UserAnim::Click_SideTick,
+         false,
+         "SideTick",
          {"sideShowPNow"},
          false},
-        {"show tick", true, &UserAnim::Click_ShowTick, {"showPNow"}, false},
-        {"pack tick", false, &UserAnim::Click_PackTick, {"packPNow"}, false},
-        {"no tick", false, nullptr, {}, true},
+        {"show tick", true, true, "ShowTick", {"showPNow"}, false},
+        {"pack tick", false, false, "PackTick", {"packPNow"}, false},
+        {"no tick", false, false, nullptr, {}, true},
+    };
+    auto offer = [this](bool show) {
+        if (show)
+            user_->showChkFun();
+        else
+            user_->SideshowOnFun();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         user_->RestFunc();  // the round reset
         user_->DefaulCard();
-        seat_->calls.clear();
-        if (c.showOffered)
-            user_->showChkFun();
-        else
-            user_->SideshowOnFun();
-        if (c.tick != nullptr) (user_->*c.tick)();
+        ReachTheTickRow();
+        if (HasFatalFailure()) return;
+        offer(c.showAtTick);
+        if (c.tick != nullptr) {
+            ASSERT_TRUE(host_.Press(c.tick));
+        }
+        if (c.showAtTurn != c.showAtTick) offer(c.showAtTurn);
         user_->OnContObj();
         host_.RunFor(0.5);
         EXPECT_EQ(seat_->calls, c.calls);
@@ -66,14 +85,15 @@ TEST_F(ActionPanel, TheTurnTakesTheOnePreselectionThatIsOffered) {
 }
 
 TEST_F(ActionPanel, TicksAreExclusiveAndToggle) {
-    user_->Click_challTick();
-    user_->Click_PackTick();
+    ReachTheTickRow();
+    ASSERT_TRUE(host_.Press("ChaalTick"));
+    ASSERT_TRUE(host_.Press("PackTick"));
     EXPECT_FALSE(user_->chaalTick);
     EXPECT_TRUE(user_->packTick);
     EXPECT_TRUE(user_->PackBtnObj_tick->activeSelf());
     EXPECT_FALSE(user_->PackBtnOff_tick->activeSelf());
     EXPECT_TRUE(user_->ChaalBtnOff_tick->activeSelf());
-    user_->Click_PackTick();
+    ASSERT_TRUE(host_.Press("PackTick"));
     EXPECT_FALSE(user_->packTick);
     EXPECT_TRUE(user_->PackBtnOff_tick->activeSelf());
 }
@@ -87,6 +107,8 @@ TEST_F(ActionPanel, ABalanceBelowTheBootOpensNoControls) {
 }
 
 TEST_F(ActionPanel, ButtonsActOnlyOnTheUsersTurn) {
+    EXPECT_FALSE(host_.Press("ChaalBtnObj")) << "no controls to press before the turn";
+    // A press that lands as the controls go away.
     user_->ChaalFunc();
     EXPECT_TRUE(seat_->calls.empty());
     user_->OnContObj();

@@ -125,19 +125,19 @@ TEST_F(TableLayout, AFullTableDrawsOffScreen) {
     host_.RunFor(0.6, 1.0 / 30);
     shot("showdown");
 
-    menus_->BackBtnMenuOn();
+    ASSERT_TRUE(host_.Press("MenuBtn"));
     host_.RunFor(0.3, 1.0 / 30);
     shot("menu");
     ASSERT_TRUE(host_.Press("ChatBtn"));
     host_.RunFor(0.3, 1.0 / 30);
     shot("chat");
-    Obj("ChatControl")->SendMessage("OffChat");
-    menus_->HelpBtn();
+    ASSERT_TRUE(host_.Press("ChatCloseBtn"));
+    ASSERT_TRUE(host_.Press("HelpBtnTable"));
     host_.RunFor(0.4, 1.0 / 30);
     shot("help");
-    menus_->HelpbtnBacnk();
-    menus_->BackBtnMenuOff();
+    ASSERT_TRUE(host_.Press("HelpCloseBtn"));
     host_.RunFor(0.3, 1.0 / 30);
+    EXPECT_FALSE(menus_->MenuBbtnObj->activeSelf());
 
     // Watching: the user's place gives way to the sit offer.
     user_->OffUser();

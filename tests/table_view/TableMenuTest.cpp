@@ -13,6 +13,11 @@ protected:
     }
     bool MenuShown() const { return menus_->MenuBbtnObj->activeSelf(); }
     bool ChatOpen() { return Shown("ChatBack"); }
+    // The help from the table menu, as a player opens it.
+    void OpenHelp() {
+        ASSERT_TRUE(host_.Press("MenuBtn"));
+        ASSERT_TRUE(host_.Press("HelpBtnTable"));
+    }
 };
 
 TEST_F(TableMenu, EscapeWithTheChatOpenClosesOnlyTheChatThenTogglesTheMenu) {
@@ -33,7 +38,7 @@ TEST_F(TableMenu, EscapeWithTheChatOpenClosesOnlyTheChatThenTogglesTheMenu) {
 
 TEST_F(TableMenu, EscapeClosesTheHelpBeforeTheChat) {
     ASSERT_TRUE(host_.Press("ChatBtn"));
-    menus_->HelpBtn();
+    OpenHelp();
     host_.Step();
     host_.PressBack();
     host_.RunFor(0.4);
@@ -54,7 +59,7 @@ TEST_F(TableMenu, EscapeDoesNothingWhileTheChipsErrorShowsOrOutsideARoom) {
 
 TEST_F(TableMenu, SwitchingAtAPrivateTableDoesNothing) {
     omni::private_GameMode = 10;
-    menus_->BackBtnMenuOn();
+    ASSERT_TRUE(host_.Press("MenuBtn"));
     ASSERT_TRUE(host_.Press("SwitchRoomBtn"));
     menus_->SwitchRoomBtn();  // forced, as the message hub may do
     EXPECT_TRUE(net_->calls.empty());
@@ -71,7 +76,7 @@ TEST_F(TableMenu, SwitchingAtAPrivateTableDoesNothing) {
 
 TEST_F(TableMenu, LeavingAsksTheConnectionObjectAndHidesTheWinEffects) {
     view_->OtherWonParticle[1]->SetActive(true);
-    menus_->BackBtnMenuOn();
+    ASSERT_TRUE(host_.Press("MenuBtn"));
     ASSERT_TRUE(host_.Press("LeaveRoomBtn"));
     EXPECT_EQ(net_->calls, (std::vector<std::string>{"change_room(false)"}));
     EXPECT_FALSE(view_->OtherWonParticle[1]->activeSelf());
@@ -79,7 +84,7 @@ TEST_F(TableMenu, LeavingAsksTheConnectionObjectAndHidesTheWinEffects) {
 
 TEST_F(TableMenu, OpeningTheMenuAfterTheRoomIsGoneGoesBackWithoutNetwork) {
     omni::pun_roomjoined = false;
-    menus_->BackBtnMenuOn();
+    ASSERT_TRUE(host_.Press("MenuBtn"));
     EXPECT_EQ(net_->calls, (std::vector<std::string>{"InRoomNetOff"}));
     EXPECT_FALSE(MenuShown());
 }
@@ -115,10 +120,10 @@ TEST_F(TableMenu, HelpShowsTheMuflisPageOnlyAtAMuflisTable) {
     for (int mode : {1, 2, 4, 5}) {
         SCOPED_TRACE(mode);
         omni::Game_Mode = mode;
-        menus_->HelpBtn();
+        OpenHelp();
         EXPECT_EQ(Shown("HelpPage1"), mode != 4);
         EXPECT_EQ(Shown("HelpPage2"), mode == 4);
-        menus_->HelpbtnBacnk();
+        ASSERT_TRUE(host_.Press("HelpCloseBtn"));
         host_.RunFor(0.4);
         EXPECT_FALSE(Shown("HelpObj"));
     }
@@ -126,7 +131,7 @@ TEST_F(TableMenu, HelpShowsTheMuflisPageOnlyAtAMuflisTable) {
 
 TEST_F(TableMenu, TheInviteButtonOpensTheLogInPanelForAGuestAndTheFriendPanelOtherwise) {
     omni::playAsGuest = true;
-    menus_->InviteFrndImg();
+    ASSERT_TRUE(host_.Press("InviteBtnTable"));
     host_.Step();
     EXPECT_TRUE(Shown("NotLoginFb"));
     EXPECT_EQ(menus_->NoFbAnimNum, 1);
@@ -137,9 +142,9 @@ TEST_F(TableMenu, TheInviteButtonOpensTheLogInPanelForAGuestAndTheFriendPanelOth
 
     omni::playAsGuest = false;
     omni::fb_login = true;
-    menus_->InviteFrndImg();
+    ASSERT_TRUE(host_.Press("InviteBtnTable"));
     EXPECT_TRUE(Shown("FriendPanel"));
-    menus_->InviteFrndImg();
+    ASSERT_TRUE(host_.Press("InviteBtnTable"));
     EXPECT_FALSE(Shown("BackFb"));
     EXPECT_EQ(menus_->FbAnimNum, 0);
 }
