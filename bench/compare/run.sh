@@ -75,7 +75,7 @@ trap '[ -n "$server_pid" ] && stop_server "$server_pid"' EXIT
 start_server() {  # side port -> sets server_pid
   local side=$1 port=$2
   if [ "$side" = ours ]; then
-    "${prio[@]}" taskset -c "$server_cpus" "$tp_server" --relay-port "$port" --web-port 0 --host 127.0.0.1 --quiet \
+    "${prio[@]}" taskset -c "$server_cpus" "$tp_server" --relay-port "$port" --web-port 0 --host 127.0.0.1 --quiet --unlimited-address 127.0.0.1 \
       ${IO_THREADS:+--io-threads "$IO_THREADS"} --data-dir "$logs/data-$port" 2>"$logs/ours-$port.log" &
   else
     "${prio[@]}" taskset -c "$server_cpus" node "$colyseus_dir/relay-server.js" --port "$port" --host 127.0.0.1 \

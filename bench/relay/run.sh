@@ -17,7 +17,7 @@ port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); pr
 pin=() load_pin=()
 if command -v taskset >/dev/null; then pin=(taskset -c "$cores"); load_pin=(taskset -c "$load_cores"); fi
 
-(exec "${pin[@]}" "$server" --relay-port "$port" --web-port 0 --host 127.0.0.1 --quiet --io-threads "${IO_THREADS:-1}" --data-dir "$(mktemp -d)") &
+(exec "${pin[@]}" "$server" --relay-port "$port" --web-port 0 --host 127.0.0.1 --quiet --unlimited-address 127.0.0.1 --io-threads "${IO_THREADS:-1}" --data-dir "$(mktemp -d)") &
 spid=$!
 trap 'kill $spid 2>/dev/null || true' EXIT
 for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.1; done

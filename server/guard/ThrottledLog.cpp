@@ -19,8 +19,8 @@ void ThrottledLog::Line(const std::string& text) {
     {
         std::lock_guard lock(mutex_);
         auto now = Clock::now();
-        tokens_ = std::min(burst_, tokens_ + std::chrono::duration<double>(now - refilled_).count() *
-                                                 perSecond_);
+        tokens_ = std::min(
+            burst_, tokens_ + std::chrono::duration<double>(now - refilled_).count() * perSecond_);
         refilled_ = now;
         if (tokens_ < 1.0) {
             ++pending_;

@@ -48,15 +48,15 @@ Measured Measure(const std::string& in, size_t maxBytes, size_t& end) {
         head = in.find("\n\n");
         headEnd = head == std::string::npos ? head : head + 2;
     }
-    if (head == std::string::npos) return in.size() > maxBytes ? Measured::TooLarge : Measured::More;
+    if (head == std::string::npos)
+        return in.size() > maxBytes ? Measured::TooLarge : Measured::More;
     size_t body = 0;
     std::string_view text(in.data(), head);
     size_t pos = text.find('\n');  // the request line is skipped
     while (pos != std::string_view::npos && pos + 1 < text.size()) {
         size_t next = text.find('\n', pos + 1);
-        std::string_view line = text.substr(pos + 1, next == std::string_view::npos
-                                                         ? std::string_view::npos
-                                                         : next - pos - 1);
+        std::string_view line = text.substr(
+            pos + 1, next == std::string_view::npos ? std::string_view::npos : next - pos - 1);
         if (NameIs(line, "transfer-encoding")) return Measured::NoLength;
         if (NameIs(line, "content-length")) {
             std::string_view v = line.substr(sizeof("content-length"));
@@ -77,8 +77,8 @@ Measured Measure(const std::string& in, size_t maxBytes, size_t& end) {
 std::string Answer(int status, const char* reason, const char* why) {
     std::string body = std::string("{\"error\":\"") + why + "\"}";
     return "HTTP/1.1 " + std::to_string(status) + " " + reason +
-           "\r\nContent-Type: application/json\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
 }
 
 // A short answer from the gate thread: never waits on the peer.
@@ -116,13 +116,13 @@ struct HttpGate::Impl {
 
     std::mutex mutex;
     std::condition_variable ready;
-    std::deque<std::unique_ptr<GateConnection>> work;                           // whole requests
+    std::deque<std::unique_ptr<GateConnection>> work;                       // whole requests
     std::deque<std::pair<std::unique_ptr<GateConnection>, bool>> answered;  // keep-alive flag
     bool stopping = false;
 
     guard::ThrottledLog log;
-    std::atomic<uint64_t> openView{0}, accepted{0}, served{0}, refusedBusy{0},
-        refusedPerAddress{0}, timedOut{0}, refusedMalformed{0};
+    std::atomic<uint64_t> openView{0}, accepted{0}, served{0}, refusedBusy{0}, refusedPerAddress{0},
+        timedOut{0}, refusedMalformed{0};
 
     void Wake() {
         uint64_t one = 1;

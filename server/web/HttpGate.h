@@ -30,13 +30,13 @@ struct GateConnection {
 };
 
 struct GateStats {
-    uint64_t open = 0;              // connections open now
+    uint64_t open = 0;  // connections open now
     uint64_t accepted = 0;
-    uint64_t served = 0;            // requests answered by a worker
-    uint64_t refusedBusy = 0;       // over the cap on open connections
+    uint64_t served = 0;             // requests answered by a worker
+    uint64_t refusedBusy = 0;        // over the cap on open connections
     uint64_t refusedPerAddress = 0;  // over the per-address cap
-    uint64_t timedOut = 0;          // request not in whole within the deadline
-    uint64_t refusedMalformed = 0;  // too large, or a body without a length
+    uint64_t timedOut = 0;           // request not in whole within the deadline
+    uint64_t refusedMalformed = 0;   // too large, or a body without a length
 };
 
 class HttpGate {

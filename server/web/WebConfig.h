@@ -17,7 +17,7 @@ struct WebConfig {
     std::string directory = "memory";  // only its kind is shown: the address may hold a password
     bool logConnections = true;
 
-    int workers = 4;    // threads that answer whole requests
+    int workers = 4;     // threads that answer whole requests
     int backlog = 1024;  // connections the kernel holds before they are accepted
     // Open connections in all and from one address (loopback included); 0 for no cap.
     // Addresses in unlimitedAddresses (a proxy in front) are exempt from the per-address cap.

@@ -64,6 +64,8 @@ struct Shared {
     std::string host;
     int port = 0;
     int clientsPerRoom = 5;
+    int openSeats = 0;       // seats left for others beside the K load clients
+    std::string roomPrefix;  // room names: prefix-N
     double rate = 2;
     std::atomic<int> inRoom{0};
     std::atomic<bool> measuring{false};
@@ -109,7 +111,7 @@ struct Worker {
     uint64_t delivered = 0;
     Histogram latency;
     std::string RoomName(int room) const {
-        return "lg-" + shared->runTag + "-" + std::to_string(room);
+        return shared->roomPrefix + "-" + std::to_string(room);
     }
 };
 
@@ -152,7 +154,7 @@ asio::awaitable<void> LoadClient::Run() {
         proto::ClientMessage c;
         c.mutable_create_room()->set_name(worker.RoomName(room));
         auto* o = c.mutable_create_room()->mutable_options();
-        o->set_max_players(static_cast<uint32_t>(sh.clientsPerRoom));
+        o->set_max_players(static_cast<uint32_t>(sh.clientsPerRoom + sh.openSeats));
         o->set_is_open(true);
         o->set_is_visible(false);
         Send(c);
@@ -328,6 +330,8 @@ int main(int argc, char** argv) {
     std::string server = "127.0.0.1:5055";
     int rooms = 10, perRoom = 5, threads = 2;
     double rate = 2, seconds = 10, drain = 3;
+    int openSeats = 0;
+    std::string roomPrefix;
     CLI::App app{"Load generator for the Teen Patti relay"};
     app.add_option("--server", server, "HOST:PORT of the relay")->capture_default_str();
     app.add_option("--rooms", rooms, "rooms")->capture_default_str();
@@ -343,6 +347,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 64));
     app.add_option("--drain", drain, "seconds to wait for the last receipts")
         ->capture_default_str();
+    app.add_option("--open-seats", openSeats, "seats in each room beside its load clients")
+        ->capture_default_str();
+    app.add_option("--room-prefix", roomPrefix, "rooms are named PREFIX-0, PREFIX-1, ... "
+                                                "(default lg-PID-STAMP)");
     CLI11_PARSE(app, argc, argv);
 
     rlimit lim{};
@@ -362,6 +370,8 @@ int main(int argc, char** argv) {
     sh.clientsPerRoom = perRoom;
     sh.rate = rate;
     sh.runTag = std::to_string(getpid()) + "-" + std::to_string(NowNs() % 1000000);
+    sh.openSeats = openSeats;
+    sh.roomPrefix = roomPrefix.empty() ? "lg-" + sh.runTag : roomPrefix;
 
     std::vector<std::unique_ptr<Worker>> workers;
     for (int t = 0; t < threads; ++t) {

@@ -57,7 +57,6 @@ Out BigCall(size_t bytes) {
     return big;
 }
 
-
 // Sends `calls` big remote calls from sender while an honest member of the room reads on a
 // thread of its own, as a game client would; answers how many reached the reader.
 int SendWhileReading(RawClient& sender, RawClient& reader, int calls, double seconds = 20.0) {
@@ -206,9 +205,8 @@ TEST_F(LogFlood, StringsWithBadUtf8AreRefusedAndTheirLogLinesThrottled) {
 
 TEST(ThrottledLog, ABurstIsWrittenTheRestCountedAndNamedInTheNextLine) {
     std::vector<std::string> lines;
-    guard::ThrottledLog log("t: ", 3, 1000.0 / 3600, [&](const std::string& l) {
-        lines.push_back(l);
-    });
+    guard::ThrottledLog log("t: ", 3, 1000.0 / 3600,
+                            [&](const std::string& l) { lines.push_back(l); });
     for (int i = 0; i < 50; ++i) log.Line("refused " + std::to_string(i));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "t: refused 0");

@@ -135,7 +135,8 @@ TEST_F(WebLimits, AnAnsweredOrRefusedRequestOnAnOpenConnectionHoldsNoWorker) {
         {"bad request line", "NONSENSE\r\n\r\n", "HTTP/1.1 400 Bad Request"},
         {"chunked body", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n",
          "HTTP/1.1 411 Length Required"},
-        {"too large", "GET /" + std::string(20000, 'a'), "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"too large", "GET /" + std::string(20000, 'a'),
+         "HTTP/1.1 431 Request Header Fields Too Large"},
     };
     std::vector<std::unique_ptr<Raw>> open;
     for (const auto& tc : cases) {
