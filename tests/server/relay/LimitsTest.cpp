@@ -3,6 +3,7 @@
 // budget holds for all clients together, and peer-driven log lines are counted, not written.
 #include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -58,15 +59,22 @@ Out BigCall(size_t bytes) {
 }
 
 // Sends `calls` big remote calls from sender while an honest member of the room reads on a
-// thread of its own, as a game client would; answers how many reached the reader.
+// thread of its own, as a game client would; the sender keeps at most a few calls ahead of
+// the reader (a busy test machine must not make the honest reader a slow one). Answers how
+// many reached the reader.
 int SendWhileReading(RawClient& sender, RawClient& reader, int calls, double seconds = 20.0) {
-    int got = 0;
+    constexpr int kAhead = 3;  // 90 KB: within the smallest queue
+    std::atomic<int> got{0};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     std::thread reading([&] {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (got < calls && std::chrono::steady_clock::now() < end)
             if (reader.WaitFor(Msg::kRemoteCall, 1.0)) ++got;
     });
-    for (int i = 0; i < calls; ++i) sender.Send(BigCall(30000));
+    for (int i = 0; i < calls; ++i) {
+        while (i - got.load() > kAhead && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        sender.Send(BigCall(30000));
+    }
     reading.join();
     return got;
 }
