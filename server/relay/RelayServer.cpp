@@ -56,7 +56,7 @@ void RelayServer::MakeSendRoom(size_t bytes) {
             if (!longest || s->queuedBytes() > longest->queuedBytes()) longest = s.get();
         if (!longest || longest->queuedBytes() == 0) return;
         longest->Close(proto::SEND_OVERFLOW, "the server's send budget is spent");
-        if (longest->queuedBytes() > 0) return;  // freed once its write is aborted
+        if (longest->queuedBytes() > 0) return;  // closing already, with its goodbye queued
     }
 }
 

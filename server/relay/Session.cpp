@@ -187,8 +187,10 @@ void Session::Close(proto::DisconnectCause cause, const std::string& reason) {
         std::lock_guard lock(mutex_);
         if (stuck) {
             // A client that does not read gets no grace: its queue is freed now, the goodbye
-            // goes out only if its socket has room, and the socket is closed at once.
-            ReleaseLocked(out_.size());
+            // goes out only if its socket has room, and the socket is closed at once. What is
+            // being written leaves the budget now too: it is freed as soon as the I/O thread
+            // aborts the write, and must not cost an honest client its place meanwhile.
+            ReleaseLocked(queued_);
             std::string().swap(out_);
 #ifndef _WIN32
             if (!socketClosed_ && !writing_active_)
