@@ -45,6 +45,7 @@ public:
 
     int relayPort() const { return relay_ ? relay_->port() : 0; }
     int webPort() const { return webPort_; }
+    const server::RelayServer* relay() const { return relay_.get(); }
 
 private:
     std::unique_ptr<server::RelayServer> relay_;

@@ -3,8 +3,9 @@
 // scene holds the connection object "maneger" (real matchmaking), a bot that acts on the
 // user's turns, and the table view's object with a probe; its table control object is the real
 // template plus a probe that writes every round remote call, with its sender and the game
-// time, to the client's log. All clients' game clocks follow one shared clock at several times
-// real speed, so waits of seconds pass quickly and stay in step across clients.
+// time, to the client's log. The clients Join makes step one clock (SteppedClock) in lockstep,
+// a frame only once the network is still, so game times compare across clients and a relay
+// hop costs a frame whatever the machine's load; waits of game seconds pass quickly.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <future>
@@ -101,10 +103,51 @@ struct Ports {
     int web = 0;
 };
 
+// One game clock for all the clients of a test, stepped a frame at a time. A frame begins
+// only when every client has run the one before and the network is still: no batch waits for
+// the relay's logic and no byte waits in a socket of the relay's port, twice in a row. So a
+// message sent in one frame is in its receivers' hands before the next, whatever the
+// machine's speed, and game-time gaps across a relay hop are exact to a frame or two.
+class SteppedClock {
+public:
+    static constexpr double kFrame = 0.05;
+    SteppedClock() = default;
+    SteppedClock(const SteppedClock&) = delete;
+    SteppedClock& operator=(const SteppedClock&) = delete;
+    ~SteppedClock() { Stop(); }
+
+    void Start(const server::RelayServer* relay);
+    void Stop();
+    // The game time every client is to reach.
+    double Time() const;
+    // Client threads: join the clock, say how far the client's game clock is, leave.
+    int Attach();
+    void Reached(int client, double gameTime);
+    void Detach(int client);
+    // Client threads: waits until the clock moves past `seen` or a little real time passes.
+    void WaitPast(double seen) const;
+
+private:
+    void Loop();
+    bool AllReached() const;
+    bool NetworkStill() const;
+    const server::RelayServer* relay_ = nullptr;
+    int port_ = 0;  // the relay's
+    mutable std::mutex m_;
+    mutable std::condition_variable cv_;
+    long frames_ = 0;
+    std::vector<double> reached_;  // per client; a negative time marks a detached one
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 class RoundClient {
 public:
+    // Follows a clock of its own: the wall clock since t0, speed times faster.
     RoundClient(Ports ports, std::string nick, std::chrono::steady_clock::time_point t0,
                 double speed);
+    // Steps with the test's clock.
+    RoundClient(Ports ports, std::string nick, SteppedClock& clock);
     ~RoundClient();
 
     template <class F>
@@ -142,7 +185,8 @@ private:
     std::atomic<bool> stop_{false};
     std::promise<void> ready_;
     std::chrono::steady_clock::time_point t0_;
-    double speed_;
+    double speed_ = 1.0;
+    SteppedClock* clock_ = nullptr;
     engine::TestHost* host_ = nullptr;
     NetworkManeger* net_ = nullptr;
     net::Client* client_ = nullptr;
@@ -158,10 +202,11 @@ protected:
     // Every client's chips summed.
     float TotalChips();
 
-    double speed_ = 8.0;
+    double speed_ = 8.0;  // of clients that follow the wall clock (not those Join makes)
     Ports ports_;
     std::chrono::steady_clock::time_point t0_;
     testsupport::LocalServices services_;
+    SteppedClock clock_;
     std::vector<std::unique_ptr<RoundClient>> clients_;
 };
 

@@ -77,7 +77,7 @@ TEST_P(SideShows, TheAskersStakeStaysInEveryPotAndTheTableGoesOn) {
         EXPECT_EQ(a.log.Count("ShowSide"), 0);
         EXPECT_EQ(a.log.Count("player_Pack"), 0);
         EXPECT_GE(gap, 8.9);
-        EXPECT_LE(gap, 10.4);
+        EXPECT_LE(gap, 9.4) << "the clock steps with the relay: a hop costs a frame";
     }
     EXPECT_EQ(Field(next->text, 1), a.actor);
     // The asked seat was given the answer, once, after the ask (nothing when ignored).
@@ -135,7 +135,7 @@ TEST_F(TableEvents,
         20.0));
     const std::optional<Line> next = After(a.log.All("Check_turn"), out.time);
     EXPECT_EQ(Field(next->text, 1), c.actor);
-    EXPECT_NEAR(next->time - out.time, 3.0, 0.6);
+    EXPECT_NEAR(next->time - out.time, 3.0, 0.3);
 
     // b watches on every client: no seat, not in any round list.
     EXPECT_TRUE(
@@ -163,7 +163,7 @@ TEST_F(TableEvents, APlayerWhoLeavesMidRoundHasHisTurnPassedOnOneSecondLater) {
         [&](RoundClient& r) { return After(r.log.All("Check_turn"), left).has_value(); }, 20.0));
     const std::optional<Line> next = After(a.log.All("Check_turn"), left);
     EXPECT_EQ(Field(next->text, 1), c.actor);
-    EXPECT_NEAR(next->time - left, 1.0, 0.6);
+    EXPECT_NEAR(next->time - left, 1.0, 0.3);
 }
 
 // A player dealt in who leaves before the boot pays none, and no pot counts his.
