@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "platform/engine/PlayerPrefs.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -36,9 +36,8 @@ Child RunGame(const std::vector<std::string>& args, int killAfterMs = -1,
               bool fromFirstOutput = false) {
     int pipeFd[2];
     if (pipe(pipeFd) != 0) return {};
-    const pid_t pid = fork();
+    const pid_t pid = tp::test::ForkTiedToParent();
     if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test that died
         dup2(pipeFd[1], STDOUT_FILENO);
         const int devNull = open("/dev/null", O_WRONLY);
         dup2(devNull, STDERR_FILENO);

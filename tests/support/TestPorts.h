@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "support/ChildProcess.h"
+
 namespace tp::test {
 
 inline int FreePort() {
@@ -61,7 +63,7 @@ public:
     }
     // A fresh, empty server on the same port; false when it does not come up.
     bool Start() {
-        pid_ = fork();
+        pid_ = ForkTiedToParent();
         if (pid_ == 0) {
             std::string p = std::to_string(port_);
             execl("/usr/bin/redis-server", "redis-server", "--port", p.c_str(), "--bind",

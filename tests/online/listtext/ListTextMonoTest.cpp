@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "online/ListText.h"
+#include "support/ChildProcess.h"
 
 namespace tp {
 namespace {
@@ -124,7 +125,7 @@ protected:
                   ("MonoListHelper_" + std::to_string(getpid()) + ".exe");
         const std::string command = Quote(TP_MCS) + " -nologo -out:" + Quote(helper_.string()) +
                                     " " + Quote(TP_LISTTEXT_HELPER_SOURCE) + " 2>&1";
-        compiled_ = std::system(command.c_str()) == 0 && fs::exists(helper_);
+        compiled_ = test::RunTied(command) == 0 && fs::exists(helper_);
     }
 
     static void TearDownTestSuite() {
@@ -151,7 +152,7 @@ protected:
         }
         const std::string command = Quote(TP_MONO) + " " + Quote(helper_.string()) + " < " +
                                     Quote(in.string()) + " > " + Quote(out.string());
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_EQ(test::RunTied(command), 0) << command;
         std::vector<std::string> lines;
         std::ifstream file(out, std::ios::binary);
         for (std::string line; std::getline(file, line);) lines.push_back(line);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,11 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "support/LocalServices.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "server/relay/RelayServer.h"
-
-extern char** environ;
+#include "support/ChildProcess.h"
+#include "support/LocalServices.h"
 
 namespace tp::rounds {
 namespace {
@@ -96,20 +94,11 @@ protected:
         const std::string out = (b.dir / "out.txt").string();
         const std::string seedText = std::to_string(seed), dirText = b.dir.string();
         const std::string server = "127.0.0.1:" + std::to_string(services_.relayPort());
-        std::vector<std::string> args = {TP_GAME_BIN, "--headless", "--bot",      "--trace-chips",
-                                         "--seed",    seedText,     "--data-dir", dirText,
-                                         "--server",  server};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, (b.dir / "err.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        EXPECT_EQ(posix_spawn(&b.pid, TP_GAME_BIN, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        const std::vector<std::string> args = {
+            TP_GAME_BIN, "--headless", "--bot", "--trace-chips", "--seed",
+            seedText,    "--data-dir", dirText, "--server",      server};
+        b.pid = test::SpawnTied(args, out, (b.dir / "err.txt").string());
+        EXPECT_GT(b.pid, 0);
         b.alive = true;
         bots_.push_back(b);
         return bots_.back();

@@ -11,6 +11,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/TestHost.h"
+#include "support/ChildProcess.h"
 
 namespace tp::engine::test {
 namespace {
@@ -99,7 +100,7 @@ TEST(PlayerPrefsTest, ValueSurvivesAKilledProcess) {
         SCOPED_TRACE(round);
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = fork();
+        const pid_t pid = tp::test::ForkTiedToParent();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             close(fds[0]);

@@ -7,15 +7,16 @@
 #include <unistd.h>
 
 #include "NetHarness.h"
-#include "support/TestPorts.h"
 #include "server/app/LocalServer.h"
+#include "support/ChildProcess.h"
+#include "support/TestPorts.h"
 
 namespace tp::test {
 namespace {
 
 TEST(NetClientChildServer, TwoClientsPlayThroughASeparateServerProcess) {
     int port = FreePort();
-    pid_t pid = fork();
+    pid_t pid = ForkTiedToParent();
     if (pid == 0) {
         std::string p = std::to_string(port), w = std::to_string(FreePort());
         std::string data = ::testing::TempDir() + "net-child-data";

@@ -15,6 +15,7 @@
 #include "scenes/OfflineScene.h"
 #include "scenes/OnlineGameScene.h"
 #include "scenes/SceneRegistry.h"
+#include "support/ChildProcess.h"
 
 namespace tp::sdl::test {
 namespace {
@@ -33,7 +34,7 @@ engine::RectTransform PlaceOf(const std::string& scene, const std::string& objec
 }
 
 int RunGame(const std::string& args) {
-    return std::system((std::string(TP_GAME_BINARY) + " " + args).c_str());
+    return tp::test::RunTied(std::string(TP_GAME_BINARY) + " " + args);
 }
 
 class ScreenshotTest : public ::testing::Test {

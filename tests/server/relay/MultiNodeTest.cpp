@@ -6,8 +6,9 @@
 #include <thread>
 
 #include "RelayFixture.h"
-#include "support/TestPorts.h"
 #include "server/app/LocalServer.h"
+#include "support/ChildProcess.h"
+#include "support/TestPorts.h"
 
 namespace tp::test {
 namespace {
@@ -114,7 +115,7 @@ TEST_F(MultiNode, RoomsOfANodeThatDiesLeaveTheDirectoryWithinTenSeconds) {
     auto& b = Node("node-b");
     // Node A is a separate teenpatti-server process, killed without a chance to clean up.
     int portA = FreePort();
-    pid_t pid = fork();
+    pid_t pid = ForkTiedToParent();
     if (pid == 0) {
         std::string p = std::to_string(portA), w = std::to_string(FreePort()), dir = url();
         std::string data = ::testing::TempDir() + "node-a-data";

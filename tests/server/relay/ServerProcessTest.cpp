@@ -1,9 +1,8 @@
 // teenpatti-server as a child process, and the embedded default.
 #include <fcntl.h>
+#include <httplib.h>
 #include <signal.h>
 #include <sys/wait.h>
-
-#include <httplib.h>
 
 #include <fstream>
 #include <future>
@@ -12,9 +11,10 @@
 #include <thread>
 
 #include "RelayFixture.h"
-#include "support/TestPorts.h"
 #include "server/app/LocalServer.h"
 #include "server/app/ServerProcess.h"
+#include "support/ChildProcess.h"
+#include "support/TestPorts.h"
 
 namespace tp::test {
 namespace {
@@ -31,7 +31,7 @@ bool WaitAnswers(int port, double seconds) {
 TEST(ServerProcessChild, ServesClientsLogsConnectionsAndStopsCleanlyOnSigterm) {
     int port = FreePort();
     std::string log = ::testing::TempDir() + "relay-child-" + std::to_string(port) + ".log";
-    pid_t pid = fork();
+    pid_t pid = ForkTiedToParent();
     if (pid == 0) {
         int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 2);

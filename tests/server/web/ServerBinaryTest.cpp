@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include "WebTestUtil.h"
+#include "support/ChildProcess.h"
 
 namespace tp::web::test {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 TEST(ServerBinary, AnswersOnItsWebPortAndStopsOnSigterm) {
     const int relayPort = FreePort();
     const int webPort = FreePort();
-    const pid_t pid = fork();
+    const pid_t pid = tp::test::ForkTiedToParent();
     if (pid == 0) {
         const std::string r = std::to_string(relayPort), w = std::to_string(webPort);
         const std::string data = ::testing::TempDir() + "web-child-data";

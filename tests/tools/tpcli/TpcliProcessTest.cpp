@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/ChildProcess.h"
+
 namespace {
 
 struct Run {
@@ -18,13 +20,8 @@ struct Run {
 Run Tpcli(const std::string& args, bool errOnly = false) {
     const std::string cmd =
         std::string(TPCLI_PATH) + " " + args + (errOnly ? " 2>&1 1>/dev/null" : " 2>/dev/null");
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, ""};
     std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int rc = pclose(p);
+    const int rc = tp::test::RunTied(cmd, &out);
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, out};
 }
 
