@@ -16,7 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "server/app/ServerProcess.h"
 #include "server/web/WebService.h"
+#include "support/RawClient.h"
+#include "support/TestPorts.h"
 
 namespace tp::web::test {
 namespace {
@@ -225,6 +228,41 @@ TEST_F(WebLimits, StatusShowsWhatTheGateRefused) {
         if (auto r = client.Get("/status"); r && r->status == 200) body = r->body;
     EXPECT_NE(body.find("\"refusedPerAddress\":"), std::string::npos) << body;
     EXPECT_EQ(body.find("\"refusedPerAddress\":0"), std::string::npos) << body;
+}
+
+// The server process hands each part the limits set in its options, and /status shows both
+// parts' figures.
+TEST(LimitsInServerProcess, EachPartGetsItsLimitsAndStatusShowsTheirFigures) {
+    server::ServerOptions o;
+    o.host = "127.0.0.1";
+    o.relayPort = 0;
+    o.webPort = tp::test::FreePort();
+    o.logConnections = false;
+    o.relay.maxConnectionsPerAddress = 1;
+    o.web.maxConnectionsPerAddress = 1;
+    server::ServerProcess process(o);
+    process.Start();
+
+    tp::test::RawClient first(process.relayPort());
+    first.Hello();
+    tp::test::RawClient second(process.relayPort());
+    auto bye = second.WaitFor(proto::ServerMessage::kDisconnect);
+    ASSERT_TRUE(bye);
+    EXPECT_EQ(bye->disconnect().cause(), proto::TOO_MANY_CONNECTIONS);
+
+    std::string body;
+    {
+        Raw hold(o.webPort);
+        hold.Send("GET /status HTTP/1.1\r\nHost: x\r\n\r\n");
+        body = hold.Read("\"webPort\"");  // the last key: the whole body is in
+        ASSERT_EQ(StatusLine(body), "HTTP/1.1 200 OK");
+        Raw extra(o.webPort);
+        EXPECT_EQ(StatusLine(extra.Read("\r\n")), "HTTP/1.1 503 Service Unavailable");
+    }
+    EXPECT_NE(body.find("\"connectionsRefused\":1"), std::string::npos) << body;
+    EXPECT_NE(body.find("\"sessions\":1"), std::string::npos) << body;
+    EXPECT_NE(body.find("\"web\":{"), std::string::npos) << body;
+    process.Stop();
 }
 
 }  // namespace
