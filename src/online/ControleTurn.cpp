@@ -6,6 +6,7 @@
 #include "online/ControleTurnParts.h"
 #include "online/GamelogicScript.h"
 #include "online/NetworkManeger.h"
+#include "online/OtherPlayerInfo.h"
 #include "online/OwnershipScript.h"
 #include "online/PeerValues.h"
 #include "online/Player.h"
@@ -93,6 +94,7 @@ void ControleTurn::OnDestroy() {
 }
 
 void ControleTurn::Update() {
+    if (!seatAnnounced_) AnnounceSeat();
     Check_MasterChange();
     if (checkOtherEnter) OtherPlayerE();
     if (isCardassign && isStartNow) {
@@ -119,8 +121,20 @@ void ControleTurn::SitDownAgain() {
     seat->transform.position = {static_cast<float>(client.LocalActorId() - 2), 0.5f, -11.0f};
     my_playerObj = seat;
     my_playerScript = seat->GetComponent<Player>();
+    seatAnnounced_ = false;
     isWatchany = false;
     if (hub) hub->TableActive();
+}
+
+// Once the seat has started: the user's record to the table. The master deals in only seats
+// whose owners have announced a record, so a seat object made outside this flow is not dealt.
+void ControleTurn::AnnounceSeat() {
+    auto* seat = my_playerScript.get();
+    auto* info = gameObject().GetComponent<OtherPlayerInfo>();
+    if (!seat || !seat->IsMine() || !info || !InRoom()) return;
+    seatAnnounced_ = true;
+    info->SendMyInfo(static_cast<float>(seat->TotalWon), seat->StartTableChips,
+                     seat->TotalChipsChaal, seat->TotalGPlay);
 }
 
 int ControleTurn::SeatCount() const {

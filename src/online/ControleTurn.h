@@ -14,7 +14,8 @@
 // queries), ControleTurnRemote.cpp (sending remote calls, who sent one), ControleTurnTurns.cpp
 // (turn passing and timers), ControleTurnStakes.cpp (boot, bets, packs, sightings),
 // ControleTurnSideShow.cpp, ControleTurnSettle.cpp (show, result, payment, reset) and
-// ControleTurnSeats.cpp (master handover, arrivals, departures, watchers).
+// ControleTurnSeats.cpp (master handover, arrivals, departures, watchers); the turn rules a
+// peer's turn action must meet before it touches the round are in ControleTurnRules.cpp.
 #pragma once
 
 #include <array>
@@ -203,6 +204,8 @@ public:
     // The master's timer is running (tests and the bot read it).
     bool TurnTimerRunning() const;
     bool IsLocalMaster() const;
+    // Turn actions from peers ignored by the turn rules since the table was created.
+    int RefusedTurnActions() const { return refusedTurnActions_; }
     bool RoomHasOthers() const;
     int SeatCount() const;
 
@@ -250,6 +253,20 @@ private:
     bool IsUser(engine::PlayerRef p) const { return !p.IsNone() && p.actorId == LocalActor(); }
     int RoundIndexOf(engine::PlayerRef p) const;
 
+    // Turn rules (ControleTurnRules.cpp). A bet, side-show stake or show stake is taken only
+    // from the player named by the last turn, once in that turn, within the stake the turn
+    // allows; "startTurn" only from the asker of the side show under way.
+    bool AcceptTurnAction(const char* call, float amount);
+    bool TurnStakeAllowed(int actor, float amount) const;
+    bool AcceptTurnResume();
+    // A round's boot: no turn given yet, the stake is the boot.
+    void StartTurnRules(float boot);
+    bool HoldsFreshTurn(engine::PlayerRef p) const;
+    void RefuseTurnAction(const char* call, int sender, const char* why, float amount);
+    // A stake booked into the pot: the boot, or a bet or side-show stake that passed the rules.
+    void BookStake(float amount);
+    void AnnounceSeat();
+
     bool FromRoundPlayer() const;
     bool FromMaster() const;
     bool FromPlayer(engine::PlayerRef p) const;
@@ -265,6 +282,20 @@ private:
     engine::SequenceHandle RoundChker;
     engine::SequenceHandle reconnect_;
     engine::Subscription listening_;
+    // The player named by the last "Check_turn" of this round, and whether his action came.
+    // Kept apart from the round reset a user's standing up runs, so a watcher still follows.
+    engine::PlayerRef turnHolder_;
+    bool turnActed_ = false;
+    // The round's stake: the boot, raised by every bet as the seats raise theirs.
+    float tableStake_ = 0.0f;
+    // The asker of the side show under way, whose "startTurn" resumes the turns.
+    int sideShowAsker_ = 0;
+    // The user's seat has announced his record (taking a seat is announced so).
+    bool seatAnnounced_ = false;
+    int refusedTurnActions_ = 0;
+    int refusalsUnlogged_ = 0;
+    double lastRefusalLog_ = 0.0;
+    bool refusalLogged_ = false;
 };
 
 }  // namespace tp

@@ -80,6 +80,7 @@ void ControleTurn::tellWhoWon(int winner, int extra) {
 
 void ControleTurn::ShowCardsSab(float amount) {
     if (!InRoom() || !ValidAmount(amount) || !FromRoundPlayer() || Sender() == LocalActor()) return;
+    if (!AcceptTurnAction("ShowCardsSab", amount)) return;
     if (!showStakeBooked) {
         // The show stake joins every pot once, so every winner is paid what everybody saw.
         showStakeBooked = true;
@@ -123,6 +124,8 @@ void ControleTurn::Won_Msg(int winner, int extra, int kind) {
     }
     isWon = true;
     is_Stop = true;
+    // A result ends the turns of the round.
+    turnHolder_ = PlayerRef{};
     lastExtraWinners = extra;
     if (winner == LocalActor()) {
         if (!i_wantShow) {

@@ -16,6 +16,7 @@ void ControleTurn::SideShowCall() {
     const float stake = seat->bootAmt;
     pendingAsked_ = sideShow_P;
     pendingAsker_ = myPlayer;
+    sideShowAsker_ = myPlayer.actorId;
     Send("side_Show", RpcTarget::Others, {sideShow_P, myPlayer, stake});
     stopTurn();
     NotS_show = true;
@@ -76,6 +77,8 @@ void ControleTurn::side_Show(PlayerRef asked, PlayerRef asking, float amount) {
     if (asked.IsNone() || asking.IsNone() || asked == asking || !ValidAmount(amount) ||
         !FromPlayer(asking))
         return;
+    if (!AcceptTurnAction("side_Show", amount)) return;
+    sideShowAsker_ = asking.actorId;
     if (auto* hub = P_dataScript.get()) hub->SideShowPosi_2(asked, asking);
     if (!InRoom()) return;
     if (!isCardassign) {
@@ -88,7 +91,7 @@ void ControleTurn::side_Show(PlayerRef asked, PlayerRef asking, float amount) {
     pendingAsker_ = asking;
     NotS_show = true;
     stopTurn();
-    chaal_done(amount);
+    BookStake(amount);
     if (IsUser(asked)) {
         SideReqCall = true;
         send_Req_P = asking;
@@ -110,7 +113,11 @@ void ControleTurn::ShowSide(PlayerRef asked, PlayerRef asking) {
 }
 
 void ControleTurn::startTurn() {
-    if (!InRoom() || !FromRoundPlayer()) return;
+    if (!InRoom()) return;
+    if (!FromRoundPlayer())
+        return RefuseTurnAction("startTurn", Sender(), "from a player not in the round", 0.0f);
+    if (!AcceptTurnResume()) return;
+    sideShowAsker_ = 0;
     i_wSideshow = false;
     NotS_show = false;
     SideReqCall = false;

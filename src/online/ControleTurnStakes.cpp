@@ -36,9 +36,22 @@ bool ControleTurn::PotReachesLimit(float amount) const {
 
 void ControleTurn::chaal_done(float amount) {
     if (!ValidAmount(amount)) return;
-    const bool boot = !is_start;
-    if (boot ? !FromMaster() : !FromRoundPlayer()) return;
+    if (!is_start) {
+        if (!FromMaster()) return RefuseTurnAction("chaal_done", Sender(), "a boot", amount);
+    } else if (turnHolder_.IsNone() && Sender() != 0 && FromMaster()) {
+        // The next round's boot on a client that kept the last round's start (a watcher):
+        // booked as a bet, as ever, and the turn rules start the round.
+        StartTurnRules(amount);
+    } else if (!FromRoundPlayer()) {
+        return RefuseTurnAction("chaal_done", Sender(), "from a player not in the round", amount);
+    } else if (!AcceptTurnAction("chaal_done", amount)) {
+        return;
+    }
+    BookStake(amount);
+}
 
+void ControleTurn::BookStake(float amount) {
+    const bool boot = !is_start;
     if (boot) {
         // Seats picked short of their number leave empty entries; the turn order and the
         // end-of-round counts are about the players dealt in.
@@ -58,6 +71,7 @@ void ControleTurn::chaal_done(float amount) {
     auto* logic = logicScript.get();
     auto* seat = my_playerScript.get();
     if (boot) {
+        StartTurnRules(amount);
         is_start = true;
         isStartNow = true;
         if (seat) seat->isstartGame = true;
@@ -74,6 +88,7 @@ void ControleTurn::chaal_done(float amount) {
         if (!my_turnN)
             if (auto* hub = P_dataScript.get()) hub->CashAnimStart(amount);
         NextTurn();
+        tableStake_ = std::max(tableStake_, amount);
         if (seat) seat->updateBootAmt(amount);
     } else if (!my_turnN) {
         if (auto* hub = P_dataScript.get()) hub->CashAnimStart(amount);
@@ -89,6 +104,10 @@ void ControleTurn::player_Pack(PlayerRef p) {
     if (!isCardassign || p.IsNone() || !FromPlayer(p)) return;
     // One pack per player, and only from a player of the round.
     if (!CheckRoundP(p) || ChkPpack(p)) return;
+    // A pack moves the turn on only as the action of the turn holder; any other (the loser of
+    // a side show) leaves the turn where it is.
+    const bool action = HoldsFreshTurn(p);
+    if (action) turnActed_ = true;
     if (auto* hub = P_dataScript.get()) hub->PackVirtualy(p);
     if (Count_P_pack < static_cast<int>(PackPlayerArr.size()) &&
         PackPlayerArr[static_cast<size_t>(Count_P_pack)].IsNone()) {
@@ -103,7 +122,7 @@ void ControleTurn::player_Pack(PlayerRef p) {
     }
     if (TotalPlayerPlay != static_cast<float>(playerLenght.size()) - 1.0f) {
         ++N_masterNo;
-        StartSequence(call_Next());
+        if (action) StartSequence(call_Next());
     }
 }
 

@@ -189,6 +189,8 @@ void ControleTurn::Check_turn(PlayerRef p, int index) {
     if (hub) hub->Offside_Particle();
     TurnPlayerNow = p;
     isChkTurn = true;
+    turnHolder_ = p;
+    turnActed_ = false;
     if (!IsUser(p) && hub) hub->TableTurnPosi(p);
     id_turn = p.actorId;
     if (IsUser(p)) {

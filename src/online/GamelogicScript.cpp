@@ -1,10 +1,13 @@
 #include "online/GamelogicScript.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "cards/ModeBaseCards.h"
 #include "cards/patti3Simple.h"
 #include "online/ControleTurn.h"
+#include "online/OtherPlayerInfo.h"
 #include "online/Player.h"
 #include "online/PlayerData.h"
 #include "online/TableLists.h"
@@ -165,8 +168,18 @@ void GamelogicScript::Shuffle_cards() {
         return;
     }
     const int hukam = modes->HukamDecideCard();
+    auto* info = gameObject().GetComponent<OtherPlayerInfo>();
+    std::vector<PlayerRef> dealt;
     for (auto p : RoundPlaerArr) {
-        if (p.IsNone()) continue;
+        if (p.IsNone() || std::find(dealt.begin(), dealt.end(), p) != dealt.end()) continue;
+        // Only a player who sat down through the seat flow (his seat announced his record) is
+        // dealt in; a seat object made by hand, or a second one, is not.
+        if (info && !info->AnnouncedBalance(p.actorId)) {
+            std::fprintf(stderr, "round: the seat of actor %d is not dealt in (no record)\n",
+                         p.actorId);
+            continue;
+        }
+        dealt.push_back(p);
         const Hand hand = modes->CardArr();
         IntList list(hand.begin(), hand.end());
         list.push_back(static_cast<int>(playerG.size()));

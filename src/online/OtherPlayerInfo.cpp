@@ -105,6 +105,7 @@ void OtherPlayerInfo::ChkInfOther(PlayerRef p, std::string list) {
     auto decoded = DesenterlizeList(list);
     auto record = decoded ? ReadPlayerRecord(*decoded) : std::nullopt;
     if (!record) return;
+    announced_[p.actorId] = record->balance;
     auto* client = net::Client::CurrentOrNull();
     PlayerRecordTexts* target = nullptr;
     if (client && p.actorId == client->LocalActorId()) {
@@ -117,6 +118,12 @@ void OtherPlayerInfo::ChkInfOther(PlayerRef p, std::string list) {
         target = data_script ? SeatRecord(data_script->GetVPosiInfo(p)) : nullptr;
     }
     if (target) FillRecord(*target, p, *record);
+}
+
+std::optional<float> OtherPlayerInfo::AnnouncedBalance(int actorId) const {
+    auto it = announced_.find(actorId);
+    if (it == announced_.end()) return std::nullopt;
+    return it->second;
 }
 
 void OtherPlayerInfo::FillRecord(PlayerRecordTexts& record, PlayerRef p, const PlayerRecord& r) {

@@ -7,6 +7,8 @@
 // Thread rule: main thread; remote calls arrive there.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,10 +58,14 @@ public:
     void RestAll_list();
 
     bool IsBlocked(int actorId) const;
+    // The balance a player announced in his latest record at this table, if any. A seat that
+    // has announced no record was not taken through the seat flow.
+    std::optional<float> AnnouncedBalance(int actorId) const;
     // The record of screen seat 0 to 3, or nullptr.
     PlayerRecordTexts* SeatRecord(int seat);
 
 private:
+    std::map<int, float> announced_;
     void FillRecord(PlayerRecordTexts& record, engine::PlayerRef p, const PlayerRecord& r);
 };
 

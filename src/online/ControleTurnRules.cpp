@@ -1,0 +1,98 @@
+// The turn rules: what a peer's turn action must meet before it touches the round. Every
+// client applies them to what it receives (the master above all, since it moves the turns);
+// what fails them is ignored and logged, and the table goes on.
+#include <algorithm>
+#include <cstdio>
+
+#include "online/ControleTurn.h"
+#include "online/ControleTurnParts.h"
+#include "online/OtherPlayerInfo.h"
+#include "online/TableStakes.h"
+
+namespace tp {
+
+using namespace controle_turn;
+
+namespace {
+// Float stakes compared after a relay hop and a few doublings.
+constexpr float kStakeSlack = 1e-3f;
+// At most one log line per this many game seconds; the lines in between are counted.
+constexpr double kRefusalLogSeconds = 10.0;
+}  // namespace
+
+void ControleTurn::StartTurnRules(float boot) {
+    tableStake_ = boot;
+    turnHolder_ = PlayerRef{};
+    turnActed_ = false;
+    sideShowAsker_ = 0;
+}
+
+bool ControleTurn::HoldsFreshTurn(PlayerRef p) const {
+    return !turnActed_ && !p.IsNone() && turnHolder_ == p;
+}
+
+bool ControleTurn::AcceptTurnAction(const char* call, float amount) {
+    const int s = Sender();
+    // The user's own action, run here as he takes it.
+    if (s == 0) {
+        turnActed_ = true;
+        return true;
+    }
+    const PlayerRef p{s};
+    const char* why = nullptr;
+    if (!(turnHolder_ == p))
+        why = "out of turn";
+    else if (turnActed_)
+        why = "a second action in one turn";
+    else if (isCardassign && (!CheckRoundP(p) || ChkPpack(p)))
+        why = "from a player not in the round";
+    else if (!TurnStakeAllowed(s, amount))
+        why = "a stake the turn does not allow";
+    if (why) {
+        RefuseTurnAction(call, s, why, amount);
+        return false;
+    }
+    turnActed_ = true;
+    return true;
+}
+
+// From the round's stake (never below it) up to a doubling in the turn, and one more for a
+// player who has seen his cards (seeing doubles his stake once); a doubling below the largest
+// stake may pass it but never twice over; and never more than the balance the player
+// announced in his record.
+bool ControleTurn::TurnStakeAllowed(int actor, float amount) const {
+    const float stake = tableStake_ > 0.0f ? tableStake_ : TableBoot();
+    const bool seen =
+        std::find(seeCardArr.begin(), seeCardArr.end(), PlayerRef{actor}) != seeCardArr.end();
+    float most = stake * (seen ? 4.0f : 2.0f);
+    if (const float largest = TableMaxStake(); largest > 0.0f)
+        most = std::min(most, std::max(stake, 2.0f * largest));
+    if (amount < stake * (1.0f - kStakeSlack) || amount > most * (1.0f + kStakeSlack)) return false;
+    if (auto* info = gameObject().GetComponent<OtherPlayerInfo>())
+        if (auto balance = info->AnnouncedBalance(actor))
+            if (amount > *balance * (1.0f + kStakeSlack)) return false;
+    return true;
+}
+
+bool ControleTurn::AcceptTurnResume() {
+    const int s = Sender();
+    if (s == 0 || (sideShowAsker_ != 0 && s == sideShowAsker_)) return true;
+    RefuseTurnAction("startTurn", s, "no side show of this player under way", 0.0f);
+    return false;
+}
+
+void ControleTurn::RefuseTurnAction(const char* call, int sender, const char* why, float amount) {
+    ++refusedTurnActions_;
+    const double now = Now();
+    if (refusalLogged_ && now - lastRefusalLog_ < kRefusalLogSeconds) {
+        ++refusalsUnlogged_;
+        return;
+    }
+    std::fprintf(stderr, "turn: \"%s\" from actor %d ignored: %s (amount %g; %d more ignored)\n",
+                 call, sender, why, static_cast<double>(amount), refusalsUnlogged_);
+    refusalLogged_ = true;
+    lastRefusalLog_ = now;
+    refusalsUnlogged_ = 0;
+}
+
+}  // namespace tp
