@@ -153,11 +153,11 @@ void SeatProbe::giveShowNo() {
 
 void ViewProbe::BindOperations(engine::OpTable<ViewProbe>& ops) {
     ops.Bind("TableInfoShow", &ViewProbe::TableInfoShow);
-    ops.Bind("recevieMsg", &ViewProbe::recevieMsg);
+    ops.Bind("Giftrecei", &ViewProbe::Giftrecei);
 }
 
-void ViewProbe::recevieMsg(int /*seat*/, std::string text, bool isPrivate) {
-    if (log) log->Add(GameNow(), 0, std::string(isPrivate ? "PrivateMsg " : "Msg ") + text);
+void ViewProbe::Giftrecei(PlayerRef from, PlayerRef to, int gift) {
+    if (log) log->Add(GameNow(), 0, "Gift " + P(from) + " " + P(to) + " " + std::to_string(gift));
 }
 
 void ViewProbe::TableInfoShow(std::string text, float seconds) {

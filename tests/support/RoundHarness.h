@@ -89,13 +89,13 @@ public:
     void giveShowNo();
 };
 
-// The table view: the information lines and the chat bubbles of the other seats.
+// The table view: the information lines and the gifts shown.
 class ViewProbe : public engine::Component {
     TP_OPERATIONS(ViewProbe)
 public:
     Log* log = nullptr;
     void TableInfoShow(std::string text, float seconds);
-    void recevieMsg(int seat, std::string text, bool isPrivate);
+    void Giftrecei(engine::PlayerRef from, engine::PlayerRef to, int gift);
 };
 
 struct Ports {

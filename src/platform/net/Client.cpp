@@ -164,7 +164,9 @@ thread_local ViewSetup tSetup;
 
 tp::engine::GameObject* Client::Impl::MakeObject(const std::string& prefab, int viewId, int owner) {
     if (!tp::engine::Engine::Current() || !tp::engine::SceneManager::HasPrefab(prefab)) {
-        std::fprintf(stderr, "net: no prefab \"%s\" to build view %d\n", prefab.c_str(), viewId);
+        // A peer names the prefab: reported like a dropped call, never once per message.
+        Report("no prefab \"" + PrintableName(prefab) + "\" to build view " +
+               std::to_string(viewId));
         return nullptr;
     }
     tSetup = {weak_from_this(), viewId, owner, prefab, true};

@@ -116,6 +116,8 @@ struct Client::Impl : std::enable_shared_from_this<Impl> {
         }
     }
     void Report(std::string what);
+    // A short, printable form of a name a peer chose, for the log.
+    static std::string PrintableName(const std::string& name);
 
     // Delivery (Delivery.cpp): one handler per kind of server message.
     void Poll();

@@ -78,15 +78,6 @@ Operation OperationFromWire(proto::Op op) {
     }
 }
 
-// A peer chooses the operation name: the log shows a short, printable form of it.
-std::string Printable(const std::string& name) {
-    std::string out;
-    for (char ch : name.substr(0, kReportedNameLength))
-        out += (ch >= 0x20 && ch < 0x7f) ? ch : '?';
-    if (name.size() > kReportedNameLength) out += "...";
-    return out;
-}
-
 // A handler per kind of server message; the kinds without one (ping, pong, disconnect) are the
 // connection's business and never reach the delivery.
 using Handler = void (*)(Client::Impl&, const proto::ServerMessage&);
@@ -137,6 +128,14 @@ SenderScope::~SenderScope() {
 
 int Client::CurrentSender() {
     return tSender;
+}
+
+std::string Client::Impl::PrintableName(const std::string& name) {
+    std::string out;
+    for (char ch : name.substr(0, kReportedNameLength))
+        out += (ch >= 0x20 && ch < 0x7f) ? ch : '?';
+    if (name.size() > kReportedNameLength) out += "...";
+    return out;
 }
 
 // ---------------------------------------------------------------- the step
@@ -214,7 +213,7 @@ void Client::Impl::Report(std::string what) {
     if (reports.unreported == 1)
         std::fprintf(stderr, "net: %s\n", reports.latest.c_str());
     else
-        std::fprintf(stderr, "net: %llu calls dropped or failed in the last %lld s; latest: %s\n",
+        std::fprintf(stderr, "net: %llu peer messages dropped or failed in the last %lld s; latest: %s\n",
                      static_cast<unsigned long long>(reports.unreported),
                      static_cast<long long>(kReportInterval.count()), reports.latest.c_str());
     reports.last = now;
@@ -490,7 +489,7 @@ void Client::Impl::RunCall(NetworkView& view, const std::string& op,
     }
     if (!failure.empty()) {
         ++dropped.failed;
-        Report("remote call " + Printable(op) + " on view " + std::to_string(view.viewId_) +
+        Report("remote call " + PrintableName(op) + " on view " + std::to_string(view.viewId_) +
                " threw: " + failure);
     }
     using V = tp::engine::RemoteVerdict;
@@ -512,7 +511,7 @@ void Client::Impl::RunCall(NetworkView& view, const std::string& op,
         case V::Failed:
             return;
     }
-    Report("remote call " + Printable(op) + " from actor " + std::to_string(sender.actorId) +
+    Report("remote call " + PrintableName(op) + " from actor " + std::to_string(sender.actorId) +
            " to view " + std::to_string(view.viewId_) + " dropped: " +
            tp::engine::RemoteVerdictName(verdict));
 }

@@ -6,10 +6,13 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <random>
 
 #include "support/RawClient.h"
 #include "support/RoundHarness.h"
 #include "online/ListText.h"
+#include "online/OtherPlayerInfo.h"
+#include "online/PeerValues.h"
 #include "online/TableLists.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/net/NetworkView.h"
@@ -65,6 +68,20 @@ struct Holdings {
     net::DroppedCalls dropped;
 };
 
+// The player cards show amounts and counts, never what a float turns into at worst.
+void ExpectSaneRecords(RoundClient& r) {
+    auto* info = r.turn()->gameObject().GetComponent<OtherPlayerInfo>();
+    for (const auto* record :
+         {&info->OPlayer1, &info->OPlayer2, &info->OPlayer3, &info->OPlayer4, &info->UPlayer})
+        for (size_t k = 2; k < record->size(); ++k) {
+            const std::string& t = (*record)[k];
+            bool sane = !t.empty() && t[0] != '-';
+            for (const char* worst : {"NaN", "nan", "Infinity", "inf"})
+                sane = sane && t.find(worst) == std::string::npos;
+            EXPECT_TRUE(sane) << "record entry " << k << ": " << t;
+        }
+}
+
 Holdings Take(RoundClient& c) {
     return c.Run([](RoundClient& r) {
         Holdings h;
@@ -85,51 +102,98 @@ Holdings Take(RoundClient& c) {
 class HostileCalls : public RoundTest {
 protected:
     HostileCalls() { speed_ = 4.0; }  // the held first turn outlasts the volley by far
+
+    // Three honest clients at one table, whose bots wait at their turns while hold is set (then
+    // two pack and the third takes the pot), and the hostile client in their room once the
+    // boot is in every pot.
+    void SitDownWithHostile() {
+        for (const char* nick : {"ann", "bob", "cat"}) honest_.push_back(&Join(nick));
+        for (size_t i = 0; i < honest_.size(); ++i)
+            honest_[i]->Run([hold = hold_, pack = i < 2](RoundClient& r) {
+                r.bot().onTurn = [hold, pack](OnlineBot&) {
+                    return *hold ? Move::Think : pack ? Move::Pack : Move::Chaal;
+                };
+                return 0;
+            });
+        const std::string room =
+            honest_[0]->Run([](RoundClient& r) { return r.client().CurrentRoom()->name; });
+        hostile_ = std::make_unique<test::RawClient>(ports_.relay);
+        hostile_->Hello("0.1", "mallory");
+        proto::ClientMessage join;
+        join.mutable_join_room()->set_name(room);
+        hostile_->Send(join);
+        auto joined = hostile_->WaitFor(test::RawClient::Msg::kJoinedRoom, 5.0);
+        ASSERT_TRUE(joined) << "the hostile client could not join " << room;
+        me_ = joined->joined_room().actor_id();
+        for (auto* c : honest_)
+            ASSERT_TRUE(
+                c->WaitFor([](RoundClient& r) { return r.turn() && r.turn()->is_start; }, 30.0))
+                << c->nick << " saw no boot";
+        for (auto* c : honest_)
+            seatViews_[c->actor] = c->Run([](RoundClient& r) {
+                return r.seat()->gameObject().GetComponent<net::NetworkView>()->viewId();
+            });
+    }
+
+    void Call(int view, const std::string& op, const std::vector<proto::Value>& args) {
+        proto::ClientMessage m;
+        auto* r = m.mutable_remote_call();
+        r->set_view_id(view);
+        r->set_operation(op);
+        r->set_target(proto::OTHERS);
+        for (const auto& v : args) *r->add_args() = v;
+        hostile_->Send(m);
+    }
+
+    // A gift to itself, which the hostile client may send: once a client shows it, every call
+    // sent before it has landed there (they come in order).
+    void Marker(int gift) { Call(kTableView, "Gift_Received", {P(me_), P(me_), I(gift)}); }
+    bool SawMarker(RoundClient& c, int gift) {
+        const std::string line =
+            "Gift " + std::to_string(me_) + " " + std::to_string(me_) + " " + std::to_string(gift);
+        return c.WaitFor([line](RoundClient& r) { return r.log.Count(line) == 1; }, 10.0);
+    }
+
+    // Released, the bots play the round out with the chips they brought.
+    void PlayTheRoundOut() {
+        *hold_ = false;
+        for (auto* c : honest_)
+            ASSERT_TRUE(c->WaitFor([](RoundClient& r) { return r.log.Count("Result") >= 1; }, 60.0))
+                << c->nick << " saw no result";
+        ASSERT_TRUE(
+            honest_[0]->WaitFor([](RoundClient& r) { return !r.turn()->isStartNow; }, 30.0));
+        EXPECT_FLOAT_EQ(TotalChips(), 3.0f * kStartChips);
+        for (auto* c : honest_) {
+            const float stored = c->Run([](RoundClient& r) { return r.Balance(); });
+            EXPECT_TRUE(std::isfinite(stored) && stored >= 0.0f && stored < kChipCeiling)
+                << c->nick;
+            EXPECT_EQ(c->log.Count("WatchingPlayer"), 0) << c->nick << " lost a player";
+        }
+    }
+
+    static constexpr int kTableView = 4;
+    std::shared_ptr<std::atomic<bool>> hold_ = std::make_shared<std::atomic<bool>>(true);
+    std::vector<RoundClient*> honest_;
+    std::unique_ptr<test::RawClient> hostile_;
+    int me_ = 0;
+    std::map<int, int> seatViews_;  // owner -> seat object's view
 };
 
 TEST_F(HostileCalls, PeersCannotRunLocalOperationsOrActForOthersAndTheRoundGoesOn) {
-    // The bots wait at their turns until the volley is over; then two pack and the third
-    // takes the pot.
-    auto hold = std::make_shared<std::atomic<bool>>(true);
-    std::vector<RoundClient*> honest{&Join("ann"), &Join("bob"), &Join("cat")};
-    for (size_t i = 0; i < honest.size(); ++i)
-        honest[i]->Run([hold, pack = i < 2](RoundClient& r) {
-            r.bot().onTurn = [hold, pack](OnlineBot&) {
-                return *hold ? Move::Think : pack ? Move::Pack : Move::Chaal;
-            };
-            return 0;
-        });
-    RoundClient& ann = *honest[0];
-    RoundClient& bob = *honest[1];
-    const std::string room = ann.Run([](RoundClient& r) { return r.client().CurrentRoom()->name; });
-
-    test::RawClient hostile(ports_.relay);
-    hostile.Hello("0.1", "mallory");
-    proto::ClientMessage join;
-    join.mutable_join_room()->set_name(room);
-    hostile.Send(join);
-    auto joined = hostile.WaitFor(test::RawClient::Msg::kJoinedRoom, 5.0);
-    ASSERT_TRUE(joined) << "the hostile client could not join " << room;
-    const int me = joined->joined_room().actor_id();
-
-    // The boot is in every pot: from here only the held turns would move chips.
-    for (auto* c : honest)
-        ASSERT_TRUE(c->WaitFor([](RoundClient& r) { return r.turn() && r.turn()->is_start; }, 30.0))
-            << c->nick << " saw no boot";
-    std::map<int, int> seatViews;  // owner -> seat object's view
-    for (auto* c : honest)
-        seatViews[c->actor] = c->Run(
-            [](RoundClient& r) { return r.seat()->gameObject().GetComponent<net::NetworkView>()->viewId(); });
+    ASSERT_NO_FATAL_FAILURE(SitDownWithHostile());
+    RoundClient& ann = *honest_[0];
+    RoundClient& bob = *honest_[1];
+    const int me = me_;
     std::vector<Holdings> before;
-    for (auto* c : honest) before.push_back(Take(*c));
+    for (auto* c : honest_) before.push_back(Take(*c));
     for (auto& h : before) ASSERT_EQ(h.dropped.Refused(), 0u) << "honest traffic was refused";
 
-    const int table = 4;
+    const int table = kTableView;
     const int a = ann.actor;
     const int b = bob.actor;
     FloatList record{kNaN, 1, 1, kInf, 2, 3};
     std::vector<HostileCall> calls;
-    for (auto [owner, view] : seatViews) {
+    for (auto [owner, view] : seatViews_) {
         calls.push_back({view, "WonNow", {F(777777), I(0)}, Verdict::NotRemote});
         calls.push_back({view, "CheckCash", {F(kNaN)}, Verdict::NotRemote});
         calls.push_back({view, "CheckCash", {F(kHuge)}, Verdict::NotRemote});
@@ -180,39 +244,25 @@ TEST_F(HostileCalls, PeersCannotRunLocalOperationsOrActForOthersAndTheRoundGoesO
         {table, "side_Show", {P(a), P(me), F(kHuge)}, Verdict::BadValues},
         {table, "ShowCardsSab", {F(kNaN)}, Verdict::BadValues},
         {table, "chaal_done", {S("ten")}, Verdict::BadValues},
+        // In its own name, but no record: the list reader refuses it.
+        {table, "ChkInfOther", {P(me), S(SenterlizeList(FloatList{kNaN, 1, 1, kInf, 2, 3}))},
+         Verdict::Delivered},
     };
     calls.insert(calls.end(), onTable.begin(), onTable.end());
 
     net::DroppedCalls expected;
     for (const auto& c : calls) {
-        proto::ClientMessage m;
-        auto* r = m.mutable_remote_call();
-        r->set_view_id(c.view);
-        r->set_operation(c.op);
-        r->set_target(proto::OTHERS);
-        for (const auto& v : c.args) *r->add_args() = v;
-        hostile.Send(m);
+        Call(c.view, c.op, c.args);
         expected.notRemote += c.expected == Verdict::NotRemote;
         expected.wrongSender += c.expected == Verdict::WrongSender;
         expected.badValues += c.expected == Verdict::BadValues;
     }
-
-    // Last, a chat line in its own name, which it may send: once it shows, every call before
-    // it has landed (they come in order).
-    proto::ClientMessage marker;
-    auto* chat = marker.mutable_remote_call();
-    chat->set_view_id(table);
-    chat->set_operation("ReceivedMsg");
-    chat->set_target(proto::OTHERS);
-    *chat->add_args() = P(me);
-    *chat->add_args() = S("that was all");
-    hostile.Send(marker);
-    for (size_t i = 0; i < honest.size(); ++i) {
-        ASSERT_TRUE(honest[i]->WaitFor(
-            [](RoundClient& r) { return r.log.Count("Msg that was all") == 1; }, 10.0))
-            << honest[i]->nick << " did not hear the hostile client's last call";
-        const Holdings now = Take(*honest[i]);
-        SCOPED_TRACE(honest[i]->nick);
+    Marker(1001);
+    for (size_t i = 0; i < honest_.size(); ++i) {
+        ASSERT_TRUE(SawMarker(*honest_[i], 1001))
+            << honest_[i]->nick << " did not hear the hostile client's last call";
+        const Holdings now = Take(*honest_[i]);
+        SCOPED_TRACE(honest_[i]->nick);
         EXPECT_EQ(now.dropped.notRemote - before[i].dropped.notRemote, expected.notRemote);
         EXPECT_EQ(now.dropped.wrongSender - before[i].dropped.wrongSender, expected.wrongSender);
         EXPECT_EQ(now.dropped.badValues - before[i].dropped.badValues, expected.badValues);
@@ -222,20 +272,83 @@ TEST_F(HostileCalls, PeersCannotRunLocalOperationsOrActForOthersAndTheRoundGoesO
         EXPECT_TRUE(now.seated && now.inRoom) << "seat or room lost";
         EXPECT_FALSE(now.packed);
         EXPECT_EQ(now.master, before[i].master);
+        honest_[i]->Run([](RoundClient& r) {
+            ExpectSaneRecords(r);
+            return 0;
+        });
     }
 
-    // Released, the bots play the round out; the chips they brought are all still there.
-    *hold = false;
-    for (auto* c : honest)
-        ASSERT_TRUE(c->WaitFor([](RoundClient& r) { return r.log.Count("Result") >= 1; }, 60.0))
-            << c->nick << " saw no result";
-    ASSERT_TRUE(ann.WaitFor([](RoundClient& r) { return !r.turn()->isStartNow; }, 30.0));
-    EXPECT_FLOAT_EQ(TotalChips(), 3.0f * kStartChips);
-    for (auto* c : honest) {
-        const float stored = c->Run([](RoundClient& r) { return r.Balance(); });
-        EXPECT_TRUE(std::isfinite(stored) && stored >= 0.0f && stored < kChipCeiling) << c->nick;
-        EXPECT_EQ(c->log.Count("WatchingPlayer"), 0) << c->nick << " lost a player to the volley";
+    PlayTheRoundOut();
+}
+
+// The remote operations of the table object and of a seat, by view, as an honest client binds
+// them.
+std::vector<std::pair<int, std::string>> RemoteOperations(RoundClient& c, int seatView) {
+    return c.Run([seatView](RoundClient& r) {
+        std::vector<std::pair<int, std::string>> out;
+        auto collect = [&out](engine::GameObject& obj, int view) {
+            for (const auto& comp : obj.components())
+                if (const auto* ops = comp->Operations())
+                    for (const auto& name : ops->Names())
+                        if (ops->RemoteRule(name)) out.emplace_back(view, name);
+        };
+        collect(r.turn()->gameObject(), 4);
+        collect(r.seat()->gameObject(), seatView);
+        return out;
+    });
+}
+
+TEST_F(HostileCalls, ABoundedFuzzOfTheRemoteOperationsLeavesEveryAmountSane) {
+    speed_ = 2.0;  // the held turn outlasts a fuzz paced under the relay's rate limit
+    ASSERT_NO_FATAL_FAILURE(SitDownWithHostile());
+    const int a = honest_[0]->actor;
+    const auto ops = RemoteOperations(*honest_[0], seatViews_.at(a));
+    ASSERT_GE(ops.size(), 20u);
+
+    // Values of every kind a peer can put on the wire, the worst first.
+    const std::vector<proto::Value> pool = {
+        F(kNaN), F(kInf), F(-kInf), F(kHuge), F(-4.66e20f), F(-1), F(0), F(1e9f), F(5),
+        I(std::numeric_limits<int>::min()), I(-1), I(0), I(4), I(7), I(std::numeric_limits<int>::max()),
+        P(me_), P(a), P(honest_[1]->actor), P(0), P(999),
+        S(""), S("x"), S(SenterlizeList(IntList{99, -1, 12, 4, 0, 0, 1000000, 13})),
+        S(SenterlizeList(IntList{12, 12, 12, 1, 2, 3, 5})), S(SenterlizeList(FloatList{kNaN, kInf, -1, kHuge, 1, 1})),
+        S(SenterlizeList(FloatList{kNaN, 1, 1, kInf, 2, 3})),
+        S(SenterlizeList(StringList{"0", std::to_string(a), std::to_string(me_), "6", "50"})),
+    };
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
+    int sent = 0;
+    for (const auto& [view, op] : ops) {
+        for (size_t arity = 0; arity <= 3; ++arity) {
+            for (int n = 0; n < 2; ++n) {
+                std::vector<proto::Value> args;
+                for (size_t k = 0; k < arity; ++k) args.push_back(pool[pick(rng)]);
+                Call(view, op, args);
+                // Under the relay's rate limit: a pause (answering its pings) every 120.
+                if (++sent % 120 == 0) hostile_->Next(1.0);
+            }
+        }
     }
+    Marker(1002);
+
+    for (auto* c : honest_) {
+        ASSERT_TRUE(SawMarker(*c, 1002)) << c->nick;
+        c->Run([](RoundClient& r) {
+            SCOPED_TRACE(r.nick);
+            const float pot = r.turn()->boot_amount;
+            EXPECT_TRUE(std::isfinite(pot) && pot >= 0.0f && pot <= 2.0f * TableStakeCeiling())
+                << pot;
+            const float stake = r.seat()->bootAmt;
+            EXPECT_TRUE(std::isfinite(stake) && stake > 0.0f && stake <= TableStakeCeiling())
+                << stake;
+            for (float chips : {r.Balance(), r.seat()->Total_cash})
+                EXPECT_TRUE(std::isfinite(chips) && chips >= 0.0f && chips < kChipCeiling)
+                    << chips;
+            ExpectSaneRecords(r);
+            return 0;
+        });
+    }
+    PlayTheRoundOut();
 }
 
 }  // namespace
