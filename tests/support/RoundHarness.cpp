@@ -1,12 +1,5 @@
 #include "support/RoundHarness.h"
 
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <netinet/in.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-
-#include <cstdlib>
 #include <sstream>
 
 #include "cards/Hand.h"
@@ -202,9 +195,9 @@ void DealNoTies(RoundClient& c) {
                     // Ranks 12-k, 9-k, 5-k in three suits: no pair, run or colour, and no two
                     // rows with the same top card (nor the same card).
                     const int k = (row + round) % rows;
-                    PutHand(*logic->AllCard1, *logic->AllCard2, *logic->AllCard3, row,
-                            Hand{12 - k, 9 - k, 5 - k, 1 + k % 4, 1 + (k + 1) % 4,
-                                 1 + (k + 2) % 4});
+                    PutHand(
+                        *logic->AllCard1, *logic->AllCard2, *logic->AllCard3, row,
+                        Hand{12 - k, 9 - k, 5 - k, 1 + k % 4, 1 + (k + 1) % 4, 1 + (k + 2) % 4});
                 }
                 ++round;
             }
@@ -219,117 +212,6 @@ double BalanceAt(const RoundClient& c, double t) {
     for (auto& l : c.log.All("Balance"))
         if (l.time <= t) value = std::stod(l.text.substr(8));
     return value;
-}
-
-// ---- clock -----------------------------------------------------------------------------
-
-void SteppedClock::Start(const server::RelayServer* relay) {
-    relay_ = relay;
-    port_ = relay ? relay->port() : 0;
-    stop_ = false;
-    thread_ = std::thread([this] { Loop(); });
-}
-
-void SteppedClock::Stop() {
-    {
-        std::lock_guard l(m_);
-        stop_ = true;
-    }
-    cv_.notify_all();
-    if (thread_.joinable()) thread_.join();
-}
-
-double SteppedClock::Time() const {
-    std::lock_guard l(m_);
-    return static_cast<double>(frames_) * kFrame;
-}
-
-int SteppedClock::Attach() {
-    std::lock_guard l(m_);
-    reached_.push_back(0.0);
-    return static_cast<int>(reached_.size()) - 1;
-}
-
-void SteppedClock::Reached(int client, double gameTime) {
-    {
-        std::lock_guard l(m_);
-        reached_[static_cast<size_t>(client)] = gameTime;
-    }
-    cv_.notify_all();
-}
-
-void SteppedClock::Detach(int client) {
-    Reached(client, -1.0);
-}
-
-void SteppedClock::WaitPast(double seen) const {
-    std::unique_lock l(m_);
-    cv_.wait_for(l, std::chrono::milliseconds(2), [&] {
-        return stop_ || static_cast<double>(frames_) * kFrame > seen + kFrame / 2;
-    });
-}
-
-// Every attached client has run the current frame (and there is one: with none the clock
-// waits).
-bool SteppedClock::AllReached() const {
-    const double now = static_cast<double>(frames_) * kFrame;
-    bool any = false;
-    for (double t : reached_) {
-        if (t < 0.0) continue;
-        any = true;
-        if (t + kFrame / 2 < now) return false;
-    }
-    return any;
-}
-
-// The relay's logic thread with batches still to run, or a byte queued either way in a TCP
-// socket of the relay's port: the relay's own sockets and the clients' all live in this
-// process, so each is asked directly.
-bool SteppedClock::NetworkStill() const {
-    if (relay_ && relay_->logicBacklog() > 0) return false;
-    DIR* fds = ::opendir("/proc/self/fd");
-    if (!fds) return true;
-    bool still = true;
-    while (dirent* e = ::readdir(fds)) {
-        const int fd = std::atoi(e->d_name);
-        if (fd <= 2) continue;
-        sockaddr_in local{}, peer{};
-        socklen_t ln = sizeof local, pn = sizeof peer;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ln) != 0 ||
-            local.sin_family != AF_INET ||
-            ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &pn) != 0)
-            continue;
-        if (ntohs(local.sin_port) != port_ && ntohs(peer.sin_port) != port_) continue;
-        int in = 0, out = 0;
-        if ((::ioctl(fd, FIONREAD, &in) == 0 && in > 0) ||
-            (::ioctl(fd, TIOCOUTQ, &out) == 0 && out > 0)) {
-            still = false;
-            break;
-        }
-    }
-    ::closedir(fds);
-    return still;
-}
-
-void SteppedClock::Loop() {
-    std::unique_lock l(m_);
-    while (!stop_) {
-        if (!cv_.wait_for(l, std::chrono::milliseconds(50), [&] { return stop_ || AllReached(); }))
-            continue;
-        if (stop_) break;
-        l.unlock();
-        // Still twice, a moment apart, so that nothing was between a socket and a queue; a
-        // network that never stills (a burst of lobby lists) holds the clock a few
-        // milliseconds at most.
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
-        for (int still = 0; still < 2 && std::chrono::steady_clock::now() < giveUp;) {
-            still = NetworkStill() ? still + 1 : 0;
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        l.lock();
-        ++frames_;
-        cv_.notify_all();
-    }
 }
 
 // ---- client ----------------------------------------------------------------------------
@@ -404,7 +286,7 @@ void RoundClient::Main(Ports ports) {
     });
     host.LoadScene("RoundScene");
     ready_.set_value();
-    constexpr double kFrame = SteppedClock::kFrame;
+    const double kFrame = clock_ ? clock_->frame() : 0.05;
     const int id = clock_ ? clock_->Attach() : -1;
     while (!stop_) {
         tasks_.RunPending();

@@ -13,7 +13,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <future>
@@ -23,8 +22,6 @@
 #include <thread>
 #include <vector>
 
-#include "support/LocalServices.h"
-#include "support/ThreadTasks.h"
 #include "online/ControleTurn.h"
 #include "online/GamelogicScript.h"
 #include "online/NetworkManeger.h"
@@ -33,8 +30,13 @@
 #include "platform/engine/TestHost.h"
 #include "platform/net/Client.h"
 #include "server/relay/RelayServer.h"
+#include "support/LocalServices.h"
+#include "support/SteppedClock.h"
+#include "support/ThreadTasks.h"
 
 namespace tp::rounds {
+
+using testsupport::SteppedClock;
 
 // One line of what a client saw: game time, sender (0 for the client itself), text.
 struct Line {
@@ -101,44 +103,6 @@ public:
 struct Ports {
     int relay = 0;
     int web = 0;
-};
-
-// One game clock for all the clients of a test, stepped a frame at a time. A frame begins
-// only when every client has run the one before and the network is still: no batch waits for
-// the relay's logic and no byte waits in a socket of the relay's port, twice in a row. So a
-// message sent in one frame is in its receivers' hands before the next, whatever the
-// machine's speed, and game-time gaps across a relay hop are exact to a frame or two.
-class SteppedClock {
-public:
-    static constexpr double kFrame = 0.05;
-    SteppedClock() = default;
-    SteppedClock(const SteppedClock&) = delete;
-    SteppedClock& operator=(const SteppedClock&) = delete;
-    ~SteppedClock() { Stop(); }
-
-    void Start(const server::RelayServer* relay);
-    void Stop();
-    // The game time every client is to reach.
-    double Time() const;
-    // Client threads: join the clock, say how far the client's game clock is, leave.
-    int Attach();
-    void Reached(int client, double gameTime);
-    void Detach(int client);
-    // Client threads: waits until the clock moves past `seen` or a little real time passes.
-    void WaitPast(double seen) const;
-
-private:
-    void Loop();
-    bool AllReached() const;
-    bool NetworkStill() const;
-    const server::RelayServer* relay_ = nullptr;
-    int port_ = 0;  // the relay's
-    mutable std::mutex m_;
-    mutable std::condition_variable cv_;
-    long frames_ = 0;
-    std::vector<double> reached_;  // per client; a negative time marks a detached one
-    bool stop_ = false;
-    std::thread thread_;
 };
 
 class RoundClient {

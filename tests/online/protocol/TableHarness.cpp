@@ -148,8 +148,9 @@ void TurnStandIn::OnPlayerLeftRoom(const net::Player& p) {
 
 // ---- client ----------------------------------------------------------------------------
 
-TableClient::TableClient(Ports ports, std::string nickName, bool hubOnly)
-    : nick(std::move(nickName)) {
+TableClient::TableClient(Ports ports, std::string nickName, bool hubOnly,
+                         testsupport::SteppedClock* clock)
+    : nick(std::move(nickName)), clock_(clock) {
     thread_ = std::thread([this, ports, hubOnly] { Main(ports, hubOnly); });
     ready_.get_future().wait();
 }
@@ -225,11 +226,21 @@ void TableClient::Main(Ports ports, bool hubOnly) {
     host.LoadScene("ProtocolScene");
     ready_.set_value();
 
+    const int id = clock_ ? clock_->Attach() : -1;
     while (!stop_) {
         tasks_.RunPending();
-        host.Step(0.02);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!clock_) {
+            host.Step(0.02);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        const double target = clock_->Time();
+        while (host.engine().gameTime() + clock_->frame() / 2 <= target)
+            host.Step(clock_->frame());
+        clock_->Reached(id, host.engine().gameTime());
+        clock_->WaitPast(target);
     }
+    if (clock_) clock_->Detach(id);
     listening.Reset();
     client.Disconnect();
     host.engine().Shutdown();
@@ -307,15 +318,17 @@ void TableTest::SetUp() {
     services_.Start();
     ports_.relay = services_.relayPort();
     ports_.web = services_.webPort();
+    clock_.Start(services_.relay());
 }
 
 void TableTest::TearDown() {
     clients_.clear();
+    clock_.Stop();
     services_.Stop();
 }
 
 TableClient& TableTest::Add(const std::string& nick) {
-    clients_.push_back(std::make_unique<TableClient>(ports_, nick, hubOnly_));
+    clients_.push_back(std::make_unique<TableClient>(ports_, nick, hubOnly_, &clock_));
     return *clients_.back();
 }
 

@@ -7,7 +7,8 @@
 // and a stand-in for the turn engine's numbering duties (VirtualPosi for the first player of
 // a room, SendImageOther and LeavePlayer when the service reports a player entering or
 // leaving), so that no round, turn timer or seat object runs beside the messages under test.
-// The clock steps 0.02 s a frame with a short real sleep, so waits of seconds pass quickly.
+// The clients step one clock 0.02 s a frame in lockstep, each frame once the relay's traffic
+// is handed over, so waits of game seconds pass quickly and a relay hop costs a frame.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "support/LocalServices.h"
+#include "support/SteppedClock.h"
 #include "support/ThreadTasks.h"
 #include "online/NetworkManeger.h"
 #include "online/OtherPlayerInfo.h"
@@ -125,7 +127,9 @@ struct Ports {
 
 class TableClient {
 public:
-    TableClient(Ports ports, std::string nick, bool hubOnly);
+    // Steps a frame a loop on a clock of its own, or with clock when one is given.
+    TableClient(Ports ports, std::string nick, bool hubOnly,
+                testsupport::SteppedClock* clock = nullptr);
     ~TableClient();
 
     // Runs fn on the client's thread between frames and answers its result.
@@ -159,6 +163,7 @@ public:
 
 private:
     void Main(Ports ports, bool hubOnly);
+    testsupport::SteppedClock* clock_ = nullptr;
     std::thread thread_;
     testsupport::ThreadTasks tasks_;
     std::atomic<bool> stop_{false};
@@ -183,6 +188,8 @@ protected:
 
     Ports ports_;
     testsupport::LocalServices services_;
+    // The clients step it together, a frame once the relay's traffic is handed over.
+    testsupport::SteppedClock clock_{0.02};
     std::vector<std::unique_ptr<TableClient>> clients_;
     int markers_ = 0;
 };

@@ -71,7 +71,8 @@ TEST_F(TableMessages, SeatNumberingConvergesOnEveryClient) {
     EXPECT_EQ(Position(b), 1) << "a second player gets slot 1";
     EXPECT_TRUE(b.log.Has("OtherImages(Not_fb_login,p" + std::to_string(Id(a)) + ",0,1)"))
         << "the sender's picture";
-    EXPECT_TRUE(a.log.Has("OtherImages(Not_fb_login,p" + std::to_string(Id(b)) + ",1,0)"));
+    const std::string imageOfB = "OtherImages(Not_fb_login,p" + std::to_string(Id(b)) + ",1,0)";
+    EXPECT_TRUE(a.WaitFor([&](TableClient& t) { return t.log.Has(imageOfB); }));
 
     auto& c = Seat("cat");
     auto& d = Seat("dan");
