@@ -178,6 +178,7 @@ struct HttpGate::Impl {
 
     void ReadFrom(std::unique_ptr<GateConnection>& c) {
         char buf[4096];
+        bool ended = false;
         for (;;) {
             ssize_t n = ::recv(c->fd, buf, sizeof buf, MSG_DONTWAIT);
             if (n > 0) {
@@ -186,8 +187,16 @@ struct HttpGate::Impl {
                 continue;
             }
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
+            // A peer may close its sending side right behind a whole request: answer it.
+            if (n == 0 && !c->in.empty()) {
+                ended = true;
+                break;
+            }
             return Drop(c);  // closed by the peer, or broken
         }
+        size_t end = 0;
+        if (ended && Measure(c->in, config.maxRequestBytes, end) == Measured::More)
+            return Drop(c);  // the rest can never come
         Route(c);
     }
 

@@ -105,7 +105,7 @@ struct WebService::Impl {
                    {"node", config.nodeId},
                    {"uptimeSeconds", uptime},
                    {"relayPort", config.relayPort},
-                   {"webPort", port},
+                   {"webPort", gate->port()},
                    {"directory", redis ? "redis" : config.directory},
                    {"serverTime", FormatServerDate(clock())},
                    {"pushRelay", static_cast<bool>(sink)},
@@ -166,11 +166,18 @@ void WebService::Start() {
     const int maxRequests = std::max(1, impl_->config.maxRequestsPerConnection);
     auto gate = std::make_unique<HttpGate>(
         impl_->config, [raw, maxRequests](GateConnection& c) { return raw->Answer(c, maxRequests); });
-    gate->Start();  // throws when the port is taken
+    // What "/status" reads is in place before the gate's threads can answer it.
+    impl_->startedAt = std::chrono::steady_clock::now();
     impl_->router = std::move(router);
     impl_->gate = std::move(gate);
+    try {
+        impl_->gate->Start();  // throws when the port is taken
+    } catch (...) {
+        impl_->gate.reset();
+        impl_->router.reset();
+        throw;
+    }
     impl_->port = impl_->gate->port();
-    impl_->startedAt = std::chrono::steady_clock::now();
     if (impl_->config.logConnections)
         std::fprintf(stderr, "teenpatti-server: web on port %d\n", impl_->port);
 }

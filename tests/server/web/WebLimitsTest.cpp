@@ -52,6 +52,7 @@ public:
     Raw& operator=(const Raw&) = delete;
 
     void Send(const std::string& s) { (void)::send(fd_, s.data(), s.size(), MSG_NOSIGNAL); }
+    void EndSending() { ::shutdown(fd_, SHUT_WR); }
     // What arrives until `until` is in it, the peer closes, or the deadline passes.
     std::string Read(const std::string& until = "", double seconds = 10.0) {
         auto end = Clock::now() + std::chrono::duration<double>(seconds);
@@ -165,6 +166,16 @@ TEST_F(WebLimits, RequestsSentTogetherOnOneConnectionAreAllAnswered) {
         ++answers;
     EXPECT_EQ(answers, 3u) << all;
     EXPECT_NE(all.find("Teen Patti game server"), std::string::npos);
+}
+
+TEST_F(WebLimits, RequestsWhoseSenderClosedItsSideBehindThemAreAnswered) {
+    Start(Limited());
+    Raw r(service->port());
+    r.Send("GET /sdate.php HTTP/1.1\r\nHost: x\r\n\r\nGET /status HTTP/1.1\r\nHost: x\r\n\r\n");
+    r.EndSending();
+    const std::string all = r.Read();
+    EXPECT_EQ(StatusLine(all), "HTTP/1.1 200 OK") << all;
+    EXPECT_NE(all.find("\"service\""), std::string::npos) << all;
 }
 
 TEST_F(WebLimits, ConnectionsPastACapAreRefusedAtOnceAndFreedSlotsServeAgain) {
