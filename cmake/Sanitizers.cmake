@@ -53,9 +53,12 @@ if(TP_ASAN OR TP_TSAN)
   link_libraries(tp_sanitizer_defaults)
 endif()
 
-# A libFuzzer target: NAME built from SOURCES and linked to LIBS, with its seed corpus in
-# CORPUS (kept in the tree). `.ci/run` runs each for a short time; crashes and reproducers
-# land in the build tree.
+# A libFuzzer target: NAME built from SOURCES and linked to LIBS, its seed corpus kept in the
+# tree at CORPUS. In a TP_FUZZ build each fuzzer replays its corpus as a test (label fuzz),
+# and `fuzz-run` (every fuzzer, TP_FUZZ_SECONDS each; make -j runs several at once) or
+# `fuzz-run-NAME` fuzzes for real. New inputs and crash reproducers stay in the build tree
+# (fuzz/NAME/); copy a reproducer into CORPUS once its fault is fixed.
+set(TP_FUZZ_SECONDS 60 CACHE STRING "Seconds each fuzzer runs in the fuzz-run target")
 function(tp_add_fuzzer name)
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT TP_FUZZ)
@@ -65,5 +68,19 @@ function(tp_add_fuzzer name)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set_property(GLOBAL APPEND PROPERTY TP_FUZZERS "${name}|${F_CORPUS}")
+  add_test(NAME ${name}_corpus COMMAND ${name} -runs=0 ${F_CORPUS})
+  set_tests_properties(${name}_corpus PROPERTIES LABELS fuzz TIMEOUT 300)
+  set(work ${CMAKE_BINARY_DIR}/fuzz/${name})
+  file(MAKE_DIRECTORY ${work}/corpus)
+  add_custom_target(fuzz-run-${name}
+    COMMAND $<TARGET_FILE:${name}> -max_total_time=${TP_FUZZ_SECONDS} -timeout=10
+            -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=${work}/
+            ${work}/corpus ${F_CORPUS}
+    DEPENDS ${name}
+    WORKING_DIRECTORY ${work}
+    COMMENT "Fuzzing ${name} for ${TP_FUZZ_SECONDS} s")
+  if(NOT TARGET fuzz-run)
+    add_custom_target(fuzz-run)
+  endif()
+  add_dependencies(fuzz-run fuzz-run-${name})
 endfunction()
