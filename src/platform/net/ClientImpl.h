@@ -1,11 +1,11 @@
 // The client's state on the main thread, and the bridge to its network thread.
 #pragma once
 
-#include <asio.hpp>
 #include <algorithm>
+#include <asio.hpp>
 #include <chrono>
-#include <exception>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>

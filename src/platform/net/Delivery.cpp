@@ -132,8 +132,7 @@ int Client::CurrentSender() {
 
 std::string Client::Impl::PrintableName(const std::string& name) {
     std::string out;
-    for (char ch : name.substr(0, kReportedNameLength))
-        out += (ch >= 0x20 && ch < 0x7f) ? ch : '?';
+    for (char ch : name.substr(0, kReportedNameLength)) out += (ch >= 0x20 && ch < 0x7f) ? ch : '?';
     if (name.size() > kReportedNameLength) out += "...";
     return out;
 }
@@ -213,7 +212,8 @@ void Client::Impl::Report(std::string what) {
     if (reports.unreported == 1)
         std::fprintf(stderr, "net: %s\n", reports.latest.c_str());
     else
-        std::fprintf(stderr, "net: %llu peer messages dropped or failed in the last %lld s; latest: %s\n",
+        std::fprintf(stderr,
+                     "net: %llu peer messages dropped or failed in the last %lld s; latest: %s\n",
                      static_cast<unsigned long long>(reports.unreported),
                      static_cast<long long>(kReportInterval.count()), reports.latest.c_str());
     reports.last = now;
@@ -512,8 +512,8 @@ void Client::Impl::RunCall(NetworkView& view, const std::string& op,
             return;
     }
     Report("remote call " + PrintableName(op) + " from actor " + std::to_string(sender.actorId) +
-           " to view " + std::to_string(view.viewId_) + " dropped: " +
-           tp::engine::RemoteVerdictName(verdict));
+           " to view " + std::to_string(view.viewId_) +
+           " dropped: " + tp::engine::RemoteVerdictName(verdict));
 }
 
 }  // namespace tp::net

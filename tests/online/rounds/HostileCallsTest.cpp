@@ -8,8 +8,6 @@
 #include <map>
 #include <random>
 
-#include "support/RawClient.h"
-#include "support/RoundHarness.h"
 #include "online/ListText.h"
 #include "online/OtherPlayerInfo.h"
 #include "online/PeerValues.h"
@@ -17,6 +15,8 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/net/NetworkView.h"
 #include "profile/Profile.h"
+#include "support/RawClient.h"
+#include "support/RoundHarness.h"
 
 namespace tp::rounds {
 namespace {
@@ -58,7 +58,7 @@ struct HostileCall {
 
 // What an honest client holds that a peer must not touch.
 struct Holdings {
-    float stored = 0;  // the balance in the preference store
+    float stored = 0;   // the balance in the preference store
     float atTable = 0;  // the seat's Total_cash
     float pot = 0;
     bool seated = false;
@@ -223,7 +223,9 @@ TEST_F(HostileCalls, PeersCannotRunLocalOperationsOrActForOthersAndTheRoundGoesO
         // The master's calls.
         {table, "Check_turn", {P(a), I(0)}, Verdict::WrongSender},
         {table, "ResetNow", {P(a)}, Verdict::WrongSender},
-        {table, "assign_Cards", {S(SenterlizeList(IntList{12, 12, 12, 1, 2, 3, 3})), P(me)},
+        {table,
+         "assign_Cards",
+         {S(SenterlizeList(IntList{12, 12, 12, 1, 2, 3, 3})), P(me)},
          Verdict::WrongSender},
         {table, "stopTurn", {}, Verdict::WrongSender},
         // Other players' acts.
@@ -245,7 +247,9 @@ TEST_F(HostileCalls, PeersCannotRunLocalOperationsOrActForOthersAndTheRoundGoesO
         {table, "ShowCardsSab", {F(kNaN)}, Verdict::BadValues},
         {table, "chaal_done", {S("ten")}, Verdict::BadValues},
         // In its own name, but no record: the list reader refuses it.
-        {table, "ChkInfOther", {P(me), S(SenterlizeList(FloatList{kNaN, 1, 1, kInf, 2, 3}))},
+        {table,
+         "ChkInfOther",
+         {P(me), S(SenterlizeList(FloatList{kNaN, 1, 1, kInf, 2, 3}))},
          Verdict::Delivered},
     };
     calls.insert(calls.end(), onTable.begin(), onTable.end());
@@ -307,11 +311,31 @@ TEST_F(HostileCalls, ABoundedFuzzOfTheRemoteOperationsLeavesEveryAmountSane) {
 
     // Values of every kind a peer can put on the wire, the worst first.
     const std::vector<proto::Value> pool = {
-        F(kNaN), F(kInf), F(-kInf), F(kHuge), F(-4.66e20f), F(-1), F(0), F(1e9f), F(5),
-        I(std::numeric_limits<int>::min()), I(-1), I(0), I(4), I(7), I(std::numeric_limits<int>::max()),
-        P(me_), P(a), P(honest_[1]->actor), P(0), P(999),
-        S(""), S("x"), S(SenterlizeList(IntList{99, -1, 12, 4, 0, 0, 1000000, 13})),
-        S(SenterlizeList(IntList{12, 12, 12, 1, 2, 3, 5})), S(SenterlizeList(FloatList{kNaN, kInf, -1, kHuge, 1, 1})),
+        F(kNaN),
+        F(kInf),
+        F(-kInf),
+        F(kHuge),
+        F(-4.66e20f),
+        F(-1),
+        F(0),
+        F(1e9f),
+        F(5),
+        I(std::numeric_limits<int>::min()),
+        I(-1),
+        I(0),
+        I(4),
+        I(7),
+        I(std::numeric_limits<int>::max()),
+        P(me_),
+        P(a),
+        P(honest_[1]->actor),
+        P(0),
+        P(999),
+        S(""),
+        S("x"),
+        S(SenterlizeList(IntList{99, -1, 12, 4, 0, 0, 1000000, 13})),
+        S(SenterlizeList(IntList{12, 12, 12, 1, 2, 3, 5})),
+        S(SenterlizeList(FloatList{kNaN, kInf, -1, kHuge, 1, 1})),
         S(SenterlizeList(FloatList{kNaN, 1, 1, kInf, 2, 3})),
         S(SenterlizeList(StringList{"0", std::to_string(a), std::to_string(me_), "6", "50"})),
     };
@@ -342,8 +366,7 @@ TEST_F(HostileCalls, ABoundedFuzzOfTheRemoteOperationsLeavesEveryAmountSane) {
             EXPECT_TRUE(std::isfinite(stake) && stake > 0.0f && stake <= TableStakeCeiling())
                 << stake;
             for (float chips : {r.Balance(), r.seat()->Total_cash})
-                EXPECT_TRUE(std::isfinite(chips) && chips >= 0.0f && chips < kChipCeiling)
-                    << chips;
+                EXPECT_TRUE(std::isfinite(chips) && chips >= 0.0f && chips < kChipCeiling) << chips;
             ExpectSaneRecords(r);
             return 0;
         });

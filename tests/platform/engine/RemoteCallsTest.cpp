@@ -120,9 +120,9 @@ TEST_F(RemoteCalls, ANamedSenderMustBeTheArgumentItself) {
     // Not a player, no player, or too few arguments: nobody is named.
     for (const Value& arg : {Value{kNamed}, Value{}, Value{PlayerRef{}}}) {
         t.ran.clear();
-        EXPECT_EQ(obj->InvokeRemote("FromNamed", std::span<const Value>(&arg, 1),
-                                    SenderNamed(kNamed)),
-                  RemoteVerdict::WrongSender);
+        EXPECT_EQ(
+            obj->InvokeRemote("FromNamed", std::span<const Value>(&arg, 1), SenderNamed(kNamed)),
+            RemoteVerdict::WrongSender);
     }
     EXPECT_EQ(obj->InvokeRemote("FromNamed", {}, SenderNamed(kNamed)), RemoteVerdict::WrongSender);
     EXPECT_TRUE(t.ran.empty());
