@@ -127,8 +127,8 @@ TEST_F(TableEvents,
         if (l.time < out.time) turnTime = l.time;
     ASSERT_GE(turnTime, 0);
     // The turn is logged when it comes back through the server, a little after the timer began.
-    EXPECT_GE(out.time - turnTime, 11.4);
-    EXPECT_LE(out.time - turnTime, 16.3);
+    EXPECT_GE(out.time - turnTime, 11.8);
+    EXPECT_LE(out.time - turnTime, 16.2);
 
     ASSERT_TRUE(a.WaitFor(
         [&](RoundClient& r) { return After(r.log.All("Check_turn"), out.time).has_value(); },
