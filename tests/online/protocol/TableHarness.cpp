@@ -235,8 +235,7 @@ void TableClient::Main(Ports ports, bool hubOnly) {
             continue;
         }
         const double target = clock_->Time();
-        while (host.engine().gameTime() + clock_->frame() / 2 <= target)
-            host.Step(clock_->frame());
+        while (host.engine().gameTime() + clock_->frame() / 2 <= target) host.Step(clock_->frame());
         clock_->Reached(id, host.engine().gameTime());
         clock_->WaitPast(target);
     }
@@ -258,8 +257,8 @@ void TableClient::Pass(double realSeconds) {
 }
 
 bool TableClient::PassGame(double gameSeconds) {
-    const double end = Run([](TableClient&) { return engine::Engine::Current()->gameTime(); }) +
-                       gameSeconds;
+    const double end =
+        Run([](TableClient&) { return engine::Engine::Current()->gameTime(); }) + gameSeconds;
     return WaitFor([end](TableClient&) { return engine::Engine::Current()->gameTime() >= end; },
                    60.0);
 }

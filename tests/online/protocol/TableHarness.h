@@ -26,9 +26,6 @@
 #include <thread>
 #include <vector>
 
-#include "support/LocalServices.h"
-#include "support/SteppedClock.h"
-#include "support/ThreadTasks.h"
 #include "online/NetworkManeger.h"
 #include "online/OtherPlayerInfo.h"
 #include "online/PlayerData.h"
@@ -36,6 +33,9 @@
 #include "platform/engine/TestHost.h"
 #include "platform/net/Client.h"
 #include "server/relay/RelayServer.h"
+#include "support/LocalServices.h"
+#include "support/SteppedClock.h"
+#include "support/ThreadTasks.h"
 
 namespace tp::test {
 

@@ -4,8 +4,8 @@
 #include <set>
 #include <sstream>
 
-#include "support/RoundHarness.h"
 #include "profile/omni.h"
+#include "support/RoundHarness.h"
 
 namespace tp::rounds {
 namespace {

@@ -2,8 +2,8 @@
 #include <optional>
 #include <sstream>
 
-#include "support/RoundHarness.h"
 #include "profile/omni.h"
+#include "support/RoundHarness.h"
 
 namespace tp::rounds {
 namespace {

@@ -9,10 +9,10 @@
 #include <stdexcept>
 
 #include "NetHarness.h"
-#include "support/TestRelay.h"
 #include "proto/FrameCodec.h"
 #include "relay.pb.h"
 #include "server/relay/RelayServer.h"
+#include "support/TestRelay.h"
 
 namespace tp::test {
 namespace {
