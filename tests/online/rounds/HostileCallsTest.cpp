@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 
 #include "online/ListText.h"
 #include "online/OtherPlayerInfo.h"
@@ -286,15 +287,15 @@ TEST_F(HostileCalls, PeersCannotRunLocalOperationsOrActForOthersAndTheRoundGoesO
 }
 
 // The remote operations of the table object and of a seat, by view, as an honest client binds
-// them.
-std::vector<std::pair<int, std::string>> RemoteOperations(RoundClient& c, int seatView) {
+// them (each once, though the round probe binds some of the table's names too).
+std::set<std::pair<int, std::string>> RemoteOperations(RoundClient& c, int seatView) {
     return c.Run([seatView](RoundClient& r) {
-        std::vector<std::pair<int, std::string>> out;
+        std::set<std::pair<int, std::string>> out;
         auto collect = [&out](engine::GameObject& obj, int view) {
             for (const auto& comp : obj.components())
                 if (const auto* ops = comp->Operations())
                     for (const auto& name : ops->Names())
-                        if (ops->RemoteRule(name)) out.emplace_back(view, name);
+                        if (ops->RemoteRule(name)) out.emplace(view, name);
         };
         collect(r.turn()->gameObject(), 4);
         collect(r.seat()->gameObject(), seatView);
