@@ -4,7 +4,7 @@
 // A request that needs the directory (creating a room, joining one held elsewhere) waits for
 // its answer without holding the thread; the client's later requests wait behind it, so each
 // client's requests are still served in order. A handler that throws answers an internal error.
-// Thread rule: one thread (the relay's network thread) calls everything.
+// Thread rule: the relay's logic thread calls everything.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// A relay node: the acceptor, the sessions, the relay logic and its directory, all on one
-// network thread of its own. Start() binds and returns; Stop() closes every session with the
-// cause "server shutdown", withdraws this node's rooms from the directory and joins the thread.
+// A relay node: the acceptor, the relay logic and its directory on the relay's logic thread,
+// each session's socket on one of the relay's I/O threads. Start() binds and returns; Stop()
+// closes every session with the cause "server shutdown", withdraws this node's rooms from the
+// directory and joins the threads.
 // Stop waits a bounded time (RelayConfig::stopGrace) for the sessions to say goodbye, then
 // closes whatever is left.
 #pragma once
@@ -50,9 +51,9 @@ public:
     RelayServer(const RelayServer&) = delete;
     RelayServer& operator=(const RelayServer&) = delete;
 
-    // Binds host:port and starts the network thread (once; a stopped server is not restarted).
-    // Throws std::runtime_error when the address cannot be bound or the directory cannot be
-    // reached.
+    // Binds host:port and starts the logic and I/O threads (once; a stopped server is not
+    // restarted). Throws std::runtime_error when the address cannot be bound or the directory
+    // cannot be reached.
     void Start();
     void Stop();
     // Any thread.
@@ -62,10 +63,10 @@ public:
     int port() const { return port_; }
     const RelayConfig& config() const { return config_; }
 
-    // Runs fn on the network thread and waits for it; for status pages and tests.
+    // Runs fn on the logic thread and waits for it; for status pages and tests.
     void RunSync(const std::function<void(RelayCore&)>& fn);
 
-    // Session hooks (network thread).
+    // Session hooks (logic thread).
     RelayCore& core() { return *core_; }
     asio::io_context& io() { return io_; }
     void Forget(Session* s);
@@ -74,11 +75,11 @@ public:
     bool ReserveSend(size_t bytes);
     void ForceReserveSend(size_t bytes);  // a goodbye, which is never refused
     void ReleaseSend(size_t bytes);
-    // Network thread: closes the clients with the longest queues until bytes fit the budget.
+    // Logic thread: closes the clients with the longest queues until bytes fit the budget.
     void MakeSendRoom(size_t bytes);
     void CountSlowReader() { slowReaders_.fetch_add(1, std::memory_order_relaxed); }
     RelayStats stats() const;
-    // Frame batches posted to the network thread and not yet run: how far the logic lags.
+    // Frame batches posted to the logic thread and not yet run: how far the logic lags.
     int logicBacklog() const { return logicBacklog_.load(std::memory_order_relaxed); }
     void logicBacklogAdd(int n) { logicBacklog_.fetch_add(n, std::memory_order_relaxed); }
 
@@ -117,7 +118,7 @@ private:
     std::thread thread_;
     size_t nextWorker_ = 0;
     std::set<std::shared_ptr<Session>> sessions_;
-    guard::AddressLimit perAddress_;  // network thread
+    guard::AddressLimit perAddress_;  // logic thread
     uint64_t nextId_ = 1;
     int port_ = 0;
     std::atomic<int> logicBacklog_{0};

@@ -1,6 +1,6 @@
 // One client connection. Its socket lives on one of the relay's I/O threads: a reader
 // coroutine there splits the stream into frames and hands them, in order, to the relay logic
-// on the network (logic) thread. Frames for the client are written by the logic thread at once
+// on the relay's logic thread. Frames for the client are written by the logic thread at once
 // when nothing is queued and it keeps up; otherwise queued and written by the I/O thread. The
 // queue is capped by what the client's room sends it (see RelayConfig) and counted against the
 // server's send budget; a client that overruns it, or does not read for a while, is dropped

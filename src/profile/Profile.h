@@ -1,6 +1,7 @@
 // The stored profile's balances: the first-run grants, the balance in use and the ceiling
 // every grant and win respects.
-// Thread rule: the engine thread that owns the preference store and the session state.
+// Thread rule: the main thread of the engine that owns the preference store and the session
+// state.
 #pragma once
 
 #include <string_view>

@@ -1,6 +1,6 @@
 // The one switch every sound of the game obeys: the stored "SoundVal", 0 sound on, 1 off
 // (the settings panel's buttons set it).
-// Thread rule: the engine thread that owns the preference store.
+// Thread rule: the main thread of the engine that owns the preference store.
 #pragma once
 
 #include "platform/engine/AudioSource.h"

@@ -1,7 +1,7 @@
 // The session state: what outlives a screen but not the process. Every field is zero, false
 // or empty at start and only its writers change it.
-// Thread rule: each engine thread has its own copy (thread_local), so several game clients
-// can run in one process.
+// Thread rule: each engine's main thread has its own copy (thread_local), so several game
+// clients can run in one process.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // Static events with subscribe tokens: subscribers add themselves at creation and the
 // token removes them when it is destroyed. Delivery is immediate, in subscription order.
-// Thread rule: an event is used on one engine thread only (declare them thread_local).
+// Thread rule: an event is used on one main thread only (declare them thread_local).
 #pragma once
 
 #include <functional>

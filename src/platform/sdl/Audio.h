@@ -1,7 +1,7 @@
 // Sound through SDL_mixer: plays what the engine's audio log records. One-shots take any
 // free channel; a looping clip (the menu music) keeps a channel per object until that
 // object's stop record. When the audio device cannot be opened the game runs silent.
-// Thread rule: the engine's thread.
+// Thread rule: the main thread.
 #pragma once
 
 #include <map>

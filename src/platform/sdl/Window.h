@@ -1,7 +1,7 @@
 // The SDL2 window of the game: the letterboxed 1280x720 canvas, mouse and touch as taps,
 // Escape as the back key, text input, drawing of the UI model in the engine's Draw phase,
 // sound, and screenshots. RunWindow is what main() calls.
-// Thread rule: everything on the engine's thread (the one that called Open).
+// Thread rule: everything on the main thread (the one that called Open).
 #pragma once
 
 #include <memory>
