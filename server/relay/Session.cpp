@@ -148,23 +148,34 @@ void Session::Flush() {
     if (writing_active_ || out_.empty() || finished_) return;
     writing_.swap(out_);
     out_.clear();
+    written_ = 0;
     writing_active_ = true;
-    auto self = shared_from_this();
-    asio::async_write(socket_, asio::buffer(writing_),
-                      [self](asio::error_code ec, size_t) { self->WriteDone(ec); });
+    WriteSomeLocked();
 }
 
-void Session::WriteDone(asio::error_code ec) {
+void Session::WriteSomeLocked() {
+    auto self = shared_from_this();
+    // Piece by piece, so a client that reads slowly shows progress and is not taken for one
+    // that has stopped reading.
+    socket_.async_write_some(asio::buffer(writing_.data() + written_, writing_.size() - written_),
+                             [self](asio::error_code ec, size_t n) { self->WriteDone(ec, n); });
+}
+
+void Session::WriteDone(asio::error_code ec, size_t n) {
     bool more = false;
     {
         std::lock_guard lock(mutex_);
-        ReleaseLocked(writing_.size());
+        written_ += n;
+        ReleaseLocked(n);
+        if (n > 0) lastProgress_ = Clock::now().time_since_epoch().count();
+        if (!ec && written_ < writing_.size()) return WriteSomeLocked();
+        ReleaseLocked(writing_.size() - std::min(written_, writing_.size()));
         writing_.clear();
+        written_ = 0;
         // A burst must not leave its buffer behind on every connection.
         if (writing_.capacity() > kKeepBuffer) std::string().swap(writing_);
         writing_active_ = false;
         more = !out_.empty();
-        if (!ec) lastProgress_ = Clock::now().time_since_epoch().count();
     }
     if (ec) return;  // the reader sees the broken socket and finishes
     if (more) return Flush();

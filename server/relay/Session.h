@@ -49,7 +49,8 @@ private:
     size_t QueueCap() const;                    // logic thread
     void ReleaseLocked(size_t bytes);           // mutex_ held
     void Flush();  // I/O thread: starts a write when none is under way
-    void WriteDone(asio::error_code ec);
+    void WriteSomeLocked();  // mutex_ held
+    void WriteDone(asio::error_code ec, size_t n);
     bool TakeToken();
     void CloseFromIo(proto::DisconnectCause cause, std::string reason);
     // I/O thread: the socket is done; the logic forgets the client.
@@ -66,6 +67,7 @@ private:
     std::mutex mutex_;  // out_, writing state, the descriptor's lifetime
     std::string out_;
     std::string writing_;  // I/O thread
+    size_t written_ = 0;   // bytes of writing_ already sent
     bool writeQueued_ = false;
     bool writing_active_ = false;
     bool socketClosed_ = false;
