@@ -113,6 +113,7 @@ struct HttpGate::Impl {
     guard::AddressLimit perAddress;
     std::vector<std::unique_ptr<GateConnection>> waiting;  // reading a request
     size_t open = 0;
+    Clock::time_point acceptAgain;  // out of descriptors: the door waits until then
 
     std::mutex mutex;
     std::condition_variable ready;
@@ -208,7 +209,10 @@ struct HttpGate::Impl {
                                SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno == EINTR || errno == ECONNABORTED) continue;
-                return;  // nothing waiting, or out of descriptors until some close
+                // Out of descriptors the backlog stays readable: wait a little, not spin.
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                    acceptAgain = Clock::now() + std::chrono::milliseconds(100);
+                return;
             }
             int port = 0;
             std::string address = guard::AddressLimit::Text(a, port);
@@ -266,9 +270,10 @@ struct HttpGate::Impl {
             }
             fds.clear();
             fds.push_back({wakeFd, POLLIN, 0});
-            fds.push_back({listenFd, POLLIN, 0});
             auto now = Clock::now();
-            auto next = now + std::chrono::seconds(1);
+            const bool door = now >= acceptAgain;
+            fds.push_back({door ? listenFd : -1, POLLIN, 0});
+            auto next = door ? now + std::chrono::seconds(1) : acceptAgain;
             for (auto& c : waiting) {
                 fds.push_back({c->fd, POLLIN, 0});
                 next = std::min(next, c->deadline);
