@@ -25,6 +25,10 @@ Hand ModeBaseCards::CardArr() {
     return omni::Game_Mode == kJokerMode ? JokerMode() : SimpleMode();
 }
 
+Hand ModeBaseCards::CardArr(RoundDeck& deck) {
+    return DrawFromDeck(deck, [this] { return CardArr(); });
+}
+
 Hand ModeBaseCards::SimpleMode() {
     Hand h{};
     for (int i = 0; i < 3; ++i) h[static_cast<size_t>(i)] = Random::Range(0, 13);

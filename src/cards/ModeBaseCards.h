@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cards/Hand.h"
+#include "cards/RoundDeck.h"
 #include "platform/engine/Component.h"
 
 namespace tp {
@@ -21,6 +22,9 @@ public:
 
     // One freshly drawn hand: the Joker draw in Joker mode, else the plain draw.
     Hand CardArr();
+    // The round's next hand, drawn as CardArr() from one deck: a hand holding a card already
+    // dealt in the round is drawn again.
+    Hand CardArr(RoundDeck& deck);
     // Ranks then suits drawn uniformly; a trail gets three different suits and a pair never
     // holds the same card twice.
     Hand SimpleMode();

@@ -11,7 +11,8 @@ namespace tp {
 
 // Hands for seats 0 to computerPlayers (so computerPlayers + 1 hands; none when negative).
 // Each card is drawn rank then suit; a trail shows Spades, Clubs and Hearts, and the second
-// card of a pair drawn with one suit takes another suit, so no hand holds a card twice.
+// card of a pair drawn with one suit takes another suit, so no hand holds a card twice. The
+// hands come from one deck: a hand holding a card an earlier seat got is drawn again.
 std::vector<Hand> DrawOfflineHands(int computerPlayers);
 
 // Three grids of one row per hand, filled with the hands.

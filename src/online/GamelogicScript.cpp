@@ -170,6 +170,7 @@ void GamelogicScript::Shuffle_cards() {
     const int hukam = modes->HukamDecideCard();
     auto* info = gameObject().GetComponent<OtherPlayerInfo>();
     std::vector<PlayerRef> dealt;
+    RoundDeck deck;
     for (auto p : RoundPlaerArr) {
         if (p.IsNone() || std::find(dealt.begin(), dealt.end(), p) != dealt.end()) continue;
         // Only a player who sat down through the seat flow (his seat announced his record) is
@@ -180,7 +181,7 @@ void GamelogicScript::Shuffle_cards() {
             continue;
         }
         dealt.push_back(p);
-        const Hand hand = modes->CardArr();
+        const Hand hand = modes->CardArr(deck);
         IntList list(hand.begin(), hand.end());
         list.push_back(static_cast<int>(playerG.size()));
         if (omni::Game_Mode == kHukamMode) list.push_back(hukam);

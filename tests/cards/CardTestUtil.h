@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cards/CardNotation.h"
+#include "cards/ModeBaseCards.h"
 #include "cards/patti3Simple.h"
+#include "platform/engine/Random.h"
 #include "profile/omni.h"
 
 namespace tp::test {
@@ -43,6 +46,28 @@ class ModeFixture : public ::testing::Test {
 protected:
     void SetUp() override { omni::ResetAll(); }
     void TearDown() override { omni::ResetAll(); }
+};
+
+// Installs a scripted source for a case and checks that every queued draw was taken exactly
+// as scripted; the table's draws come from `cards`.
+class ScriptedDrawFixture : public ModeFixture {
+protected:
+    engine::ScriptedRandom& Script(std::initializer_list<int> draws) {
+        script_ = std::make_shared<engine::ScriptedRandom>(7);
+        script_->Push(draws);
+        engine::Random::Use(script_);
+        return *script_;
+    }
+    void ExpectAllTaken() {
+        EXPECT_EQ(script_->pending(), 0u);
+        EXPECT_EQ(script_->mismatches(), 0);
+    }
+    void TearDown() override {
+        engine::Random::Seed(1);
+        ModeFixture::TearDown();
+    }
+    std::shared_ptr<engine::ScriptedRandom> script_;
+    ModeBaseCards cards;
 };
 
 }  // namespace tp::test

@@ -12,29 +12,8 @@ namespace tp::test {
 namespace {
 
 using engine::Random;
-using engine::ScriptedRandom;
 
-// Installs a scripted source for the case and checks that every queued draw was taken
-// exactly as scripted.
-class DrawTest : public ModeFixture {
-protected:
-    ScriptedRandom& Script(std::initializer_list<int> draws) {
-        script_ = std::make_shared<ScriptedRandom>(7);
-        script_->Push(draws);
-        Random::Use(script_);
-        return *script_;
-    }
-    void ExpectAllTaken() {
-        EXPECT_EQ(script_->pending(), 0u);
-        EXPECT_EQ(script_->mismatches(), 0);
-    }
-    void TearDown() override {
-        Random::Seed(1);
-        ModeFixture::TearDown();
-    }
-    std::shared_ptr<ScriptedRandom> script_;
-    ModeBaseCards cards;
-};
+class DrawTest : public ScriptedDrawFixture {};
 
 TEST_F(DrawTest, PlainDrawRanksThenSuitsAndItsCorrections) {
     struct Case {

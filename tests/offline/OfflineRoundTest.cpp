@@ -6,6 +6,8 @@ namespace tp::test {
 namespace {
 
 const std::string kHigh9 = "2S,5H,9D";
+// The same ranks in other suits: one deck deals no card twice in a round.
+const std::string kHigh9Twin = "2C,5D,9H";
 const std::string kPair3 = "3S,3H,9C";
 const std::string kPairK = "KS,KH,4C";
 const std::string kPairA = "AS,AH,5D";
@@ -14,12 +16,12 @@ const std::string kJackHighTwin = "4C,8D,JS";  // same ranks, no colour: an exac
 const std::string kNineHigh = "2C,6D,9S";
 
 TEST_F(OfflineTable, TurnsGoDownTheSeatsAndSkipPackedOnes) {
-    Open(100000, {kHigh9, kPair3, kPairK, kHigh9});  // N = 3
-    AiPlays(1, 1);                                   // player 4 chaals blind
-    AiPlays(2, 4);                                   // player 3 sees a pair (weak) and packs
-    AiPlays(1, 1);                                   // player 2 chaals
-    AiPlays(1, 1);                                   // player 4
-    AiPlays(1, 1);                                   // player 2
+    Open(100000, {kHigh9, kPair3, kPairK, kHigh9Twin});  // N = 3
+    AiPlays(1, 1);                                       // player 4 chaals blind
+    AiPlays(2, 4);                                       // player 3 sees a pair (weak) and packs
+    AiPlays(1, 1);                                       // player 2 chaals
+    AiPlays(1, 1);                                       // player 4
+    AiPlays(1, 1);                                       // player 2
     std::vector<int> order;
     host.RunUntil(
         [&] {

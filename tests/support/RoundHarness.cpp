@@ -123,14 +123,34 @@ void RoundProbe::Update() {
         log->Add(GameNow(), 0, o.str());
     }
     wasWon_ = turn->isWon;
-    const float balance = engine::PlayerPrefs::GetFloat(OnlineBalanceKey());
-    if (balance != balance_) {
-        std::ostringstream o;
-        o << "Balance " << balance;
-        log->Add(GameNow(), 0, o.str());
-        balance_ = balance;
-    }
 }
+
+namespace {
+// Every change of the stored balance in use, as it is written: a stake and a win in one frame
+// would hide the stake from a look once a frame.
+class BalanceRecorder : public engine::IPrefStore {
+public:
+    explicit BalanceRecorder(Log* log) : log_(log) {}
+    std::optional<engine::PrefValue> Get(const std::string& key) const override {
+        return inner_.Get(key);
+    }
+    void Delete(const std::string& key) override { inner_.Delete(key); }
+    void Set(const std::string& key, const engine::PrefValue& value) override {
+        inner_.Set(key, value);
+        const float* balance = std::get_if<float>(&value);
+        if (!balance || key != OnlineBalanceKey() || *balance == last_) return;
+        last_ = *balance;
+        std::ostringstream o;
+        o << "Balance " << *balance;
+        log_->Add(GameNow(), 0, o.str());
+    }
+
+private:
+    Log* log_;
+    engine::MemoryPrefStore inner_;
+    float last_ = -1;
+};
+}  // namespace
 
 void SeatProbe::BindOperations(engine::OpTable<SeatProbe>& ops) {
     ops.Bind("giveShowYes", &SeatProbe::giveShowYes);
@@ -238,6 +258,7 @@ void RoundClient::Main(Ports ports) {
     omni::ResetAll();
     engine::TestHost host;
     host_ = &host;
+    engine::PlayerPrefs::Use(std::make_shared<BalanceRecorder>(&log));
     auto& settings = engine::Settings::Current();
     settings.Override("relay.host", "127.0.0.1");
     settings.Override("relay.port", std::to_string(ports.relay));

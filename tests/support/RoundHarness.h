@@ -79,7 +79,6 @@ public:
 private:
     void Add(const std::string& text);
     bool wasWon_ = false;
-    float balance_ = -1;
 };
 
 // On the user's seat: the side-show answers the seat is given ("Answer yes" or "Answer no").
