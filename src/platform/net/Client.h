@@ -1,9 +1,9 @@
 // Client of the multiplayer service: the façade the game's components call.
 //
-// One Client per engine thread (Client::Current()). Network I/O runs on a thread of the
-// client's own; every callback and every remote call is delivered on the engine's main thread
-// in the frame's network phase (the client installs an Engine phase hook). Without an Engine
-// on the thread, call Poll() to deliver (tests driving several clients from one thread).
+// One Client per main thread (Client::Current()). Network I/O runs on the client's network
+// thread; every callback and every remote call is delivered on the engine's main thread in the
+// frame's network phase (the client installs an Engine phase hook). Without an Engine on the
+// thread, call Poll() to deliver (tests driving several clients from one thread).
 //
 // Flow: Connect(host, port, gameVersion) -> OnConnectedToMaster -> JoinLobby -> OnJoinedLobby
 // and OnRoomListUpdate (pushed again whenever the lobby's list changes) -> JoinRandomRoom /
