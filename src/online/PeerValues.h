@@ -1,7 +1,7 @@
 // The checks a value from another client passes before it touches anything here. A remote
 // operation's binding names them (.Check(StakeAt(0))); list readers use them on their
 // elements. A value that fails drops the whole call.
-// Thread rule: the engine thread (the table's stakes are read from the session state).
+// Thread rule: the main thread (the table's stakes are read from the session state).
 #pragma once
 
 #include <cstddef>

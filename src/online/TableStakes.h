@@ -1,6 +1,6 @@
 // The stakes of the online table in use: boot, highest stake and pot limit, taken from the
 // private values while a private table is played.
-// Thread rule: the engine thread (reads the session state).
+// Thread rule: the main thread (reads the session state).
 #pragma once
 
 #include "profile/omni.h"
