@@ -161,10 +161,10 @@ void BuildOtherSeat(TableParts& p, int s) {
     p.menus.otherChaalCash[i] = stake;
     p.menus.otherChaalanim[i] = popUp->GetComponent<Animator>();
 
-    // Bubbles open towards the middle of the table.
+    // Bubbles open towards the middle of the table; dark, so white and red words read.
     const float bubbleX = s < 2 ? kSeatW - 20 : -200;
-    GameObject* bubble =
-        b.Pic("ShowChat" + n, seat, bubbleX, s == 0 || s == 3 ? -70 : 120, 220, 76, art::kBubble);
+    GameObject* bubble = b.Pic("ShowChat" + n, seat, bubbleX, s == 0 || s == 3 ? -70 : 120, 220, 76,
+                               art::kChatBubble);
     Text& bubbleTxt = b.LabelNode("ShowChatTxt" + n, bubble, 12, 6, 196, 64, "", 18, kWhite);
     bubbleTxt.wrap = true;
     bubble->SetActive(false);
@@ -232,7 +232,7 @@ GameObject* BuildUserPlace(TableParts& p) {
         p.menus.UserChaalCash = stake;
         p.menus.userChaalanim = popUp->GetComponent<Animator>();
     }
-    GameObject* chat = b.Pic("UserChatObj", userPosi, -230, 10, 220, 76, art::kBubble);
+    GameObject* chat = b.Pic("UserChatObj", userPosi, -230, 10, 220, 76, art::kChatBubble);
     Text& chatTxt = b.LabelNode("UserChatTxt", chat, 12, 6, 196, 64, "", 18, kWhite);
     chatTxt.wrap = true;
     chat->SetActive(false);

@@ -1,11 +1,18 @@
 // The table screen's layout on the 1280x720 canvas: every text readable, the seats, the
 // pot, the information line, the user's place and the action panel clear of each other and
 // inside the canvas; drawn off-screen as a full table (TP_TABLE_SHOT=FILE writes the picture).
+#include <SDL_ttf.h>
+
+#include <cmath>
 #include <cstdlib>
 
 #include "TableViewFixture.h"
 #include "online/ListText.h"
+#include "online/PlayerData.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/InputField.h"
 #include "platform/engine/Text.h"
+#include "platform/sdl/ArtBook.h"
 #include "platform/sdl/Window.h"
 
 namespace tp::testing {
@@ -83,8 +90,80 @@ TEST_F(TableLayout, SeatsPotInformationUserAndControlsDoNotOverlap) {
     }
 }
 
+// Relative luminance of a colour channel triple in 0..1, and the contrast of two (1 to 21).
+double Luminance(double r, double g, double b) {
+    auto lin = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+double Contrast(const engine::Color& words, const sdl::Rgba& paper) {
+    const double a = Luminance(words.r, words.g, words.b);
+    const double b = Luminance(paper.r / 255.0, paper.g / 255.0, paper.b / 255.0);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The words of a shown bubble against the bubble's own picture under the middle of the words.
+void ExpectReadable(const sdl::ArtBook& book, const std::string& bubbleName,
+                    const std::string& words) {
+    SCOPED_TRACE(bubbleName);
+    GameObject* bubble = TableView::Obj(bubbleName);
+    ASSERT_NE(bubble, nullptr);
+    ASSERT_TRUE(bubble->activeInHierarchy());
+    engine::Text* text = bubble->child(0)->GetComponent<engine::Text>();
+    EXPECT_EQ(text->text, words);
+    const auto picture = book.Paint(bubble->GetComponent<engine::Image>()->sprite.id);
+    ASSERT_TRUE(picture.has_value());
+    const RectTransform b = bubble->WorldRect();
+    const RectTransform t = bubble->child(0)->WorldRect();
+    const sdl::Pixmap& pm = picture->pixmap;
+    const int px = static_cast<int>((t.x + t.w / 2 - b.x) / b.w * pm.width());
+    const int py = static_cast<int>((t.y + t.h / 2 - b.y) / b.h * pm.height());
+    EXPECT_GE(Contrast(text->color, pm.At(px, py)), 4.5) << "words the colour of their bubble";
+}
+
+// A player sends a ready-made line and a typed one from the chat panel, and another player's
+// message and a private one arrive at a seat: each bubble shows its words, readable.
+TEST_F(TableLayout, ChatBubblesShowTheirWordsReadably) {
+    ASSERT_EQ(TTF_Init(), 0);
+    sdl::Fonts fonts;
+    std::string error;
+    ASSERT_TRUE(fonts.Open("", error)) << error;
+    const sdl::ArtBook book(fonts);
+    GameObject* hub = engine::SceneManager::GetActiveScene().CreateObject("ChatHub");
+    hub->SetTag("turn");
+    hub->AddComponent<PlayerData>();
+    Populate();
+
+    ASSERT_TRUE(host_.Press("ChatBtn"));
+    host_.RunFor(0.3, 1.0 / 30);
+    ASSERT_TRUE(host_.Press("ChatLine0"));
+    host_.RunFor(0.3, 1.0 / 30);
+    ExpectReadable(book, "UserChatObj", "Hello!");
+
+    ASSERT_TRUE(host_.Press("ChatBtn"));
+    host_.RunFor(0.3, 1.0 / 30);
+    Obj("EnterTextChat")->GetComponent<engine::InputField>()->SetText("hi there");
+    ASSERT_TRUE(host_.Press("ChatSendBtn"));
+    host_.RunFor(0.3, 1.0 / 30);
+    ExpectReadable(book, "UserChatObj", "hi there");
+
+    view_->recevieMsg(2, "Good luck!", false);
+    host_.Step();
+    ExpectReadable(book, "ShowChat" + std::to_string(AnimScript::setVirtual(0, 2)), "Good luck!");
+    view_->recevieMsg(3, "psst", true);
+    host_.Step();
+    ExpectReadable(book, "ShowChat" + std::to_string(AnimScript::setVirtual(0, 3)), "psst");
+
+    // Seven seconds on, the bubbles are gone.
+    host_.RunFor(7.5, 1.0 / 30);
+    EXPECT_FALSE(Shown("UserChatObj"));
+    fonts.Close();
+    TTF_Quit();
+}
+
 // TP_TABLE_SHOT=PREFIX writes PREFIX-play.png, -turn.png, -showdown.png, -menu.png, -chat.png,
-// -help.png and -watching.png.
+// -bubbles.png, -help.png and -watching.png.
 TEST_F(TableLayout, AFullTableDrawsOffScreen) {
     sdl::WindowOptions o;
     o.offscreen = true;
@@ -132,6 +211,11 @@ TEST_F(TableLayout, AFullTableDrawsOffScreen) {
     host_.RunFor(0.3, 1.0 / 30);
     shot("chat");
     ASSERT_TRUE(host_.Press("ChatCloseBtn"));
+    user_->SendMsgU("Hello!");
+    view_->recevieMsg(2, "Good luck!", false);
+    view_->recevieMsg(3, "psst", true);
+    host_.RunFor(0.4, 1.0 / 30);
+    shot("bubbles");
     ASSERT_TRUE(host_.Press("HelpBtnTable"));
     host_.RunFor(0.4, 1.0 / 30);
     shot("help");

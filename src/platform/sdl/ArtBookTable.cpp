@@ -336,9 +336,8 @@ ArtPicture DealerButton(Fonts& fonts) {
     return ArtPicture{std::move(pm)};
 }
 
-ArtPicture SpeechBubble() {
+ArtPicture SpeechBubble(Rgba fill, Rgba edge) {
     Pixmap pm(160, 100);
-    const Rgba edge{150, 150, 160, 255};
     pm.Fill(
         0, 0, 160, 100,
         [](float px, float py) {
@@ -352,7 +351,7 @@ ArtPicture SpeechBubble() {
             static const std::vector<Pt> tail{{31, 70}, {59, 70}, {26, 93}};
             return std::min(SdRoundRect(px, py, 3, 3, 154, 74, 16), SdPolygon(px, py, tail));
         },
-        kWhite);
+        fill);
     return ArtPicture{std::move(pm)};
 }
 
@@ -493,7 +492,14 @@ Family TablePieces() {
              return Ring(256, 14, {255, 236, 160, 255}, {226, 150, 30, 255});
          }},
         {art::kDealer, DealerButton},
-        {art::kBubble, [](Fonts&) { return SpeechBubble(); }},
+        {art::kBubble,
+         [](Fonts&) {
+             return SpeechBubble(kWhite, {150, 150, 160, 255});
+         }},
+        {art::kChatBubble,
+         [](Fonts&) {
+             return SpeechBubble({14, 16, 26, 245}, {200, 170, 90, 255});
+         }},
         {art::kPackMark, PackMark},
         {art::kHighlightWin,
          [](Fonts&) {

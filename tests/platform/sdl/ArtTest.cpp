@@ -23,15 +23,16 @@ std::vector<std::string> GameArtIds() {
         ids.push_back(a::Flag(i));
     }
     for (const char* id :
-         {a::kCardBack,    a::kCardJoker,    a::kFeltSimple,    a::kFeltJoker,  a::kFeltPrivate,
-          a::kFeltMuflis,  a::kFeltHukam,    a::kAvatarDefault, a::kChip,       a::kChipStack,
-          a::kCoin,        a::kRing,         a::kRingSplash,    a::kDealer,     a::kBubble,
-          a::kPackMark,    a::kHighlightWin, a::kHighlightSide, a::kLogo,       a::kBarBack,
-          a::kBarFill,     a::kTick,         a::kSeatFrame,     a::kPanel,      a::kPanelDark,
-          a::kButtonGreen, a::kButtonRed,    a::kButtonBlue,    a::kButtonGold, a::kButtonGrey,
-          a::kIconSoundOn, a::kIconSoundOff, a::kIconSettings,  a::kIconStore,  a::kIconHome,
-          a::kIconHelp,    a::kIconInfo,     a::kIconBack,      a::kIconChat,   a::kIconClose,
-          a::kIconPlus,    a::kIconMinus,    a::kIconGift,      a::kIconInvite, a::kIconShare})
+         {a::kCardBack,   a::kCardJoker,   a::kFeltSimple,    a::kFeltJoker,     a::kFeltPrivate,
+          a::kFeltMuflis, a::kFeltHukam,   a::kAvatarDefault, a::kChip,          a::kChipStack,
+          a::kCoin,       a::kRing,        a::kRingSplash,    a::kDealer,        a::kBubble,
+          a::kChatBubble, a::kPackMark,    a::kHighlightWin,  a::kHighlightSide, a::kLogo,
+          a::kBarBack,    a::kBarFill,     a::kTick,          a::kSeatFrame,     a::kPanel,
+          a::kPanelDark,  a::kButtonGreen, a::kButtonRed,     a::kButtonBlue,    a::kButtonGold,
+          a::kButtonGrey, a::kIconSoundOn, a::kIconSoundOff,  a::kIconSettings,  a::kIconStore,
+          a::kIconHome,   a::kIconHelp,    a::kIconInfo,      a::kIconBack,      a::kIconChat,
+          a::kIconClose,  a::kIconPlus,    a::kIconMinus,     a::kIconGift,      a::kIconInvite,
+          a::kIconShare})
         ids.push_back(id);
     return ids;
 }
