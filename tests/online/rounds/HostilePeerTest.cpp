@@ -1,8 +1,12 @@
 // Turn actions a peer may not take, next to honest clients on a real relay: a raw client with
 // a seat object made by hand, and a modified client acting twice or over the stake in its
 // own turn. The honest round goes on and the chips stored at the table are conserved.
+#include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "profile/omni.h"
 #include "proto/FrameCodec.h"
@@ -25,7 +29,9 @@ bool WaitResults(RoundClient& c, int n, double timeout = 60.0) {
     return c.WaitFor([n](RoundClient& r) { return r.log.Count("Result") >= n; }, timeout);
 }
 
-// A protocol-level peer in the honest clients' room: it plays by no rule of the table.
+// A protocol-level peer in the honest clients' room: it plays by no rule of the table. Its own
+// thread reads all that arrives (a byte left unread would hold the stepped clock) and sends
+// what the test queues.
 class RawPeer {
 public:
     RawPeer(int port, const std::string& room) : raw_(port) {
@@ -35,6 +41,11 @@ public:
         raw_.Send(join);
         auto joined = raw_.WaitFor(test::RawClient::Msg::kJoinedRoom, 5.0);
         if (joined) actor = joined->joined_room().actor_id();
+        reader_ = std::thread([this] { Run(); });
+    }
+    ~RawPeer() {
+        stop_ = true;
+        reader_.join();
     }
 
     // A seat object of the seat template, without the seat flow.
@@ -42,7 +53,7 @@ public:
         proto::ClientMessage m;
         m.mutable_instantiate()->set_prefab(kSeatPrefab);
         m.mutable_instantiate()->set_view_id(actor * 1000 + 1);
-        raw_.Send(m);
+        Queue(std::move(m));
     }
 
     void Call(const std::string& op, proto::Target target, std::vector<proto::Value> args) {
@@ -52,7 +63,7 @@ public:
         r->set_operation(op);
         r->set_target(target);
         for (auto& a : args) *r->add_args() = a;
-        raw_.Send(m);
+        Queue(std::move(m));
     }
 
     // Everything a turn could be taken with, none of it allowed to this peer.
@@ -64,15 +75,24 @@ public:
         Call("ShowCardsSab", proto::OTHERS, {Amount(kHuge)});
     }
 
-    // Reads what arrived (and answers pings) so the relay keeps the peer.
-    void Drain() {
-        while (raw_.Next(0.0)) {
-        }
-    }
-
     int actor = 0;
 
 private:
+    void Queue(proto::ClientMessage m) {
+        std::lock_guard l(m_);
+        out_.push_back(std::move(m));
+    }
+    void Run() {
+        while (!stop_) {
+            std::deque<proto::ClientMessage> out;
+            {
+                std::lock_guard l(m_);
+                out.swap(out_);
+            }
+            for (auto& m : out) raw_.Send(m);
+            raw_.Next(0.002);
+        }
+    }
     static proto::Value Amount(float f) {
         proto::Value v;
         v.set_f(f);
@@ -84,6 +104,10 @@ private:
         return v;
     }
     test::RawClient raw_;
+    std::atomic<bool> stop_{false};
+    std::mutex m_;
+    std::deque<proto::ClientMessage> out_;
+    std::thread reader_;
 };
 
 class HostilePeer : public RoundTest {};
@@ -116,7 +140,6 @@ TEST_F(HostilePeer, AHandMadeSeatIsNotDealtAndItsTurnActionsChangeNothing) {
             const int holder = Field(a.log.All("Check_turn").back().text, 1);
             peer.ActOutOfTurn(holder, boot);
         }
-        peer.Drain();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_GE(c.log.Count("Result"), before + 2) << "the honest rounds did not finish";
