@@ -203,27 +203,30 @@ int Field(const std::string& text, size_t field) {
     return std::stoi(word);
 }
 
-void DealNoTies(RoundClient& c) {
-    c.Run([](RoundClient& r) {
-        r.afterFrame = [started = false, round = 0](RoundClient& x) mutable {
+void DealHands(RoundClient& c, std::function<Hand(int row, int round)> hand) {
+    c.Run([hand = std::move(hand)](RoundClient& r) {
+        r.afterFrame = [hand, started = false, round = 0](RoundClient& x) mutable {
             ControleTurn* turn = x.turn();
             GamelogicScript* logic = x.logic();
             if (!turn || !logic) return;
             if (turn->is_start && !started) {
-                const int rows = logic->total_P;
-                for (int row = 0; row < rows; ++row) {
-                    // Ranks 12-k, 9-k, 5-k in three suits: no pair, run or colour, and no two
-                    // rows with the same top card (nor the same card).
-                    const int k = (row + round) % rows;
-                    PutHand(
-                        *logic->AllCard1, *logic->AllCard2, *logic->AllCard3, row,
-                        Hand{12 - k, 9 - k, 5 - k, 1 + k % 4, 1 + (k + 1) % 4, 1 + (k + 2) % 4});
-                }
+                for (int row = 0; row < logic->total_P; ++row)
+                    PutHand(*logic->AllCard1, *logic->AllCard2, *logic->AllCard3, row,
+                            hand(row, round));
                 ++round;
             }
             started = turn->is_start;
         };
         return 0;
+    });
+}
+
+void DealNoTies(RoundClient& c) {
+    DealHands(c, [](int row, int round) {
+        // Ranks 12-k, 9-k, 5-k in three suits: no pair, run or colour, and no two of a
+        // table's five rows with the same top card (nor the same card).
+        const int k = (row + round) % 5;
+        return Hand{12 - k, 9 - k, 5 - k, 1 + k % 4, 1 + (k + 1) % 4, 1 + (k + 2) % 4};
     });
 }
 

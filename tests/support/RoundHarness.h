@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "cards/Hand.h"
 #include "online/ControleTurn.h"
 #include "online/GamelogicScript.h"
 #include "online/NetworkManeger.h"
@@ -179,8 +180,11 @@ OnlineBot::Move AlwaysChaal(OnlineBot&);
 void Script(RoundClient& c, std::vector<OnlineBot::Move> moves);
 // The whitespace-separated field of a log line as a number (field 0 is the name).
 int Field(const std::string& text, size_t field);
-// Deals every round the client sees hands no two of which tie (high cards, the best hand
-// moving a seat each round), over whatever the deal gave; every client must use it.
+// Replaces each round's deal on the client, on the frame its round starts (before any turn):
+// row r of round n (from 0) gets hand(r, n). Every client of the table must use the same.
+void DealHands(RoundClient& c, std::function<Hand(int row, int round)> hand);
+// Deals every round hands no two of which tie (high cards, the best hand moving a seat each
+// round).
 void DealNoTies(RoundClient& c);
 // The client's stored balance at game time t, from its "Balance" lines.
 double BalanceAt(const RoundClient& c, double t);

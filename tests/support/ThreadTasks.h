@@ -27,13 +27,13 @@ public:
     }
 
     // Test thread: asks pred on the client's thread until it holds or timeout real seconds pass.
+    // Each ask waits for the client's next turn of its loop, so pred is asked once a turn
+    // (once a frame) and a wait ends on the frame it holds.
     bool WaitFor(const std::function<bool()>& pred, double timeout) {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
-        while (std::chrono::steady_clock::now() < deadline) {
+        while (std::chrono::steady_clock::now() < deadline)
             if (Run(pred)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
         return false;
     }
 

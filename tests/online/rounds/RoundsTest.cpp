@@ -206,17 +206,9 @@ TEST_F(Rounds, AShowBetweenEqualHandsSplitsThePotAndTheAskerIsNotPaid) {
     Script(a, {Move::Chaal, Move::Show});
     Script(b, {Move::Chaal});
     const float boot = a.Run([](RoundClient&) { return omni::BootAmount; });
+    // Ace, King, Queen of two different suits on every row, from the round's start.
     for (auto* r : {&a, &b})
-        ASSERT_TRUE(r->WaitFor([](RoundClient& x) { return x.turn()->is_start; })) << r->nick;
-    for (auto* r : {&a, &b})
-        r->Run([](RoundClient& x) {
-            auto* logic = x.logic();
-            // Ace, King, Queen of two different suits on every row.
-            for (int row = 0; row < logic->total_P; ++row)
-                PutHand(*logic->AllCard1, *logic->AllCard2, *logic->AllCard3, row,
-                        Hand{12, 11, 9, row + 1, row + 2, row + 1});
-            return 0;
-        });
+        DealHands(*r, [](int row, int) { return Hand{12, 11, 9, row + 1, row + 2, row + 1}; });
     for (auto* r : {&a, &b}) ASSERT_TRUE(WaitResults(*r, 1)) << r->nick;
     auto won = b.log.All("ShowCardWon");
     ASSERT_EQ(won.size(), 2u) << "one announcement per tied winner";
