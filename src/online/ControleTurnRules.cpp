@@ -88,7 +88,9 @@ void ControleTurn::RefuseTurnAction(const char* call, int sender, const char* wh
         ++refusalsUnlogged_;
         return;
     }
-    std::fprintf(stderr, "turn: \"%s\" from actor %d ignored: %s (amount %g; %d more ignored)\n",
+    std::fprintf(stderr,
+                 "turn: \"%s\" from actor %d ignored: %s (amount %g); %d others ignored since "
+                 "the last line\n",
                  call, sender, why, static_cast<double>(amount), refusalsUnlogged_);
     refusalLogged_ = true;
     lastRefusalLog_ = now;
