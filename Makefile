@@ -2,8 +2,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
+# Extra CMake settings for the build tree, e.g. CMAKE_FLAGS=-DTP_WERROR=ON (as CI builds).
+CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test format-check ci clean
 
 all: build
 
@@ -11,7 +13,7 @@ deps:
 	bash scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -21,6 +23,15 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Lists the sources whose layout differs from .clang-format (fails when there are any).
+format-check:
+	bash scripts/format-check
+
+# What CI runs: the format check, make test with warnings as errors, the suite under
+# ASan+UBSan, short fuzz runs and the threaded suites under TSan (see .ci/run).
+ci:
+	bash .ci/run
 
 clean:
 	rm -rf $(BUILD)
