@@ -4,7 +4,6 @@
 // host must go on answering well-formed requests.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -45,7 +44,8 @@ tp::web::WebService& Host() {
     return *host;
 }
 
-// Sends the bytes, ends the sending side and reads until the host closes (or 3 s pass).
+// Sends the bytes, ends the sending side and reads until the host closes. A host that never
+// closes is a hang, which libFuzzer's -timeout reports with the input.
 std::string Exchange(int port, std::string_view bytes) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     Require(fd >= 0);
@@ -64,12 +64,14 @@ std::string Exchange(int port, std::string_view bytes) {
     std::string answer;
     char buf[8192];
     for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 3000) <= 0) std::abort();  // the host neither answered nor closed
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n <= 0) break;
         answer.append(buf, static_cast<size_t>(n));
     }
+    // A reset, not a close: each input would otherwise leave a closed connection waiting
+    // out TIME_WAIT, and a long run would use up the loopback's ports.
+    const linger reset{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     ::close(fd);
     return answer;
 }
@@ -94,8 +96,9 @@ bool HeaderValue(std::string_view head, std::string_view lowerName, std::string_
     return false;
 }
 
-// Each answer on the connection: "HTTP/1.1 NNN", a head, a body of Content-Length bytes.
-int CheckAnswers(std::string_view answers) {
+// Each answer on the connection: "HTTP/1.1 NNN", a head, a body of Content-Length bytes;
+// an answer to HEAD (when the input holds one) has the length of the body it leaves out.
+int CheckAnswers(std::string_view answers, bool headAsked = false) {
     int count = 0;
     while (!answers.empty()) {
         Require(answers.substr(0, 9) == "HTTP/1.1 " && answers.size() >= 12);
@@ -106,10 +109,14 @@ int CheckAnswers(std::string_view answers) {
         const std::string_view head = answers.substr(0, headEnd);
         std::string_view length, type;
         Require(HeaderValue(head, "content-length", length));
-        const size_t bodyBytes = std::strtoul(std::string(length).c_str(), nullptr, 10);
-        Require(answers.size() - headEnd - 4 >= bodyBytes);
+        size_t bodyBytes = std::strtoul(std::string(length).c_str(), nullptr, 10);
+        const std::string_view rest = answers.substr(headEnd + 4);
+        const bool bodiless = headAsked && (rest.empty() || rest.substr(0, 9) == "HTTP/1.1 ");
+        if (bodiless) bodyBytes = 0;
+        Require(rest.size() >= bodyBytes);
         const std::string_view body = answers.substr(headEnd + 4, bodyBytes);
-        if (HeaderValue(head, "content-type", type) && type.find("application/json") == 0)
+        if (!bodiless && HeaderValue(head, "content-type", type) &&
+            type.find("application/json") == 0)
             Require(!nlohmann::json::parse(body, nullptr, false).is_discarded());
         answers.remove_prefix(headEnd + 4 + bodyBytes);
         ++count;
@@ -121,7 +128,8 @@ int CheckAnswers(std::string_view answers) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tp::web::WebService& host = Host();
-    CheckAnswers(Exchange(host.port(), {reinterpret_cast<const char*>(data), size}));
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    CheckAnswers(Exchange(host.port(), input), input.find("HEAD ") != std::string_view::npos);
     // Whatever came before, the host still serves.
     static unsigned inputs = 0;
     if (++inputs % 64 == 0)
