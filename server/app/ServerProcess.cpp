@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "proto/HostPort.h"
 #include "server/relay/RelayServer.h"
 
 #ifdef TP_HAVE_WEB
@@ -11,12 +12,26 @@
 
 namespace tp::server {
 
+std::string WebUrlFrom(const ServerOptions& o) {
+    if (!o.advertiseWeb.empty()) return "http://" + o.advertiseWeb + "/";
+#ifdef TP_HAVE_WEB
+    // A web port picked at start (0) is not known yet: no address is told.
+    if (o.webPort <= 0) return {};
+    const auto advertised = proto::ParseHostPort(o.advertise);
+    const std::string host = advertised ? advertised->host : "127.0.0.1";
+    return "http://" + host + ":" + std::to_string(o.webPort) + "/";
+#else
+    return {};
+#endif
+}
+
 RelayConfig RelayConfigFrom(const ServerOptions& o) {
     RelayConfig c = o.relay;
     c.host = o.host;
     c.port = o.relayPort;
     c.nodeId = o.nodeId;
     c.advertise = o.advertise;
+    c.webUrl = WebUrlFrom(o);
     c.directory = o.directory;
     c.logConnections = o.logConnections;
     c.ioThreads = o.ioThreads;

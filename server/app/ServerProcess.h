@@ -35,6 +35,8 @@ private:
     bool started_ = false;
 };
 
+// The web host's address clients are told of ("http://HOST:PORT/"), empty when there is none.
+std::string WebUrlFrom(const ServerOptions& options);
 // The relay settings the server options imply.
 RelayConfig RelayConfigFrom(const ServerOptions& options);
 

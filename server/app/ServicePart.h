@@ -18,6 +18,9 @@ struct ServerOptions {
     std::string directory = "memory";
     std::string nodeId = "node-1";
     std::string advertise;  // "host:port"; default 127.0.0.1:relayPort
+    // "host:port" of the web host as clients reach it, told in the welcome; default the
+    // advertised relay host with webPort.
+    std::string advertiseWeb;
     std::string dataDir = "data";
     bool logConnections = true;
     int ioThreads = 1;  // relay socket threads beside its logic thread

@@ -1,6 +1,7 @@
 #include "online/NetworkManeger.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "levels/CheckRoomInfo.h"
 #include "levels/PrivateRoomInfo.h"
@@ -66,6 +67,16 @@ public:
     bool JoinRoom(const std::string& name) override { return Take().JoinRoom(name); }
     bool LeaveRoom() override { return client_ && client_->LeaveRoom(); }
     bool inRoom() const override { return client_ && client_->InRoom(); }
+    std::string webUrl(double askSeconds) override {
+        const net::Client* client = client_ ? client_ : net::Client::CurrentOrNull();
+        if (client && !client->WebUrl().empty()) return client->WebUrl();
+        if (asked_.empty()) {
+            const Settings& settings = Settings::Current();
+            asked_ = net::AskWebUrl(settings.GetString("relay.host", "127.0.0.1"),
+                                    settings.GetInt("relay.port", 5055), askSeconds);
+        }
+        return asked_;
+    }
     std::string roomName() const override {
         const net::RoomInfo* room = client_ ? client_->CurrentRoom() : nullptr;
         return room ? room->name : std::string();
@@ -114,6 +125,7 @@ private:
     NetworkManeger& owner_;
     net::Client* client_ = nullptr;
     engine::Subscription listening_;
+    std::string asked_;  // the web host the service named when asked before connecting
 };
 
 thread_local ServiceLinkFactory tLinkFactory;
@@ -209,12 +221,21 @@ void NetworkManeger::TryToConnect() {
 }
 
 bool NetworkManeger::CheckNet() {
+    using Clock = std::chrono::steady_clock;
     const Settings& settings = Settings::Current();
-    web::WebRequest request;
-    request.url = settings.GetString("internet.checkUrl", "http://127.0.0.1:8080/");
     // The check blocks the frame: keep it well under two seconds whatever the setting says.
-    request.timeoutSeconds =
-        std::clamp(settings.GetDouble("internet.checkTimeoutSeconds", 1.5), 0.1, 1.8);
+    double budget = std::clamp(settings.GetDouble("internet.checkTimeoutSeconds", 1.5), 0.1, 1.8);
+    web::WebRequest request;
+    request.url = settings.GetString("internet.checkUrl", "");
+    if (request.url.empty()) {
+        // The game server's own web host, wherever the game points (its port need not be 8080).
+        const auto asked = Clock::now();
+        request.url = link_->webUrl(budget / 2);
+        budget -= std::chrono::duration<double>(Clock::now() - asked).count();
+        if (request.url.empty())
+            request.url = "http://" + settings.GetString("relay.host", "127.0.0.1") + ":8080/";
+    }
+    request.timeoutSeconds = std::max(0.1, budget);
     request.maxBodyBytes = 0;
     return web::WebClient::Get(request).ok;
 }

@@ -6,7 +6,9 @@
 // The multiplayer service sits behind ServiceLink (by default the thread's net::Client); a
 // connection that does not reach the lobby in time counts as failed, so every online path
 // ends in the connection error panel, then offline mode, even when the service never answers.
-// Settings: "internet.checkUrl" (the internet check's page, default http://127.0.0.1:8080/),
+// Settings: "internet.checkUrl" (the internet check's page; by default the web host the game
+// server names in its welcome, asked of it before the first connection, else port 8080 of
+// the relay's host),
 // "internet.checkTimeoutSeconds" (1.5, never above 1.8: the check blocks the frame),
 // "relay.host" and "relay.port" (127.0.0.1, 5055), "relay.connectTimeoutSeconds" (6).
 // Thread rule: main thread; service callbacks arrive there too.
@@ -55,6 +57,9 @@ public:
     virtual bool inRoom() const { return false; }
     // The current room's name; empty outside a room.
     virtual std::string roomName() const { return {}; }
+    // The web host the service names: from the connection's welcome, else asked of the service
+    // (blocking for at most askSeconds). Empty when it is not known.
+    virtual std::string webUrl(double /*askSeconds*/) { return {}; }
 };
 
 // Makes the link of one connection object; the default links the thread's net::Client.

@@ -9,6 +9,7 @@
 #include "platform/net/ClientImpl.h"
 #include "platform/net/NetworkView.h"
 #include "platform/net/Wire.h"
+#include "proto/ServiceProbe.h"
 
 namespace tp::net {
 
@@ -401,6 +402,14 @@ void Client::SetNickName(const std::string& nick) {
     proto::ClientMessage m;
     m.mutable_set_nick_name()->set_nick_name(nick);
     I.Send(m);
+}
+
+const std::string& Client::WebUrl() const {
+    return impl_->webUrl;
+}
+
+std::string AskWebUrl(const std::string& host, int port, double timeoutSeconds) {
+    return proto::ProbeService(host, port, timeoutSeconds).webUrl;
 }
 
 const std::string& Client::NickName() const {

@@ -77,6 +77,10 @@ enum class FailureCode {
 };
 
 const char* DisconnectCauseName(DisconnectCause c);
+
+// Asks the service at host:port which web host it names, without a client connection:
+// blocks for at most timeoutSeconds. Empty when it does not answer in time or names none.
+std::string AskWebUrl(const std::string& host, int port, double timeoutSeconds);
 const char* FailureCodeName(FailureCode c);
 
 // Room properties: text keys, values of the engine's variant (int, float, bool, string, player).
@@ -202,6 +206,9 @@ public:
     bool InsideLobby() const;
     bool InRoom() const;
     const std::string& LobbyName() const;
+    // The web host the service named in its last welcome ("http://HOST:PORT/"); empty before
+    // the first welcome, or when the service named none.
+    const std::string& WebUrl() const;
     const std::vector<RoomInfo>& RoomList() const;
     // The room joined; nullptr outside a room.
     const RoomInfo* CurrentRoom() const;

@@ -86,7 +86,10 @@ using M = proto::ServerMessage;
 const std::array<Handler, M::kDisconnect + 1>& Handlers() {
     static const auto table = [] {
         std::array<Handler, M::kDisconnect + 1> t{};
-        t[M::kWelcome] = [](Client::Impl& i, const M&) { i.OnWelcome(); };
+        t[M::kWelcome] = [](Client::Impl& i, const M& m) {
+            i.webUrl = m.welcome().web_url();
+            i.OnWelcome();
+        };
         t[M::kError] = [](Client::Impl& i, const M& m) { i.OnError(m.error()); };
         t[M::kJoinedLobby] = [](Client::Impl& i, const M& m) { i.OnJoinedLobby(m.joined_lobby()); };
         t[M::kLeftLobby] = [](Client::Impl& i, const M&) { i.OnLeftLobby(); };
