@@ -27,6 +27,10 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& out) {
     app.add_flag("--trace-chips", out.traceChips, "Print every change of the user's chips");
     app.add_option("--mode", out.mode, "Online bot: quick play in simple, joker, muflis or hukam");
     app.add_option("--server", out.server, "Online: the relay at HOST:PORT");
+    app.add_option("--join-deadline", out.joinDeadline,
+                   "Headless online: seconds to reach the service and sit at a table, else "
+                   "exit with the reason")
+        ->check(CLI::PositiveNumber);
     app.add_option("--data-dir", out.dataDir, "Directory of prefs.db and settings.json");
     app.add_option("--screenshot", out.screenshot, "Render off-screen, write this PNG and exit");
     app.add_option("--after", out.after, "With --screenshot: seconds of game time to run first")

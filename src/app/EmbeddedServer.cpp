@@ -18,7 +18,8 @@ bool IsLocalAddress(const std::string& host) {
     return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
-std::unique_ptr<server::ServerProcess> StartEmbeddedServer(const engine::Settings& settings) {
+std::unique_ptr<server::ServerProcess> StartEmbeddedServer(const engine::Settings& settings,
+                                                           std::string* error) {
     const std::string configured = settings.GetString("relay.host", "127.0.0.1");
     if (!settings.GetBool("server.embedded", true) || !IsLocalAddress(configured)) return nullptr;
     // The relay binds numeric addresses only.
@@ -38,7 +39,10 @@ std::unique_ptr<server::ServerProcess> StartEmbeddedServer(const engine::Setting
                          host.c_str(), process->relayPort(), options.webPort);
         return process;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "teenpatti: no local game server: %s\n", e.what());
+        if (error)
+            *error = e.what();
+        else
+            std::fprintf(stderr, "teenpatti: no local game server: %s\n", e.what());
         return nullptr;
     }
 }

@@ -21,7 +21,9 @@ bool IsLocalAddress(const std::string& host);
 // Reads relay.host, relay.port (127.0.0.1:5055), server.webPort (8080) and server.embedded
 // (true). Answers the started server, which the caller keeps as long as the game runs, or
 // nullptr when a service already answers, the address is another machine's, the setting is
-// off, or the server could not start (then one line on stderr says why). Never throws.
-std::unique_ptr<server::ServerProcess> StartEmbeddedServer(const engine::Settings& settings);
+// off, or the server could not start: no service answers there and none could be started
+// (then error, when given, gets why; else one line on stderr says it). Never throws.
+std::unique_ptr<server::ServerProcess> StartEmbeddedServer(const engine::Settings& settings,
+                                                           std::string* error = nullptr);
 
 }  // namespace tp
