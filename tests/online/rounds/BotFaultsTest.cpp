@@ -22,6 +22,7 @@
 #include "server/relay/RelayServer.h"
 #include "support/ChildProcess.h"
 #include "support/LocalServices.h"
+#include "support/ProcessTests.h"
 
 namespace tp::rounds {
 namespace {
@@ -72,11 +73,7 @@ protected:
         // The bots are whole game processes: the relay keeps its usual lobby push.
         services_.Start(server::RelayConfig{}.lobbyPushInterval);
         webPort_ = services_.webPort();
-        root_ = fs::temp_directory_path() /
-                ("tp-faults-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
+        root_ = testsupport::FreshTestDir("tp-faults");
     }
     void TearDown() override {
         for (auto& b : bots_) Kill(b);
@@ -127,21 +124,12 @@ protected:
         ::waitpid(b.pid, &status, 0);
         b.alive = false;
     }
-    // Waits until pred holds, polling, for at most seconds of wall time.
-    static bool Within(double seconds, const std::function<bool()>& pred) {
-        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < end) {
-            if (pred()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return pred();
-    }
 
     // Three bots at one table until one of them is killed mid-round; the rest go on.
     void KillMidRound(bool master) {
         for (int seed : {21, 22, 23}) Start(seed);
         // The table runs: a round was decided with all three at the table.
-        ASSERT_TRUE(Within(90.0, [&] {
+        ASSERT_TRUE(testsupport::Within(90.0, [&] {
             for (auto& b : bots_)
                 if (b.Rounds().empty()) return false;
             return true;
@@ -156,7 +144,7 @@ protected:
         // last result (paid), so its boot, and maybe a bet, is in the pot when it dies.
         size_t seen = victim->Rounds().size();
         float high = victim->StoredChips();
-        ASSERT_TRUE(Within(90.0, [&] {
+        ASSERT_TRUE(testsupport::Within(90.0, [&] {
             const size_t n = victim->Rounds().size();
             const float now = victim->StoredChips();
             if (n != seen) {
@@ -176,7 +164,7 @@ protected:
         // Each survivor decides a round within 30 game seconds.
         for (size_t i = 0; i < bots_.size(); ++i) {
             if (&bots_[i] == victim) continue;
-            EXPECT_TRUE(Within(30.0 / kTimeScale + 3.0,
+            EXPECT_TRUE(testsupport::Within(30.0 / kTimeScale + 3.0,
                                [&] { return bots_[i].Rounds().size() > before[i]; }))
                 << "bot " << i << " decided no round after the kill";
         }
