@@ -20,7 +20,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int MsLeft(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -90,7 +91,8 @@ ProbeAnswer ProbeService(const std::string& host, int port, double timeoutSecond
     hello.mutable_hello()->set_game_version(gameVersion);
     std::string out;
     AppendFrame(hello, out);
-    if (::send(socket.fd(), out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size())) {
+    if (::send(socket.fd(), out.data(), out.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(out.size())) {
         answer.error = "the hello could not be sent";
         return answer;
     }

@@ -87,9 +87,9 @@ std::unique_ptr<Directory> MakeMemoryDirectory();
 struct RedisDirectorySetup {
     std::string url;  // "redis://HOST:PORT"
     std::string nodeId;
-    Directory::Post post;                           // runs a task on the logic thread
-    std::function<void(const std::string&)> log;    // one line per change of the link's state
-    int nodeTtlSeconds = 5;  // a node's rooms outlive its last heartbeat this long
+    Directory::Post post;                         // runs a task on the logic thread
+    std::function<void(const std::string&)> log;  // one line per change of the link's state
+    int nodeTtlSeconds = 5;    // a node's rooms outlive its last heartbeat this long
     double pollSeconds = 0.1;  // how often other nodes' changes are looked for
 };
 // Throws std::runtime_error when the url is bad or Redis cannot be reached at start. Later

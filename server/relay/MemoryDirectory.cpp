@@ -53,8 +53,9 @@ public:
               std::function<void(DirectoryAnswer<std::optional<DirectoryRoom>>)> done) override {
         done({});
     }
-    void FetchOthers(const std::string&,
-                     std::function<void(DirectoryAnswer<std::vector<DirectoryRoom>>)> done) override {
+    void FetchOthers(
+        const std::string&,
+        std::function<void(DirectoryAnswer<std::vector<DirectoryRoom>>)> done) override {
         done({});
     }
     const std::vector<DirectoryRoom>& OtherRooms(const std::string&) override { return none_; }

@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <map>
@@ -185,7 +187,8 @@ private:
         if (!Ready()) {
             // Without Redis no node's liveness can be vouched for: after the node TTL the
             // lobby shows only this node's rooms.
-            if (!othersDropped_ && Clock::now() - downSince_ > std::chrono::seconds(setup_.nodeTtlSeconds)) {
+            if (!othersDropped_ &&
+                Clock::now() - downSince_ > std::chrono::seconds(setup_.nodeTtlSeconds)) {
                 othersDropped_ = true;
                 for (auto& gv : versions_) PostRooms(gv, {});
                 seen_.clear();
@@ -203,7 +206,8 @@ private:
             versions_.insert(gv);
             auto ver = Exec({"GET", VersionKey(gv)});
             if (!ver) return;
-            std::string seen = (*ver)->type == REDIS_REPLY_STRING ? std::string((*ver)->str, (*ver)->len) : "";
+            std::string seen =
+                (*ver)->type == REDIS_REPLY_STRING ? std::string((*ver)->str, (*ver)->len) : "";
             auto it = seen_.find(gv);
             // Each heartbeat also sweeps the rooms of dead nodes (which raises the counter).
             if (!beat && it != seen_.end() && it->second == seen) continue;
@@ -277,7 +281,8 @@ private:
             // Taken by a live room, unless it is a leftover of this node's earlier run.
             const bool stale = held && held->node == setup_.nodeId && !mine_.count(key);
             if (held && !stale) return a;
-            if (r->IsInt(1) || (stale && Exec({"HSET", RoomsKey(room.gameVersion), room.name, entry}))) {
+            if (r->IsInt(1) ||
+                (stale && Exec({"HSET", RoomsKey(room.gameVersion), room.name, entry}))) {
                 mine_[key] = entry;
                 Bump(room.gameVersion);
                 a.value = true;
@@ -308,7 +313,8 @@ private:
 
     // Looks a room up: false when Redis did not answer; found empty when there is none or
     // its node is dead (then it is swept).
-    bool Lookup(const std::string& gv, const std::string& name, std::optional<DirectoryRoom>& found) {
+    bool Lookup(const std::string& gv, const std::string& name,
+                std::optional<DirectoryRoom>& found) {
         found.reset();
         auto r = Exec({"HGET", RoomsKey(gv), name});
         if (!r) return false;
@@ -343,8 +349,10 @@ private:
         if (!had) return;
         // A node key that expired (a long stall) or a Redis that restarted empty: the rooms of
         // this node may be gone from it too.
-        if (!had->IsInt(1)) Republish();
-        else Exec({"SET", NodeKey(), "1", "EX", std::to_string(setup_.nodeTtlSeconds)});
+        if (!had->IsInt(1))
+            Republish();
+        else
+            Exec({"SET", NodeKey(), "1", "EX", std::to_string(setup_.nodeTtlSeconds)});
     }
 
     void Republish() {
@@ -418,12 +426,18 @@ private:
         if (!r) {
             // Broken or timed out: the context is unusable; reconnect after a backoff.
             const bool first = health_.connected;
-            SetDown(ctx_->errstr[0] ? ctx_->errstr : "connection lost");
+            // hiredis reports its timeout as the socket's EAGAIN.
+            const bool timedOut =
+                ctx_->err == REDIS_ERR_IO && std::string(ctx_->errstr) == std::strerror(EAGAIN);
+            SetDown(timedOut          ? "no answer within the command timeout"
+                    : ctx_->errstr[0] ? ctx_->errstr
+                                      : "connection lost");
             redisFree(ctx_);
             ctx_ = nullptr;
             nextAttempt_ = Clock::now() + backoff_;
-            if (first) Log("directory lost redis " + host_ + ":" + std::to_string(port_) + " (" +
-                           lastError_ + "); rooms of this node go on, new rooms fail until it is back");
+            if (first)
+                Log("directory lost redis " + host_ + ":" + std::to_string(port_) + " (" +
+                    lastError_ + "); rooms of this node go on, new rooms fail until it is back");
             return std::nullopt;
         }
         Reply reply(r);
@@ -501,7 +515,7 @@ private:
     std::map<Key, std::string> mine_;  // this node's rooms as published
     std::set<Key> removed_;            // removed while Redis was away
     std::set<std::string> versions_;
-    std::map<std::string, std::string> seen_;  // version counter last fetched
+    std::map<std::string, std::string> seen_;        // version counter last fetched
     std::map<std::string, std::string> lastPosted_;  // the rooms posted, encoded
     std::thread worker_;
 };

@@ -13,7 +13,7 @@ struct RelayConfig {
     int port = 5055;  // 0 picks a free port (tests)
     std::string nodeId = "node-1";
     std::string advertise;  // "host:port" other nodes redirect clients to; default 127.0.0.1:port
-    std::string webUrl;  // the web host clients are told of in the welcome; empty for none
+    std::string webUrl;     // the web host clients are told of in the welcome; empty for none
     std::string directory = "memory";  // or "redis://HOST:PORT"
     int directoryNodeTtl = 5;          // seconds a node's rooms outlive its last heartbeat in Redis
 

@@ -385,25 +385,24 @@ void RelayCore::OnJoinRoom(Client* c, const proto::JoinRoom& m) {
     if (m.name().size() > kMaxName)
         return Fail(c, proto::OP_JOIN_ROOM, proto::ROOM_NOT_FOUND, "no room of that name");
     c->waiting = true;
-    directory_->Find(c->gameVersion, m.name(),
-                     [this, id = c->id, name = m.name()](
-                         DirectoryAnswer<std::optional<DirectoryRoom>> a) {
-                         Client* who = Answered(id);
-                         if (!who) return;
-                         auto local = rooms_.find(Key{who->gameVersion, name});
-                         if (who->room)
-                             Fail(who, proto::OP_JOIN_ROOM, proto::WRONG_STATE, "already in a room");
-                         else if (local != rooms_.end())  // made here meanwhile
-                             JoinLocal(who, *local->second);
-                         else if (!a.ok())
-                             Fail(who, proto::OP_JOIN_ROOM, proto::INTERNAL, a.error);
-                         else if (a.value)
-                             Redirect(who, *a.value, proto::OP_JOIN_ROOM);
-                         else
-                             Fail(who, proto::OP_JOIN_ROOM, proto::ROOM_NOT_FOUND,
-                                  "no room of that name");
-                         Drain(who);
-                     });
+    directory_->Find(
+        c->gameVersion, m.name(),
+        [this, id = c->id, name = m.name()](DirectoryAnswer<std::optional<DirectoryRoom>> a) {
+            Client* who = Answered(id);
+            if (!who) return;
+            auto local = rooms_.find(Key{who->gameVersion, name});
+            if (who->room)
+                Fail(who, proto::OP_JOIN_ROOM, proto::WRONG_STATE, "already in a room");
+            else if (local != rooms_.end())  // made here meanwhile
+                JoinLocal(who, *local->second);
+            else if (!a.ok())
+                Fail(who, proto::OP_JOIN_ROOM, proto::INTERNAL, a.error);
+            else if (a.value)
+                Redirect(who, *a.value, proto::OP_JOIN_ROOM);
+            else
+                Fail(who, proto::OP_JOIN_ROOM, proto::ROOM_NOT_FOUND, "no room of that name");
+            Drain(who);
+        });
 }
 
 void RelayCore::JoinLocal(Client* c, Room& room) {
@@ -421,8 +420,7 @@ void RelayCore::OnJoinRandom(Client* c, const proto::JoinRandomRoom& m) {
     // away, the last known rooms (this node's own are always current).
     c->waiting = true;
     directory_->FetchOthers(
-        c->gameVersion,
-        [this, id = c->id, m](DirectoryAnswer<std::vector<DirectoryRoom>> a) {
+        c->gameVersion, [this, id = c->id, m](DirectoryAnswer<std::vector<DirectoryRoom>> a) {
             Client* who = Answered(id);
             if (!who) return;
             if (who->room)
@@ -618,8 +616,7 @@ void RelayCore::Tick(double now) {
     std::map<std::string, uint64_t> versions;
     for (auto& [key, members] : lobbies_) {
         auto v = versions.find(key.first);
-        if (v == versions.end())
-            v = versions.emplace(key.first, ListVersion(key.first)).first;
+        if (v == versions.end()) v = versions.emplace(key.first, ListVersion(key.first)).first;
         auto& s = seenVersion_[key];
         if (s == v->second && lastPushed_.count(key)) continue;
         s = v->second;

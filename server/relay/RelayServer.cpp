@@ -288,7 +288,9 @@ void RelayServer::Stop() {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(config_.stopGrace));
-    const auto left = [&] { return std::chrono::duration<double>(deadline - Clock::now()).count(); };
+    const auto left = [&] {
+        return std::chrono::duration<double>(deadline - Clock::now()).count();
+    };
     const bool answered = OnLogic(
         [this] {
             stopping_ = true;
@@ -311,8 +313,10 @@ void RelayServer::Stop() {
         empty = *flag;
         if (!empty) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (!answered) Log("the logic thread did not answer the stop; stopping it");
-    else if (!empty) Log("sessions still open at the stop deadline; closing them");
+    if (!answered)
+        Log("the logic thread did not answer the stop; stopping it");
+    else if (!empty)
+        Log("sessions still open at the stop deadline; closing them");
     work_.reset();
     io_.stop();
     if (thread_.joinable()) thread_.join();

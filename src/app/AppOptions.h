@@ -16,11 +16,11 @@ struct AppOptions {
     bool traceChips = false;  // print each change of the user's chips on stdout
     int rounds = 0;           // with --bot: stop after this many rounds (0 = play on)
     std::optional<uint64_t> seed;
-    std::string dataDir;     // prefs.db and settings.json
-    std::string mode;        // online bot: simple, joker, muflis or hukam (default simple)
-    std::string server;      // online: HOST:PORT of the relay (default the settings')
+    std::string dataDir;         // prefs.db and settings.json
+    std::string mode;            // online bot: simple, joker, muflis or hukam (default simple)
+    std::string server;          // online: HOST:PORT of the relay (default the settings')
     double joinDeadline = 60.0;  // headless online: wall seconds to reach a table, else fail
-    std::string screenshot;  // render off-screen after `after` seconds, write this PNG, exit
+    std::string screenshot;      // render off-screen after `after` seconds, write this PNG, exit
     double after = 3.0;
     std::vector<std::string> press;  // screenshot runs: objects to tap by name
 };

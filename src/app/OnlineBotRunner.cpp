@@ -76,8 +76,8 @@ public:
     void OnConnectedToMaster() override { welcomed = true; }
     void OnDisconnected(net::DisconnectCause cause, const std::string& reason) override {
         if (cause == net::DisconnectCause::ClosedByClient) return;
-        lastFailure = std::string(net::DisconnectCauseName(cause)) +
-                      (reason.empty() ? "" : ": " + reason);
+        lastFailure =
+            std::string(net::DisconnectCauseName(cause)) + (reason.empty() ? "" : ": " + reason);
     }
     void OnCreateRoomFailed(net::FailureCode code, const std::string& message) override {
         Failed("creating a table", code, message);

@@ -61,6 +61,10 @@ public:
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
+    // A hung server: it keeps its connections and answers nothing (SIGSTOP), until SIGCONT.
+    void Signal(int sig) {
+        if (pid_ > 0) kill(pid_, sig);
+    }
     // A fresh, empty server on the same port; false when it does not come up.
     bool Start() {
         pid_ = ForkTiedToParent();

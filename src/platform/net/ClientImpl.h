@@ -56,7 +56,7 @@ struct Client::Impl : std::enable_shared_from_this<Impl> {
     std::string nickName;
     bool inLobby = false;
     std::string lobby;
-    std::string webUrl;  // from the last welcome
+    std::string webUrl;        // from the last welcome
     bool silentLobby = false;  // the lobby join of a redirect: no callback
     std::vector<RoomInfo> roomList;
     std::optional<RoomInfo> room;

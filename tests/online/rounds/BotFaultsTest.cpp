@@ -165,7 +165,7 @@ protected:
         for (size_t i = 0; i < bots_.size(); ++i) {
             if (&bots_[i] == victim) continue;
             EXPECT_TRUE(testsupport::Within(30.0 / kTimeScale + 3.0,
-                               [&] { return bots_[i].Rounds().size() > before[i]; }))
+                                            [&] { return bots_[i].Rounds().size() > before[i]; }))
                 << "bot " << i << " decided no round after the kill";
         }
         EXPECT_LT(std::chrono::duration<double>(Clock::now() - killedAt).count(),

@@ -78,9 +78,7 @@ struct Child {
 
 class BotService : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = testsupport::FreshTestDir("tp-botservice");
-    }
+    void SetUp() override { root_ = testsupport::FreshTestDir("tp-botservice"); }
     void TearDown() override {
         for (auto& c : children_) c.Kill();
         fs::remove_all(root_);
@@ -98,9 +96,9 @@ protected:
                std::vector<std::string> extra = {}) {
         Child& b = Make("bot" + std::to_string(seed));
         std::ofstream(b.dir / "settings.json") << settings;
-        std::vector<std::string> args = {TP_GAME_BIN,  "--headless", "--bot",
-                                         "--trace-chips", "--seed", std::to_string(seed),
-                                         "--data-dir",   b.dir.string(), "--server", server};
+        std::vector<std::string> args = {
+            TP_GAME_BIN,          "--headless", "--bot",        "--trace-chips", "--seed",
+            std::to_string(seed), "--data-dir", b.dir.string(), "--server",      server};
         args.insert(args.end(), extra.begin(), extra.end());
         EXPECT_TRUE(b.Spawn(args));
         return b;
@@ -128,10 +126,12 @@ TEST_F(BotService, BotsPlayAServerOnOtherPortsWhichStopsInItsBoundOnSigtermAndSo
     Child& a = Bot(1, address, R"({"headless.timeScale": 4})");
     Child& b = Bot(2, address, R"({"headless.timeScale": 4})");
     const auto started = Clock::now();
-    ASSERT_TRUE(testsupport::Within(90, [&] {
-        return a.Out().find("round n=1") != std::string::npos &&
-               b.Out().find("round n=1") != std::string::npos;
-    })) << "no round played\n"
+    ASSERT_TRUE(testsupport::Within(90,
+                                    [&] {
+                                        return a.Out().find("round n=1") != std::string::npos &&
+                                               b.Out().find("round n=1") != std::string::npos;
+                                    }))
+        << "no round played\n"
         << a.Err() << b.Err();
     const double firstRound = SecondsSince(started);
     // Their internet checks went to the server's own web host (its only other callers here
@@ -159,9 +159,10 @@ TEST_F(BotService, BotsPlayAServerOnOtherPortsWhichStopsInItsBoundOnSigtermAndSo
     const double botsStop = SecondsSince(asked);
     EXPECT_EQ(a.ExitCode(), 0) << a.Err();
     EXPECT_NE(a.Out().find("rounds="), std::string::npos) << a.Out();
-    std::printf("bot service figures: first round after %.1f s; server stopped %.2f s after "
-                "SIGTERM with two bots seated; bots stopped %.2f s after SIGTERM\n",
-                firstRound, serverStop, botsStop);
+    std::printf(
+        "bot service figures: first round after %.1f s; server stopped %.2f s after "
+        "SIGTERM with two bots seated; bots stopped %.2f s after SIGTERM\n",
+        firstRound, serverStop, botsStop);
 }
 
 TEST_F(BotService, ABotPointedAtNothingExitsNonZeroWithTheReasonWithinItsDeadline) {

@@ -64,9 +64,7 @@ public:
         });
     }
     void Update(const server::DirectoryRoom&) override {}
-    void Remove(const std::string&, const std::string& name) override {
-        removed.push_back(name);
-    }
+    void Remove(const std::string&, const std::string& name) override { removed.push_back(name); }
     void Find(const std::string&, const std::string&,
               std::function<void(server::DirectoryAnswer<std::optional<server::DirectoryRoom>>)>
                   done) override {

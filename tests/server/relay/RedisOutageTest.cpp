@@ -2,7 +2,8 @@
 // table through a redirect). Redis is killed, and started again empty, under them: the tables
 // keep relaying, new connections are welcomed, directory work is answered with an internal
 // error, /status says the logic thread beats, and once Redis is back both nodes publish their
-// rooms again. What the players saw is printed as figures.
+// rooms again; a Redis that hangs holds nothing but the directory's own thread. What the
+// players saw is printed as figures.
 #include <httplib.h>
 
 #include <algorithm>
@@ -219,12 +220,56 @@ TEST_F(RedisOutage, TablesOnTwoNodesPlayOnWhileRedisIsKilledAndBothPublishAgainW
 
     std::printf(
         "outage figures: relay round trip worst %.1f ms before (%d calls), %.1f ms during "
-        "(%d calls, %d lost), %.1f ms while it returned, %.1f ms after; worst welcome during %.1f ms; room creation "
+        "(%d calls, %d lost), %.1f ms while it returned, %.1f ms after; worst welcome during %.1f "
+        "ms; room creation "
         "refused in %.1f ms with \"%s\"; rooms published again %.0f ms after Redis returned; "
         "both nodes stopped in %.0f ms\n",
         before.worst, before.calls, during.worst, during.calls, during.lost, returning.worst,
-        after.worst,
-        worstWelcomeMs, createAnswerMs, createError.c_str(), republishedMs, stopMs);
+        after.worst, worstWelcomeMs, createAnswerMs, createError.c_str(), republishedMs, stopMs);
+}
+
+TEST_F(RedisOutage, ARedisThatHangsNeitherHoldsTheTablesNorLeavesARequestUnanswered) {
+    Node a = Start("node-a");
+    Table alpha;
+    alpha.host = Connect(a);
+    alpha.host->Send(CreateRoomMsg(RoomSetup{"alpha"}));
+    ASSERT_TRUE(alpha.host->WaitFor(Msg::kJoinedRoom));
+    alpha.guest = Connect(a);
+    alpha.guest->Send(JoinRoomMsg("alpha"));
+    ASSERT_TRUE(alpha.guest->WaitFor(Msg::kJoinedRoom));
+
+    // Redis keeps its connections and answers nothing: each call waits for its timeout, on
+    // the directory's thread only.
+    redis_.Signal(SIGSTOP);
+    auto creator = Connect(a);
+    const auto asked = Clock::now();
+    creator->Send(CreateRoomMsg(RoomSetup{"gamma"}));
+    Figures meanwhile;
+    for (int i = 0; i < 10; ++i) meanwhile.Add(alpha.Relay());
+    auto refused = creator->WaitFor(Msg::kError, 5.0);
+    const double answerMs = MsSince(asked);
+    redis_.Signal(SIGCONT);
+    ASSERT_TRUE(refused) << "creating a room while Redis hung got no answer";
+    EXPECT_EQ(refused->error().code(), proto::INTERNAL);
+    EXPECT_EQ(meanwhile.lost, 0);
+    // Once Redis answers again, rooms are made again.
+    bool made = false;
+    const auto resumed = Clock::now();
+    while (!made && MsSince(resumed) < 10000) {
+        auto c = Connect(a);
+        c->Send(CreateRoomMsg(RoomSetup{"delta"}));
+        auto m = c->Next(3.0);
+        made = m && m->has_joined_room();
+        alpha.Relay();
+        if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(made) << "no room could be made once Redis answered again";
+    std::printf(
+        "hung redis figures: room creation refused after %.0f ms with \"%s\"; relay "
+        "round trip worst %.1f ms meanwhile (%d calls, %d lost); rooms made again "
+        "%.0f ms after it resumed\n",
+        answerMs, refused->error().message().c_str(), meanwhile.worst, meanwhile.calls,
+        meanwhile.lost, MsSince(resumed));
 }
 
 }  // namespace

@@ -125,7 +125,8 @@ TEST(ServerStatus, TellsWhenTheRelaysLogicThreadStopsBeating) {
     // A handler that holds the logic thread: the page says so, with a status a monitor reads.
     std::promise<void> release;
     auto held = release.get_future().share();
-    std::thread blocker([&] { process.relay().RunSync([held](server::RelayCore&) { held.wait(); }); });
+    std::thread blocker(
+        [&] { process.relay().RunSync([held](server::RelayCore&) { held.wait(); }); });
     EXPECT_EQ(until(false), 503);
     release.set_value();
     blocker.join();
