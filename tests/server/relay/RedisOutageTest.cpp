@@ -264,12 +264,19 @@ TEST_F(RedisOutage, ARedisThatHangsNeitherHoldsTheTablesNorLeavesARequestUnanswe
         if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_TRUE(made) << "no room could be made once Redis answered again";
+    const double madeMs = MsSince(resumed);
+    // A node stops while Redis hangs: its rooms cannot be withdrawn, and the stop goes on.
+    redis_.Signal(SIGSTOP);
+    const auto stopping = Clock::now();
+    a.process->Stop();
+    const double stopMs = MsSince(stopping);
+    redis_.Signal(SIGCONT);
     std::printf(
         "hung redis figures: room creation refused after %.0f ms with \"%s\"; relay "
         "round trip worst %.1f ms meanwhile (%d calls, %d lost); rooms made again "
-        "%.0f ms after it resumed\n",
+        "%.0f ms after it resumed; the node stopped in %.0f ms with Redis hung\n",
         answerMs, refused->error().message().c_str(), meanwhile.worst, meanwhile.calls,
-        meanwhile.lost, MsSince(resumed));
+        meanwhile.lost, madeMs, stopMs);
 }
 
 }  // namespace
