@@ -5,6 +5,7 @@
 #include "offline/playerOffline.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/MenuPanel.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "profile/omni.h"
@@ -117,6 +118,16 @@ Sequence GameController::NextRoundAfterWait() {
 void GameController::Update() {
     if (leaving_ || !engine::Input::GetKeyDown(engine::Key::Escape)) return;
     if (QuitObj == nullptr || QuitObj->activeSelf()) return;
+    // The chips message's only way out is its button (it leads home).
+    if (gamePlay != nullptr && gamePlay->ErrCashObj != nullptr &&
+        gamePlay->ErrCashObj->activeSelf())
+        return;
+    // A panel in front (help, table information) closes first, so the quit dialog never opens
+    // over it.
+    const auto open = [](const GameObject* o) { return o != nullptr && o->activeSelf(); };
+    if (engine::CloseTopmost({{HelpObj, open(HelpObj), [this] { OffHelpObj(); }},
+                              {TableInfoObj, open(TableInfoObj), [this] { InfoBackBtn(); }}}))
+        return;
     OnShowAdsCall.Invoke(5);
     QuitObj->SetActive(true);
 }

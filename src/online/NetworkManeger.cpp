@@ -618,24 +618,26 @@ void NetworkManeger::NoQuit() {
 }
 
 void NetworkManeger::BackKey() {
-    if (IsShowing(ErrorMsgUi) || !IsShowing(MenuObj)) return;
-    if (IsShowing(SelectCharacter)) {
-        HidePanel(SelectCharacter);
-        HidePanel(Model3D);
-    } else if (IsShowing(SettingObj)) {
-        HidePanel(SettingObj);
-    } else if (IsShowing(BonusObj)) {
-        HidePanel(BonusObj);
-    } else if (IsShowing(WLObj) || IsShowing(ShareObj)) {
-        HidePanel(WLObj);
-    } else if (IsShowing(EnoughcashErr)) {
-        HidePanel(EnoughcashErr);
-    } else if (IsShowing(QuitObj)) {
-        // Already asking.
-    } else {
-        OnShowAdsCall.Invoke(5);
-        ShowPanel(QuitObj);
-    }
+    if (IsShowing(ErrorMsgUi) || !IsShowing(MenuObj) || IsShowing(QuitObj)) return;
+    // The panel in front closes first, so a panel opened over another never hides a quit
+    // dialog behind it; with none open, the quit dialog opens.
+    std::vector<engine::BackStep> steps{
+        {SelectCharacter, IsShowing(SelectCharacter),
+         [this] {
+             HidePanel(SelectCharacter);
+             HidePanel(Model3D);
+         }},
+        {SettingObj, IsShowing(SettingObj), [this] { HidePanel(SettingObj); }},
+        {BonusObj, IsShowing(BonusObj), [this] { HidePanel(BonusObj); }},
+        {WLObj, IsShowing(WLObj), [this] { HidePanel(WLObj); }},
+        {ShareObj, IsShowing(ShareObj), [this] { HidePanel(WLObj); }},
+        {EnoughcashErr, IsShowing(EnoughcashErr), [this] { HidePanel(EnoughcashErr); }},
+    };
+    for (GameObject* panel : BackClosable)
+        steps.push_back({panel, IsShowing(panel), [panel] { HidePanel(panel); }});
+    if (engine::CloseTopmost(steps)) return;
+    OnShowAdsCall.Invoke(5);
+    ShowPanel(QuitObj);
 }
 
 // ---- Service callbacks -----------------------------------------------------------------

@@ -92,6 +92,9 @@ public:
     engine::GameObject* PlayerInfo3d = nullptr;
     engine::GameObject* SelectCharacter = nullptr;
     engine::GameObject* Model3D = nullptr;
+    // Other menu panels the back key hides when they are in front (the log-in notice, the
+    // store, the private table), set in the scene.
+    std::vector<engine::GameObject*> BackClosable;
 
     std::string lobbyName;
     std::string currRoomName;

@@ -157,6 +157,8 @@ GameObject* BuildConnectionObject(UiBuilder& b, const MenuParts& m, const Online
     net.SelectCharacter = m.menu.SelectCharView;
     net.Model3D = m.menu.CharacterBack;
     net.Pinfo_Script = m.menu.PrivateObj;
+    net.BackClosable = {m.menu.LoginPopup, m.store.storeObj,
+                        m.menu.PrivateObj->FindChild("PrivteInfoObj")};
 
     auto bind = [](GameObject* button, std::function<void()> fn) {
         auto* b1 = button->GetComponent<engine::Button>();

@@ -291,28 +291,27 @@ Sequence TurnAnim::HelpHide() {
 // ---- Back key --------------------------------------------------------------------------
 
 bool TurnAnim::CloseTopPanel() {
-    if (Active(BackFb)) {
-        FbOff();
-    } else if (offFbnoti) {
-        FbNotOff();
-    } else if (IsShowing(infoG)) {
-        HidePanel(infoG);
-    } else if (Active(HelpObj)) {
-        HelpbtnBacnk();
-    } else if (IsShowing(StoreObj)) {
-        HidePanel(StoreObj);
-    } else if (IsShowing(PopUp)) {
-        HidePanel(PopUp);
-    } else if (IsShowing(SettingObj)) {
-        HidePanel(SettingObj);
-    } else if (ChatChkObj != nullptr && Active(ChatChkObj->child(0))) {
-        if (GameObject* control = ChatChkObj->child(1)) control->SendMessage("OffChat");
-    } else if (IsShowing(GiftObj)) {
-        if (GiftAnimObj != nullptr) GiftAnimObj->SendMessage("CancleBtn");
-    } else {
-        return false;
-    }
-    return true;
+    // The panel in front closes first (a gift panel over the player card, a card over the
+    // chat), one per press.
+    GameObject* chatOpen = ChatChkObj != nullptr ? ChatChkObj->child(0) : nullptr;
+    return engine::CloseTopmost({
+        {BackFb, Active(BackFb), [this] { FbOff(); }},
+        {NotLoginFb != nullptr ? &NotLoginFb->gameObject() : nullptr, offFbnoti,
+         [this] { FbNotOff(); }},
+        {infoG, IsShowing(infoG), [this] { HidePanel(infoG); }},
+        {HelpObj, Active(HelpObj), [this] { HelpbtnBacnk(); }},
+        {StoreObj, IsShowing(StoreObj), [this] { HidePanel(StoreObj); }},
+        {PopUp, IsShowing(PopUp), [this] { HidePanel(PopUp); }},
+        {SettingObj, IsShowing(SettingObj), [this] { HidePanel(SettingObj); }},
+        {chatOpen, Active(chatOpen),
+         [this] {
+             if (GameObject* control = ChatChkObj->child(1)) control->SendMessage("OffChat");
+         }},
+        {GiftObj, IsShowing(GiftObj),
+         [this] {
+             if (GiftAnimObj != nullptr) GiftAnimObj->SendMessage("CancleBtn");
+         }},
+    });
 }
 
 void TurnAnim::BackBtnPress() {

@@ -150,7 +150,9 @@ protected:
     engine::Subscription subscription_;
 };
 
-TEST_F(MenuBackKey, ClosesOnePanelPerPressInOrderThenAsksToQuit) {
+// Panels left open over one another close one per press from the front: the one the menu
+// draws over the others first, then the next, then the quit dialog opens.
+TEST_F(MenuBackKey, ClosesOnePanelPerPressFromTheFrontThenAsksToQuit) {
     ASSERT_TRUE(host_.Press("SettingBtn"));
     omni::AiWonLose = true;
     omni::AichipsWL = 1.0f;
@@ -158,8 +160,9 @@ TEST_F(MenuBackKey, ClosesOnePanelPerPressInOrderThenAsksToQuit) {
     SendToMenu("ShowChipsError");
     ASSERT_TRUE(host_.Press("Btn3DAnimation"));
     host_.RunFor(0.3);
-    const std::vector<const char*> order = {"SelectCharView", "SettingObj", "WonMsgObj",
-                                            "ChipsErrorObj"};
+    // Front to back as the menu draws them.
+    const std::vector<const char*> order = {"ChipsErrorObj", "SelectCharView", "WonMsgObj",
+                                            "SettingObj"};
     for (size_t i = 0; i < order.size(); ++i) {
         SCOPED_TRACE(order[i]);
         EXPECT_TRUE(Showing(order[i]));
@@ -177,6 +180,32 @@ TEST_F(MenuBackKey, ClosesOnePanelPerPressInOrderThenAsksToQuit) {
     Back();  // the dialog is already up: nothing more
     EXPECT_TRUE(Showing("QuitObj"));
     EXPECT_EQ(ads_, std::vector<int>{5});
+}
+
+// What a guest meets: Invite asks to log in first; the back key closes that notice and only
+// the next press asks to quit, whose "No" leaves nothing open.
+TEST_F(MenuBackKey, ClosesTheLogInNoticeTheStoreAndThePrivateTableBeforeAskingToQuit) {
+    ServiceAnswers();
+    host_.RunFor(0.3);
+    for (const char* opener : {"InviteBtn", "StoreBtn", "PrivateBtn"}) {
+        SCOPED_TRACE(opener);
+        const std::string panel = std::string(opener) == "InviteBtn"  ? "LoginPopup"
+                                  : std::string(opener) == "StoreBtn" ? "storeObj"
+                                                                      : "PrivteInfoObj";
+        ASSERT_TRUE(host_.Press(opener));
+        host_.RunFor(0.3);
+        ASSERT_TRUE(Showing(panel));
+        Back();
+        EXPECT_FALSE(Showing(panel));
+        EXPECT_FALSE(Showing("QuitObj"));
+    }
+    EXPECT_TRUE(ads_.empty());
+    Back();
+    ASSERT_TRUE(Showing("QuitObj"));
+    ASSERT_TRUE(host_.Press("NoQuitBtn"));
+    host_.RunFor(0.3);
+    EXPECT_FALSE(Showing("QuitObj"));
+    EXPECT_FALSE(Showing("LoginPopup"));
 }
 
 TEST_F(MenuBackKey, QuitDialogClosesOnNoAndQuitsOnYes) {

@@ -184,6 +184,25 @@ TEST_F(OfflineTable, BackKeyAsksBeforeQuitting) {
     EXPECT_FALSE(omni::isFromAi);
 }
 
+// "How to Play" opened over the table information: the back key closes the help, then the
+// information, and only then asks to leave; the quit dialog never opens over a panel.
+TEST_F(OfflineTable, BackKeyClosesThePanelsInFrontBeforeAskingToQuit) {
+    Open(100000, kThreeSeats);
+    host.RunFor(1.1);
+    ASSERT_TRUE(Shown("TableInfoObj"));
+    ASSERT_TRUE(host.Press("HelpBtn"));
+    host.PressBack();
+    host.RunFor(0.35);
+    EXPECT_FALSE(Shown("HelpObj"));
+    EXPECT_TRUE(Shown("TableInfoObj"));
+    EXPECT_FALSE(Shown("QuitObj"));
+    host.PressBack();
+    EXPECT_FALSE(Shown("TableInfoObj"));
+    EXPECT_FALSE(Shown("QuitObj"));
+    host.PressBack();
+    EXPECT_TRUE(Shown("QuitObj"));
+}
+
 TEST_F(OfflineTable, HomeGoesBackToTheMenuWithTheBalanceKept) {
     Open(100000, kThreeSeats);
     std::vector<int> ads;

@@ -36,14 +36,26 @@ TEST_F(TableMenu, EscapeWithTheChatOpenClosesOnlyTheChatThenTogglesTheMenu) {
     EXPECT_FALSE(MenuShown());
 }
 
-TEST_F(TableMenu, EscapeClosesTheHelpBeforeTheChat) {
+// A guest asks to invite (the log-in notice slides in at the side) and opens the chat over it:
+// the back key closes the chat in front first, then the notice, then opens the table menu.
+TEST_F(TableMenu, EscapeClosesThePanelInFrontFirst) {
+    omni::playAsGuest = true;
+    ASSERT_TRUE(host_.Press("InviteBtnTable"));
+    host_.RunFor(0.4);
+    ASSERT_TRUE(Shown("NotLoginFb"));
     ASSERT_TRUE(host_.Press("ChatBtn"));
-    OpenHelp();
-    host_.Step();
+    host_.RunFor(0.3);
+    ASSERT_TRUE(ChatOpen());
     host_.PressBack();
     host_.RunFor(0.4);
-    EXPECT_FALSE(Shown("HelpObj"));
-    EXPECT_TRUE(ChatOpen());
+    EXPECT_FALSE(ChatOpen());
+    EXPECT_TRUE(Shown("NotLoginFb"));
+    host_.PressBack();
+    host_.RunFor(0.6);
+    EXPECT_FALSE(Shown("NotLoginFb"));
+    EXPECT_FALSE(MenuShown());
+    host_.PressBack();
+    EXPECT_TRUE(MenuShown());
 }
 
 TEST_F(TableMenu, EscapeDoesNothingWhileTheChipsErrorShowsOrOutsideARoom) {

@@ -1,5 +1,8 @@
 #include "platform/engine/MenuPanel.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/engine/Animator.h"
 
 namespace tp::engine {
@@ -73,6 +76,32 @@ bool IsShowing(const GameObject* obj) {
     if (!obj || !obj->activeInHierarchy()) return false;
     const auto* panel = obj->GetComponent<MenuPanel>();
     return !panel || !panel->hiding();
+}
+
+namespace {
+
+// The object's place in the drawing walk: its root's sibling index, then each one down.
+std::vector<size_t> DrawPath(const GameObject* obj) {
+    std::vector<size_t> path;
+    for (; obj != nullptr; obj = obj->parent()) path.push_back(obj->siblingIndex());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+}  // namespace
+
+bool DrawnOver(const GameObject* a, const GameObject* b) {
+    if (a == nullptr || b == nullptr) return b == nullptr && a != nullptr;
+    return DrawPath(b) < DrawPath(a);
+}
+
+bool CloseTopmost(const std::vector<BackStep>& steps) {
+    const BackStep* top = nullptr;
+    for (const BackStep& step : steps)
+        if (step.open && (top == nullptr || DrawnOver(step.panel, top->panel))) top = &step;
+    if (top == nullptr) return false;
+    if (top->close) top->close();
+    return true;
 }
 
 }  // namespace tp::engine

@@ -5,7 +5,9 @@
 // Thread rule: the game's main thread of the owning engine only.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -40,5 +42,18 @@ void ShowPanel(GameObject* obj);
 void HidePanel(GameObject* obj);
 // Active in the hierarchy and not on its way out.
 bool IsShowing(const GameObject* obj);
+
+// Whether a is drawn after b, so over it where they meet (depth first from the scene's roots).
+bool DrawnOver(const GameObject* a, const GameObject* b);
+
+// One panel the back key may close: whether it is open, and how it closes.
+struct BackStep {
+    const GameObject* panel = nullptr;
+    bool open = false;
+    std::function<void()> close;
+};
+// Closes the open panel drawn on top of the others (the one the player sees in front), so
+// stacked panels close one press at a time from the top; false when none is open.
+bool CloseTopmost(const std::vector<BackStep>& steps);
 
 }  // namespace tp::engine
