@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
     app.add_option("--node-id", o.nodeId, "unique id of this relay node")->capture_default_str();
     app.add_option("--advertise", o.advertise,
                    "HOST:PORT other nodes send clients to (default 127.0.0.1:relay-port)");
+    app.add_option("--advertise-web", o.advertiseWeb,
+                   "HOST:PORT clients reach the web host at (default the --advertise host "
+                   "with --web-port)");
     app.add_option("--data-dir", o.dataDir, "data directory")->capture_default_str();
     app.add_option("--host", o.host, "address to listen on")->capture_default_str();
     app.add_option("--io-threads", o.ioThreads, "relay socket threads beside the logic thread")
