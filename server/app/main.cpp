@@ -46,6 +46,9 @@ void AddLimitOptions(CLI::App& app, tp::server::ServerOptions& o) {
                    "bytes queued for all relay clients together; past it the longest queues "
                    "are dropped")
         ->capture_default_str();
+    app.add_option("--socket-send-buffer", r.socketSendBuffer,
+                   "kernel send buffer of each relay client socket (bytes; 0: the system's)")
+        ->capture_default_str();
     app.add_option("--web-workers", w.workers, "threads answering web requests")
         ->capture_default_str()
         ->check(CLI::Range(1, 256));

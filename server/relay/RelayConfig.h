@@ -35,6 +35,9 @@ struct RelayConfig {
     double sendStallTimeout = 10.0;
     // Bytes queued for all clients together; past it the longest queues are dropped first.
     size_t sendBudget = 64u << 20;
+    // The kernel's send buffer of each client socket (0: the system's, which grows to a few
+    // MiB a socket for a client that does not read, outside the budget above).
+    int socketSendBuffer = 256 << 10;
     double lobbyPushInterval = 0.1;  // room list pushes are batched this often
     bool logConnections = true;      // one stderr line per connection event (throttled)
     double stopGrace = 2.0;          // seconds a stop waits for sessions to close, then closes them

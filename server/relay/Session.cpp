@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #ifndef _WIN32
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -54,6 +56,9 @@ Session::Session(asio::ip::tcp::socket socket, RelayServer& server, uint64_t id,
     if (!ec) describe_ += ":" + std::to_string(ep.port());
     describe_ += " #" + std::to_string(id);
     socket_.set_option(asio::ip::tcp::no_delay(true), ec);
+    if (server.config().socketSendBuffer > 0)
+        socket_.set_option(asio::socket_base::send_buffer_size(server.config().socketSendBuffer),
+                           ec);
     auto now = Clock::now();
     lastReceived_ = now.time_since_epoch().count();
     lastRefill_ = now;
@@ -325,6 +330,26 @@ asio::awaitable<void> Session::Reader() {
     Finish(closing_ ? nullptr : "closed by client");
 }
 
+double Session::StalledSince(Clock::time_point now) {
+#ifdef SIOCOUTQ
+    // The kernel wakes a writer only once much of a large send buffer has drained, so write
+    // completions come seldom for a slow reader: bytes leaving the kernel's queue count too.
+    int unsent = -1;
+    {
+        std::lock_guard lock(mutex_);
+        if (!socketClosed_ && ::ioctl(socket_.native_handle(), SIOCOUTQ, &unsent) != 0)
+            unsent = -1;
+    }
+    if (unsent >= 0 && unsent != lastUnsent_) {
+        lastUnsent_ = unsent;
+        lastProgress_ = now.time_since_epoch().count();
+    }
+#endif
+    return std::chrono::duration<double>(now -
+                                         Clock::time_point{Clock::duration(lastProgress_.load())})
+        .count();
+}
+
 void Session::Check(Clock::time_point now) {
     if (finished_) return;
     const auto& cfg = server_.config();
@@ -346,8 +371,7 @@ void Session::Check(Clock::time_point now) {
         windowBytes_ = 0;
         windowStart_ = now;
     }
-    if (queuedBytes() > 0 && now - Clock::time_point{Clock::duration(lastProgress_.load())} >
-                                 std::chrono::duration<double>(cfg.sendStallTimeout)) {
+    if (queuedBytes() > 0 && StalledSince(now) > cfg.sendStallTimeout) {
         Close(proto::SEND_OVERFLOW, "the client has read nothing for " +
                                         std::to_string(static_cast<int>(cfg.sendStallTimeout)) +
                                         " s");

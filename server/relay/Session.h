@@ -48,6 +48,8 @@ private:
     Queued QueueFrame(std::string_view frame);  // logic thread
     size_t QueueCap() const;                    // logic thread
     void ReleaseLocked(size_t bytes);           // mutex_ held
+    // Seconds since bytes for this client last moved (logic thread).
+    double StalledSince(Clock::time_point now);
     void Flush();  // I/O thread: starts a write when none is under way
     void WriteSomeLocked();  // mutex_ held
     void WriteDone(asio::error_code ec, size_t n);
@@ -79,6 +81,7 @@ private:
     Clock::time_point windowStart_;
     size_t windowBytes_ = 0;
     size_t lastWindowBytes_ = 0;
+    int lastUnsent_ = -1;  // the kernel's unsent bytes at the last look
 
     std::atomic<int64_t> lastReceived_;  // steady clock ticks
     Clock::time_point lastPing_;

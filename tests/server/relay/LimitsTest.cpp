@@ -194,6 +194,60 @@ TEST_F(Stalled, AQueueLeftUnreadIsDroppedWithinItsCap) {
     ExpectOthersServed();
 }
 
+class SlowButReading : public RelayTest {
+    void Configure(server::RelayConfig& c) override {
+        c.minSendQueue = c.maxSendQueue = 64u << 20;
+        c.sendStallTimeout = 0.5;
+        c.idleTimeout = 60;  // the reader says nothing: only the stall rule may drop it
+    }
+};
+
+TEST_F(SlowButReading, AClientThatReadsSlowlyIsNotTakenForOneThatStopped) {
+    auto sender = Connect();
+    Create(*sender, RoomSetup{"slowly"});
+    // A small receive buffer read a little at a time: 1.2 MB take seconds to drain, far longer
+    // than the stall timeout, but bytes move all the time.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int small = 4096;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(server_->port()));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    std::string hello;
+    Out h;
+    h.mutable_hello()->set_game_version("0.1");
+    proto::AppendFrame(h, hello);
+    proto::AppendFrame(JoinRoomMsg("slowly"), hello);
+    ASSERT_GT(::send(fd, hello.data(), hello.size(), 0), 0);
+    ASSERT_TRUE(sender->WaitFor(Msg::kPlayerEntered));
+    const int calls = 40;
+    for (int i = 0; i < calls; ++i) sender->Send(BigCall(30000));
+    proto::FrameReader frames(1 << 20);
+    int got = 0;
+    bool closed = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (got < calls && !closed && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        char buf[32 * 1024];
+        ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n == 0) closed = true;
+        if (n <= 0) continue;
+        frames.Feed(buf, static_cast<size_t>(n));
+        std::string_view body;
+        while (frames.Next(body) == proto::FrameReader::Status::Frame) {
+            Msg m;
+            ASSERT_TRUE(m.ParseFromArray(body.data(), static_cast<int>(body.size())));
+            ASSERT_FALSE(m.has_disconnect()) << m.disconnect().reason();
+            if (m.has_remote_call()) ++got;
+        }
+    }
+    ::close(fd);
+    EXPECT_EQ(got, calls);
+    EXPECT_EQ(server_->stats().slowReadersDropped, 0u);
+}
+
 using LogFlood = RelayTest;
 
 TEST_F(LogFlood, StringsWithBadUtf8AreRefusedAndTheirLogLinesThrottled) {
