@@ -28,6 +28,8 @@ void AddLimitOptions(CLI::App& app, tp::server::ServerOptions& o) {
         ->capture_default_str();
     app.add_option("--rate-limit", r.rateLimit, "relay messages a second per connection")
         ->capture_default_str();
+    app.add_option("--rate-burst", r.rateBurst, "relay messages a connection may send at once")
+        ->capture_default_str();
     app.add_option("--idle-timeout", r.idleTimeout,
                    "seconds without a byte from a relay client before it is dropped")
         ->capture_default_str();
