@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "RelayFixture.h"
+#include "proto/ServiceProbe.h"
 #include "server/app/LocalServer.h"
 #include "server/app/ServerProcess.h"
 #include "support/ChildProcess.h"
@@ -131,6 +132,32 @@ TEST(ServerStatus, TellsWhenTheRelaysLogicThreadStopsBeating) {
     release.set_value();
     blocker.join();
     EXPECT_EQ(until(true), 200);
+}
+
+TEST(ServerWelcome, NamesTheWebHostClientsReach) {
+    struct Case {
+        std::string advertiseWeb;
+        std::string expected;  // "" for the web port on the advertised relay host
+    };
+    const int webPort = FreePort();
+    const std::vector<Case> cases = {
+        {"", "http://127.0.0.1:" + std::to_string(webPort) + "/"},
+        {"games.example:9000", "http://games.example:9000/"},
+    };
+    for (const auto& c : cases) {
+        server::ServerOptions o;
+        o.host = "127.0.0.1";
+        o.relayPort = 0;
+        o.webPort = webPort;
+        o.advertiseWeb = c.advertiseWeb;
+        o.logConnections = false;
+        o.dataDir = ::testing::TempDir() + "welcome-data";
+        server::ServerProcess process(o);
+        process.Start();
+        const auto answer = proto::ProbeService("127.0.0.1", process.relayPort(), 2.0);
+        EXPECT_TRUE(answer.answered) << answer.error;
+        EXPECT_EQ(answer.webUrl, c.expected) << c.advertiseWeb;
+    }
 }
 
 }  // namespace
