@@ -26,6 +26,28 @@ inline std::string Avatar(int i) {
     return "avatar_" + std::to_string(i);
 }
 inline constexpr const char* kAvatarDefault = "avatar_default";
+// A player's portrait, made from a seed (a name or an id): the same seed and form give the
+// same face, other seeds other faces (shape, hair, skin, clothes).
+inline constexpr const char* kPortraitPrefix = "portrait_";
+inline std::string Portrait(const std::string& seed, bool female) {
+    return kPortraitPrefix + std::string(female ? "f_" : "m_") + seed;
+}
+// A portrait for a player whose form is not known: the seed picks it too.
+inline std::string PortraitBySeed(const std::string& seed) {
+    unsigned h = 2166136261u;
+    for (unsigned char c : seed) h = (h ^ c) * 16777619u;
+    return Portrait(seed, (h >> 7) & 1u);
+}
+// The seed and form of a portrait id; false for any other id.
+inline bool ParsePortrait(const std::string& id, std::string& seed, bool& female) {
+    const std::string prefix = kPortraitPrefix;
+    if (id.size() < prefix.size() + 2 || id.compare(0, prefix.size(), prefix) != 0) return false;
+    const char form = id[prefix.size()];
+    if ((form != 'f' && form != 'm') || id[prefix.size() + 1] != '_') return false;
+    female = form == 'f';
+    seed = id.substr(prefix.size() + 2);
+    return true;
+}
 inline std::string Flag(int i) {
     return "flag_" + std::to_string(i);
 }
@@ -35,7 +57,7 @@ inline constexpr const char* kChipStack = "chip_stack";  // the pot
 inline constexpr const char* kCoin = "coin";             // balance icon
 inline constexpr const char* kRing = "ring";             // turn ring (white, tinted, radial fill)
 inline constexpr const char* kRingSplash = "ring_splash";
-inline constexpr const char* kDealer = "dealer";
+inline constexpr const char* kDealer = "dealer";           // the croupier beside the tip button
 inline constexpr const char* kBubble = "bubble";           // speech bubble (dark words)
 inline constexpr const char* kChatBubble = "chat_bubble";  // dark bubble (white/red words)
 inline constexpr const char* kPackMark = "pack_mark";

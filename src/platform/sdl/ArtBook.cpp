@@ -1,5 +1,6 @@
 #include "platform/sdl/ArtBook.h"
 
+#include "platform/art/ArtIds.h"
 #include "platform/sdl/ArtBookPaint.h"
 
 namespace tp::sdl {
@@ -7,7 +8,8 @@ namespace tp::sdl {
 using namespace art_paint;
 
 ArtBook::ArtBook(Fonts& fonts) : fonts_(fonts) {
-    for (Family (*family)() : {Cards, Felts, AvatarsAndFlags, TablePieces, Skins, Icons, Widgets})
+    for (Family (*family)() :
+         {Cards, Felts, AvatarsAndFlags, TablePieces, Dealers, Skins, Icons, Widgets})
         for (Entry& e : family())
             painters_[e.id] = [this, paint = std::move(e.paint)] { return paint(fonts_); };
 }
@@ -20,8 +22,14 @@ std::vector<std::string> ArtBook::Ids() const {
 
 std::optional<ArtPicture> ArtBook::Paint(const std::string& id) const {
     auto it = painters_.find(id);
-    if (it == painters_.end()) return std::nullopt;
+    if (it == painters_.end()) return PaintPortrait(id);
     return it->second();
+}
+
+bool ArtBook::Knows(const std::string& id) const {
+    std::string seed;
+    bool female = false;
+    return painters_.count(id) != 0 || art::ParsePortrait(id, seed, female);
 }
 
 ArtPicture ArtBook::Placeholder() {

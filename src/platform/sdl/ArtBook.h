@@ -32,9 +32,9 @@ class ArtBook {
 public:
     explicit ArtBook(Fonts& fonts);
 
-    // Every id the book can paint, in id order.
+    // Every fixed id the book can paint, in id order (portraits, one per seed, are not listed).
     std::vector<std::string> Ids() const;
-    bool Knows(const std::string& id) const { return painters_.count(id) != 0; }
+    bool Knows(const std::string& id) const;
     // The picture of an id; nothing for an unknown id.
     std::optional<ArtPicture> Paint(const std::string& id) const;
     // What an unknown id is drawn as: magenta with a black cross.

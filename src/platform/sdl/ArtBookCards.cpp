@@ -43,13 +43,10 @@ ArtPicture CardFace(Fonts& fonts, int rank, int suit) {
     pm.BlendMask(Rotated180(m), static_cast<int>(kCardW - cornerX - m.width() / 2.0f),
                  kCardH - 2 - m.height(), ink);
     Suit(pm, suit, kCardW - cornerX, kCardH - 66, 26, ink, true);
-    if (rank >= 9 && rank <= 11) {
-        Plate(pm, 42, 40, 56, 120, 8, {252, 240, 205, 255}, {240, 214, 160, 255}, ink, 2);
-        Label(pm, fonts, label, 54, true, 70, 82, ink);
-        Suit(pm, suit, 70, 132, 32, ink);
-    } else {
+    if (rank >= 9 && rank <= 11)
+        CourtFigure(pm, rank, suit);
+    else
         Suit(pm, suit, 80, 104, rank == 12 ? 92 : 70, ink);
-    }
     return {std::move(pm)};
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,20 @@ float SdStar(float px, float py, float cx, float cy, float r, float inner);
 // A suit (1..4) of height s centred on (cx, cy) in colour c; flipped draws it upside down.
 void Suit(Pixmap& pm, int suit, float cx, float cy, float s, Rgba c, bool flipped = false);
 
+// Where a face sits and how it is coloured: centre, half its width, ink of the eyes, brows,
+// skin (for the nose's shade) and lips (painted for the female form).
+struct FaceSpot {
+    float cx, cy, size;
+    Rgba ink, brow, skin, lips;
+    bool female;
+};
+// Eyes, brows, nose and mouth of a face.
+void FaceFeatures(Pixmap& pm, const FaceSpot& f);
+// The figure of a court card (rank 9 Jack, 10 Queen, 11 King) on its card.
+void CourtFigure(Pixmap& card, int rank, int suit);
+// The portrait an art::Portrait id names; nothing for any other id.
+std::optional<ArtPicture> PaintPortrait(const std::string& id);
+
 // One picture of the book: its id and how it is painted (the fonts are there for the ones with
 // text).
 struct Entry {
@@ -41,11 +56,12 @@ struct Entry {
 };
 using Family = std::vector<Entry>;
 
-// The families, in ArtBookCards.cpp, ArtBookTable.cpp and ArtBookIcons.cpp.
+// The families, in ArtBookCards.cpp, ArtBookTable.cpp, ArtBookFaces.cpp and ArtBookIcons.cpp.
 Family Cards();
 Family Felts();
 Family AvatarsAndFlags();
 Family TablePieces();
+Family Dealers();
 Family Skins();
 Family Icons();
 Family Widgets();

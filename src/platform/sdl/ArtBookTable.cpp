@@ -1,4 +1,4 @@
-// The table's pictures: felts, avatars and flags, chips and coin, rings, the dealer, the
+// The table's pictures: felts, avatars and flags, chips and coin, rings, the
 // speech bubble, the pack mark, highlights, the logo, bars, the tick and the seat frame.
 #include "platform/art/ArtIds.h"
 #include "platform/sdl/ArtBookPaint.h"
@@ -325,17 +325,6 @@ ArtPicture Glow(Rgba c) {
 }
 
 // The table's small pieces painted outright.
-ArtPicture DealerButton(Fonts& fonts) {
-    Pixmap pm(48, 48);
-    pm.Fill(
-        0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 22.5f); },
-        Rgba{30, 30, 30, 255});
-    pm.Fill(
-        0, 0, 48, 48, [](float px, float py) { return SdCircle(px, py, 24, 24, 20); }, kWhite);
-    Label(pm, fonts, "D", 26, true, 24, 24, Rgba{30, 30, 30, 255});
-    return ArtPicture{std::move(pm)};
-}
-
 ArtPicture SpeechBubble(Rgba fill, Rgba edge) {
     Pixmap pm(160, 100);
     pm.Fill(
@@ -477,7 +466,7 @@ Family AvatarsAndFlags() {
     return f;
 }
 
-// Chips, coin, rings, dealer, bubble, pack mark, highlights, logo, bars, tick and seat frame.
+// Chips, coin, rings, bubble, pack mark, highlights, logo, bars, tick and seat frame.
 Family TablePieces() {
     return {
         {art::kChip,
@@ -491,7 +480,6 @@ Family TablePieces() {
          [](Fonts&) {
              return Ring(256, 14, {255, 236, 160, 255}, {226, 150, 30, 255});
          }},
-        {art::kDealer, DealerButton},
         {art::kBubble,
          [](Fonts&) {
              return SpeechBubble(kWhite, {150, 150, 160, 255});

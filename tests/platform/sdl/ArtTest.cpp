@@ -131,6 +131,101 @@ TEST_F(ArtTest, FeltsAndAvatarsAreToldApart) {
         }
 }
 
+// Pictures side by side at their painted size, left in the build directory for a look by eye.
+void SaveSheet(const std::vector<Pixmap>& pics, int cols, const char* path) {
+    int cellW = 0, cellH = 0;
+    for (const Pixmap& p : pics) {
+        cellW = std::max(cellW, p.width() + 8);
+        cellH = std::max(cellH, p.height() + 8);
+    }
+    const int rows = (static_cast<int>(pics.size()) + cols - 1) / cols;
+    Pixmap sheet(cols * cellW, rows * cellH, {30, 90, 60, 255});
+    for (size_t i = 0; i < pics.size(); ++i)
+        for (int y = 0; y < pics[i].height(); ++y)
+            for (int x = 0; x < pics[i].width(); ++x) {
+                const Rgba c = pics[i].At(x, y);
+                sheet.Blend(static_cast<int>(i % cols) * cellW + 4 + x,
+                            static_cast<int>(i / cols) * cellH + 4 + y, WithAlpha(c, 255),
+                            c.a / 255.0f);
+            }
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(sheet.pixels().data(), sheet.width(), sheet.height(), 32,
+                                           sheet.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(IMG_SavePNG(s, path), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+}
+
+int PixelsApart(const Pixmap& a, const Pixmap& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.pixels().size(); ++i) n += a.pixels()[i] != b.pixels()[i];
+    return n;
+}
+
+// Jack, Queen and King are figures (many colours, skin and gold in the frame), printed
+// double-headed, and no two of the twelve look alike.
+TEST_F(ArtTest, CourtCardsAreFiguresEachOfItsOwn) {
+    ArtBook book(fonts);
+    std::vector<Pixmap> courts;
+    for (int rank = 9; rank <= 11; ++rank)
+        for (int suit = 1; suit <= 4; ++suit) {
+            SCOPED_TRACE(art::CardFace(rank, suit));
+            Pixmap pm = book.Paint(art::CardFace(rank, suit))->pixmap;
+            std::set<uint32_t> colours;
+            int gold = 0, skin = 0, unturned = 0;
+            for (int y = 10; y < 96; ++y)
+                for (int x = 43; x < 97; ++x) {
+                    const Rgba c = pm.At(x, y);
+                    colours.insert(pm.pixels()[static_cast<size_t>(y) * pm.width() + x]);
+                    gold += c.r > 200 && c.g > 150 && c.b < 110;
+                    skin += c.r > 220 && c.g > 180 && c.g < 230 && c.b > 140 && c.b < 200;
+                    const auto& px = pm.pixels();
+                    unturned += px[static_cast<size_t>(y) * pm.width() + x] !=
+                                px[static_cast<size_t>(pm.height() - 1 - y) * pm.width() +
+                                   pm.width() - 1 - x];
+                }
+            EXPECT_GT(colours.size(), 150u) << "a figure, not a letter";
+            EXPECT_GT(gold, 40) << "gold trim or crown";
+            EXPECT_GT(skin, 60) << "a face";
+            EXPECT_LT(unturned, 40) << "the lower half is the upper half turned about";
+            courts.push_back(std::move(pm));
+        }
+    for (size_t a = 0; a < courts.size(); ++a)
+        for (size_t b = a + 1; b < courts.size(); ++b)
+            EXPECT_GT(PixelsApart(courts[a], courts[b]), 1500)
+                << "court cards " << a << " and " << b;
+    SaveSheet(courts, 4, "sdl_court_cards.png");
+}
+
+// A portrait is the same for the same seed and form, and another for another seed or form.
+TEST_F(ArtTest, PortraitsFollowTheirSeed) {
+    ArtBook book(fonts);
+    const std::vector<std::string> seeds{"Aarav", "Priya", "Rohan",      "Ananya",
+                                         "Kabir", "Meera", "Vikram",     "Isha",
+                                         "Arjun", "Kavya", "Guest13755", "7"};
+    std::vector<Pixmap> faces;
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        const std::string id = art::Portrait(seeds[i], i % 2 == 1);
+        ASSERT_TRUE(book.Knows(id)) << id;
+        faces.push_back(book.Paint(id)->pixmap);
+        EXPECT_EQ(PixelsApart(faces.back(), book.Paint(id)->pixmap), 0) << id << " is stable";
+        EXPECT_GT(Distinct(faces.back()), 200) << id;
+    }
+    const int apart = 128 * 128 / 30;
+    for (size_t a = 0; a < faces.size(); ++a)
+        for (size_t b = a + 1; b < faces.size(); ++b)
+            EXPECT_GT(PixelsApart(faces[a], faces[b]), apart) << seeds[a] << " vs " << seeds[b];
+    for (const char* seed : {"Kabir", "Meera"}) {
+        const Pixmap male = book.Paint(art::Portrait(seed, false))->pixmap;
+        EXPECT_GT(PixelsApart(male, book.Paint(art::Portrait(seed, true))->pixmap), apart) << seed;
+        faces.push_back(male);
+    }
+    faces.push_back(book.Paint(art::kDealer)->pixmap);
+    EXPECT_FALSE(book.Knows("portrait_x_Kabir"));
+    EXPECT_FALSE(book.Paint("portrait_").has_value());
+    SaveSheet(faces, 8, "sdl_portraits.png");
+}
+
 class ArtSheetTest : public WindowTest {};
 
 // Every picture through the real texture path, on one sheet (left in the build directory
