@@ -22,6 +22,12 @@ const std::array<const char*, 12>& Ai3Patti::PlayerNames() {
     return names;
 }
 
+bool Ai3Patti::FemaleName(const std::string& name) {
+    const auto& names = PlayerNames();
+    const auto it = std::find(names.begin(), names.end(), name);
+    return it != names.end() && (it - names.begin()) % 2 == 1;
+}
+
 void Ai3Patti::BindOperations(engine::OpTable<Ai3Patti>& ops) {
     ops.Bind("FirstCallAi", &Ai3Patti::FirstCallAi);
     ops.Bind("Bootdata", &Ai3Patti::Bootdata);

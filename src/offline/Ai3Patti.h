@@ -60,6 +60,8 @@ public:
 
     // The display names a computer player draws from (12 entries).
     static const std::array<const char*, 12>& PlayerNames();
+    // Whether a name of PlayerNames is a woman's (they alternate, a man's first).
+    static bool FemaleName(const std::string& name);
 
 private:
     void FindTable();

@@ -3,6 +3,7 @@
 #include "offline/Ai3Patti.h"
 #include "offline/GamePlay.h"
 #include "offline/playerOffline.h"
+#include "platform/art/ArtIds.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/MenuPanel.h"
@@ -89,8 +90,9 @@ void GameController::AiInround() {
             ai->AiParitcle = WonAiPatricle[pos];
             ai->AiSideParitcle = SideAiPatricle[pos];
         }
-        if (ImgPosi[pos] != nullptr)
-            ImgPosi[pos]->sprite = RandomImg[static_cast<size_t>(engine::Random::Range(0, 3))];
+        if (ImgPosi[pos] != nullptr && ai != nullptr)
+            ImgPosi[pos]->sprite =
+                engine::Sprite{art::Portrait(ai->myname, Ai3Patti::FemaleName(ai->myname))};
         ++AssignId;
     }
     if (playerSeat != nullptr) {

@@ -32,7 +32,6 @@ public:
     std::array<engine::GameObject*, 4> WonAiPatricle{};
     std::array<engine::GameObject*, 4> SideAiPatricle{};
     std::array<engine::Image*, 4> ImgPosi{};
-    std::array<engine::Sprite, 3> RandomImg{};
     engine::GameObject* HelpObj = nullptr;
     engine::GameObject* TableInfoObj = nullptr;
     engine::GameObject* QuitObj = nullptr;

@@ -6,6 +6,7 @@
 #include "cards/SeatWalk.h"
 #include "offline/GamePlay.h"
 #include "offline/TurnAnimAi.h"
+#include "platform/art/ArtIds.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "profile/AmountText.h"
@@ -77,6 +78,8 @@ void playerOffline::Start() {
     else
         myName = omni::my_name.empty() ? "Guest13755" : omni::my_name;
     if (nameText != nullptr) nameText->text = myName;
+    if (avatar != nullptr)
+        avatar->sprite = engine::Sprite{art::Portrait(myName, omni::Female_Charct == 1)};
 }
 
 void playerOffline::FindTable() {

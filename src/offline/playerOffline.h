@@ -58,6 +58,7 @@ public:
 
     // Presentation, set by the scene.
     engine::Text* nameText = nullptr;
+    engine::Image* avatar = nullptr;  // the user's portrait, made from the name
     engine::Text* tipMsgText = nullptr;
     engine::AudioSource* audio = nullptr;
     CardsTexture* cardsTexture = nullptr;

@@ -194,7 +194,8 @@ playerOffline& BuildUserSeat(OfflineParts& p, CardsTexture& cards) {
     b.Pic("SeatFrame", seatObj, 10, 120, 380, 125, art::kSeatFrame);
     anim.User_circularSilder = &UiBuilder::Fill(b.Node("UserRing", seatObj, 15, 125, 110, 110),
                                                 art::kRing, Image::FillMethod::Radial360);
-    b.Pic("UserAvatar", seatObj, 25, 135, 90, 90, art::kAvatarDefault);
+    seat.avatar =
+        b.Pic("UserAvatar", seatObj, 25, 135, 90, 90, art::kAvatarDefault)->GetComponent<Image>();
     seat.nameText = &b.LabelNode("UserName", seatObj, 135, 140, 250, 30, "", 22, kWhite,
                                  Text::Align::Left, true);
     seat.ChipsText = &b.LabelNode("ChipsText", seatObj, 135, 180, 250, 30, "", 22, kGold,
@@ -297,8 +298,6 @@ void BuildOfflineScene(Scene& scene) {
     GameObject* controllerObj = b.Node("GameController", nullptr, 0, 0, 0, 0);
     auto& controller = controllerObj->AddComponent<GameController>();
     auto& roomInfo = controllerObj->AddComponent<CheckRoomInfo>();
-    for (int i = 0; i < 3; ++i)
-        controller.RandomImg[static_cast<size_t>(i)] = Sprite{art::Avatar(i)};
     gamePlay.conllerScript = &controller;
 
     OfflineParts p{b, anim, gamePlay, controller, roomInfo, {}};

@@ -111,7 +111,6 @@ void LinkTableComponents(TableParts& p, GameObject* animAll, GameObject* info) {
     user.turnAminScript = &menus;
     user.cardTexScript = &cardTex;
     user.audio = &audio;
-    user.myImg = Sprite{art::kAvatarDefault};
     user.defaulCardImg = Sprite{art::kCardBack};
     user.JokerCard = Sprite{art::kCardJoker};
     user.HukamJokerCard = Sprite{art::kCardJoker};

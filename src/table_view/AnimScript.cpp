@@ -241,7 +241,7 @@ void AnimScript::OtherImages(const std::string& id, PlayerRef player, int v, int
             gameObject().Invoke("CheckFrnd", args);
         }
     } else if (otherImages[i] != nullptr) {
-        otherImages[i]->sprite = DefaultImg;
+        otherImages[i]->sprite = engine::Sprite{art::PortraitBySeed(NickOf(player))};
     }
 }
 

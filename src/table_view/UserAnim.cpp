@@ -5,6 +5,7 @@
 #include "online/NetworkManeger.h"
 #include "online/Player.h"
 #include "online/TableStakes.h"
+#include "platform/art/ArtIds.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "profile/AmountText.h"
@@ -165,7 +166,7 @@ void UserAnim::OnUser() {
     if (omni::fb_login) {
         gameObject().SendMessage("GetUserFbPic", omni::my_fbid);
     } else if (myImage != nullptr) {
-        myImage->sprite = myImg;
+        myImage->sprite = engine::Sprite{art::Portrait(omni::my_name, omni::Female_Charct == 1)};
     }
     if (Myname != nullptr) Myname->text = omni::fb_login ? omni::my_fb_name : omni::my_name;
 }

@@ -29,7 +29,6 @@ public:
     std::array<engine::Image*, 3> userCard{};
     engine::GameObject* userPosi = nullptr;  // third child: the 2D frame
     engine::Image* myImage = nullptr;
-    engine::Sprite myImg{};
     engine::Text* Myname = nullptr;
     engine::Sprite defaulCardImg{};
     engine::Sprite JokerCard{};

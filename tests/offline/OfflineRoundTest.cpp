@@ -264,9 +264,9 @@ TEST_F(OfflineTable, RoundResetsAndTheNextRoundDealsNewPlayers) {
     ASSERT_TRUE(UntilDecided(20));
     const double decidedAt = host.engine().gameTime();
     EXPECT_TRUE(Shown("myWonParticle"));
-    // The next round: four computer players, then their names, avatars and five hands.
+    // The next round: four computer players, then their names and five hands.
     rnd->Push(4);
-    for (int i = 0; i < 4; ++i) rnd->Push({2, 1});
+    for (int i = 0; i < 4; ++i) rnd->Push(2);
     for (int i = 0; i < 5 * 6; ++i) rnd->Push(i % 2 == 0 ? (i / 2) % 13 : 1 + (i / 2) % 4);
     host.RunFor(5.1);
     EXPECT_FALSE(Shown("Back0_0")) << "the table is cleared 5 s after the result";
@@ -289,7 +289,7 @@ TEST_F(OfflineTable, NoDealtHandHoldsTheSameCardTwice) {
     // The user's draw is a pair of Fours both of Clubs.
     PlayerPrefs::SetFloat("AiCash", 100000);
     rnd = &host.Script(5);
-    rnd->Push({2, 1, 0, 1, 0});
+    rnd->Push({2, 1, 1});  // two computer players and their names
     rnd->Push({2, 2, 2, 2, 7, 3});  // user: 4C 4C 9H
     rnd->Push({5, 1, 5, 1, 9, 4});  // player 2: 7S 7S JD
     rnd->Push({0, 1, 0, 4, 0, 2});  // player 3: a trail of Twos

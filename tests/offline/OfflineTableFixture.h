@@ -1,5 +1,5 @@
 // A test table: the real "OfflineScene" on a test host, with the computer players' number,
-// names, avatars and every seat's hand forced through a scripted random source, and the
+// names and every seat's hand forced through a scripted random source, and the
 // clock stepped by the test. Every test ends by checking that "AiCash" holds the chips the
 // seat holds.
 #pragma once
@@ -54,7 +54,7 @@ protected:
         PlayerPrefs::SetInt("1stTimeAi", 1);
         rnd = &host.Script(99);
         rnd->Push(static_cast<int>(hands.size()) - 1);
-        for (size_t i = 1; i < hands.size(); ++i) rnd->Push({1, 0});  // name, avatar
+        for (size_t i = 1; i < hands.size(); ++i) rnd->Push(1);  // name (the portrait follows it)
         for (const std::string& text : hands) {
             const Hand h = ParseHand(text).value();
             rnd->Push({h[0], h[3], h[1], h[4], h[2], h[5]});
