@@ -1,12 +1,16 @@
 // The menu's connection object against a real relay: the guest entry reaches the lobby, and
-// a relay that is not there ends in the connection error panel at once.
+// a relay that is not there ends in the connection error panel at once. The menu's game clock
+// steps a frame at a time with the relay's traffic (SteppedClock), so its own waits in game
+// seconds compare with the network's, whatever the machine's load.
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "MenuSceneFixture.h"
 #include "platform/engine/Settings.h"
 #include "platform/net/Client.h"
 #include "server/relay/RelayServer.h"
+#include "support/SteppedClock.h"
 
 namespace tp::testing {
 namespace {
@@ -19,25 +23,64 @@ public:
         client_ = std::make_unique<net::Client>(&host_.engine());
     }
     void TearDown() override {
+        clock_.Stop();
         host_.engine().Shutdown();
         client_.reset();
         MenuScene::TearDown();
     }
-    // Frames at about real speed, since the network runs on its own thread.
-    bool RunUntilReal(const std::function<bool()>& pred, double seconds) {
+    // The clock steps with the relay's traffic (none: no relay).
+    void StartClock(const server::RelayServer* relay) {
+        clock_.Start(relay);
+        id_ = clock_.Attach();
+    }
+    // Steps the menu with the clock until pred holds, asking it every frame; `seconds` of real
+    // time are only a guard against a hang. While the client opens its connection the clock
+    // waits for it, delivering without game time passing what the network thread reports, so
+    // a slow machine cannot make the game's own wait for the lobby run out first.
+    bool StepUntil(const std::function<bool()>& pred, double seconds = 30.0) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const double frame = clock_.frame();
         while (std::chrono::steady_clock::now() < end) {
-            host_.Step(0.01);
-            if (pred()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const double target = clock_.Time();
+            while (host_.engine().gameTime() + frame / 2 <= target) {
+                host_.Step(frame);
+                if (pred()) return true;
+            }
+            if (client_->State() == net::ClientState::Connecting) {
+                host_.Step(0.0);
+                if (pred()) return true;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                continue;
+            }
+            clock_.Reached(id_, host_.engine().gameTime());
+            clock_.WaitPast(target);
         }
         return false;
+    }
+    // Game seconds on the clock.
+    void StepFor(double seconds) {
+        const double end = host_.engine().gameTime() + seconds;
+        StepUntil([&] { return host_.engine().gameTime() + clock_.frame() / 2 > end; });
     }
     void UsePort(int port) {
         engine::Settings::Current().Override("relay.port", std::to_string(port));
     }
 
     std::unique_ptr<net::Client> client_;
+    testsupport::SteppedClock clock_{0.01};
+    int id_ = -1;
+};
+
+// How the client's connection ended.
+struct Disconnects : net::ConnectionCallbacks {
+    void OnDisconnected(net::DisconnectCause c, const std::string& why) override {
+        ++count;
+        cause = c;
+        reason = why;
+    }
+    int count = 0;
+    net::DisconnectCause cause{};
+    std::string reason;
 };
 
 TEST_F(MenuWithRelay, GuestEntryReachesTheLobby) {
@@ -48,21 +91,21 @@ TEST_F(MenuWithRelay, GuestEntryReachesTheLobby) {
     server::RelayServer relay(config);
     relay.Start();
     UsePort(relay.port());
+    StartClock(&relay);
 
     EnterAsGuest();
-    ASSERT_TRUE(RunUntilReal([] { return omni::pun_connected; }, 5.0))
-        << "the lobby was not joined";
+    ASSERT_TRUE(StepUntil([] { return omni::pun_connected; })) << "the lobby was not joined";
     EXPECT_TRUE(client_->InsideLobby());
     EXPECT_EQ(client_->LobbyName(), "FriendsLobby");
     EXPECT_FALSE(omni::isNotConnected);
-    host_.RunFor(0.3);
+    StepFor(0.3);
     EXPECT_FALSE(Showing("GameLodingObj"));
-    host_.RunFor(8.0);
+    StepFor(8.0);
     EXPECT_FALSE(Showing("ErrorMsgUi")) << "the wait for the lobby ended with it";
 
     // The offline table leaves the service.
     ASSERT_TRUE(host_.Press("PlayComputerBtn"));
-    EXPECT_TRUE(RunUntilReal([&] { return !client_->IsConnected(); }, 3.0));
+    EXPECT_TRUE(StepUntil([&] { return !client_->IsConnected(); }));
     relay.Stop();
 }
 
@@ -79,12 +122,22 @@ TEST_F(MenuWithRelay, AbsentRelayShowsTheErrorPanelBeforeTheWaitEnds) {
         probe.Stop();
     }
     UsePort(port);
+    StartClock(nullptr);
+    Disconnects seen;
+    auto subscription = client_->Subscribe(seen);
     EnterAsGuest();
     const double entered = host_.engine().gameTime();
-    ASSERT_TRUE(RunUntilReal([&] { return Showing("ErrorMsgUi"); }, 3.0));
-    EXPECT_LT(host_.engine().gameTime() - entered, 5.0)
+    ASSERT_TRUE(StepUntil([&] { return Showing("ErrorMsgUi"); }));
+    // The game's own wait for the lobby (6 s from the guest press, a second before `entered`)
+    // would end at 5 s; the clock holds while the connection opens, so a refusal is on screen
+    // at once.
+    EXPECT_LT(host_.engine().gameTime() - entered, 4.0)
         << "the refused connection is reported, not waited out";
     EXPECT_FALSE(omni::pun_connected);
+    // The refusal itself ended the connection, not the client's own connect timeout.
+    EXPECT_EQ(seen.count, 1);
+    EXPECT_EQ(seen.cause, net::DisconnectCause::FailedToConnect);
+    EXPECT_EQ(seen.reason.find("timed out"), std::string::npos) << seen.reason;
 }
 
 }  // namespace

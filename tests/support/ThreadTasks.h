@@ -27,17 +27,24 @@ public:
     }
 
     // Test thread: asks pred on the client's thread until it holds or timeout real seconds pass.
-    // Each ask waits for the client's next turn of its loop, so pred is asked once a turn
-    // (once a frame) and a wait ends on the frame it holds.
+    // The client asks it at every turn of its loop (once a frame), however late the test thread
+    // is scheduled, so a wait ends on the frame it holds and never misses a short-lived state.
     bool WaitFor(const std::function<bool()>& pred, double timeout) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
-        while (std::chrono::steady_clock::now() < deadline)
-            if (Run(pred)) return true;
-        return false;
+        std::promise<void> met;
+        auto held = met.get_future();
+        Run([&] {
+            if (pred())
+                met.set_value();
+            else
+                watch_ = Watch{&pred, &met};
+        });
+        const bool ok =
+            held.wait_for(std::chrono::duration<double>(timeout)) == std::future_status::ready;
+        Run([this] { watch_ = Watch{}; });
+        return ok;
     }
 
-    // Client thread: runs what was posted since the last call.
+    // Client thread: runs what was posted since the last call, then asks the wait's condition.
     void RunPending() {
         std::deque<std::function<void()>> tasks;
         {
@@ -45,11 +52,21 @@ public:
             tasks.swap(tasks_);
         }
         for (auto& t : tasks) t();
+        if (watch_.pred && (*watch_.pred)()) {
+            watch_.met->set_value();
+            watch_ = Watch{};
+        }
     }
 
 private:
     std::mutex m_;
     std::deque<std::function<void()>> tasks_;
+    // The wait in progress; client thread only (set and cleared through Run).
+    struct Watch {
+        const std::function<bool()>* pred = nullptr;
+        std::promise<void>* met = nullptr;
+    };
+    Watch watch_;
 };
 
 }  // namespace tp::testsupport

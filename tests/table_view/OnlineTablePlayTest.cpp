@@ -32,6 +32,8 @@
 #include "profile/omni.h"
 #include "scenes/SceneRegistry.h"
 #include "support/RoundHarness.h"
+#include "support/SteppedClock.h"
+#include "support/ThreadTasks.h"
 #include "table_view/AnimScript.h"
 #include "table_view/TurnAnim.h"
 
@@ -40,6 +42,7 @@ namespace {
 
 using engine::GameObject;
 using Clock = std::chrono::steady_clock;
+using testsupport::SteppedClock;
 
 struct GameOptions {
     bool bot = false;  // a seeded bot plays the user's seat
@@ -48,13 +51,12 @@ struct GameOptions {
     bool window = false;  // an off-screen window, for pictures
 };
 
-// One game on its own thread; the test runs code on that thread through Run.
+// One game on its own thread, stepping with the test's clock; the test runs code on that
+// thread through Run.
 class Game {
 public:
-    Game(int relayPort, int webPort, Clock::time_point t0, double speed, uint64_t seed,
-         GameOptions options = {})
-        : t0_(t0),
-          speed_(speed),
+    Game(int relayPort, int webPort, SteppedClock& clock, uint64_t seed, GameOptions options = {})
+        : clock_(clock),
           seed_(seed),
           options_(options),
           thread_([this, relayPort, webPort] { Main(relayPort, webPort); }) {
@@ -67,21 +69,12 @@ public:
 
     template <class F>
     auto Run(F fn) -> decltype(fn()) {
-        std::packaged_task<decltype(fn())()> task(fn);
-        auto result = task.get_future();
-        {
-            std::lock_guard l(m_);
-            tasks_.push_back([&task] { task(); });
-        }
-        return result.get();
+        return tasks_.Run(fn);
     }
+    // Asks pred every frame until it holds or `seconds` of real time pass (a guard: the
+    // clock waits for every game, so game time does not run out on a slow machine).
     bool WaitFor(const std::function<bool()>& pred, double seconds = 30.0) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < deadline) {
-            if (Run(pred)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return tasks_.WaitFor(pred, seconds);
     }
 
     // Game thread only.
@@ -187,23 +180,22 @@ private:
         }
         window_ = window.get();
         ready_.set_value();
-        constexpr double kFrame = 0.05;
+        const double kFrame = clock_.frame();
+        const int id = clock_.Attach();
         while (!stop_) {
-            std::deque<std::function<void()>> tasks;
-            {
-                std::lock_guard l(m_);
-                tasks.swap(tasks_);
-            }
-            for (auto& t : tasks) t();
-            // Every game follows one shared clock, faster than real time.
-            const double target =
-                std::chrono::duration<double>(Clock::now() - t0_).count() * speed_;
-            for (int i = 0; i < 4 && host.engine().gameTime() + kFrame <= target; ++i)
+            tasks_.RunPending();
+            // Every game steps one shared clock, a frame once all have run the last one and
+            // the network is still.
+            const double target = clock_.Time();
+            while (host.engine().gameTime() + kFrame / 2 <= target) {
                 host.Step(kFrame);
-            if (options_.pressButtons && Shown("BackImgObj") && !host.Press("SeeBtnObj"))
-                host.Press("ChaalBtnObj");
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                if (options_.pressButtons && Shown("BackImgObj") && !host.Press("SeeBtnObj"))
+                    host.Press("ChaalBtnObj");
+            }
+            clock_.Reached(id, host.engine().gameTime());
+            clock_.WaitPast(target);
         }
+        clock_.Detach(id);
         client.Disconnect();
         window_ = nullptr;
         window.reset();
@@ -211,18 +203,27 @@ private:
         host_ = nullptr;
     }
 
-    Clock::time_point t0_;
-    double speed_;
+    SteppedClock& clock_;
     uint64_t seed_;
     GameOptions options_;
     sdl::Window* window_ = nullptr;
-    std::mutex m_;
-    std::deque<std::function<void()>> tasks_;
+    testsupport::ThreadTasks tasks_;
     std::atomic<bool> stop_{false};
     std::promise<void> ready_;
     engine::TestHost* host_ = nullptr;
     std::thread thread_;
 };
+
+// The game of the two whose action panel opens first, or nullptr. Both step one clock and a
+// turn lasts many frames, so asking each in turn (a frame a question) cannot miss it.
+Game* FirstWithControls(Game& a, Game& b) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline) {
+        if (a.Run([] { return Game::Shown("BackImgObj"); })) return &a;
+        if (b.Run([] { return Game::Shown("BackImgObj"); })) return &b;
+    }
+    return nullptr;
+}
 
 // The relay and the internet check page come from the online rounds' fixture.
 class OnlineTablePlay : public rounds::RoundTest {
@@ -234,7 +235,7 @@ protected:
         RoundTest::TearDown();
     }
     std::unique_ptr<Game> NewGame(GameOptions options = {}) {
-        return std::make_unique<Game>(ports_.relay, ports_.web, t0_, 6.0, ++seeds_, options);
+        return std::make_unique<Game>(ports_.relay, ports_.web, clock_, ++seeds_, options);
     }
 
     std::unique_ptr<Game> a_, b_;
@@ -279,20 +280,12 @@ TEST_F(OnlineTablePlay, TwoGuestsSeeEachOtherPlayWithTheButtonsStandSitLeaveAndS
 
     // Whoever gets the first turn sees the controls and bets with the Chaal button; the pot
     // grows on both screens.
-    Game* mover = nullptr;
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (!mover && Clock::now() < deadline) {
-        if (a_->Run([] { return Game::Shown("BackImgObj"); }))
-            mover = a_.get();
-        else if (b_->Run([] { return Game::Shown("BackImgObj"); }))
-            mover = b_.get();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    Game* mover = FirstWithControls(*a_, *b_);
     ASSERT_NE(mover, nullptr) << "nobody's controls opened";
     Game* other = mover == a_.get() ? b_.get() : a_.get();
-    EXPECT_TRUE(other->Run([] {
+    EXPECT_TRUE(other->WaitFor([] {
         return !Game::Shown("BackImgObj") && Game::View()->turnAnim->oneTime;
-    })) << "the other player sees the turn ring running";
+    })) << "the other player does not see the turn ring running";
     ASSERT_TRUE(mover->Run([mover] { return mover->Press("ChaalBtnObj"); }));
     EXPECT_TRUE(a_->WaitFor(pot(3 * boot))) << "A's pot did not grow";
     EXPECT_TRUE(b_->WaitFor(pot(3 * boot))) << "B's pot did not grow";
@@ -430,16 +423,7 @@ TEST_F(OnlineTablePlay, AUserWhoPackedGetsHisControlsAgainInTheNextRound) {
     ASSERT_TRUE(a_->EnterTable());
     b_ = NewGame();
     ASSERT_TRUE(b_->EnterTable());
-    const auto firstMover = [&]() -> Game* {
-        const auto deadline = Clock::now() + std::chrono::seconds(60);
-        while (Clock::now() < deadline) {
-            if (a_->Run([] { return Game::Shown("BackImgObj"); })) return a_.get();
-            if (b_->Run([] { return Game::Shown("BackImgObj"); })) return b_.get();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return nullptr;
-    };
-    Game* packer = firstMover();
+    Game* packer = FirstWithControls(*a_, *b_);
     ASSERT_NE(packer, nullptr) << "nobody's controls opened";
     ASSERT_TRUE(packer->Run([packer] { return packer->Press("PackBtnObj"); }));
     EXPECT_TRUE(packer->WaitFor([] { return !Game::Shown("BackImgObj"); }));
