@@ -259,6 +259,8 @@ private:
     bool AcceptTurnAction(const char* call, float amount);
     bool TurnStakeAllowed(int actor, float amount) const;
     bool AcceptTurnResume();
+    // A peer's "everyone else packed" or "everyone else left" must be what this table shows.
+    bool AcceptResultClaim(int winner, int kind);
     // A round's boot: no turn given yet, the stake is the boot.
     void StartTurnRules(float boot);
     bool HoldsFreshTurn(engine::PlayerRef p) const;

@@ -74,6 +74,23 @@ bool ControleTurn::TurnStakeAllowed(int actor, float amount) const {
     return true;
 }
 
+// Packs and departures reach every client in the server's order before the announcement
+// that follows them, so an honest claim always matches the local round.
+bool ControleTurn::AcceptResultClaim(int winner, int kind) {
+    if (kind != kWonAllPacked && kind != kWonAllLeft) return true;
+    for (auto q : playerLenght) {
+        if (q.IsNone() || q.actorId == winner) continue;
+        if (kind == kWonAllLeft || !ChkPpack(q)) {
+            RefuseTurnAction(
+                "ShowCardWon", Sender(),
+                kind == kWonAllLeft ? "others still at the table" : "others still in the round",
+                0.0f);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ControleTurn::AcceptTurnResume() {
     const int s = Sender();
     if (s == 0 || (sideShowAsker_ != 0 && s == sideShowAsker_)) return true;

@@ -105,6 +105,7 @@ void ControleTurn::ShowCardWon(int winner, int extra, int kind) {
     if (!fromHere) {
         if ((kind == kWonAllPacked || kind == kWonAllLeft) && winner != s) return;
         if (kind == kWonByShow && showAsker_ != s) return;
+        if (!AcceptResultClaim(winner, kind)) return;
     }
     oneCall = true;
     Won_Msg(winner, extra, kind);

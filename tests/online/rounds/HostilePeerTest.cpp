@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/net/NetworkView.h"
 #include "profile/omni.h"
 #include "proto/FrameCodec.h"
 #include "support/RawClient.h"
@@ -196,6 +197,43 @@ TEST_F(HostilePeer, InItsOwnTurnAPlayerActsOnceWithinTheStake) {
             << r->nick;
     }
     for (auto* r : {&a, &b, &c}) EXPECT_LT(PotOf(r->log.All("Result")[0]), 100.0 * boot) << r->nick;
+    ASSERT_TRUE(a.WaitFor([](RoundClient& r) { return !r.turn()->isStartNow; }));
+    EXPECT_FLOAT_EQ(TotalChips(), 300000.0f);
+}
+
+// A modified client in its own turn announces that everybody else packed, while nobody has:
+// the others keep playing, and the round ends only when they really pack.
+TEST_F(HostilePeer, AClaimThatEveryoneElsePackedIsTakenOnlyWhenTheyHave) {
+    auto& a = Join("ann");
+    auto& b = Join("bob");
+    auto& c = Join("cat");
+    Script(a, {Move::Chaal, Move::Chaal, Move::Pack});
+    Script(c, {Move::Chaal, Move::Chaal, Move::Pack});
+    const int claimer = b.actor;
+    b.Run([claimer](RoundClient& r) {
+        auto done = std::make_shared<bool>(false);
+        r.bot().onTurn = [&r, done, claimer](OnlineBot&) {
+            if (!*done) {
+                *done = true;
+                if (auto* view = r.turn()->gameObject().GetComponent<net::NetworkView>())
+                    view->RPC("ShowCardWon", net::RpcTarget::Others, claimer, 0,
+                              static_cast<int>(kWonAllPacked));
+            }
+            return Move::Chaal;
+        };
+        return 0;
+    });
+    for (auto* r : {&a, &c}) ASSERT_TRUE(WaitResults(*r, 1)) << r->nick;
+    for (auto* r : {&a, &c}) {
+        ASSERT_GE(r->log.Count("ShowCardWon " + std::to_string(claimer)), 1)
+            << r->nick << " never got the claim";
+        const double resultAt = r->log.All("Result")[0].time;
+        int packsBefore = 0;
+        for (auto& l : r->log.All("player_Pack")) packsBefore += l.time <= resultAt ? 1 : 0;
+        EXPECT_EQ(packsBefore, 2) << r->nick << " ended the round on the claim alone";
+        EXPECT_GE(r->Run([](RoundClient& x) { return x.turn()->RefusedTurnActions(); }), 1)
+            << r->nick;
+    }
     ASSERT_TRUE(a.WaitFor([](RoundClient& r) { return !r.turn()->isStartNow; }));
     EXPECT_FLOAT_EQ(TotalChips(), 300000.0f);
 }
