@@ -72,7 +72,8 @@ void MainMenuScript::Start() {
     // The screen's sleep is the window's business on the desktop; nothing to set here.
     if (PlayerPrefs::GetInt(keys::kFbll) == 1)
         omni::my_name = PlayerPrefs::GetString(keys::kMyName);
-    else
+    else if (omni::my_name.rfind("Guest", 0) != 0)
+        // One guest name for the whole run: back from a table, the same guest meets the menu.
         omni::my_name = RandomName();
     if (PlayerNameTxt) PlayerNameTxt->text = omni::my_name;
     if (!audio) audio = gameObject().GetComponent<engine::AudioSource>();
@@ -232,10 +233,11 @@ void MainMenuScript::WhenOnMenu() {
     ShowLevel(PlayerPrefs::GetInt(keys::kLevelUp));
 }
 
-void MainMenuScript::ShowWonText(const std::string& message) {
+void MainMenuScript::ShowWonText(const std::string& message, const std::string& note) {
     ShowPanel(WonMsgObj);
     GameObject* holder = WonMsgObj ? WonMsgObj->child(0) : nullptr;
     if (auto* text = TextOf(holder ? holder->child(0) : nullptr)) text->text = message;
+    if (WonNoteTxt) WonNoteTxt->text = note;
 }
 
 void MainMenuScript::Active_wonMsg() {
@@ -250,10 +252,12 @@ void MainMenuScript::Active_wonMsg() {
 
 void MainMenuScript::Active_WonMsgAi() {
     const float balance = PlayerPrefs::GetFloat(keys::kAiCash);
+    // The menu's top bar shows the online balance; the note names the one that moved.
+    const std::string note = "Offline chips now: $ " + AmountText(balance);
     if (balance > omni::AichipsWL)
-        ShowWonText("You Won $ " + AmountText(balance - omni::AichipsWL) + " $");
+        ShowWonText("You Won $ " + AmountText(balance - omni::AichipsWL) + " $", note);
     else if (balance < omni::AichipsWL)
-        ShowWonText("You Lose $ " + AmountText(omni::AichipsWL - balance));
+        ShowWonText("You Lose $ " + AmountText(omni::AichipsWL - balance), note);
     omni::AichipsWL = 0.0f;
     omni::AiWonLose = false;
 }

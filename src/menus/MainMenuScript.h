@@ -21,6 +21,7 @@ public:
     engine::GameObject* FbHolderObj = nullptr;
     engine::GameObject* MenuObj = nullptr;
     engine::GameObject* WonMsgObj = nullptr;  // its first child's first child is the text
+    engine::Text* WonNoteTxt = nullptr;       // under it: which balance the line speaks of
     engine::GameObject* LodingObj = nullptr;
     engine::Text* MenuChipObj = nullptr;
     engine::GameObject* PlayNowOff = nullptr;
@@ -101,7 +102,7 @@ public:
 private:
     void ModeButton(int mode, const char* request);
     engine::Sequence LoadAi();
-    void ShowWonText(const std::string& message);
+    void ShowWonText(const std::string& message, const std::string& note = "");
 };
 
 }  // namespace tp

@@ -131,7 +131,21 @@ void GameController::Update() {
                               {TableInfoObj, open(TableInfoObj), [this] { InfoBackBtn(); }}}))
         return;
     OnShowAdsCall.Invoke(5);
-    QuitObj->SetActive(true);
+    AskToLeave(false);
+}
+
+bool GameController::UserInRound() const {
+    return gamePlay != nullptr && gamePlay->firstCall && !gamePlay->RoundEnd &&
+           playerSeat != nullptr && !playerSeat->playerPack;
+}
+
+void GameController::AskToLeave(bool home) {
+    homeAsked_ = home;
+    if (QuitText != nullptr)
+        QuitText->text = UserInRound()
+                             ? "Do you want to leave the table?\nYour chips in this pot are lost."
+                             : "Do you want to leave the table?";
+    if (QuitObj != nullptr) QuitObj->SetActive(true);
 }
 
 void GameController::HelpBtn() {
@@ -166,15 +180,30 @@ void GameController::InfoBackBtn() {
 }
 
 void GameController::YesQuit() {
+    if (homeAsked_) {
+        GoHome();
+        return;
+    }
     leaving_ = true;
     engine::SceneManager::LoadScene("OnlineGameScene");
 }
 
 void GameController::NoQuit() {
+    homeAsked_ = false;
     if (QuitObj != nullptr) QuitObj->SetActive(false);
 }
 
 void GameController::HomeBtn() {
+    if (leaving_) return;
+    // Mid-round the chips in the pot go with the user: ask first.
+    if (UserInRound() && QuitObj != nullptr) {
+        if (!QuitObj->activeSelf()) AskToLeave(true);
+        return;
+    }
+    GoHome();
+}
+
+void GameController::GoHome() {
     // The load runs at the end of the frame; a second press must not ask for a second ad.
     if (leaving_) return;
     leaving_ = true;

@@ -12,6 +12,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/Image.h"
 
 namespace tp {
@@ -35,6 +36,7 @@ public:
     engine::GameObject* HelpObj = nullptr;
     engine::GameObject* TableInfoObj = nullptr;
     engine::GameObject* QuitObj = nullptr;
+    engine::Text* QuitText = nullptr;  // the quit dialog's question
     engine::GameObject* LoadingAiObj = nullptr;
     std::vector<engine::GameObject*> ParticleObjAll;
 
@@ -63,13 +65,22 @@ public:
     void YesQuit();
     void NoQuit();
     void HomeBtn();
+    // The home button's way out, asked nothing: the menu with the offline table's result.
+    void GoHome();
 
 private:
     engine::Sequence WaitSetUp();
     engine::Sequence NextRoundAfterWait();
     engine::Sequence HideHelpLater();
 
+    // Whether the user's chips are in this round's pot (leaving forfeits them).
+    bool UserInRound() const;
+    // Shows the quit dialog, warning of the pot when the user is in the round.
+    void AskToLeave(bool home);
+
     engine::SequenceHandle helpHide_;
+    // The open quit dialog came from the home button: "Yes" goes home.
+    bool homeAsked_ = false;
     // The menu scene is loading: the table asks for nothing more.
     bool leaving_ = false;
     const std::array<engine::Image*, 3>& SeenCardsOf(int position) const;

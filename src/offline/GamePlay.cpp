@@ -407,7 +407,8 @@ void GamePlay::CashErrorMsg() {
 
 void GamePlay::CancleErrBtn() {
     if (ErrCashObj != nullptr) ErrCashObj->SetActive(false);
-    if (conllerScript != nullptr) conllerScript->HomeBtn();
+    // The message said where it leads: no second question.
+    if (conllerScript != nullptr) conllerScript->GoHome();
 }
 
 }  // namespace tp

@@ -213,6 +213,10 @@ void NetworkManeger::TryToConnect() {
     } else if (PlayerPrefs::GetInt(keys::kFbll) == 1 && FbloginObj &&
                FbloginObj->SendMessage("ChkFbLogin")) {
         // The social login part finishes the way to the menu (ChkFbLoginNow).
+    } else if (omni::playAsGuest) {
+        // Back from the offline table: the guest chose already this run, so straight to the
+        // menu as that guest.
+        ClickGuest();
     } else {
         // Without a social login part to ask, the choice is the user's.
         OnSplash();

@@ -82,13 +82,14 @@ void BuildQuitPanel(OfflineParts& p) {
     GameObject* quit = HiddenCover(b, "QuitObj");
     GameObject* quitPanel = b.CentredPanel("QuitPanel", quit, 480, 260, "QuitTitle", "Leave Table");
     Text& quitText =
-        b.LabelNode("QuitText", quitPanel, 20, 76, 440, 60, "Do you want to leave the table?", 24);
+        b.LabelNode("QuitText", quitPanel, 20, 70, 440, 96, "Do you want to leave the table?", 24);
     quitText.wrap = true;
     b.Button("YesQuit", quitPanel, 80, 176, 140, 56, art::kButtonRed, "Yes", 24,
              [&controller] { controller.YesQuit(); });
     b.Button("NoQuit", quitPanel, 260, 176, 140, 56, art::kButtonGreen, "No", 24,
              [&controller] { controller.NoQuit(); });
     controller.QuitObj = quit;
+    controller.QuitText = &quitText;
 }
 
 void BuildChipsMessage(OfflineParts& p) {

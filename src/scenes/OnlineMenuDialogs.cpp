@@ -82,6 +82,7 @@ void BuildWonMessage(MenuParts& p) {
     GameObject* wonMsg = b.Dialog("WonMsgObj", p.menuObj, 520, 280, "", &wonPanel);
     GameObject* wonHolder = wonMsg->child(0);
     b.LabelNode("WonMsgTxt", wonHolder, 20, 60, 480, 80, "", 34, kGold, Text::Align::Center, true);
+    menu.WonNoteTxt = &b.LabelNode("WonMsgNote", wonHolder, 20, 136, 480, 34, "", 22, kWhite);
     b.Button("OffWonMsgBtn", wonHolder, 160, 180, 200, 70, art::kButtonGreen, "OK", 28,
              [&menu] { menu.OffWonMsg(); });
     auto& wonSound = wonMsg->AddComponent<engine::AudioSource>();

@@ -51,30 +51,40 @@ TEST_F(MenuScene, PlayWithComputerNeedsFiveHundredOfflineChips) {
     EXPECT_FALSE(Showing("LodingObj"));
 }
 
-TEST_F(MenuScene, HomeFromTheOfflineTableShowsWhatWasLost) {
+// A guest plays a turn at the offline table and leaves mid-round with Home: the table asks
+// first, then the same guest is back at the menu (no entry choice) with the loss of the whole
+// visit, the stake in the abandoned pot included, and the offline balance it leaves.
+TEST_F(MenuScene, HomeFromTheOfflineTableMidRoundAsksThenShowsWhatWasLost) {
     EnterAsGuest();
+    const std::string guest = omni::my_name;
     ASSERT_TRUE(host_.Press("PlayComputerBtn"));
     ASSERT_TRUE(host_.RunUntil([] { return ActiveScene() == "OfflineScene"; }, 5.0));
-    // Play one turn of a round: pack at the first chance.
     ASSERT_TRUE(host_.RunUntil([&] { return Showing("BackInput_Obj"); }, 60.0))
         << "the user's turn never came";
     EXPECT_EQ(omni::AichipsWL, 100000.0f) << "the offline seat notes the balance it starts with";
-    ASSERT_TRUE(host_.Press("Pack_btnObj"));
-    host_.RunFor(2.0);
+    ASSERT_TRUE(host_.Press("Chaal_btnObj"));
+    host_.RunFor(0.5);
     const float aiCash = Pref(keys::kAiCash);
-    ASSERT_LT(aiCash, 100000.0f) << "the boot was paid";
+    ASSERT_LT(aiCash, 100000.0f) << "the boot and a chaal were paid";
 
     ASSERT_TRUE(host_.Press("HomeBtn"));
+    host_.RunFor(0.5);
+    EXPECT_EQ(ActiveScene(), "OfflineScene") << "left mid-round without asking";
+    ASSERT_TRUE(Showing("QuitObj"));
+    EXPECT_EQ(TextOf("QuitText"),
+              "Do you want to leave the table?\nYour chips in this pot are lost.");
+    ASSERT_TRUE(host_.Press("YesQuit"));
     ASSERT_TRUE(host_.RunUntil([] { return ActiveScene() == "OnlineGameScene"; }, 5.0));
     EXPECT_TRUE(omni::isFromAi);
     EXPECT_EQ(Pref(keys::kGuestChips), 100000.0f) << "loading the menu again changes no balance";
     EXPECT_EQ(Pref(keys::kAiCash), aiCash);
-    EXPECT_TRUE(Showing("SplashObj"));
-    ASSERT_TRUE(host_.RunUntil([&] { return Showing("PlayasObj"); }, 5.0));
-    ASSERT_TRUE(host_.Press("GuestBtn"));
-    host_.RunFor(0.5);
-    EXPECT_TRUE(Showing("WonMsgObj"));
+    ASSERT_TRUE(host_.RunUntil([&] { return Showing("WonMsgObj"); }, 8.0))
+        << "no menu and message after the splash";
+    EXPECT_FALSE(Showing("PlayasObj")) << "the guest was asked to choose again";
+    EXPECT_TRUE(Showing("MenuObj"));
+    EXPECT_EQ(omni::my_name, guest);
     EXPECT_EQ(TextOf("WonMsgTxt"), "You Lose $ " + AmountText(100000.0f - aiCash));
+    EXPECT_EQ(TextOf("WonMsgNote"), "Offline chips now: $ " + AmountText(aiCash));
     EXPECT_FALSE(omni::AiWonLose);
 }
 
@@ -91,7 +101,6 @@ class ReturnMessage : public MenuScene, public ::testing::WithParamInterface<Ret
 
 TEST_P(ReturnMessage, ShowsOnceAndClearsTheFlags) {
     const ReturnCase& c = GetParam();
-    omni::playAsGuest = true;
     PlayerPrefs::SetFloat(keys::kGchip, 1.0f);
     PlayerPrefs::SetInt(keys::kFirstTime, 1);
     PlayerPrefs::SetInt(keys::kFirstTimeAi, 1);
@@ -230,7 +239,8 @@ TEST_F(MenuBackKey, DoesNothingOverTheErrorPanelOrOffTheMenu) {
     EXPECT_FALSE(Showing("QuitObj"));
     EXPECT_TRUE(Showing("ErrorMsgUi"));
 
-    // The entry choice, before the menu.
+    // The entry choice, before the menu (a new run: no entry chosen yet).
+    omni::playAsGuest = false;
     Load();
     ASSERT_TRUE(host_.RunUntil([&] { return Showing("PlayasObj"); }, 5.0));
     Back();

@@ -203,12 +203,21 @@ TEST_F(OfflineTable, BackKeyClosesThePanelsInFrontBeforeAskingToQuit) {
     EXPECT_TRUE(Shown("QuitObj"));
 }
 
-TEST_F(OfflineTable, HomeGoesBackToTheMenuWithTheBalanceKept) {
+TEST_F(OfflineTable, HomeMidRoundAsksThenGoesBackToTheMenuWithTheBalanceKept) {
     Open(100000, kThreeSeats);
     std::vector<int> ads;
     auto sub = GameController::OnShowAdsCall.Subscribe([&](int kind) { ads.push_back(kind); });
-    host.RunFor(8);  // the boot is paid
-    host.Press("HomeBtn");
+    host.RunFor(8);  // the boot is paid: leaving forfeits it, so the table asks first
+    ASSERT_TRUE(host.Press("HomeBtn"));
+    EXPECT_FALSE(omni::isFromAi);
+    ASSERT_TRUE(Shown("QuitObj"));
+    EXPECT_EQ(TextOf("QuitText"),
+              "Do you want to leave the table?\nYour chips in this pot are lost.");
+    host.Press("NoQuit");
+    EXPECT_FALSE(Shown("QuitObj"));
+    EXPECT_FALSE(Shown("MenuMarker"));
+    ASSERT_TRUE(host.Press("HomeBtn"));
+    ASSERT_TRUE(host.Press("YesQuit"));
     EXPECT_TRUE(omni::isFromAi);
     EXPECT_TRUE(Shown("LoadingAiObj"));
     EXPECT_EQ(ads, std::vector<int>{1});
