@@ -33,42 +33,48 @@ void Fill(Pixmap& pm, auto sdf, auto paint) {
     pm.Fill(0, 0, kHalfW, kHalfH, sdf, paint);
 }
 
-// Shoulders and robe with a gold-trimmed neckline, and the suit on the chest.
+// Shoulders and robe: a front panel of the second colour edged in gold, a gold sash, a gold
+// collar; and the suit beside the head, as the printed courts carry it.
 void Robe(Pixmap& pm, const Dress& d, int suit) {
     const float cx = kHalfW / 2.0f;
     Fill(
-        pm, [&](float px, float py) { return SdEllipse(px, py, cx, 104, 30, 46); },
-        [&](float px, float) { return Mix(d.robe, Shade(d.robe, 0.7f), std::fabs(px - cx) / 30); });
+        pm, [&](float px, float py) { return SdEllipse(px, py, cx, 102, 29, 46); },
+        [&](float px, float) {
+            return Mix(d.robe, Shade(d.robe, 0.65f), std::fabs(px - cx) / 29);
+        });
     Fill(
-        pm,
-        [&](float px, float py) { return std::max(SdEllipse(px, py, cx, 100, 29, 38), 72 - py); },
+        pm, [&](float px, float py) { return SdRoundRect(px, py, cx - 10, 56, 20, 44, 6); }, kGold);
+    Fill(
+        pm, [&](float px, float py) { return SdRoundRect(px, py, cx - 8, 58, 16, 44, 5); },
         d.robe2);
-    Fill(
-        pm, [&](float px, float py) { return SdRing(px, py, cx, 62, 13, 3); }, kGold);
-    Fill(
-        pm, [&](float px, float py) { return SdRing(px, py, cx, 62, 13, 1); }, d.ink);
     Fill(
         pm,
         [&](float px, float py) {
-            return std::min(SdSegment(px, py, {cx - 14, 79}, {cx - 14, 92}, 2.2f),
-                            SdSegment(px, py, {cx + 14, 79}, {cx + 14, 92}, 2.2f));
+            return SdSegment(px, py, {4, 70}, {54, 92}, 5);
         },
         kGold);
     Fill(
-        pm, [&](float px, float py) { return SdCircle(px, py, cx, 84, 7.5f); }, kWhite);
-    Suit(pm, suit, cx, 84, 10, d.ink);
+        pm,
+        [&](float px, float py) {
+            return SdSegment(px, py, {4, 70}, {54, 92}, 2);
+        },
+        Shade(kGold, 0.8f));
+    Fill(
+        pm, [&](float px, float py) { return std::max(SdRing(px, py, cx, 50, 11, 3.5f), 52 - py); },
+        kGold);
+    Suit(pm, suit, 48, 11, 11, d.ink);
 }
 
 // Hair, beard and headwear by rank.
 void HeadAndCrown(Pixmap& pm, const Dress& d, int rank) {
-    const float cx = kHalfW / 2.0f, cy = 40, rx = 10, ry = 12;
+    const float cx = kHalfW / 2.0f, cy = 34, rx = 11.5f, ry = 13.5f;
     if (rank == 10)  // the queen's hair falls to her shoulders
         Fill(
             pm,
-            [&](float px, float py) { return SdRoundRect(px, py, cx - 14, cy - 10, 28, 36, 10); },
+            [&](float px, float py) { return SdRoundRect(px, py, cx - 16, cy - 12, 32, 42, 11); },
             d.hair);
     Fill(
-        pm, [&](float px, float py) { return SdRoundRect(px, py, cx - 4, cy + 6, 8, 12, 3); },
+        pm, [&](float px, float py) { return SdRoundRect(px, py, cx - 4.5f, cy + 8, 9, 12, 3); },
         Shade(d.skin, 0.85f));
     Fill(
         pm, [&](float px, float py) { return SdEllipse(px, py, cx, cy, rx, ry); }, d.skin);
@@ -137,13 +143,13 @@ void Emblem(Pixmap& pm, const Dress& d, int rank) {
         Fill(
             pm,
             [](float px, float py) {
-                return SdSegment(px, py, {49, 22}, {49, 92}, 3);
+                return SdSegment(px, py, {50, 26}, {50, 92}, 3);
             },
             Rgba{214, 220, 230, 255});
         Fill(
             pm,
             [](float px, float py) {
-                return SdSegment(px, py, {43, 62}, {55, 62}, 3);
+                return SdSegment(px, py, {44, 64}, {56, 64}, 3);
             },
             kGold);
         return;

@@ -253,5 +253,33 @@ TEST_F(ArtSheetTest, EveryPictureReachesTheScreen) {
     EXPECT_EQ(IMG_SavePNG(s.get(), "sdl_art_sheet.png"), 0) << IMG_GetError();
 }
 
+// The court cards, portraits and dealer at the sizes the tables draw them (seat cards, the
+// user's cards, seat pictures, the dealer), through the renderer: every one keeps many
+// colours (a figure, not a blur). Left as sdl_table_sizes.png for a look by eye.
+TEST_F(ArtSheetTest, FacesAtTheTablesSizes) {
+    std::vector<std::pair<std::string, SDL_Rect>> items;
+    int x = 4;
+    for (int rank = 9; rank <= 11; ++rank)
+        for (int suit = 1; suit <= 4; ++suit, x += 64) {
+            items.push_back({art::CardFace(rank, suit), {x, 4, 38, 56}});
+            items.push_back({art::CardFace(rank, suit), {x, 64, 60, 86}});
+        }
+    x = 4;
+    for (const char* seed : {"Aarav", "Priya", "Rohan", "Ananya", "Guest13755"}) {
+        items.push_back({art::PortraitBySeed(seed), {x, 160, 80, 80}});
+        x += 88;
+    }
+    items.push_back({art::kDealer, {x, 160, 100, 100}});
+    for (auto& [id, r] : items) {
+        auto* o = engine::GameObject::Create(id);
+        o->rect = {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+                   static_cast<float>(r.h)};
+        o->AddComponent<engine::Image>().sprite.id = id;
+    }
+    auto s = Frame();
+    for (auto& [id, r] : items) EXPECT_GT(DistinctColours(s.get(), r.x, r.y, r.w, r.h), 40) << id;
+    EXPECT_EQ(IMG_SavePNG(s.get(), "sdl_table_sizes.png"), 0) << IMG_GetError();
+}
+
 }  // namespace
 }  // namespace tp::sdl::test
