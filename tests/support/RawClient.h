@@ -17,8 +17,28 @@
 
 #include "proto/FrameCodec.h"
 #include "relay.pb.h"
+#include "support/LoopbackSocket.h"
 
 namespace tp::test {
+
+// A relay client that says hello and joins `room` on a socket with a small receive buffer, and
+// then reads only when the test does: the relay's queue for it fills fast. Answers the fd.
+inline int JoinWithoutReading(int port, const std::string& room, int receiveBuffer = 4096) {
+    const int fd = ConnectLoopback(port, receiveBuffer);
+    std::string bytes;
+    proto::ClientMessage hello;
+    hello.mutable_hello()->set_game_version("0.1");
+    proto::AppendFrame(hello, bytes);
+    proto::ClientMessage join;
+    join.mutable_join_room()->set_name(room);
+    proto::AppendFrame(join, bytes);
+    if (::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(bytes.size())) {
+        ::close(fd);
+        throw std::runtime_error("hello and join not sent");
+    }
+    return fd;
+}
 
 class RawClient {
 public:
@@ -28,13 +48,7 @@ public:
     // the stream (overCap()), so a test sees a server that sends what it must not.
     explicit RawClient(int port, bool answerPings = true, size_t maxBody = 1 << 20)
         : answerPings_(answerPings), reader_(maxBody) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
-            throw std::runtime_error("connect failed");
+        fd_ = ConnectLoopback(port);
         int one = 1;
         setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     }

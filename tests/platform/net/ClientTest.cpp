@@ -12,6 +12,7 @@
 #include "proto/FrameCodec.h"
 #include "relay.pb.h"
 #include "server/relay/RelayServer.h"
+#include "support/LoopbackSocket.h"
 #include "support/TestRelay.h"
 
 namespace tp::test {
@@ -446,17 +447,11 @@ TEST_F(NetClient, DisconnectCauses) {
     EXPECT_TRUE(g.log.Wait("Disconnected:closed by client"));
 
     // A server that accepts and then says nothing: timeout.
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(fd, 4), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    int silentPort = 0;
+    const int fd = test::ListenLoopback(silentPort);
     g.Run([&](Client& c) {
         c.SetKeepalive(0.1, 0.5);
-        return c.Connect("127.0.0.1", ntohs(addr.sin_port), "0.1");
+        return c.Connect("127.0.0.1", silentPort, "0.1");
     });
     EXPECT_TRUE(g.log.Wait("Disconnected:timeout", 3.0));
     ::close(fd);

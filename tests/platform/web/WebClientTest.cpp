@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/web/HttpWebClient.h"
+#include "support/LoopbackSocket.h"
 
 namespace tp::web {
 namespace {
@@ -105,16 +106,9 @@ TEST_F(LocalServer, ErrorStatusAndClosedPortFail) {
 
 // A host that accepts the connection but never answers must not hold the caller past the bound.
 TEST(HttpWebClient, SilentHostIsBoundedByTheTimeout) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(fd, 4), 0);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+    int port = 0;
+    const int fd = test::ListenLoopback(port);
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
 
     HttpWebClient client;
     const auto start = std::chrono::steady_clock::now();

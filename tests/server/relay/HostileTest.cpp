@@ -123,9 +123,7 @@ TEST_F(Flood, FloodPastTheRateClosesWithAReason) {
 }
 
 class ConnectionLimit : public RelayTest {
-    void Configure(server::RelayConfig& c) override {
-        c.maxConnectionsPerAddress = 3;
-    }
+    void Configure(server::RelayConfig& c) override { c.maxConnectionsPerAddress = 3; }
 };
 
 TEST_F(ConnectionLimit, ConnectionsPastThePerAddressLimitAreClosedWithAReason) {
@@ -219,20 +217,7 @@ TEST_F(SlowReader, ClientThatNeverReadsIsDroppedOnceItsQueueOverflows) {
     auto sender = Connect();
     Create(*sender, RoomSetup{"slow"});
     // A tiny receive buffer, and the test never reads: the server's queue must fill.
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    int small = 4096;
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(server_->port()));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    std::string hello;
-    Out h;
-    h.mutable_hello()->set_game_version("0.1");
-    proto::AppendFrame(h, hello);
-    proto::AppendFrame(JoinRoomMsg("slow"), hello);
-    ASSERT_GT(::send(fd, hello.data(), hello.size(), 0), 0);
+    const int fd = JoinWithoutReading(server_->port(), "slow");
     ASSERT_TRUE(sender->WaitFor(Msg::kPlayerEntered));
     Out big = RpcMsg(4, "ReceivedMsg", proto::OTHERS);
     big.mutable_remote_call()->add_args()->set_s(std::string(30000, 'z'));

@@ -29,23 +29,7 @@ bool Eventually(const std::function<bool()>& cond, double seconds = 10.0) {
 // queue for it fills.
 class NonReader {
 public:
-    NonReader(int port, const std::string& room) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int small = 4096;
-        setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
-            throw std::runtime_error("connect failed");
-        std::string bytes;
-        Out h;
-        h.mutable_hello()->set_game_version("0.1");
-        proto::AppendFrame(h, bytes);
-        proto::AppendFrame(JoinRoomMsg(room), bytes);
-        ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    }
+    NonReader(int port, const std::string& room) { fd_ = JoinWithoutReading(port, room); }
     ~NonReader() { ::close(fd_); }
 
 private:
@@ -207,20 +191,7 @@ TEST_F(SlowButReading, AClientThatReadsSlowlyIsNotTakenForOneThatStopped) {
     Create(*sender, RoomSetup{"slowly"});
     // A small receive buffer read a little at a time: 1.2 MB take seconds to drain, far longer
     // than the stall timeout, but bytes move all the time.
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    int small = 4096;
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(server_->port()));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    std::string hello;
-    Out h;
-    h.mutable_hello()->set_game_version("0.1");
-    proto::AppendFrame(h, hello);
-    proto::AppendFrame(JoinRoomMsg("slowly"), hello);
-    ASSERT_GT(::send(fd, hello.data(), hello.size(), 0), 0);
+    const int fd = JoinWithoutReading(server_->port(), "slowly");
     ASSERT_TRUE(sender->WaitFor(Msg::kPlayerEntered));
     const int calls = 40;
     for (int i = 0; i < calls; ++i) sender->Send(BigCall(30000));

@@ -38,15 +38,7 @@ WebConfig Limited() {
 // A raw connection to the web port.
 class Raw {
 public:
-    explicit Raw(int port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
-            throw std::runtime_error("connect failed");
-    }
+    explicit Raw(int port) { fd_ = tp::test::ConnectLoopback(port); }
     ~Raw() { ::close(fd_); }
     Raw(const Raw&) = delete;
     Raw& operator=(const Raw&) = delete;
