@@ -230,6 +230,8 @@ void MainMenuScript::WhenOnMenu() {
         Active_wonMsg();
     else if (omni::AiWonLose)
         Active_WonMsgAi();
+    // A visit to the tables with no turn played leaves no mark for the next one.
+    omni::WLchips = 0.0f;
     ShowLevel(PlayerPrefs::GetInt(keys::kLevelUp));
 }
 

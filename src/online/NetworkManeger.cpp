@@ -325,7 +325,9 @@ void NetworkManeger::OnMenuNow() {
                               : nullptr)
             chips->text = "$ " + AmountText(OnlineBalance());
     }
-    if (!IsShowing(LodingObj)) Send(MainMenuCon, "WhenOnMenu");
+    // The loading cover sits on the table screen, which OnMenu has just hidden: its own flag
+    // tells a table switch under way, when the won/lost line must wait for the real return.
+    if (!LodingObj || !LodingObj->activeSelf()) Send(MainMenuCon, "WhenOnMenu");
     HidePanel(PlayasObj);
     Send(anim_script, "ResetPosi");
 }

@@ -71,7 +71,9 @@ void Player::Start() {
 
     Total_cash = PlayerPrefs::GetFloat(OnlineBalanceKey());
     StartTableChips = Total_cash;
-    omni::WLchips = Total_cash;
+    // The first seat since the menu marks the balance: sitting again after a stand-up or a
+    // table switch keeps the mark, so the menu's line counts the whole visit (the menu clears it).
+    if (omni::WLchips <= 0.0f) omni::WLchips = Total_cash;
 
     if (auto* turn = GameObject::FindWithTag("turn")) {
         Turn_Script = turn->GetComponent<ControleTurn>();

@@ -22,6 +22,7 @@
 #include "online/Player.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MenuPanel.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/TestHost.h"
@@ -250,6 +251,11 @@ TEST_F(OnlineTablePlay, TwoGuestsSeeEachOtherPlayWithTheButtonsStandSitLeaveAndS
     ASSERT_TRUE(b_->EnterTable()) << "the second guest found no table";
     const std::string nickA = a_->Run([] { return Game::Nick(); });
     const std::string nickB = b_->Run([] { return Game::Nick(); });
+    // Each one's balance as he first sat down: the menu's won/lost line counts from there.
+    const auto mark = [] { return omni::WLchips; };
+    const float startA = a_->Run(mark);
+    const float startB = b_->Run(mark);
+    ASSERT_GT(startA, 0.0f);
 
     // Each sees the other in a seat with his name; the numbering puts them opposite ways.
     ASSERT_TRUE(a_->WaitFor([&] { return Game::SeatShowing(nickB) >= 0; }))
@@ -314,6 +320,7 @@ TEST_F(OnlineTablePlay, TwoGuestsSeeEachOtherPlayWithTheButtonsStandSitLeaveAndS
     ASSERT_TRUE(b_->WaitFor([] { return Game::Seated(); })) << "B did not sit again";
     ASSERT_TRUE(a_->WaitFor([&] { return Game::SeatShowing(nickB) >= 0; }, 60))
         << "A never showed B seated again";
+    EXPECT_EQ(b_->Run(mark), startB) << "sitting again keeps the mark";
 
     // A leaves through the table menu: back at the menu, and gone from B's table.
     ASSERT_TRUE(a_->WaitFor([&] { return a_->Press("MenuBtn"); }));
@@ -321,6 +328,13 @@ TEST_F(OnlineTablePlay, TwoGuestsSeeEachOtherPlayWithTheButtonsStandSitLeaveAndS
     EXPECT_TRUE(
         a_->WaitFor([] { return Game::Shown("MenuObj") && !Game::Shown("gamePlayObj"); }, 60))
         << "A is not back at the menu";
+    // The line A reads there says what the balance did since he sat down.
+    const float nowA = a_->Run([] { return engine::PlayerPrefs::GetFloat("GuestChips"); });
+    ASSERT_NE(nowA, startA) << "A played a round";
+    const std::string lineA = nowA > startA ? "You Won $ " + AmountText(nowA - startA)
+                                            : "You Lose $ " + AmountText(startA - nowA);
+    EXPECT_TRUE(a_->WaitFor([&] { return Game::Shown("WonMsgObj"); })) << "no won/lost line";
+    EXPECT_EQ(a_->Run([] { return Game::TextOf("WonMsgTxt"); }), lineA);
     EXPECT_TRUE(b_->WaitFor([&] { return Game::SeatShowing(nickA) < 0; }, 60)) << "B still shows A";
 
     // B switches tables: the loading cover shows, and B ends up seated at a table again.
@@ -336,6 +350,8 @@ TEST_F(OnlineTablePlay, TwoGuestsSeeEachOtherPlayWithTheButtonsStandSitLeaveAndS
         },
         60))
         << "B did not reach another table";
+    // Sitting again and switching tables keep the mark of B's first seat.
+    EXPECT_EQ(b_->Run(mark), startB);
 }
 
 // The user and four bots at one table, seen by the user: the deal, a turn with its ring and a
