@@ -5,7 +5,9 @@
 #include <set>
 #include <stdexcept>
 
+#include "platform/engine/DrawSignature.h"
 #include "platform/engine/EngineImpl.h"
+#include "platform/engine/Scene.h"
 
 namespace tp::engine {
 
@@ -144,6 +146,22 @@ void Engine::SetPaused(bool paused) {
                 Lifecycle::Guard(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
         }
     }
+}
+
+bool Engine::NeedsRedraw() {
+    CurrentScope scope(this);
+    return impl_->redrawAsked ||
+           DrawSignature(SceneManager::DrawRoots(), impl_->realTime) != impl_->drawnSignature;
+}
+
+void Engine::MarkDrawn() {
+    CurrentScope scope(this);
+    impl_->drawnSignature = DrawSignature(SceneManager::DrawRoots(), impl_->realTime);
+    impl_->redrawAsked = false;
+}
+
+void Engine::RequestRedraw() {
+    impl_->redrawAsked = true;
 }
 
 double Engine::gameTime() const {

@@ -45,6 +45,13 @@ public:
     // Delivers OnApplicationPause to every component.
     void SetPaused(bool paused);
 
+    // The redraw rule of a window. NeedsRedraw answers whether the picture the UI model would
+    // draw now (DrawSignature of the draw roots) differs from the one last marked drawn, or
+    // input arrived or a redraw was asked for since then. Skipping a draw skips no game time.
+    bool NeedsRedraw();
+    void MarkDrawn();
+    void RequestRedraw();
+
     void RequestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 

@@ -128,6 +128,10 @@ struct Engine::Impl {
     std::vector<std::string> queuedText;
     Ref<InputField> focused;
 
+    // The redraw rule: the signature of the picture last drawn, and a redraw asked for.
+    uint64_t drawnSignature = 0;
+    bool redrawAsked = true;
+
     std::vector<AudioPlay> plays;
     std::function<void(const AudioPlay&)> audioSink;
 

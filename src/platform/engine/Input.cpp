@@ -72,6 +72,8 @@ void Engine::Impl::ProcessInput() {
     queuedTaps.clear();
     auto texts = std::move(queuedText);
     queuedText.clear();
+    // Input is always answered with a fresh picture, whatever it changed.
+    if (!keysDown.empty() || !taps.empty() || !texts.empty()) redrawAsked = true;
 
     for (auto& tap : taps) {
         GameObject* target = Input::HitTest(tap.x, tap.y);

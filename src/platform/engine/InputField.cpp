@@ -1,5 +1,7 @@
 #include "platform/engine/InputField.h"
 
+#include <cmath>
+
 #include "platform/engine/EngineImpl.h"
 
 namespace tp::engine {
@@ -89,6 +91,10 @@ void InputField::Focus() {
     if (auto* other = impl->focused.get(); other && other != this) other->EndEdit();
     focused = true;
     impl->focused.Reset(this);
+}
+
+bool InputField::CaretShown(double realTime) {
+    return std::fmod(realTime, 1.0) < 0.6;
 }
 
 }  // namespace tp::engine

@@ -27,6 +27,8 @@ public:
     void EndEdit();
     // Takes the focus (as a tap does): the field focused before ends its edit.
     void Focus();
+    // Whether a focused field shows its caret at this real time (it blinks once a second).
+    static bool CaretShown(double realTime);
 
     void OnValueChanged(std::function<void(const std::string&)> fn) {
         onValueChanged_.push_back(std::move(fn));

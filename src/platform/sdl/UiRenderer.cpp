@@ -564,7 +564,7 @@ void UiRenderer::DrawInputField(const engine::InputField& f, const Affine& m, fl
             if (!empty) textEnd = pad + ew - cut;
         }
     }
-    if (f.focused && std::fmod(time_, 1.0) < 0.6) {
+    if (f.focused && engine::InputField::CaretShown(time_)) {
         const float ch = h * 0.56f;
         Quad(nullptr, false, 0, 0, 1, 1, m, textEnd + 1, (h - ch) / 2, 2, ch, 40, 90, 200, a);
     }

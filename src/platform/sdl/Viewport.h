@@ -25,6 +25,7 @@ struct Viewport {
     // Canvas coordinates of an output pixel (may fall outside the canvas, on a bar).
     float ToCanvasX(float x) const { return (x - offsetX) / scale; }
     float ToCanvasY(float y) const { return (y - offsetY) / scale; }
+    friend bool operator==(const Viewport&, const Viewport&) = default;
     static bool OnCanvas(float cx, float cy) {
         return cx >= 0 && cy >= 0 && cx < kCanvasWidth && cy < kCanvasHeight;
     }

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +41,26 @@ bool TapWhenShown(const std::string& name) {
     return true;
 }
 
+// The renderer's OpenGL implementation when it draws in software (Mesa's llvmpipe, softpipe
+// or swrast), else empty; a renderer that is not OpenGL counts as a GPU one.
+std::string SoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::string(info.name).rfind("opengl", 0) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return {};
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString(kGlRenderer);
+    if (!name) return {};
+    std::string gl(reinterpret_cast<const char*>(name)), lower = gl;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (lower.find(soft) != std::string::npos) return gl;
+    return {};
+}
+
 template <class T>
 T* Enabled(engine::GameObject& o) {
     for (auto* c : o.GetComponents<T>())
@@ -55,11 +77,15 @@ std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowOptions
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
-    if (options.offscreen || options.softwareRenderer) {
-        // Else SDL backs the window surface with a GL renderer, whose software driver alone
-        // costs some 75 MB of memory.
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    std::string driver = !options.renderDriver.empty()
+                             ? options.renderDriver
+                             : engine::Settings::Current().GetString("render.driver", "auto");
+    if (driver != "auto" && driver != "gpu" && driver != "software") {
+        std::fprintf(stderr, "teenpatti: render.driver '%s' is not auto, gpu or software; auto\n",
+                     driver.c_str());
+        driver = "auto";
     }
+    bool software = options.offscreen || options.softwareRenderer || driver == "software";
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // Touch is handled as such; the mouse copies SDL would make of it are ignored below.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -88,12 +114,31 @@ std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowOptions
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 320, 180);
-    if (!options.softwareRenderer && !options.offscreen) {
+    if (!software) {
         w->renderer_ = SDL_CreateRenderer(w->window_, -1,
                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        w->vsync_ = w->renderer_ != nullptr;
+        const std::string softGl =
+            w->renderer_ && driver == "auto" ? SoftwareGl(w->renderer_) : std::string();
+        if (!softGl.empty()) {
+            // Without a GPU, OpenGL runs on the processor through threads of its own and
+            // costs several times what SDL's software renderer does for the same picture.
+            std::fprintf(stderr,
+                         "teenpatti: OpenGL draws in software here (%s): drawing with SDL's "
+                         "software renderer (setting render.driver \"gpu\" keeps OpenGL)\n",
+                         softGl.c_str());
+            SDL_DestroyRenderer(w->renderer_);
+            w->renderer_ = nullptr;
+        }
+        SDL_RendererInfo info;
+        w->vsync_ = w->renderer_ && SDL_GetRendererInfo(w->renderer_, &info) == 0 &&
+                    (info.flags & SDL_RENDERER_PRESENTVSYNC);
     }
-    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->renderer_) {
+        // Else SDL backs the window surface with a GL texture, whose software driver alone
+        // costs some 75 MB of memory and the processor time the software renderer saves.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!w->renderer_) {
         error = std::string("cannot create a renderer: ") + SDL_GetError();
         return nullptr;
@@ -140,13 +185,29 @@ Vec2 Window::WindowToCanvas(float x, float y) const {
     return {v.ToCanvasX(px), v.ToCanvasY(py)};
 }
 
+std::string Window::rendererName() const {
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return {};
+    return info.name;
+}
+
+double Window::framePeriod() const {
+    SDL_DisplayMode mode;
+    if (vsync_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate >= 30 &&
+        mode.refresh_rate <= 360)
+        return 1.0 / mode.refresh_rate;
+    return kStep;
+}
+
 void Window::Draw() {
     if (!drawing_) return;
+    if (skipUnchanged_ && viewport() == drawnView_ && !engine_.NeedsRedraw()) return;
     DrawNow();
 }
 
 void Window::DrawNow() {
     const Viewport v = viewport();
+    drawnView_ = v;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -161,9 +222,14 @@ void Window::DrawNow() {
     ui_->Draw(engine::SceneManager::DrawRoots(), v, engine_.realTime());
     SDL_RenderSetClipRect(renderer_, nullptr);
     ++framesDrawn_;
+    unpresented_ = true;
+    engine_.MarkDrawn();
 }
 
 void Window::Present() {
+    // Presenting an undrawn frame would show a stale back buffer, and costs a full copy.
+    if (!unpresented_) return;
+    unpresented_ = false;
     SDL_RenderPresent(renderer_);
 }
 
@@ -289,6 +355,8 @@ bool Window::HandleEvent(const SDL_Event& e) {
             Input::QueueText(e.text.text);
             break;
         case SDL_WINDOWEVENT:
+            // Shown, exposed, resized, moved between screens: what was shown may be gone.
+            engine_.RequestRedraw();
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine_.SetPaused(true);
             if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine_.SetPaused(false);
             break;
@@ -379,8 +447,13 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
         }
         return 0;
     }
+    // Every frame runs the game; only a frame whose picture changed is drawn and presented.
+    window->SetSkipUnchanged(true);
     using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(window->framePeriod()));
     auto last = Clock::now();
+    auto next = last;
     while (!engine.quitRequested()) {
         if (!window->PumpEvents()) break;
         const auto now = Clock::now();
@@ -390,11 +463,13 @@ int RunWindow(engine::Engine& engine, const WindowOptions& options) {
         const double dt = o.fast ? kStep : std::clamp(real, 0.0, 0.1);
         engine.Frame(dt, o.fast ? kStep : real);
         window->Present();
-        if (!window->vsync() && !o.fast) {
-            const double spent = std::chrono::duration<double>(Clock::now() - now).count();
-            if (spent < kStep)
-                std::this_thread::sleep_for(std::chrono::duration<double>(kStep - spent));
-        }
+        if (o.fast) continue;
+        // Paced by the clock, not by the present: a present that does not wait for the
+        // display (no vsync, a software GL) or a frame not drawn at all would spin.
+        next += period;
+        const auto after = Clock::now();
+        if (next < after - period) next = after;  // fell behind: no burst to catch up
+        std::this_thread::sleep_until(next);
     }
     return 0;
 }

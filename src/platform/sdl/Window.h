@@ -42,6 +42,11 @@ struct WindowOptions {
     bool fast = false;
     bool offscreen = false;         // the offscreen video driver (tests, benchmarks)
     bool softwareRenderer = false;  // never a GPU renderer
+    // "auto": the GPU renderer unless its OpenGL draws in software (Mesa's llvmpipe without a
+    // GPU), where SDL's own software renderer costs a fraction; "gpu": the GPU renderer
+    // whatever it is; "software": SDL's software renderer. Empty: the setting
+    // "render.driver", else "auto".
+    std::string renderDriver;
     bool audio = true;
     // The regular face of the font; empty: the setting "font.path", then the usual places.
     std::string fontPath;
@@ -61,10 +66,15 @@ public:
     bool PumpEvents();
     // Handles one event as PumpEvents would (tests feed synthetic events here).
     bool HandleEvent(const SDL_Event& e);
+    // Shows what was drawn since the last Present; nothing when nothing was.
     void Present();
 
     // Drawing can be switched off for frames nobody sees (screenshot runs).
     void SetDrawing(bool on) { drawing_ = on; }
+    // With it on, a frame is drawn (and presented) only when the engine's redraw rule says
+    // the picture changed (Engine::NeedsRedraw); the window's own events (exposed, resized)
+    // ask for a redraw. Off (the default), every frame draws.
+    void SetSkipUnchanged(bool on) { skipUnchanged_ = on; }
     long framesDrawn() const { return framesDrawn_; }
     // Draws the current state now, outside a frame.
     void DrawNow();
@@ -82,6 +92,11 @@ public:
     SDL_Window* sdlWindow() { return window_; }
     SDL_Renderer* sdlRenderer() { return renderer_; }
     bool vsync() const { return vsync_; }
+    // SDL's name of the renderer in use ("software", "opengl", ...).
+    std::string rendererName() const;
+    // Seconds between frames: the display's refresh period when presents wait for it, else
+    // 1/60 s.
+    double framePeriod() const;
 
 private:
     explicit Window(engine::Engine& engine) : engine_(engine) {}
@@ -102,6 +117,9 @@ private:
     Audio audio_;
     int drawHook_ = 0;
     bool drawing_ = true;
+    bool skipUnchanged_ = false;
+    bool unpresented_ = false;
+    Viewport drawnView_;
     long framesDrawn_ = 0;
 
     // The press in progress: its target, the button showing the pressed look, a slider drag.
