@@ -57,7 +57,18 @@ private:
 };
 
 // Tags keep one component's fields from passing for another's.
-enum Tag : uint64_t { kSkipped = 1, kNode, kEnd, kImage, kText, kButton, kSlider, kField, kGroup, kAnim };
+enum Tag : uint64_t {
+    kSkipped = 1,
+    kNode,
+    kEnd,
+    kImage,
+    kText,
+    kButton,
+    kSlider,
+    kField,
+    kGroup,
+    kAnim
+};
 
 void AddComponent(Fold& f, const Component& c, const GameObject& obj, double realTime) {
     if (auto* im = dynamic_cast<const Image*>(&c)) {

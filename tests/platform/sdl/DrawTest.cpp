@@ -348,3 +348,29 @@ TEST_F(DrawTest, LetterboxKeepsTheCanvasShape) {
 
 }  // namespace
 }  // namespace tp::sdl::test
+
+namespace tp::sdl::test {
+namespace {
+
+// A window that skips unchanged frames still shows every change: the picture after a change
+// is the one a window drawing every frame shows.
+TEST_F(WindowTest, SkippingUnchangedFramesDrawsEveryChange) {
+    window->SetSkipUnchanged(true);
+    GameObject* box = GameObject::Create("box");
+    box->rect = {100, 100, 200, 100};
+    auto& im = box->AddComponent<engine::Image>();
+    im.color = {1, 0, 0, 1};
+    for (int i = 0; i < 3; ++i) host.Step(1.0 / 60);
+    const long settled = window->framesDrawn();
+    for (int i = 0; i < 60; ++i) host.Step(1.0 / 60);
+    EXPECT_EQ(window->framesDrawn(), settled);
+    im.color = {0, 0, 1, 1};
+    auto shot = Frame();
+    EXPECT_EQ(window->framesDrawn(), settled + 1);
+    const Px p = PixelAt(shot.get(), 200, 150);
+    EXPECT_EQ(p.b, 255) << Show(p);
+    EXPECT_EQ(p.r, 0) << Show(p);
+}
+
+}  // namespace
+}  // namespace tp::sdl::test
