@@ -12,8 +12,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Text.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/Text.h"
 
 namespace tp {
 

@@ -201,6 +201,8 @@ void GamePlay::bootAmtChange(float amount) {
 
 void GamePlay::ShowPot() {
     if (potText != nullptr && bootAdd != 0.0f) potText->text = AmountText(bootAdd);
+    if (potChips != nullptr && bootAdd != 0.0f)
+        potChips->sprite = engine::Sprite{art::PotStackFor(bootAdd, omni::BootAmount)};
 }
 
 void GamePlay::ShowCardsboot() {
@@ -360,6 +362,7 @@ Sequence GamePlay::EndOfRound() {
 
 void GamePlay::StartAgain() {
     if (potText != nullptr) potText->text = "";
+    if (potChips != nullptr) potChips->sprite = engine::Sprite{art::PotStack(1)};
     if (msgText != nullptr) msgText->text = "";
     totalPlayerArr.assign(5, 0);
     totalBootLimit = 0.0f;

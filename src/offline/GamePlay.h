@@ -12,6 +12,7 @@
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Text.h"
 
 namespace tp {
@@ -56,6 +57,7 @@ public:
     // Presentation, set by the scene.
     engine::GameObject* MsgTextObj = nullptr;
     engine::Text* potText = nullptr;
+    engine::Image* potChips = nullptr;  // the pot's heap, taller as the pot grows
     engine::GameObject* ErrCashObj = nullptr;
     engine::GameObject* CardAnimObj = nullptr;
     engine::AudioSource* audio = nullptr;

@@ -1,5 +1,7 @@
 #include "offline/TurnAnimAi.h"
 
+#include "platform/art/ArtIds.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/Time.h"
 #include "profile/AmountText.h"
@@ -24,6 +26,13 @@ void SetChaal(GameObject* chip, int value) {
 void SetChipLabel(GameObject* chip, const std::string& text) {
     if (chip == nullptr || chip->child(0) == nullptr) return;
     if (auto* label = chip->child(0)->GetComponent<engine::Text>()) label->text = text;
+}
+
+// The stake's amount and a stack as tall as the stake is against the round's first stake.
+void SetChipStake(GameObject* chip, float amount, float unit) {
+    SetChipLabel(chip, AmountText(amount));
+    if (auto* image = chip != nullptr ? chip->GetComponent<engine::Image>() : nullptr)
+        image->sprite = engine::Sprite{art::SeatStackFor(amount, unit)};
 }
 
 void SetPack(Animator* anim, int value) {
@@ -85,7 +94,7 @@ void TurnAnimAi::Chaal_AnimUser(float Amount) {
     UserChaalAnim->SetActive(true);
     UserChaalAnim->SendMessage("ResetUser");
     SetChaal(UserChaalAnim, 1);
-    SetChipLabel(UserChaalAnim, AmountText(Amount));
+    SetChipStake(UserChaalAnim, Amount, stakeUnit_);
     // A new bet restarts the hiding, so a quick second bet is not cut short.
     StopSequence(userChipHide_);
     userChipHide_ = StartSequence(HideUserChip());
@@ -103,10 +112,11 @@ void TurnAnimAi::Chaal_AnimOther(float Amount, int Posi) {
     if (chip == nullptr) return;
     chip->SetActive(true);
     SetChaal(chip, 1);
-    SetChipLabel(chip, AmountText(Amount));
+    SetChipStake(chip, Amount, stakeUnit_);
 }
 
 void TurnAnimAi::FirstChaal(float bootAmt) {
+    stakeUnit_ = bootAmt;
     for (int p = 0; p < 4; ++p) Chaal_AnimOther(bootAmt, p);
     Chaal_AnimUser(bootAmt);
 }

@@ -65,6 +65,7 @@ private:
     engine::Sequence CleanUpTable();
 
     engine::SequenceHandle userChipHide_;
+    float stakeUnit_ = 0.0f;  // the round's first stake: what a one-chip stack stands for
 };
 
 }  // namespace tp

@@ -33,8 +33,8 @@ constexpr float kPosY[4] = {300.0f, 70.0f, 70.0f, 300.0f};
 // A bet chip with its amount label as first child; "chaal" 1 flies it in from the seat.
 GameObject* BetChip(UiBuilder& b, const std::string& name, GameObject* parent, float x, float y,
                     float fromX, float fromY) {
-    GameObject* chip = b.Pic(name, parent, x, y, 36, 36, art::kChip);
-    b.LabelNode(name + "Amount", chip, 42, 3, 120, 30, "", 20, kGold, Text::Align::Left, true);
+    GameObject* chip = b.Pic(name, parent, x, y - 18, 36, 54, art::SeatStack(1));
+    b.LabelNode(name + "Amount", chip, 42, 21, 120, 30, "", 20, kGold, Text::Align::Left, true);
     auto& anim = chip->AddComponent<Animator>();
     anim.AddState("chaal", 1, UiBuilder::MoveFrom("chaalIn", 0.35f, fromX, fromY));
     anim.AddState("chaal", 0, UiBuilder::Clip("chaalOut", 0.3f, AnimEffect::FadeOut));
@@ -87,7 +87,8 @@ TipObjects BuildTableHead(OfflineParts& p) {
     tipChip->SetActive(false);
 
     GameObject* pot = b.Pic("PotObj", nullptr, 540, 290, 200, 56, art::kPanelDark);
-    b.Pic("PotChips", pot, 6, 4, 48, 48, art::kChipStack);
+    p.gamePlay.potChips =
+        b.Pic("PotChips", pot, 6, 4, 48, 48, art::PotStack(1))->GetComponent<Image>();
     p.gamePlay.potText =
         &b.LabelNode("PotText", pot, 58, 8, 136, 40, "", 28, kGold, Text::Align::Center, true);
     return {bubble, &bubbleText, tipChip};

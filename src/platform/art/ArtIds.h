@@ -3,6 +3,8 @@
 // placeholder (and warns once), so a missing picture shows up in screenshots.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace tp::art {
@@ -53,9 +55,29 @@ inline std::string Flag(int i) {
 }
 
 inline constexpr const char* kChip = "chip";             // a bet chip
-inline constexpr const char* kChipStack = "chip_stack";  // the pot
-inline constexpr const char* kCoin = "coin";             // balance icon
-inline constexpr const char* kRing = "ring";             // turn ring (white, tinted, radial fill)
+inline constexpr const char* kChipStack = "chip_stack";  // a heap of chips (the pot's icon)
+// Stacks that grow with a stake: one chip more each time the stake doubles over the unit
+// (the table's boot), up to the tallest picture.
+inline constexpr int kSeatStackMax = 6, kPotStackMax = 6;
+inline int StackLevel(double amount, double unit, int max) {
+    if (!(unit > 0) || !(amount > unit)) return 1;
+    return std::clamp(1 + static_cast<int>(std::floor(std::log2(amount / unit))), 1, max);
+}
+inline std::string SeatStack(int level) {
+    return "seat_stack_" + std::to_string(level);
+}
+inline std::string PotStack(int level) {
+    return "pot_stack_" + std::to_string(level);
+}
+// The stack in front of a seat for a stake, and the pot's heap for a pot.
+inline std::string SeatStackFor(double amount, double unit) {
+    return SeatStack(StackLevel(amount, unit, kSeatStackMax));
+}
+inline std::string PotStackFor(double pot, double unit) {
+    return PotStack(StackLevel(pot, unit, kPotStackMax));
+}
+inline constexpr const char* kCoin = "coin";  // balance icon
+inline constexpr const char* kRing = "ring";  // turn ring (white, tinted, radial fill)
 inline constexpr const char* kRingSplash = "ring_splash";
 inline constexpr const char* kDealer = "dealer";           // the croupier beside the tip button
 inline constexpr const char* kBubble = "bubble";           // speech bubble (dark words)

@@ -45,35 +45,6 @@ ArtPicture Chip(Rgba base) {
     return {std::move(pm)};
 }
 
-ArtPicture ChipStack() {
-    Pixmap pm(96, 96);
-    const std::array<Rgba, 3> colours{Rgba{200, 34, 44, 255}, Rgba{40, 90, 200, 255},
-                                      Rgba{30, 150, 70, 255}};
-    const std::array<Pt, 3> bases{Pt{30, 80}, Pt{66, 80}, Pt{48, 66}};
-    const std::array<int, 3> heights{5, 4, 6};
-    for (int s = 0; s < 3; ++s) {
-        const Rgba c = colours[static_cast<size_t>(s)];
-        for (int j = 0; j < heights[static_cast<size_t>(s)]; ++j) {
-            const float cx = bases[static_cast<size_t>(s)].x,
-                        cy = bases[static_cast<size_t>(s)].y - j * 6.0f;
-            pm.Fill(
-                cx - 22, cy - 12, cx + 22, cy + 12,
-                [&](float px, float py) { return SdEllipse(px, py, cx, cy + 2, 19, 8); },
-                Shade(c, 0.6f));
-            pm.Fill(
-                cx - 22, cy - 12, cx + 22, cy + 12,
-                [&](float px, float py) { return SdEllipse(px, py, cx, cy - 1, 19, 8); }, c);
-            pm.Fill(
-                cx - 22, cy - 12, cx + 22, cy + 12,
-                [&](float px, float py) {
-                    return std::fabs(SdEllipse(px, py, cx, cy - 1, 13, 5.2f)) - 0.8f;
-                },
-                WithAlpha(kWhite, 210));
-        }
-    }
-    return {std::move(pm)};
-}
-
 ArtPicture Coin() {
     Pixmap pm(64, 64);
     pm.Fill(
@@ -473,7 +444,6 @@ Family TablePieces() {
          [](Fonts&) {
              return Chip({200, 34, 44, 255});
          }},
-        {art::kChipStack, [](Fonts&) { return ChipStack(); }},
         {art::kCoin, [](Fonts&) { return Coin(); }},
         {art::kRing, [](Fonts&) { return Ring(128, 9, kWhite, kWhite); }},
         {art::kRingSplash,

@@ -22,6 +22,8 @@ std::vector<std::string> GameArtIds() {
         ids.push_back(a::Avatar(i));
         ids.push_back(a::Flag(i));
     }
+    for (int n = 1; n <= a::kSeatStackMax; ++n) ids.push_back(a::SeatStack(n));
+    for (int n = 1; n <= a::kPotStackMax; ++n) ids.push_back(a::PotStack(n));
     for (const char* id :
          {a::kCardBack,   a::kCardJoker,   a::kFeltSimple,    a::kFeltJoker,     a::kFeltPrivate,
           a::kFeltMuflis, a::kFeltHukam,   a::kAvatarDefault, a::kChip,          a::kChipStack,
@@ -226,6 +228,37 @@ TEST_F(ArtTest, PortraitsFollowTheirSeed) {
     SaveSheet(faces, 8, "sdl_portraits.png");
 }
 
+// A stack grows with the stake: one level more each time the stake doubles over the boot,
+// and each level's picture covers more than the one below.
+TEST_F(ArtTest, ChipStacksGrowWithTheStake) {
+    struct Case {
+        double amount, unit;
+        int level;
+    };
+    for (const Case& c :
+         {Case{750, 750, 1}, Case{1499, 750, 1}, Case{1500, 750, 2}, Case{3000, 750, 3},
+          Case{12000, 750, 5}, Case{1e12, 750, 6}, Case{0, 750, 1}, Case{3000, 0, 1}})
+        EXPECT_EQ(art::StackLevel(c.amount, c.unit, art::kSeatStackMax), c.level)
+            << c.amount << " over " << c.unit;
+    ArtBook book(fonts);
+    auto covered = [&](const std::string& id) {
+        const Pixmap pm = book.Paint(id)->pixmap;
+        int n = 0;
+        for (uint32_t v : pm.pixels()) n += (v >> 24) > 128;
+        return n;
+    };
+    std::vector<Pixmap> stacks;
+    for (int n = 2; n <= art::kSeatStackMax; ++n) {
+        EXPECT_GT(covered(art::SeatStack(n)), covered(art::SeatStack(n - 1)) + 20) << n;
+        stacks.push_back(book.Paint(art::SeatStack(n))->pixmap);
+    }
+    for (int n = 2; n <= art::kPotStackMax; ++n) {
+        EXPECT_GT(covered(art::PotStack(n)), covered(art::PotStack(n - 1)) + 40) << n;
+        stacks.push_back(book.Paint(art::PotStack(n))->pixmap);
+    }
+    SaveSheet(stacks, 7, "sdl_chip_stacks.png");
+}
+
 class ArtSheetTest : public WindowTest {};
 
 // Every picture through the real texture path, on one sheet (left in the build directory
@@ -234,12 +267,12 @@ TEST_F(ArtSheetTest, EveryPictureReachesTheScreen) {
     const auto ids = GameArtIds();
     std::vector<std::string> warnings;
     window->ui().SetWarningSink([&](const std::string& w) { warnings.push_back(w); });
-    const int cols = 16, cellW = 80, cellH = 110;
+    const int cols = 16, cellW = 80, cellH = 90;  // eight rows fill the 720 lines
     for (size_t i = 0; i < ids.size(); ++i) {
         auto* o = engine::GameObject::Create(ids[i]);
         const bool wide = ids[i].rfind("felt_", 0) == 0 || ids[i] == art::kLogo;
         o->rect = {static_cast<float>(i % cols * cellW), static_cast<float>(i / cols * cellH),
-                   wide ? 74.0f : 70.0f, wide ? 42.0f : 100.0f};
+                   wide ? 74.0f : 70.0f, wide ? 42.0f : 86.0f};
         auto& im = o->AddComponent<engine::Image>();
         im.sprite.id = ids[i];
         im.preserveAspect = !wide && ids[i].rfind("card_", 0) != 0;
@@ -247,7 +280,7 @@ TEST_F(ArtSheetTest, EveryPictureReachesTheScreen) {
     auto s = Frame();
     for (size_t i = 0; i < ids.size(); ++i) {
         const int x = static_cast<int>(i % cols * cellW), y = static_cast<int>(i / cols * cellH);
-        EXPECT_GT(DistinctColours(s.get(), x, y, 70, 100), 4) << ids[i];
+        EXPECT_GT(DistinctColours(s.get(), x, y, 70, 86), 4) << ids[i];
     }
     EXPECT_TRUE(warnings.empty()) << warnings.front();
     EXPECT_EQ(IMG_SavePNG(s.get(), "sdl_art_sheet.png"), 0) << IMG_GetError();
