@@ -314,7 +314,8 @@ Sequence AnimScript::PerformCardAnimSeq(std::vector<int> positions) {
     while (seats.size() < 4) seats.push_back(kNoSeat);
     if (turnAnim != nullptr) turnAnim->StartChaalAnim(seats, userIn);
     if (cardAnim != nullptr) cardAnim->StartAnimNow(seats, userIn);
-    TableInfoShow("Shuffling Cards", 18.0f);
+    // Only while the cards fly: once dealt, the line would tell of a shuffle long over.
+    TableInfoShow("Shuffling Cards", CardsAnimScript::kDealSeconds);
 }
 
 void AnimScript::SetCardNum(int v, int c0, int c1, int c2, int s0, int s1, int s2) {

@@ -116,8 +116,8 @@ Sequence CardsAnimScript::startAnim(int pass) {
             }
         }
     }
-    co_await Wait(1.8f);
-    if (pass < 2) {
+    co_await Wait(kPassSeconds);
+    if (pass < kPasses - 1) {
         pass_ = StartSequence(startAnim(pass + 1));
         co_return;
     }

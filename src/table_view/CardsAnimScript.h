@@ -17,6 +17,11 @@ namespace tp {
 
 class CardsAnimScript : public engine::Component {
 public:
+    // The deal: three passes, one card to every seat in each.
+    static constexpr int kPasses = 3;
+    static constexpr float kPassSeconds = 1.8f;
+    static constexpr float kDealSeconds = kPasses * kPassSeconds;
+
     // Prefab names of the dealt-card templates (one per screen seat) and the user's.
     std::array<std::string, 4> I_animObj{};
     std::string I_aUserObj;

@@ -314,6 +314,7 @@ TEST_F(OnlineTablePlay, TwoGuestsSeeEachOtherPlayWithTheButtonsStandSitLeaveAndS
     ASSERT_TRUE(b_->WaitFor([&] { return b_->Press("StandUpBtnObj"); })) << "no stand-up button";
     ASSERT_TRUE(b_->WaitFor([] { return !Game::Seated() && Game::Shown("NotInRoundObj"); }))
         << "B did not stand up";
+    EXPECT_TRUE(b_->WaitFor([] { return !Game::Shown("MenuBbtnObj"); }, 5)) << "the table menu stayed open";
     ASSERT_TRUE(a_->WaitFor([&] { return Game::SeatShowing(nickB) < 0; }))
         << "A still shows B seated";
     ASSERT_TRUE(b_->WaitFor([&] { return b_->Press("SitBtn"); }));

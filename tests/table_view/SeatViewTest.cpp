@@ -116,6 +116,11 @@ TEST_F(Deal, ThreePlayersWithTheUserFillTwoSeatsWithBlindAndLeaveTheRestEmpty) {
     for (auto* c : Obj("CardAnimParnt")->children()) flying += c->activeSelf() ? 1 : 0;
     EXPECT_EQ(flying, 3);
     EXPECT_EQ(TextOf("TableInfoTxt"), "Shuffling Cards");
+    // The line goes as the last pass lands, not long after the cards are dealt.
+    host_.RunFor(5.2);
+    EXPECT_TRUE(Shown("TableInfoObj"));
+    host_.RunFor(0.4);
+    EXPECT_FALSE(Shown("TableInfoObj")) << "still shuffling after the deal";
 }
 
 TEST_F(Deal, ThreePassesTurnUpOneCardEachAndClearHalfASecondAfterTheLast) {

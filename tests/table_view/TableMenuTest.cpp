@@ -58,6 +58,21 @@ TEST_F(TableMenu, EscapeClosesThePanelInFrontFirst) {
     EXPECT_TRUE(MenuShown());
 }
 
+// A seated player stands up from the table menu: the menu closes, the sit offer shows.
+TEST_F(TableMenu, StandingUpClosesTheTableMenu) {
+    omni::InRoomRound = true;
+    engine::PlayerPrefs::SetFloat("GuestChips", 50000.0f);
+    omni::playAsGuest = true;
+    host_.Step();
+    ASSERT_TRUE(host_.Press("MenuBtn"));
+    host_.RunFor(0.3);
+    ASSERT_TRUE(MenuShown());
+    ASSERT_TRUE(host_.Press("StandUpBtnObj"));
+    host_.RunFor(0.5);
+    EXPECT_FALSE(MenuShown());
+    EXPECT_TRUE(Shown("NotInRoundObj"));
+}
+
 TEST_F(TableMenu, EscapeDoesNothingWhileTheChipsErrorShowsOrOutsideARoom) {
     Obj("EnoughcashErr")->SetActive(true);
     host_.PressBack();
