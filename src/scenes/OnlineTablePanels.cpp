@@ -120,8 +120,11 @@ void BuildTableMenu(TableParts& p) {
     p.user.SwitchOffBtn = switchOff;
     menus.StandUpBtnObj = b.Button("StandUpBtnObj", menuBody, 20, 172, 240, 64, art::kButtonGreen,
                                    "Stand Up", 24, [&menus] { menus.StandUpBtn(); });
+    // Out of the round there is nothing to stand up from; a tap on the grey face still closes
+    // the menu, so the press is not lost on an open menu.
     menus.StandUpBtnObjOff =
-        b.Pic("StandUpBtnObjOff", menuBody, 20, 172, 240, 64, art::kButtonGrey);
+        b.Button("StandUpBtnObjOff", menuBody, 20, 172, 240, 64, art::kButtonGrey, "", 18,
+                 [&menus] { menus.BackBtnMenuOff(); });
     b.LabelNode("StandUpOffTxt", menus.StandUpBtnObjOff, 0, 0, 240, 64, "Stand Up", 24, kSoft,
                 Text::Align::Center, true);
     menus.StandUpBtnObjOff->SetActive(false);

@@ -73,6 +73,20 @@ TEST_F(TableMenu, StandingUpClosesTheTableMenu) {
     EXPECT_TRUE(Shown("NotInRoundObj"));
 }
 
+// Out of the round the face is grey: a tap on it stands nobody up but closes the menu.
+TEST_F(TableMenu, TheGreyStandUpClosesTheMenuAndStandsNobodyUp) {
+    omni::InRoomRound = false;
+    host_.Step();
+    ASSERT_TRUE(host_.Press("MenuBtn"));
+    host_.RunFor(0.3);
+    ASSERT_TRUE(Shown("StandUpBtnObjOff"));
+    EXPECT_FALSE(Shown("StandUpBtnObj"));
+    ASSERT_TRUE(host_.Press("StandUpBtnObjOff"));
+    host_.RunFor(0.5);
+    EXPECT_FALSE(MenuShown());
+    EXPECT_FALSE(Shown("NotInRoundObj"));
+}
+
 TEST_F(TableMenu, EscapeDoesNothingWhileTheChipsErrorShowsOrOutsideARoom) {
     Obj("EnoughcashErr")->SetActive(true);
     host_.PressBack();
