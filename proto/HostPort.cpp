@@ -16,8 +16,7 @@ std::optional<HostPort> ParseHostPort(std::string_view text, int defaultPort) {
         const std::string_view portText = text.substr(colon + 1);
         const char* end = portText.data() + portText.size();
         auto [p, ec] = std::from_chars(portText.data(), end, out.port);
-        if (ec != std::errc{} || p != end || out.port <= 0 || out.port > 65535)
-            return std::nullopt;
+        if (ec != std::errc{} || p != end || out.port <= 0 || out.port > 65535) return std::nullopt;
     }
     if (out.host.empty()) return std::nullopt;
     return out;

@@ -1,8 +1,8 @@
 #include "server/relay/Session.h"
 
-#include "server/relay/RelayServer.h"
-
 #include <algorithm>
+
+#include "server/relay/RelayServer.h"
 
 #ifndef _WIN32
 #include <linux/sockios.h>
@@ -337,8 +337,7 @@ double Session::StalledSince(Clock::time_point now) {
     int unsent = -1;
     {
         std::lock_guard lock(mutex_);
-        if (!socketClosed_ && ::ioctl(socket_.native_handle(), SIOCOUTQ, &unsent) != 0)
-            unsent = -1;
+        if (!socketClosed_ && ::ioctl(socket_.native_handle(), SIOCOUTQ, &unsent) != 0) unsent = -1;
     }
     if (unsent >= 0 && unsent != lastUnsent_) {
         lastUnsent_ = unsent;

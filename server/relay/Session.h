@@ -50,7 +50,7 @@ private:
     void ReleaseLocked(size_t bytes);           // mutex_ held
     // Seconds since bytes for this client last moved (logic thread).
     double StalledSince(Clock::time_point now);
-    void Flush();  // I/O thread: starts a write when none is under way
+    void Flush();            // I/O thread: starts a write when none is under way
     void WriteSomeLocked();  // mutex_ held
     void WriteDone(asio::error_code ec, size_t n);
     bool TakeToken();

@@ -134,8 +134,7 @@ struct WebService::Impl {
     }
 };
 
-WebService::WebService(WebConfig config, Clock clock)
-    : impl_(std::make_unique<Impl>()) {
+WebService::WebService(WebConfig config, Clock clock) : impl_(std::make_unique<Impl>()) {
     impl_->config = std::move(config);
     impl_->clock =
         clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); });
@@ -164,8 +163,9 @@ void WebService::Start() {
     impl_->Routes(*router);
     Router* raw = router.get();
     const int maxRequests = std::max(1, impl_->config.maxRequestsPerConnection);
-    auto gate = std::make_unique<HttpGate>(
-        impl_->config, [raw, maxRequests](GateConnection& c) { return raw->Answer(c, maxRequests); });
+    auto gate = std::make_unique<HttpGate>(impl_->config, [raw, maxRequests](GateConnection& c) {
+        return raw->Answer(c, maxRequests);
+    });
     // What "/status" reads is in place before the gate's threads can answer it.
     impl_->startedAt = std::chrono::steady_clock::now();
     impl_->router = std::move(router);

@@ -289,7 +289,7 @@ TEST_F(OfflineTable, NoDealtHandHoldsTheSameCardTwice) {
     // The user's draw is a pair of Fours both of Clubs.
     PlayerPrefs::SetFloat("AiCash", 100000);
     rnd = &host.Script(5);
-    rnd->Push({2, 1, 1});  // two computer players and their names
+    rnd->Push({2, 1, 1});           // two computer players and their names
     rnd->Push({2, 2, 2, 2, 7, 3});  // user: 4C 4C 9H
     rnd->Push({5, 1, 5, 1, 9, 4});  // player 2: 7S 7S JD
     rnd->Push({0, 1, 0, 4, 0, 2});  // player 3: a trail of Twos

@@ -110,9 +110,7 @@ struct Worker {
     uint64_t sent = 0;
     uint64_t delivered = 0;
     Histogram latency;
-    std::string RoomName(int room) const {
-        return shared->roomPrefix + "-" + std::to_string(room);
-    }
+    std::string RoomName(int room) const { return shared->roomPrefix + "-" + std::to_string(room); }
 };
 
 void LoadClient::Join() {
@@ -349,8 +347,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--open-seats", openSeats, "seats in each room beside its load clients")
         ->capture_default_str();
-    app.add_option("--room-prefix", roomPrefix, "rooms are named PREFIX-0, PREFIX-1, ... "
-                                                "(default lg-PID-STAMP)");
+    app.add_option("--room-prefix", roomPrefix,
+                   "rooms are named PREFIX-0, PREFIX-1, ... "
+                   "(default lg-PID-STAMP)");
     CLI11_PARSE(app, argc, argv);
 
     rlimit lim{};

@@ -56,7 +56,8 @@ struct Entry {
 };
 using Family = std::vector<Entry>;
 
-// The families, in ArtBookCards.cpp, ArtBookTable.cpp, ArtBookChips.cpp, ArtBookFaces.cpp and ArtBookIcons.cpp.
+// The families, in ArtBookCards.cpp, ArtBookTable.cpp, ArtBookChips.cpp, ArtBookFaces.cpp and
+// ArtBookIcons.cpp.
 Family Cards();
 Family Felts();
 Family AvatarsAndFlags();

@@ -1,10 +1,10 @@
 // The user's seat at a real table: chips taken and paid under the balance key in use, the
 // chip ceiling, the level counter, the stake rules, standing up.
-#include "support/RoundHarness.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "profile/Profile.h"
 #include "profile/ProfileKeys.h"
 #include "profile/omni.h"
+#include "support/RoundHarness.h"
 
 namespace tp::rounds {
 namespace {

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <sstream>
 
-#include "support/RoundHarness.h"
 #include "cards/ModeBaseCards.h"
 #include "cards/patti3Simple.h"
 #include "profile/omni.h"
+#include "support/RoundHarness.h"
 
 namespace tp::rounds {
 namespace {

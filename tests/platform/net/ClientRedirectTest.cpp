@@ -1,9 +1,9 @@
 // The client library across two relay nodes sharing a Redis directory: a join of a room held
 // by the other node follows the redirect without the game noticing.
 #include "NetHarness.h"
+#include "server/relay/RelayServer.h"
 #include "support/TestPorts.h"
 #include "support/TestRelay.h"
-#include "server/relay/RelayServer.h"
 
 namespace tp::test {
 namespace {

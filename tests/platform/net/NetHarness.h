@@ -16,12 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "support/ThreadTasks.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/net/Client.h"
 #include "platform/net/NetworkView.h"
+#include "support/ThreadTasks.h"
 
 namespace tp::test {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "server/relay/RelayServer.h"
 #include "support/RawClient.h"
 #include "support/TestRelay.h"
-#include "server/relay/RelayServer.h"
 
 namespace tp::test {
 
