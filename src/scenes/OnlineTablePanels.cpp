@@ -170,13 +170,17 @@ void BuildFriendPanels(TableParts& p) {
              [&menus] { menus.FbOff(); });
     UiBuilder::ShowHide(friends, "FrndAnim", AnimEffect::SlideInRight, AnimEffect::SlideOutRight);
     menus.LoginFb = friends->GetComponent<engine::Animator>();
-    GameObject* notLogged = b.Pic("NotLoginFb", p.screen, 860, 90, 400, 260, art::kPanel);
-    Text& notTxt = b.LabelNode("NotLoginTxt", notLogged, 24, 60, 352, 110,
+    // The guest's notice is a dialog like the others: the table dimmed, the panel centred,
+    // a title saying what stands in the way.
+    GameObject* notLogged = b.Cover("NotLoginFb", p.screen);
+    GameObject* notPanel =
+        b.CentredPanel("NotLoginPanel", notLogged, 440, 280, "NotLoginTitle", "Log in first");
+    Text& notTxt = b.LabelNode("NotLoginTxt", notPanel, 24, 70, 392, 110,
                                "Log in with Facebook to invite your friends to this table.", 22);
     notTxt.wrap = true;
-    b.Button("NotLoginCloseBtn", notLogged, 130, 184, 140, 56, art::kButtonGreen, "OK", 24,
+    b.Button("NotLoginCloseBtn", notPanel, 150, 200, 140, 56, art::kButtonGreen, "OK", 24,
              [&menus] { menus.FbNotOff(); });
-    UiBuilder::ShowHide(notLogged, "FrndAnim", AnimEffect::SlideInRight, AnimEffect::SlideOutRight);
+    UiBuilder::ShowHide(notLogged, "FrndAnim", AnimEffect::FadeIn, AnimEffect::FadeOut);
     notLogged->AddComponent<engine::MenuPanel>().param = "FrndAnim";
     notLogged->SetActive(false);
     menus.NotLoginFb = notLogged->GetComponent<engine::Animator>();

@@ -36,26 +36,31 @@ TEST_F(TableMenu, EscapeWithTheChatOpenClosesOnlyTheChatThenTogglesTheMenu) {
     EXPECT_FALSE(MenuShown());
 }
 
-// A guest asks to invite (the log-in notice slides in at the side) and opens the chat over it:
-// the back key closes the chat in front first, then the notice, then opens the table menu.
-TEST_F(TableMenu, EscapeClosesThePanelInFrontFirst) {
+// A guest opens the table menu, then taps an empty seat's Invite: the log-in notice opens
+// over the table, dimmed and centred with its title. The back key closes the notice in front
+// first, then the menu.
+TEST_F(TableMenu, TheSeatInviteNoticeIsACentredDialogThatTheBackKeyClosesFirst) {
     omni::playAsGuest = true;
-    ASSERT_TRUE(host_.Press("InviteBtnTable"));
+    ASSERT_TRUE(host_.Press("MenuBtn"));
+    host_.RunFor(0.3);
+    ASSERT_TRUE(host_.Press("OtherInvite1"));
     host_.RunFor(0.4);
     ASSERT_TRUE(Shown("NotLoginFb"));
-    ASSERT_TRUE(host_.Press("ChatBtn"));
-    host_.RunFor(0.3);
-    ASSERT_TRUE(ChatOpen());
-    host_.PressBack();
-    host_.RunFor(0.4);
-    EXPECT_FALSE(ChatOpen());
-    EXPECT_TRUE(Shown("NotLoginFb"));
+    const engine::RectTransform cover = Obj("NotLoginFb")->WorldRect();
+    EXPECT_TRUE(cover.x == 0 && cover.y == 0 && cover.w == 1280 && cover.h == 720)
+        << "the table is not dimmed behind the notice";
+    const engine::RectTransform panel = Obj("NotLoginPanel")->WorldRect();
+    EXPECT_FLOAT_EQ(panel.x + panel.w / 2, 640.0f);
+    EXPECT_FLOAT_EQ(panel.y + panel.h / 2, 360.0f);
+    EXPECT_EQ(TextOf("NotLoginTitle"), "Log in first");
     host_.PressBack();
     host_.RunFor(0.6);
     EXPECT_FALSE(Shown("NotLoginFb"));
-    EXPECT_FALSE(MenuShown());
-    host_.PressBack();
     EXPECT_TRUE(MenuShown());
+    host_.PressBack();
+    host_.RunFor(0.3);
+    EXPECT_FALSE(MenuShown());
+    EXPECT_TRUE(net_->calls.empty());
 }
 
 // A seated player stands up from the table menu: the menu closes, the sit offer shows.
