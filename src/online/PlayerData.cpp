@@ -3,6 +3,8 @@
 #include "online/GamelogicScript.h"
 #include "online/OtherPlayerInfo.h"
 #include "online/TableRoundState.h"
+#include "platform/art/ArtIds.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Text.h"
 #include "platform/net/NetworkView.h"
 #include "profile/AmountText.h"
@@ -336,6 +338,12 @@ void PlayerData::BootAmt(float amount) {
     if (!label) label = GameObject::Find("TableChipsText");
     if (auto* text = label ? label->GetComponent<engine::Text>() : nullptr)
         text->text = PlainNumberText(amount);
+    // The 2D pot's heap grows with the pot.
+    GameObject* chips = GameObject::Find("PotChips");
+    if (auto* image = chips != nullptr ? chips->GetComponent<engine::Image>() : nullptr) {
+        const float boot = omni::private_GameMode == 10 ? omni::p_BootAmount : omni::BootAmount;
+        image->sprite = engine::Sprite{art::PotStackFor(amount, boot)};
+    }
 }
 
 void PlayerData::ResetUserChaal(int watching) {

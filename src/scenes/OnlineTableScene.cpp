@@ -41,7 +41,7 @@ GameObject* BuildTableCentre(TableParts& p) {
     view.TipMsgObj = tip;
 
     GameObject* pot = b.Pic("BootObj2d", screen, 530, 250, 220, 60, art::kPanelDark);
-    b.Pic("PotChips", pot, 8, 6, 48, 48, art::kChipStack);
+    b.Pic("PotChips", pot, 8, 6, 48, 48, art::PotStack(1));
     view.TableChipsText = &b.LabelNode("TableChipsText", pot, 60, 10, 152, 40, "", 28, kGold,
                                        Text::Align::Center, true);
     view.BootObj2d = pot;

@@ -39,13 +39,13 @@ Image& Ring(GameObject* obj) {
     return UiBuilder::Fill(obj, art::kRing, Image::FillMethod::Radial360, TurnAnim::kRingGreen);
 }
 
-// A stake pop-up: a chip with its amount as first child, flown in from the seat by "chaal" 1,
+// A stake pop-up: a chip stack with its amount as first child, flown in from the seat by "chaal" 1,
 // faded by its chaalAnimComp, put away by "chaal" 0.
 GameObject* StakePopUp(UiBuilder& b, const std::string& name, GameObject* parent, float x, float y,
                        float fromX, float fromY, Text** amount) {
-    GameObject* chip = b.Pic(name, parent, x, y, 38, 38, art::kChip);
-    *amount =
-        &b.LabelNode(name + "Amount", chip, 44, 4, 130, 30, "", 22, kGold, Text::Align::Left, true);
+    GameObject* chip = b.Pic(name, parent, x, y - 19, 38, 57, art::SeatStack(1));
+    *amount = &b.LabelNode(name + "Amount", chip, 44, 23, 130, 30, "", 22, kGold, Text::Align::Left,
+                           true);
     auto& anim = chip->AddComponent<Animator>();
     // Flies in, stays a moment while it fades, then rests out of sight.
     AnimClip in = UiBuilder::MoveFrom("chaalIn", 1.4f, fromX, fromY);

@@ -1,5 +1,7 @@
 #include "table_view/TurnAnim.h"
 
+#include "platform/art/ArtIds.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/MenuPanel.h"
 #include "platform/engine/Time.h"
@@ -20,6 +22,13 @@ namespace {
 
 void SetParam(Animator* anim, const char* param, int value) {
     if (anim != nullptr) anim->SetInteger(param, value);
+}
+
+// A stake pop-up's amount, and a stack as tall as the stake is against the boot.
+void ShowStake(engine::Text* label, GameObject* chip, float amount, float boot) {
+    if (label != nullptr) label->text = PlainNumberText(amount);
+    if (auto* image = chip != nullptr ? chip->GetComponent<engine::Image>() : nullptr)
+        image->sprite = engine::Sprite{art::SeatStackFor(amount, boot)};
 }
 
 Animator* FirstChildAnim(GameObject* obj) {
@@ -123,7 +132,7 @@ void TurnAnim::UserChaalAnim(float cashChaal) {
 }
 
 void TurnAnim::UserAnim(float CashAmt) {
-    if (UserChaalCash != nullptr) UserChaalCash->text = PlainNumberText(CashAmt);
+    ShowStake(UserChaalCash, UserChaallObj, CashAmt, bootAmt);
     SetActive(UserChaallObj, true);
     if (UserChaallObj != nullptr) UserChaallObj->SendMessage("ResetUser");
     SetParam(userChaalanim, "chaal", 1);
@@ -141,7 +150,7 @@ void TurnAnim::animOtherCash(float otherCash) {
     if (tempPosi < 0 || tempPosi > 3) return;
     OffTurnAnim();
     const auto i = static_cast<size_t>(tempPosi);
-    if (otherChaalCash[i] != nullptr) otherChaalCash[i]->text = PlainNumberText(otherCash);
+    ShowStake(otherChaalCash[i], otherChaalObj[i], otherCash, bootAmt);
     // A pop-up hidden by a reset must come back for the next stake.
     SetActive(otherChaalObj[i], true);
     SetParam(otherChaalanim[i], "chaal", 1);
@@ -152,7 +161,7 @@ void TurnAnim::StartChaalAnim(const std::vector<int>& ArrP, bool Uanim) {
     for (int s : ArrP) {
         if (s < 0 || s > 3) continue;
         const auto i = static_cast<size_t>(s);
-        if (otherChaalCash[i] != nullptr) otherChaalCash[i]->text = PlainNumberText(bootAmt);
+        ShowStake(otherChaalCash[i], otherChaalObj[i], bootAmt, bootAmt);
         SetActive(otherChaalObj[i], true);
         SetParam(otherChaalanim[i], "chaal", 1);
     }
