@@ -183,15 +183,19 @@ OnlineBot::Move AlwaysChaal(OnlineBot&) {
     return OnlineBot::Move::Chaal;
 }
 
-void Script(RoundClient& c, std::vector<OnlineBot::Move> moves) {
+std::function<OnlineBot::Move(OnlineBot&)> Moves(std::vector<OnlineBot::Move> moves) {
     auto left = std::make_shared<std::deque<OnlineBot::Move>>(moves.begin(), moves.end());
-    c.Run([left](RoundClient& r) {
-        r.bot().onTurn = [left](OnlineBot&) {
-            if (left->empty()) return OnlineBot::Move::Chaal;
-            const OnlineBot::Move m = left->front();
-            left->pop_front();
-            return m;
-        };
+    return [left](OnlineBot&) {
+        if (left->empty()) return OnlineBot::Move::Chaal;
+        const OnlineBot::Move m = left->front();
+        left->pop_front();
+        return m;
+    };
+}
+
+void Script(RoundClient& c, std::vector<OnlineBot::Move> moves) {
+    c.Run([turn = Moves(std::move(moves))](RoundClient& r) {
+        r.bot().onTurn = turn;
         return 0;
     });
 }
@@ -371,7 +375,7 @@ double RoundClient::Now() const {
     return host_ ? host_->engine().gameTime() : 0.0;
 }
 
-bool RoundClient::Enter(int gameMode) {
+bool RoundClient::Enter(int gameMode, const std::function<void(RoundClient&)>& setup) {
     Run([](RoundClient& c) {
         c.net().ClickGuest();
         return 0;
@@ -388,7 +392,11 @@ bool RoundClient::Enter(int gameMode) {
         c.net().gameObject().SendMessage("PlayNowPress");
         return 0;
     });
-    if (!WaitFor([](RoundClient& c) { return c.seat() != nullptr && c.seat()->IsMine(); }))
+    if (!WaitFor([&setup](RoundClient& c) {
+            if (c.seat() == nullptr || !c.seat()->IsMine()) return false;
+            if (setup) setup(c);
+            return true;
+        }))
         return false;
     actor = Run([](RoundClient& c) { return c.client().LocalActorId(); });
     return true;
@@ -417,10 +425,11 @@ void RoundTest::TearDown() {
     services_.Stop();
 }
 
-RoundClient& RoundTest::Join(const std::string& nick, int gameMode) {
+RoundClient& RoundTest::Join(const std::string& nick, int gameMode,
+                             const std::function<void(RoundClient&)>& setup) {
     clients_.push_back(std::make_unique<RoundClient>(ports_, nick, clock_));
     auto& c = *clients_.back();
-    EXPECT_TRUE(c.Enter(gameMode)) << nick << " did not reach a table";
+    EXPECT_TRUE(c.Enter(gameMode, setup)) << nick << " did not reach a table";
     return c;
 }
 

@@ -131,8 +131,9 @@ public:
     float Balance() const;
     double Now() const;
 
-    // Guest entry and quick play in a mode; waits for the table.
-    bool Enter(int gameMode);
+    // Guest entry and quick play in a mode; waits for the table. setup runs on the client's
+    // thread on the frame the seat is first seen, so no game time passes before it.
+    bool Enter(int gameMode, const std::function<void(RoundClient&)>& setup = {});
     // Leaves the service at once, as a crashed or closed app would look to the others.
     void Drop();
 
@@ -161,8 +162,11 @@ class RoundTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // A client that entered a quick-play table of the mode (a bot that never wanders).
-    RoundClient& Join(const std::string& nick, int gameMode = 1);
+    // A client that entered a quick-play table of the mode (a bot that never wanders); setup
+    // runs on its thread on the frame it is seated (a script set from the test thread afterwards
+    // may come after the round's first turns on a loaded machine).
+    RoundClient& Join(const std::string& nick, int gameMode = 1,
+                      const std::function<void(RoundClient&)>& setup = {});
     // Every client's chips summed.
     float TotalChips();
 
@@ -178,6 +182,8 @@ protected:
 // order (a See leaves the turn open for the next move), then chaal.
 OnlineBot::Move AlwaysChaal(OnlineBot&);
 void Script(RoundClient& c, std::vector<OnlineBot::Move> moves);
+// The same as a turn function, to set on the client's thread.
+std::function<OnlineBot::Move(OnlineBot&)> Moves(std::vector<OnlineBot::Move> moves);
 // The whitespace-separated field of a log line as a number (field 0 is the name).
 int Field(const std::string& text, size_t field);
 // Replaces each round's deal on the client, on the frame its round starts (before any turn):

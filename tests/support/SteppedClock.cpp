@@ -5,9 +5,12 @@
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace tp::testsupport {
 
@@ -99,6 +102,38 @@ bool SteppedClock::NetworkStill() const {
     return still;
 }
 
+// No thread of the process but this one is running or waiting for a CPU. A message between
+// two threads (a client's send posted to its network thread, a frame the relay's I/O thread
+// read and has yet to hand on, a batch the logic thread took) shows in no socket or queue, but
+// the thread that holds it was woken and is runnable until it is done; on a loaded machine it
+// may wait for a CPU for milliseconds.
+bool SteppedClock::ThreadsAsleep() const {
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks) return true;
+    const long self = static_cast<long>(::gettid());
+    bool asleep = true;
+    while (dirent* e = ::readdir(tasks)) {
+        const long tid = std::atol(e->d_name);
+        if (tid <= 0 || tid == self) continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/self/task/%ld/stat", tid);
+        FILE* f = std::fopen(path, "r");
+        if (!f) continue;  // ended meanwhile
+        char buf[512];
+        const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        buf[n] = '\0';
+        // "tid (name) S ...": the state follows the last ')', as the name may hold one.
+        const char* close = std::strrchr(buf, ')');
+        if (close && close[1] == ' ' && close[2] == 'R') {
+            asleep = false;
+            break;
+        }
+    }
+    ::closedir(tasks);
+    return asleep;
+}
+
 void SteppedClock::Loop() {
     std::unique_lock l(m_);
     while (!stop_) {
@@ -111,7 +146,7 @@ void SteppedClock::Loop() {
         // milliseconds at most.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
         for (int still = 0; still < 2 && std::chrono::steady_clock::now() < giveUp;) {
-            still = NetworkStill() ? still + 1 : 0;
+            still = NetworkStill() && ThreadsAsleep() ? still + 1 : 0;
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         l.lock();

@@ -11,7 +11,8 @@ namespace tp::testsupport {
 
 // One game clock for all the clients of a test, stepped a frame at a time. A frame begins
 // only when every client has run the one before and the network is still: no batch waits for
-// the relay's logic and no byte waits in a socket of the relay's port, twice in a row. So a
+// the relay's logic, no byte waits in a socket of the relay's port and no other thread of the
+// process is runnable (one holding a message between two threads), twice in a row. So a
 // message sent in one frame is in its receivers' hands before the next, whatever the
 // machine's speed, and game-time gaps across a relay hop are exact to a frame or two.
 class SteppedClock {
@@ -38,6 +39,7 @@ private:
     void Loop();
     bool AllReached() const;
     bool NetworkStill() const;
+    bool ThreadsAsleep() const;
     const server::RelayServer* relay_ = nullptr;
     int port_ = 0;  // the relay's
     mutable std::mutex m_;

@@ -33,16 +33,17 @@ class SideShows : public RoundTest, public ::testing::WithParamInterface<SideSho
 
 // Three players have seen; the third asks the second for a side show.
 TEST_P(SideShows, TheAskersStakeStaysInEveryPotAndTheTableGoesOn) {
-    auto& a = Join("ann");
-    auto& b = Join("bob");
-    auto& c = Join("cat");
-    Script(a, {Move::See, Move::Chaal});
-    Script(b, {Move::See, Move::Chaal});
-    Script(c, {Move::See, Move::SideShow});
+    // Each script is set on the frame its client sits, before any turn.
     const Answer answer = GetParam().answer;
-    b.Run([answer](RoundClient& r) {
+    auto& a = Join("ann", 1, [](RoundClient& r) {
+        r.bot().onTurn = Moves({Move::See, Move::Chaal});
+    });
+    auto& b = Join("bob", 1, [answer](RoundClient& r) {
+        r.bot().onTurn = Moves({Move::See, Move::Chaal});
         r.bot().onSideShowAsked = [answer](OnlineBot&) { return answer; };
-        return 0;
+    });
+    auto& c = Join("cat", 1, [](RoundClient& r) {
+        r.bot().onTurn = Moves({Move::See, Move::SideShow});
     });
     ASSERT_TRUE(a.WaitFor([](RoundClient& r) { return r.log.Count("side_Show") > 0; }, 30.0));
     const Line ask = a.log.All("side_Show")[0];
