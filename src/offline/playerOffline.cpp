@@ -131,6 +131,8 @@ void playerOffline::UserCashBoot() {
     if (myChips > omni::BootAmount) {
         SetChips(myChips - omni::BootAmount);
         ShowChips(true);
+        // A boot paid is chips played: leaving before the first turn still gets its line.
+        omni::AiWonLose = true;
     }
 }
 

@@ -224,6 +224,7 @@ TEST_F(OfflineTable, HomeMidRoundAsksThenGoesBackToTheMenuWithTheBalanceKept) {
     host.Step();
     EXPECT_TRUE(Shown("MenuMarker"));
     EXPECT_FLOAT_EQ(cashStored(), 100000 - 750);
+    EXPECT_TRUE(omni::AiWonLose) << "the boot lost before any turn gets no line at the menu";
 }
 
 TEST_F(OfflineTable, OnTheWayHomeNeitherTheBackKeyNorASecondPressAsksForAnything) {
