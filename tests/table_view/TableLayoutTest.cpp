@@ -163,7 +163,7 @@ TEST_F(TableLayout, ChatBubblesShowTheirWordsReadably) {
 }
 
 // TP_TABLE_SHOT=PREFIX writes PREFIX-play.png, -turn.png, -showdown.png, -menu.png, -chat.png,
-// -bubbles.png, -help.png and -watching.png.
+// -bubbles.png, -help.png, -watching.png and -invite.png.
 TEST_F(TableLayout, AFullTableDrawsOffScreen) {
     sdl::WindowOptions o;
     o.offscreen = true;
@@ -228,6 +228,12 @@ TEST_F(TableLayout, AFullTableDrawsOffScreen) {
     view_->SitBtnShow();
     shot("watching");
     EXPECT_TRUE(view_->NotInRoundObj->activeSelf());
+
+    // A guest's invite: the log-in notice over the dimmed table.
+    menus_->InviteFrndImg();
+    host_.RunFor(0.4, 1.0 / 30);
+    shot("invite");
+    EXPECT_TRUE(Shown("NotLoginFb"));
 }
 
 }  // namespace
