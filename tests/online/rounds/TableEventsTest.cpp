@@ -66,7 +66,9 @@ TEST_P(SideShows, TheAskersStakeStaysInEveryPotAndTheTableGoesOn) {
     const double gap = next->time - ask.time;
     if (answer == Answer::Accept) {
         // The weaker hand packed at once, and the turns resumed without the 7 s fallback.
-        const std::optional<Line> pack = After(a.log.All("player_Pack"), ask.time);
+        // The asked seat answers on the frame the ask reaches it, so its pack may reach the
+        // others on the frame the ask does: the first pack from that frame on.
+        const std::optional<Line> pack = After(a.log.All("player_Pack"), ask.time - 0.001);
         ASSERT_TRUE(pack.has_value());
         const int loser = Field(pack->text, 1);
         EXPECT_TRUE(loser == b.actor || loser == c.actor) << pack->text;
