@@ -3,6 +3,7 @@
 #include <string>
 
 #include "online/NetworkManeger.h"
+#include "platform/art/ArtIds.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/MenuPanel.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -76,6 +77,7 @@ void MainMenuScript::Start() {
         // One guest name for the whole run: back from a table, the same guest meets the menu.
         omni::my_name = RandomName();
     if (PlayerNameTxt) PlayerNameTxt->text = omni::my_name;
+    ShowMyPortrait();
     if (!audio) audio = gameObject().GetComponent<engine::AudioSource>();
     if (PlayerPrefs::GetInt(keys::kView3D) == 1) {
         if (ViewModeTxt) ViewModeTxt->text = "3D";
@@ -204,6 +206,10 @@ void MainMenuScript::OffCharSelection() {
     HidePanel(SelectCharView);
     HidePanel(CharacterBack);
     SelectCharcterObj();
+}
+
+void MainMenuScript::ShowMyPortrait() {
+    if (PlayerAvatar) PlayerAvatar->sprite = engine::Sprite{art::PortraitBySeed(omni::my_name)};
 }
 
 void MainMenuScript::SelectCharcterObj() {

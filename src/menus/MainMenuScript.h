@@ -41,6 +41,7 @@ public:
     engine::GameObject* Btn2DAnimation = nullptr;
     engine::GameObject* Btn3DAnimation = nullptr;
     engine::Text* PlayerNameTxt = nullptr;  // the user's name in the menu
+    engine::Image* PlayerAvatar = nullptr;  // the user's portrait, made from the name
 
     // The least balance with which any table is entered from the menu.
     static constexpr float kLeastCash = 500.0f;
@@ -71,6 +72,7 @@ public:
     void View3d();
     void OffCharSelection();
     void SelectCharcterObj();
+    void ShowMyPortrait();
     void ResetAnimModeBtn();
 
     // Return to the menu.

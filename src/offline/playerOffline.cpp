@@ -78,8 +78,7 @@ void playerOffline::Start() {
     else
         myName = omni::my_name.empty() ? "Guest13755" : omni::my_name;
     if (nameText != nullptr) nameText->text = myName;
-    if (avatar != nullptr)
-        avatar->sprite = engine::Sprite{art::Portrait(myName, omni::Female_Charct == 1)};
+    if (avatar != nullptr) avatar->sprite = engine::Sprite{art::PortraitBySeed(myName)};
 }
 
 void playerOffline::FindTable() {

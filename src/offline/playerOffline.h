@@ -58,7 +58,7 @@ public:
 
     // Presentation, set by the scene.
     engine::Text* nameText = nullptr;
-    engine::Image* avatar = nullptr;  // the user's portrait, made from the name
+    engine::Image* avatar = nullptr;  // the user's portrait, made from the name as others see it
     engine::Text* tipMsgText = nullptr;
     engine::AudioSource* audio = nullptr;
     CardsTexture* cardsTexture = nullptr;

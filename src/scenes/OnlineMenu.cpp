@@ -82,7 +82,8 @@ void BuildMenuTopBar(MenuParts& p) {
     b.Pic("CoinIcon", chipsBar, 12, 10, 44, 44, art::kCoin);
 
     GameObject* playerObj = b.Pic("PlayerObj", p.menuObj, 340, 16, 300, 64, art::kPanelDark);
-    b.Pic("PlayerAvatar", playerObj, 8, 6, 52, 52, art::kAvatarDefault);
+    menu.PlayerAvatar =
+        b.Pic("PlayerAvatar", playerObj, 8, 6, 52, 52, art::kAvatarDefault)->GetComponent<Image>();
     menu.PlayerNameTxt =
         &b.LabelNode("PlayerNameTxt", playerObj, 70, 0, 222, 64, "", 22, kWhite, Text::Align::Left);
     menu.PlayerObj = playerObj;

@@ -166,7 +166,7 @@ void UserAnim::OnUser() {
     if (omni::fb_login) {
         gameObject().SendMessage("GetUserFbPic", omni::my_fbid);
     } else if (myImage != nullptr) {
-        myImage->sprite = engine::Sprite{art::Portrait(omni::my_name, omni::Female_Charct == 1)};
+        myImage->sprite = engine::Sprite{art::PortraitBySeed(omni::my_name)};
     }
     if (Myname != nullptr) Myname->text = omni::fb_login ? omni::my_fb_name : omni::my_name;
 }

@@ -34,7 +34,8 @@ inline constexpr const char* kPortraitPrefix = "portrait_";
 inline std::string Portrait(const std::string& seed, bool female) {
     return kPortraitPrefix + std::string(female ? "f_" : "m_") + seed;
 }
-// A portrait for a player whose form is not known: the seed picks it too.
+// A portrait for a player whose form no one else knows (a guest): the seed picks it too, so
+// every window shows the same face for the name.
 inline std::string PortraitBySeed(const std::string& seed) {
     unsigned h = 2166136261u;
     for (unsigned char c : seed) h = (h ^ c) * 16777619u;
