@@ -229,38 +229,37 @@ void Clothes(Pixmap& pm, const Look& l, float inCircle(float, float)) {
     const Rgba cloth = l.cloth, shade = Shade(l.cloth, 0.8f);
     pm.Fill(
         0, 80, 128, 128,
-        [&](float px, float py) { return clip(SdEllipse(px, py, kCx, 134, 50, 38), px, py); },
+        [&](float px, float py) { return clip(SdEllipse(px, py, kCx, 129, 50, 38), px, py); },
         [&](float px, float) { return Mix(cloth, shade, std::fabs(px - kCx) / 50); });
     const Rgba skinShade = Shade(l.skin, 0.82f);
     const std::vector<Pt> vee{
-        {kCx - 11, 97}, {kCx + 11, 97}, {kCx, l.outfit == 1 ? 116.0f : 106.0f}};
+        {kCx - 11, 92}, {kCx + 11, 92}, {kCx, l.outfit == 1 ? 111.0f : 101.0f}};
     pm.Fill(
-        0, 90, 128, 128, [&](float px, float py) { return SdPolygon(px, py, vee); }, skinShade);
+        0, 85, 128, 128, [&](float px, float py) { return SdPolygon(px, py, vee); }, skinShade);
     if (l.outfit == 2 || l.outfit == 3) {  // a collar, and a jacket's lapels over it
         const Rgba collar = l.outfit == 3 ? Rgba{244, 244, 248, 255} : Shade(cloth, 1.15f);
         for (float side : {-1.0f, 1.0f}) {
             const std::vector<Pt> c{
-                {kCx + side * 12, 94}, {kCx + side * 2, 106}, {kCx + side * 15, 104}};
+                {kCx + side * 12, 89}, {kCx + side * 2, 101}, {kCx + side * 15, 99}};
             pm.Fill(
-                0, 88, 128, 128, [&](float px, float py) { return SdPolygon(px, py, c); }, collar);
+                0, 83, 128, 128, [&](float px, float py) { return SdPolygon(px, py, c); }, collar);
         }
         if (l.outfit == 3 && !l.female) {
-            const std::vector<Pt> tie{
-                {kCx - 3, 104}, {kCx + 3, 104}, {kCx + 5, 128}, {kCx - 5, 128}};
+            const std::vector<Pt> tie{{kCx - 3, 99}, {kCx + 3, 99}, {kCx + 5, 128}, {kCx - 5, 128}};
             pm.Fill(
-                0, 100, 128, 128, [&](float px, float py) { return SdPolygon(px, py, tie); },
+                0, 95, 128, 128, [&](float px, float py) { return SdPolygon(px, py, tie); },
                 l.trim);
         }
     }
     if (l.outfit == 0)  // a trimmed neckline
         pm.Fill(
-            0, 90, 128, 128,
-            [&](float px, float py) { return std::max(SdRing(px, py, kCx, 96, 13, 3), 96 - py); },
+            0, 85, 128, 128,
+            [&](float px, float py) { return std::max(SdRing(px, py, kCx, 91, 13, 3), 91 - py); },
             l.trim);
     if (l.necklace)
         for (int i = -3; i <= 3; ++i) {
             const float a = kPi / 2 + i * 0.22f, x = kCx + 13 * std::cos(a),
-                        y = 94 + 9 * std::sin(a);
+                        y = 89 + 9 * std::sin(a);
             pm.Fill(
                 0, 80, 128, 128, [&](float px, float py) { return SdCircle(px, py, x, y, 1.6f); },
                 kGold);
@@ -320,7 +319,7 @@ void PaintLook(Pixmap& pm, const Look& l) {
     BackHair(pm, l, h);
     pm.Fill(
         0, 70, 128, 128,
-        [&](float px, float py) { return SdRoundRect(px, py, kCx - 8, kCy + 12, 16, 30, 6); },
+        [&](float px, float py) { return SdRoundRect(px, py, kCx - 10, kCy + 10, 20, 30, 7); },
         Shade(l.skin, 0.85f));
     Clothes(pm, l, InCircle);
     for (float side : {-1.0f, 1.0f})  // ears
@@ -360,12 +359,12 @@ ArtPicture Dealer() {
     Pixmap pm(128, 128);
     PaintLook(pm, l);
     for (float side : {-1.0f, 1.0f}) {  // the bow tie
-        const std::vector<Pt> wing{{kCx, 103}, {kCx + side * 11, 97}, {kCx + side * 11, 109}};
+        const std::vector<Pt> wing{{kCx, 98}, {kCx + side * 11, 92}, {kCx + side * 11, 104}};
         pm.Fill(
             40, 90, 90, 120, [&](float px, float py) { return SdPolygon(px, py, wing); }, l.trim);
     }
     pm.Fill(
-        40, 90, 90, 120, [](float px, float py) { return SdCircle(px, py, kCx, 103, 3); },
+        40, 90, 90, 120, [](float px, float py) { return SdCircle(px, py, kCx, 98, 3); },
         Shade(l.trim, 0.75f));
     pm.Fill(
         0, 0, 128, 128, [](float px, float py) { return SdRing(px, py, 64, 64, 61, 5); },
