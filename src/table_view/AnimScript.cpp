@@ -35,6 +35,14 @@ using view::SetActive;
 namespace {
 
 constexpr int kNoSeat = 199;
+
+// An empty pot: no amount, and the heap back to its smallest.
+void ClearPot(GameObject* pot, engine::Text* amount) {
+    if (amount != nullptr) amount->text.clear();
+    GameObject* chips = pot != nullptr ? pot->FindChild("PotChips") : nullptr;
+    if (auto* image = chips != nullptr ? chips->GetComponent<engine::Image>() : nullptr)
+        image->sprite = engine::Sprite{art::PotStack(1)};
+}
 constexpr engine::Color kChatWhite{1, 1, 1, 1};
 constexpr engine::Color kChatRed{1, 0.25f, 0.25f, 1};
 
@@ -510,7 +518,7 @@ void AnimScript::ResetTurnAnim(int isWatch) {
 Sequence AnimScript::ResetTurnAnimSeq() {
     co_await Wait(3.5f);
     if (turnAnim != nullptr) turnAnim->resetFun();
-    if (TableChipsText != nullptr) TableChipsText->text.clear();
+    ClearPot(BootObj2d, TableChipsText);
     for (int s = 0; s < 4; ++s) {
         SetActive(SideParticle[static_cast<size_t>(s)], false);
         SetStatus(s, "");
@@ -530,7 +538,7 @@ void AnimScript::ResetPosi() {
         SetActive(OtherInviteArr[i], true);
     }
     ClearCardAnim();
-    if (TableChipsText != nullptr) TableChipsText->text.clear();
+    ClearPot(BootObj2d, TableChipsText);
     SetActive(NotInRoundObj, false);
     for (GameObject* bubble : ShowChat) SetActive(bubble, false);
     gameObject().SendMessage("ClearfbList");

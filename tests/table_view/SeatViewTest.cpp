@@ -4,6 +4,8 @@
 
 #include "TableViewFixture.h"
 #include "online/ListText.h"
+#include "platform/art/ArtIds.h"
+#include "platform/engine/Image.h"
 #include "table_view/CardEventCall.h"
 
 namespace tp::testing {
@@ -208,6 +210,8 @@ TEST_F(TableView, TheRoundResetClearsTheSeatsAfterThreeAndAHalfSecondsUnlessWatc
     view_->myVirtualPosi = 0;
     view_->OtherImages("", PlayerRef{21}, 1, 0);
     view_->TableChipsText->text = "900";
+    engine::Image* potHeap = view_->BootObj2d->FindChild("PotChips")->GetComponent<engine::Image>();
+    potHeap->sprite = engine::Sprite{art::PotStack(4)};
     view_->packVPosi(1);
     view_->OtherStatus[3]->text = "Seen";
     view_->Won_particle(1);
@@ -220,6 +224,7 @@ TEST_F(TableView, TheRoundResetClearsTheSeatsAfterThreeAndAHalfSecondsUnlessWatc
     host_.RunFor(0.2);
     EXPECT_EQ(Status(3), "");
     EXPECT_EQ(view_->TableChipsText->text, "");
+    EXPECT_EQ(potHeap->sprite.id, art::PotStack(1)) << "the pot's heap goes with its amount";
     EXPECT_FALSE(view_->OtherpackText[3]->activeSelf());
     EXPECT_TRUE(view_->OtherWonParticle[3]->activeSelf()) << "the win effect stays 2 s longer";
     host_.RunFor(2.1);
