@@ -10,7 +10,7 @@ namespace tp::sdl::art_paint {
 namespace {
 
 constexpr std::array<Rgba, 5> kChipColours{Rgba{200, 34, 44, 255}, Rgba{40, 90, 200, 255},
-                                           Rgba{30, 150, 70, 255}, Rgba{36, 36, 44, 255},
+                                           Rgba{30, 150, 70, 255}, Rgba{232, 184, 56, 255},
                                            Rgba{140, 60, 170, 255}};
 
 // One chip lying flat, centred on (cx, cy), rx wide.
