@@ -135,6 +135,10 @@ public:
                    (v->otherPosi[static_cast<size_t>(s)]->activeSelf() ? " on '" : " off '") +
                    v->OtherName[static_cast<size_t>(s)]->text + "'";
         if (v) out += " myPos " + std::to_string(v->myVirtualPosi) + " k " + std::to_string(v->k);
+        for (size_t n = 0; v && n < v->PosiTable.size() && n < v->P_TableID.size(); ++n)
+            out += " pair " + std::to_string(v->PosiTable[n]) + "=" +
+                   std::to_string(v->P_TableID[n].actorId);
+        if (auto* t = Turn()) out += t->isWatchany ? " watching" : " playing";
         for (auto& p : net::Client::Current().PlayerList())
             out += " [" + std::to_string(p.actorId) + " '" + p.nickName + "']";
         return out;
@@ -383,7 +387,14 @@ TEST_F(OnlineTablePlay, AUserAndFourBotsFillTheTableAndTheUserSeesEveryStageOfAR
     // A seat's player card.
     ASSERT_TRUE(a_->Run([&] { return a_->Press("otherImages0"); }));
     ASSERT_TRUE(a_->WaitFor(
-        [] { return Game::Shown("PInfoPopUp") && !Game::TextOf("PInfoName").empty(); }));
+        [] { return Game::Shown("PInfoPopUp") && !Game::TextOf("PInfoName").empty(); }))
+        << a_->Run([] {
+               auto* card = Game::Obj("PInfoPopUp");
+               return std::string(card && card->activeSelf() ? "card on" : "card off") +
+                      (card && card->parent() && card->parent()->activeSelf() ? ", holder on "
+                                                                              : ", holder off ") +
+                      "name '" + Game::TextOf("PInfoName") + "' " + Game::Describe();
+           });
     picture("card");
     ASSERT_TRUE(a_->Run([&] { return a_->Press("PInfoCloseBtn"); }));
 
