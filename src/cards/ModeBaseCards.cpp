@@ -83,11 +83,11 @@ Hand ModeBaseCards::JokerMode() {
         return h;
     }
     if (s1 == s2) {
-        // A colour that can be neither a sequence nor a pair.
+        // Two suited cards too far apart for a sequence: the best the joker can make is the
+        // colour under the highest card the hand does not hold. It keeps the two cards as
+        // drawn; ranks at least three apart make no sequence with an Ace or a King.
         s3 = s1;
-        r1 = Random::Range(1, 4);
-        r2 = Random::Range(6, 9);
-        r3 = Random::Range(10, 13);
+        r3 = std::max(r1, r2) == kAce ? kAce - 1 : kAce;
         return h;
     }
     r3 = std::max(r1, r2);

@@ -32,8 +32,8 @@ public:
     void RandomColorAssign(Hand& hand);
     // The round's Hukam rank, uniform over 0 to 12.
     int HukamDecideCard();
-    // Two cards drawn; the third is a joker that completes the best hand it can. Every
-    // joker hand is a pair or better.
+    // Two cards drawn; the third is a joker that takes the card making the best hand with
+    // them (never a card the hand already holds). Every joker hand is a pair or better.
     Hand JokerMode();
 
     // Changes a received deal list in place (ranks at 0 to 2, suits at 3 to 5, the Hukam rank

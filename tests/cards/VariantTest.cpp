@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "CardTestUtil.h"
+#include "cards/HandClass.h"
 #include "cards/ModeBaseCards.h"
+#include "cards/patti3Simple.h"
 #include "platform/engine/Random.h"
 
 namespace tp::test {
@@ -59,11 +64,18 @@ TEST_F(JokerTest, ThirdCardCompletesTheBestHand) {
         {{12, 11, 3, 3}, {12, 11, 10, 3, 3, 3}},     // pure sequence
         {{11, 12, 2, 4, 1}, {11, 12, 10, 4, 2, 3}},
         {{0, 2, 4, 4}, {0, 2, 1, 4, 4, 4}},
-        {{6, 6, 1, 1, 4}, {6, 6, 6, 4, 1, 2}},          // trail
-        {{2, 8, 2, 2, 2, 7, 12}, {2, 7, 12, 2, 2, 2}},  // one suit: a colour drawn anew
-        {{2, 8, 2, 2, 1, 6, 10}, {1, 6, 10, 2, 2, 2}},
-        {{2, 8, 1, 3, 5}, {2, 8, 8, 4, 1, 2}},     // two suits: a pair of the higher card
-        {{12, 0, 1, 2, 2}, {12, 0, 12, 1, 4, 3}},  // Ace and Two are not adjacent
+        {{6, 6, 1, 1, 4}, {6, 6, 6, 4, 1, 2}},  // trail
+        // One suit, too far apart for a sequence: the two cards stay, the joker is the Ace of
+        // their suit (the King when the hand holds that Ace).
+        {{1, 7, 1, 1}, {1, 7, 12, 1, 1, 1}},   // Three and Nine of Spades: Ace-high colour
+        {{2, 8, 2, 2}, {2, 8, 12, 2, 2, 2}},
+        {{12, 3, 4, 4}, {12, 3, 11, 4, 4, 4}},  // Ace and Five: the King
+        {{12, 0, 1, 1}, {12, 0, 11, 1, 1, 1}},  // Ace and Two of one suit: the King
+        {{9, 12, 3, 3}, {9, 12, 11, 3, 3, 3}},  // Jack and Ace: the King, still no sequence
+        {{2, 8, 1, 3, 5}, {2, 8, 8, 4, 1, 2}},  // two suits: a pair of the higher card
+        // Ace and Two are not adjacent and Ace-Two-Three is no sequence: a pair of Aces is
+        // the best two suits allow.
+        {{12, 0, 1, 2, 2}, {12, 0, 12, 1, 4, 3}},
     };
     for (const auto& c : cases) {
         auto script = std::make_shared<ScriptedRandom>(3);
@@ -75,18 +87,94 @@ TEST_F(JokerTest, ThirdCardCompletesTheBestHand) {
     }
 }
 
-TEST_F(JokerTest, ColourDrawnAnewIsNeitherSequenceNorPair) {
-    Random::Seed(5);
-    int colours = 0;
-    for (int i = 0; i < 50000; ++i) {
-        const Hand h = cards.JokerMode();
-        if (h[3] != h[4] || h[4] != h[5] || h[0] == h[1]) continue;
-        if (ModeBaseCards::ChangeDecideCard_1(h[0], h[1]) != 500) continue;
-        ++colours;
-        ASSERT_TRUE(h[0] >= 1 && h[0] <= 3 && h[1] >= 6 && h[1] <= 8 && h[2] >= 10 && h[2] <= 12)
-            << FormatHand(h);
+// The two joker hands a player met, against the hands they met at the show.
+TEST_F(JokerTest, ThePlayersHandsAtTheShow) {
+    omni::Game_Mode = 1;
+    const struct {
+        std::initializer_list<int> draws;
+        const char* opponent;
+        bool jokerWins;
+    } cases[] = {
+        // Ace, Two and a joker: a pair of Aces. It still loses to a sequence: Ace-Two-Three
+        // would be only an Ace-high hand, which loses to the pair.
+        {{12, 0, 1, 2, 2}, "2C,3D,4H", false},
+        {{12, 0, 1, 2, 2}, "AC,2D,3H", true},
+        {{12, 0, 1, 2, 2}, "KC,KD,QH", true},
+        // Three and Nine of Spades and a joker: the Ace-high colour beats a King-high one.
+        {{1, 7, 1, 1}, "4S,9S,KS", true},
+        {{1, 7, 1, 1}, "3H,9H,AH", true},  // same ranks, both colours: exactly equal
+        {{1, 7, 1, 1}, "2C,3D,4H", false},
+    };
+    for (const auto& c : cases) {
+        auto script = std::make_shared<ScriptedRandom>(3);
+        script->Push(c.draws);
+        Random::Use(script);
+        const Hand joker = cards.JokerMode();
+        patti3Simple p;
+        Load(p, {FormatHand(joker), c.opponent});
+        const int won = p.Chk2Cards(0, 1);
+        EXPECT_EQ(won == 0 || won == patti3Simple::kEqualHands, c.jokerWins)
+            << FormatHand(joker) << " against " << c.opponent << ": " << won;
     }
-    EXPECT_GT(colours, 0);
+}
+
+// Whether `hand` with its third card replaced by any card it does not already hold would
+// beat it; answers the first such card, as a hand, or nothing.
+std::optional<Hand> BetterSubstitution(const Hand& hand, long& compared) {
+    for (int rank = 0; rank < kRankCount; ++rank) {
+        for (int suit = kSpades; suit <= kDiamonds; ++suit) {
+            if ((rank == hand[0] && suit == hand[3]) || (rank == hand[1] && suit == hand[4]))
+                continue;
+            Hand other = hand;
+            other[2] = rank;
+            other[5] = suit;
+            patti3Simple p;
+            Load(p, {FormatHand(hand), FormatHand(other)});
+            ++compared;
+            if (p.Chk2Cards(0, 1) == 1) return other;
+        }
+    }
+    return std::nullopt;
+}
+
+// Every pair of first cards, then many random hands: no other value of the joker makes a
+// better hand, and the joker never repeats a card the hand holds.
+TEST_F(JokerTest, NoOtherJokerValueMakesABetterHand) {
+    omni::Game_Mode = 1;
+    long hands = 0, compared = 0;
+    std::array<int, kHandClassCount> classes{};
+    auto check = [&](const Hand& h) {
+        ++hands;
+        ++classes[static_cast<size_t>(Classify(h))];
+        ASSERT_FALSE(HasDuplicateCard(h)) << FormatHand(h);
+        const auto better = BetterSubstitution(h, compared);
+        ASSERT_FALSE(better.has_value())
+            << FormatHand(h) << " loses to " << FormatHand(*better);
+    };
+    for (int r1 = 0; r1 < kRankCount; ++r1)
+        for (int r2 = 0; r2 < kRankCount; ++r2)
+            for (int s1 = kSpades; s1 <= kDiamonds; ++s1)
+                for (int s2 = kSpades; s2 <= kDiamonds; ++s2) {
+                    auto script = std::make_shared<ScriptedRandom>(
+                        static_cast<uint64_t>(r1 * 1000 + r2 * 100 + s1 * 10 + s2));
+                    script->Push({r1, r2, s1, s2});
+                    Random::Use(script);
+                    check(cards.JokerMode());
+                    if (HasFatalFailure()) return;
+                }
+    Random::Seed(11);
+    for (int i = 0; i < 20000; ++i) {
+        check(cards.JokerMode());
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(classes[static_cast<size_t>(HandClass::HighCard)], 0);
+    std::string figures;
+    for (int c = 0; c < kHandClassCount; ++c)
+        figures += std::string(" ") + HandClassName(static_cast<HandClass>(c)) + "=" +
+                   std::to_string(classes[static_cast<size_t>(c)]);
+    RecordProperty("figures", figures);
+    std::cout << "joker hands " << hands << ", substitutions compared " << compared << ":"
+              << figures << "\n";
 }
 
 struct HukamCase {
