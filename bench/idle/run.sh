@@ -108,7 +108,7 @@ measure() {
   fi
   if [ "$scene" = menu ]; then
     # The first start shows the log-in choice; the guest button leads to the menu.
-    sleep 3
+    sleep 7  # the splash, then the connection check
     # The first click after the window opens goes unseen under a bare X server: one on an
     # empty spot first.
     click 20 700

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -9,6 +10,20 @@
 namespace tp::engine {
 
 namespace {
+
+float EaseOut(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
+}
+
+// Pop-in with a slight overshoot, as panels usually open.
+float EaseOutBack(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    constexpr float c1 = 1.5f, c3 = c1 + 1.0f;
+    const float u = t - 1.0f;
+    return 1.0f + c3 * u * u * u + c1 * u * u;
+}
+
 // Float clip times summed over many frames fall a hair short of an event time.
 constexpr float kEventEpsilon = 1e-4f;
 }  // namespace
@@ -103,6 +118,83 @@ void Animator::OnDisable() {
     clipTime_ = 0.0f;
     nextEvent_ = 0;
     ++entries_;
+}
+
+AnimPose Animator::pose() const {
+    AnimPose e;
+    const AnimClip* clip = currentClip();
+    if (!clip || clip->effect == AnimEffect::None) return e;
+    const float t = normalizedTime();
+    const float in = EaseOut(t);
+    auto slide = [&](bool entering, int side) {
+        const RectTransform wr = gameObject().WorldRect();
+        const float k = entering ? 1.0f - in : in;
+        switch (side) {
+            case 0:
+                e.dx = -(wr.x + wr.w) * k;
+                break;
+            case 1:
+                e.dx = (kCanvasWidth - wr.x) * k;
+                break;
+            case 2:
+                e.dy = -(wr.y + wr.h) * k;
+                break;
+            default:
+                e.dy = (kCanvasHeight - wr.y) * k;
+                break;
+        }
+    };
+    switch (clip->effect) {
+        case AnimEffect::None:
+            break;
+        case AnimEffect::ScaleIn:
+            e.scale = EaseOutBack(t);
+            break;
+        case AnimEffect::ScaleOut:
+            e.scale = 1.0f - in;
+            break;
+        case AnimEffect::FadeIn:
+            e.alpha = t;
+            break;
+        case AnimEffect::FadeOut:
+            e.alpha = 1.0f - t;
+            break;
+        case AnimEffect::SlideInLeft:
+            slide(true, 0);
+            break;
+        case AnimEffect::SlideInRight:
+            slide(true, 1);
+            break;
+        case AnimEffect::SlideInTop:
+            slide(true, 2);
+            break;
+        case AnimEffect::SlideInBottom:
+            slide(true, 3);
+            break;
+        case AnimEffect::SlideOutLeft:
+            slide(false, 0);
+            break;
+        case AnimEffect::SlideOutRight:
+            slide(false, 1);
+            break;
+        case AnimEffect::SlideOutTop:
+            slide(false, 2);
+            break;
+        case AnimEffect::SlideOutBottom:
+            slide(false, 3);
+            break;
+        case AnimEffect::Pulse:
+            e.scale = 1.0f + 0.06f * std::sin(2.0f * std::numbers::pi_v<float> * t);
+            break;
+        case AnimEffect::MoveFrom:
+            e.dx = clip->fromX * (1.0f - in);
+            e.dy = clip->fromY * (1.0f - in);
+            break;
+        case AnimEffect::Spin:
+            e.rotation = 360.0f * t;
+            break;
+    }
+    return e;
 }
 
 }  // namespace tp::engine

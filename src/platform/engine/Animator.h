@@ -50,6 +50,13 @@ struct AnimClip {
     std::vector<AnimEvent> events;
 };
 
+// What the current clip does to its object's picture at this point of the clip.
+struct AnimPose {
+    float dx = 0, dy = 0;  // canvas pixels
+    float scale = 1, alpha = 1;
+    float rotation = 0;  // degrees, clockwise
+};
+
 class Animator : public Component {
 public:
     void SetInteger(const std::string& param, int value);
@@ -62,6 +69,8 @@ public:
     float clipTime() const { return clipTime_; }
     // 0..1 of the current clip (1 once a non-looping clip ended).
     float normalizedTime() const;
+    // The current clip's effect now; the identity with no clip or an effect of None.
+    AnimPose pose() const;
     float speed = 1.0f;
 
     void Update() override;

@@ -1,6 +1,8 @@
 #include "platform/engine/DrawSignature.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <string>
 
 #include "platform/engine/Animator.h"
@@ -42,13 +44,8 @@ public:
         Add(c.b);
         Add(c.a);
     }
-    void Add(const RectTransform& r) {
-        Add(r.x);
-        Add(r.y);
-        Add(r.w);
-        Add(r.h);
-        Add(r.scale);
-        Add(r.rotation);
+    void Add(const Affine& m) {
+        for (float v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) Add(v);
     }
     uint64_t value() const { return h_; }
 
@@ -57,20 +54,9 @@ private:
 };
 
 // Tags keep one component's fields from passing for another's.
-enum Tag : uint64_t {
-    kSkipped = 1,
-    kNode,
-    kEnd,
-    kImage,
-    kText,
-    kButton,
-    kSlider,
-    kField,
-    kGroup,
-    kAnim
-};
+enum Tag : uint64_t { kImage = 1, kText, kButton, kSlider, kField, kGroup, kAnim };
 
-void AddComponent(Fold& f, const Component& c, const GameObject& obj, double realTime) {
+void AddComponent(Fold& f, const Component& c, double realTime) {
     if (auto* im = dynamic_cast<const Image*>(&c)) {
         f.Add(uint64_t{kImage});
         f.Add(im->sprite.id);
@@ -102,42 +88,110 @@ void AddComponent(Fold& f, const Component& c, const GameObject& obj, double rea
         f.Add(in->interactable);
         f.Add(in->focused);
         if (in->focused) f.Add(InputField::CaretShown(realTime));
-    } else if (auto* g = dynamic_cast<const CanvasGroup*>(&c)) {
-        f.Add(uint64_t{kGroup});
-        f.Add(g->alpha);
-    } else if (auto* a = dynamic_cast<const Animator*>(&c)) {
-        const AnimClip* clip = a->currentClip();
-        if (!clip || clip->effect == AnimEffect::None) return;
-        f.Add(uint64_t{kAnim});
-        f.Add(static_cast<int>(clip->effect));
-        f.Add(a->normalizedTime());
-        f.Add(clip->fromX);
-        f.Add(clip->fromY);
-        // Slides run from the object's place on the canvas.
-        f.Add(obj.WorldRect());
     }
 }
 
-void AddNode(Fold& f, const GameObject& obj, double realTime) {
-    if (!obj.activeSelf() || obj.destroyed()) {
-        f.Add(uint64_t{kSkipped});
-        return;
+// The node's alpha and scale as the back end works them out, to skip what it skips.
+struct Look {
+    float alpha = 1, scale = 1;
+    AnimPose pose;
+};
+
+Look LookOf(const GameObject& obj, float parentAlpha) {
+    Look l;
+    l.alpha = parentAlpha;
+    bool pressed = false;
+    for (const auto& c : obj.components()) {
+        if (!c->enabled()) continue;
+        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) {
+            l.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+        } else if (auto* a = dynamic_cast<const Animator*>(c.get())) {
+            const AnimPose p = a->pose();
+            l.pose.dx += p.dx;
+            l.pose.dy += p.dy;
+            l.pose.scale *= p.scale;
+            l.pose.alpha *= p.alpha;
+            l.pose.rotation += p.rotation;
+        } else if (auto* b = dynamic_cast<const Button*>(c.get()); b && !pressed) {
+            pressed = b->heldDown && b->interactable;
+        }
     }
-    f.Add(uint64_t{kNode});
-    f.Add(obj.rect);
+    l.alpha *= std::clamp(l.pose.alpha, 0.0f, 1.0f);
+    l.scale = obj.rect.scale * l.pose.scale * (pressed ? 0.94f : 1.0f);
+    return l;
+}
+
+// Drawn text may stand a little over its rect (it is fitted to 1.25 times the height) and a
+// slider's knob over the track's ends: every object's area gets room for that.
+constexpr float kSpill = 0.25f, kSpillPixels = 26.0f;
+
+void AddNode(std::vector<DrawnNode>& out, const GameObject& obj, const Affine& parent,
+             float parentAlpha, bool parentDisabled, int depth, double realTime) {
+    if (!obj.activeSelf() || obj.destroyed()) return;
+    const Look look = LookOf(obj, parentAlpha);
+    if (DrawsNothing(look.alpha, look.scale)) return;
+    bool disabled = parentDisabled;
     for (const auto& c : obj.components())
-        if (c->enabled()) AddComponent(f, *c, obj, realTime);
-    for (const GameObject* ch : obj.children()) AddNode(f, *ch, realTime);
-    f.Add(uint64_t{kEnd});
+        if (auto* b = dynamic_cast<const Button*>(c.get()); b && c->enabled() && !b->interactable)
+            disabled = true;
+    const RectTransform& r = obj.rect;
+    const Affine m = Affine::Place(parent, r, look.pose.dx, look.pose.dy, look.scale,
+                                   r.rotation + look.pose.rotation);
+    Fold f;
+    f.Add(m);
+    f.Add(r.w);
+    f.Add(r.h);
+    f.Add(look.alpha);
+    f.Add(disabled);
+    for (const auto& c : obj.components())
+        if (c->enabled()) AddComponent(f, *c, realTime);
+    DrawnNode n{&obj, depth, f.value()};
+    const float px = std::fabs(r.w) * kSpill + kSpillPixels,
+                py = std::fabs(r.h) * kSpill + kSpillPixels;
+    n.x0 = n.y0 = 1e30f;
+    n.x1 = n.y1 = -1e30f;
+    for (float cx : {-px, r.w + px})
+        for (float cy : {-py, r.h + py}) {
+            n.x0 = std::min(n.x0, m.X(cx, cy));
+            n.x1 = std::max(n.x1, m.X(cx, cy));
+            n.y0 = std::min(n.y0, m.Y(cx, cy));
+            n.y1 = std::max(n.y1, m.Y(cx, cy));
+        }
+    out.push_back(n);
+    for (const GameObject* ch : obj.children())
+        AddNode(out, *ch, m, look.alpha, disabled, depth + 1, realTime);
+}
+
+void Grow(RectTransform& area, bool& any, const DrawnNode& n) {
+    const float x0 = any ? std::min(area.x, n.x0) : n.x0, y0 = any ? std::min(area.y, n.y0) : n.y0;
+    const float x1 = any ? std::max(area.x + area.w, n.x1) : n.x1,
+                y1 = any ? std::max(area.y + area.h, n.y1) : n.y1;
+    area = {x0, y0, x1 - x0, y1 - y0};
+    any = true;
 }
 
 }  // namespace
 
-uint64_t DrawSignature(const std::vector<GameObject*>& roots, double realTime) {
-    Fold f;
+std::vector<DrawnNode> DrawList(const std::vector<GameObject*>& roots, double realTime) {
+    std::vector<DrawnNode> out;
     for (const GameObject* o : roots)
-        if (o) AddNode(f, *o, realTime);
-    return f.value();
+        if (o) AddNode(out, *o, Affine{}, 1.0f, false, 0, realTime);
+    return out;
+}
+
+bool ChangedArea(const std::vector<DrawnNode>& before, const std::vector<DrawnNode>& after,
+                 RectTransform& area) {
+    if (before.size() != after.size()) return false;
+    area = {};
+    bool any = false;
+    for (size_t i = 0; i < after.size(); ++i) {
+        const DrawnNode &was = before[i], &is = after[i];
+        if (was.object != is.object || was.depth != is.depth) return false;
+        if (was == is) continue;
+        Grow(area, any, was);
+        Grow(area, any, is);
+    }
+    return true;
 }
 
 }  // namespace tp::engine

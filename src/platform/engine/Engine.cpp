@@ -150,13 +150,17 @@ void Engine::SetPaused(bool paused) {
 
 bool Engine::NeedsRedraw() {
     CurrentScope scope(this);
-    return impl_->redrawAsked ||
-           DrawSignature(SceneManager::DrawRoots(), impl_->realTime) != impl_->drawnSignature;
+    impl_->toDraw = DrawList(SceneManager::DrawRoots(), impl_->realTime);
+    return impl_->redrawAsked || impl_->toDraw != impl_->drawn;
+}
+
+bool Engine::RedrawArea(RectTransform& area) const {
+    return !impl_->redrawAsked && ChangedArea(impl_->drawn, impl_->toDraw, area);
 }
 
 void Engine::MarkDrawn() {
     CurrentScope scope(this);
-    impl_->drawnSignature = DrawSignature(SceneManager::DrawRoots(), impl_->realTime);
+    impl_->drawn = DrawList(SceneManager::DrawRoots(), impl_->realTime);
     impl_->redrawAsked = false;
 }
 

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/Transform.h"
+
 namespace tp::engine {
 
 class Scene;
@@ -46,9 +48,13 @@ public:
     void SetPaused(bool paused);
 
     // The redraw rule of a window. NeedsRedraw answers whether the picture the UI model would
-    // draw now (DrawSignature of the draw roots) differs from the one last marked drawn, or
+    // draw now (DrawList of the draw roots) differs from the one last marked drawn, or
     // input arrived or a redraw was asked for since then. Skipping a draw skips no game time.
     bool NeedsRedraw();
+    // After NeedsRedraw: true with the canvas area holding every change when the same
+    // objects changed only their looks or places and no redraw was asked for; false: draw
+    // everything.
+    bool RedrawArea(RectTransform& area) const;
     void MarkDrawn();
     void RequestRedraw();
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/AudioSource.h"
+#include "platform/engine/DrawSignature.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -128,8 +129,9 @@ struct Engine::Impl {
     std::vector<std::string> queuedText;
     Ref<InputField> focused;
 
-    // The redraw rule: the signature of the picture last drawn, and a redraw asked for.
-    uint64_t drawnSignature = 0;
+    // The redraw rule: what the last drawn frame drew, what this frame would, and a redraw
+    // asked for.
+    std::vector<DrawnNode> drawn, toDraw;
     bool redrawAsked = true;
 
     std::vector<AudioPlay> plays;

@@ -12,6 +12,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/CanvasGroup.h"
+#include "platform/engine/DrawSignature.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/InputField.h"
@@ -21,109 +22,12 @@
 
 namespace tp::sdl {
 
-using engine::AnimEffect;
-
 namespace {
 
-constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 constexpr long kTextKeepFrames = 180;
 
 uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
-float EaseOut(float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
-}
-
-// Pop-in with a slight overshoot, as panels usually open.
-float EaseOutBack(float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    constexpr float c1 = 1.5f, c3 = c1 + 1.0f;
-    const float u = t - 1.0f;
-    return 1.0f + c3 * u * u * u + c1 * u * u;
-}
-
-struct Effect {
-    float dx = 0, dy = 0, scale = 1, alpha = 1, rotation = 0;
-};
-
-Effect EffectOf(const engine::Animator& anim, const engine::GameObject& obj) {
-    Effect e;
-    const engine::AnimClip* clip = anim.currentClip();
-    if (!clip || clip->effect == AnimEffect::None) return e;
-    const float t = anim.normalizedTime();
-    const float in = EaseOut(t);
-    auto slide = [&](bool entering, int side) {
-        const engine::RectTransform wr = obj.WorldRect();
-        const float k = entering ? 1.0f - in : in;
-        switch (side) {
-            case 0:
-                e.dx = -(wr.x + wr.w) * k;
-                break;
-            case 1:
-                e.dx = (kCanvasWidth - wr.x) * k;
-                break;
-            case 2:
-                e.dy = -(wr.y + wr.h) * k;
-                break;
-            default:
-                e.dy = (kCanvasHeight - wr.y) * k;
-                break;
-        }
-    };
-    switch (clip->effect) {
-        case AnimEffect::None:
-            break;
-        case AnimEffect::ScaleIn:
-            e.scale = EaseOutBack(t);
-            break;
-        case AnimEffect::ScaleOut:
-            e.scale = 1.0f - in;
-            break;
-        case AnimEffect::FadeIn:
-            e.alpha = t;
-            break;
-        case AnimEffect::FadeOut:
-            e.alpha = 1.0f - t;
-            break;
-        case AnimEffect::SlideInLeft:
-            slide(true, 0);
-            break;
-        case AnimEffect::SlideInRight:
-            slide(true, 1);
-            break;
-        case AnimEffect::SlideInTop:
-            slide(true, 2);
-            break;
-        case AnimEffect::SlideInBottom:
-            slide(true, 3);
-            break;
-        case AnimEffect::SlideOutLeft:
-            slide(false, 0);
-            break;
-        case AnimEffect::SlideOutRight:
-            slide(false, 1);
-            break;
-        case AnimEffect::SlideOutTop:
-            slide(false, 2);
-            break;
-        case AnimEffect::SlideOutBottom:
-            slide(false, 3);
-            break;
-        case AnimEffect::Pulse:
-            e.scale = 1.0f + 0.06f * std::sin(2.0f * std::numbers::pi_v<float> * t);
-            break;
-        case AnimEffect::MoveFrom:
-            e.dx = clip->fromX * (1.0f - in);
-            e.dy = clip->fromY * (1.0f - in);
-            break;
-        case AnimEffect::Spin:
-            e.rotation = 360.0f * t;
-            break;
-    }
-    return e;
 }
 
 struct Rgb {
@@ -135,12 +39,6 @@ Rgb Greyed(Rgb c) {
 }
 
 }  // namespace
-
-Affine Affine::Rotate(float degrees) {
-    const float r = degrees * kDegToRad, cs = std::cos(r), sn = std::sin(r);
-    // y points down, so a positive angle turns clockwise on screen.
-    return {cs, sn, -sn, cs, 0, 0};
-}
 
 SliderGeometry SliderGeometry::Of(float w, float h) {
     return {std::clamp(std::min(h * 0.95f, w * 0.3f), 8.0f, 48.0f)};
@@ -228,7 +126,7 @@ void UiRenderer::DrawNode(engine::GameObject& obj, const Affine& parent, Look lo
     engine::Slider* slider = nullptr;
     engine::InputField* field = nullptr;
     engine::Button* button = nullptr;
-    Effect fx;
+    engine::AnimPose fx;
     for (const auto& c : obj.components()) {
         if (!c->enabled()) continue;
         if (auto* p = dynamic_cast<engine::Image*>(c.get())) {
@@ -244,7 +142,7 @@ void UiRenderer::DrawNode(engine::GameObject& obj, const Affine& parent, Look lo
         } else if (auto* g = dynamic_cast<engine::CanvasGroup*>(c.get()))
             look.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
         else if (auto* a = dynamic_cast<engine::Animator*>(c.get())) {
-            const Effect e = EffectOf(*a, obj);
+            const engine::AnimPose e = a->pose();
             fx.dx += e.dx;
             fx.dy += e.dy;
             fx.scale *= e.scale;
@@ -257,16 +155,9 @@ void UiRenderer::DrawNode(engine::GameObject& obj, const Affine& parent, Look lo
     const bool pressed = button && button->heldDown && button->interactable;
     if (button && !button->interactable) look.disabled = true;
     if (pressed) scale *= 0.94f;
-    if (look.alpha <= 0.002f || std::fabs(scale) < 1e-4f) return;
+    if (engine::DrawsNothing(look.alpha, scale)) return;
 
-    Affine m = parent * Affine::Translate(r.x + fx.dx, r.y + fx.dy);
-    const float rotation = r.rotation + fx.rotation;
-    if (scale != 1.0f || rotation != 0.0f) {
-        m = m * Affine::Translate(r.w / 2, r.h / 2);
-        if (rotation != 0.0f) m = m * Affine::Rotate(rotation);
-        if (scale != 1.0f) m = m * Affine::Scale(scale);
-        m = m * Affine::Translate(-r.w / 2, -r.h / 2);
-    }
+    const Affine m = Affine::Place(parent, r, fx.dx, fx.dy, scale, r.rotation + fx.rotation);
     if (image) DrawImage(*image, m, r.w, r.h, look, pressed);
     if (slider) DrawSlider(*slider, m, r.w, r.h, look);
     if (field) DrawInputField(*field, m, r.w, r.h, look);

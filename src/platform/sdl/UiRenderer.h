@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/Transform.h"
 #include "platform/sdl/ArtBook.h"
 #include "platform/sdl/Viewport.h"
 
@@ -31,20 +32,7 @@ struct Color;
 
 namespace tp::sdl {
 
-// 2D affine map: x' = a x + c y + tx, y' = b x + d y + ty.
-struct Affine {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-    Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
-                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
-    }
-    float X(float x, float y) const { return a * x + c * y + tx; }
-    float Y(float x, float y) const { return b * x + d * y + ty; }
-    static Affine Translate(float x, float y) { return {1, 0, 0, 1, x, y}; }
-    static Affine Scale(float s) { return {s, 0, 0, s, 0, 0}; }
-    static Affine Rotate(float degrees);
-    bool AxisAligned() const { return b == 0 && c == 0 && a > 0 && d > 0; }
-};
+using engine::Affine;
 
 struct TextureInfo {
     SDL_Texture* texture = nullptr;

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+#include "platform/engine/Transform.h"
+
 namespace tp::sdl {
 
-inline constexpr float kCanvasWidth = 1280.0f;
-inline constexpr float kCanvasHeight = 720.0f;
+inline constexpr float kCanvasWidth = engine::kCanvasWidth;
+inline constexpr float kCanvasHeight = engine::kCanvasHeight;
 
 struct Viewport {
     float scale = 1.0f;                    // output pixels per canvas pixel

@@ -61,6 +61,13 @@ std::string SoftwareGl(SDL_Renderer* renderer) {
     return {};
 }
 
+// Output pixels of the canvas within the letterbox.
+SDL_Rect CanvasRect(const Viewport& v) {
+    return {static_cast<int>(std::lround(v.offsetX)), static_cast<int>(std::lround(v.offsetY)),
+            static_cast<int>(std::lround(kCanvasWidth * v.scale)),
+            static_cast<int>(std::lround(kCanvasHeight * v.scale))};
+}
+
 template <class T>
 T* Enabled(engine::GameObject& o) {
     for (auto* c : o.GetComponents<T>())
@@ -143,6 +150,9 @@ std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowOptions
         error = std::string("cannot create a renderer: ") + SDL_GetError();
         return nullptr;
     }
+    // Only SDL's software renderer on a real window keeps its picture from one present to
+    // the next (in the window surface); a GPU renderer's back buffer is undefined after one.
+    w->partial_ = !options.offscreen && w->rendererName() == "software";
     w->art_ = std::make_unique<ArtBook>(w->fonts_);
     w->ui_ = std::make_unique<UiRenderer>(w->renderer_, *w->art_, w->fonts_);
 
@@ -201,28 +211,64 @@ double Window::framePeriod() const {
 
 void Window::Draw() {
     if (!drawing_) return;
-    if (skipUnchanged_ && viewport() == drawnView_ && !engine_.NeedsRedraw()) return;
-    DrawNow();
+    const bool sameView = viewport() == drawnView_;
+    if (skipUnchanged_ && sameView && !engine_.NeedsRedraw()) return;
+    engine::RectTransform area;
+    if (!skipUnchanged_ || !partial_ || !sameView || !engine_.RedrawArea(area)) {
+        DrawNow();
+        return;
+    }
+    // Output pixels of the changed area, a pixel over on each side for smoothed edges.
+    const Viewport v = drawnView_;
+    const int x0 = static_cast<int>(std::floor(v.offsetX + area.x * v.scale)) - 2;
+    const int y0 = static_cast<int>(std::floor(v.offsetY + area.y * v.scale)) - 2;
+    const int x1 = static_cast<int>(std::ceil(v.offsetX + (area.x + area.w) * v.scale)) + 2;
+    const int y1 = static_cast<int>(std::ceil(v.offsetY + (area.y + area.h) * v.scale)) + 2;
+    SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+    const SDL_Rect canvas = CanvasRect(v);
+    if (!SDL_IntersectRect(&clip, &canvas, &clip)) {
+        engine_.MarkDrawn();  // changes off the canvas only
+        return;
+    }
+    DrawCanvas(&clip);
+    if (!unpresented_ || wholePresent_) {
+        dirtyX0_ = clip.x;
+        dirtyY0_ = clip.y;
+        dirtyX1_ = clip.x + clip.w;
+        dirtyY1_ = clip.y + clip.h;
+    } else {
+        dirtyX0_ = std::min(dirtyX0_, clip.x);
+        dirtyY0_ = std::min(dirtyY0_, clip.y);
+        dirtyX1_ = std::max(dirtyX1_, clip.x + clip.w);
+        dirtyY1_ = std::max(dirtyY1_, clip.y + clip.h);
+    }
+    if (!unpresented_) wholePresent_ = false;
+    unpresented_ = true;
 }
 
 void Window::DrawNow() {
     const Viewport v = viewport();
-    drawnView_ = v;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const SDL_Rect canvas{static_cast<int>(std::lround(v.offsetX)),
-                          static_cast<int>(std::lround(v.offsetY)),
-                          static_cast<int>(std::lround(kCanvasWidth * v.scale)),
-                          static_cast<int>(std::lround(kCanvasHeight * v.scale))};
-    SDL_RenderSetClipRect(renderer_, &canvas);
+    drawnView_ = v;
+    DrawCanvas(nullptr);
+    unpresented_ = true;
+    wholePresent_ = true;
+}
+
+void Window::DrawCanvas(const SDL_Rect* clip) {
+    const Viewport v = drawnView_;
+    const SDL_Rect canvas = CanvasRect(v);
+    const SDL_Rect& area = clip ? *clip : canvas;
+    SDL_RenderSetClipRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 26, 14, 22, 255);
-    SDL_RenderFillRect(renderer_, &canvas);
+    SDL_RenderFillRect(renderer_, &area);
     ui_->Draw(engine::SceneManager::DrawRoots(), v, engine_.realTime());
     SDL_RenderSetClipRect(renderer_, nullptr);
     ++framesDrawn_;
-    unpresented_ = true;
     engine_.MarkDrawn();
 }
 
@@ -230,7 +276,15 @@ void Window::Present() {
     // Presenting an undrawn frame would show a stale back buffer, and costs a full copy.
     if (!unpresented_) return;
     unpresented_ = false;
-    SDL_RenderPresent(renderer_);
+    if (wholePresent_ || !partial_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    // The software renderer draws into the window surface: send only what was drawn again.
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect r{dirtyX0_, dirtyY0_, dirtyX1_ - dirtyX0_, dirtyY1_ - dirtyY0_};
+    SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+    wholePresent_ = true;
 }
 
 void Window::DragSlider(Vec2 p) {

@@ -18,6 +18,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace tp::engine {
@@ -73,7 +74,9 @@ public:
     void SetDrawing(bool on) { drawing_ = on; }
     // With it on, a frame is drawn (and presented) only when the engine's redraw rule says
     // the picture changed (Engine::NeedsRedraw); the window's own events (exposed, resized)
-    // ask for a redraw. Off (the default), every frame draws.
+    // ask for a redraw. With SDL's software renderer, whose picture stays in the window
+    // surface, only the area that changed is drawn again and sent to the screen. Off (the
+    // default), every frame draws whole.
     void SetSkipUnchanged(bool on) { skipUnchanged_ = on; }
     long framesDrawn() const { return framesDrawn_; }
     // Draws the current state now, outside a frame.
@@ -101,6 +104,8 @@ public:
 private:
     explicit Window(engine::Engine& engine) : engine_(engine) {}
     void Draw();
+    // Draws the canvas, or only the part of it within the clip (output pixels).
+    void DrawCanvas(const SDL_Rect* clip);
     void PointerDown(engine::Vec2 p);
     void PointerMove(engine::Vec2 p);
     void PointerUp(engine::Vec2 p);
@@ -119,6 +124,9 @@ private:
     bool drawing_ = true;
     bool skipUnchanged_ = false;
     bool unpresented_ = false;
+    bool partial_ = false;  // the renderer keeps its picture between presents
+    bool wholePresent_ = true;
+    int dirtyX0_ = 0, dirtyY0_ = 0, dirtyX1_ = 0, dirtyY1_ = 0;  // output pixels to present
     Viewport drawnView_;
     long framesDrawn_ = 0;
 

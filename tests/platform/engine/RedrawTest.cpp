@@ -18,6 +18,7 @@
 #include "platform/engine/Slider.h"
 #include "platform/engine/TestHost.h"
 #include "platform/engine/Text.h"
+#include "platform/engine/Transform.h"
 
 namespace tp::engine::test {
 namespace {
@@ -107,6 +108,34 @@ TEST_F(RedrawTest, EachChangeOfTheModelDrawsOneFrame) {
         EXPECT_EQ(DrawsOver(1), 1);
         EXPECT_EQ(DrawsOver(30), 0);
     }
+}
+
+// The area to draw again holds the object where it was and where it is, and not the rest.
+TEST_F(RedrawTest, TheChangedAreaHoldsTheOldAndTheNewPlace) {
+    Engine& e = host.engine();
+    auto areaAfter = [&](const std::function<void()>& change, RectTransform& area) {
+        change();
+        EXPECT_TRUE(e.NeedsRedraw());
+        const bool partial = e.RedrawArea(area);
+        e.MarkDrawn();
+        return partial;
+    };
+    RectTransform area;
+    // The image sits at (110, 110), 50 x 50 on the canvas; it moves 300 to the right.
+    ASSERT_TRUE(areaAfter([this] { image->gameObject().rect.x += 300; }, area));
+    EXPECT_LE(area.x, 110);
+    EXPECT_GE(area.x + area.w, 460);
+    EXPECT_LE(area.y, 110);
+    EXPECT_GE(area.y + area.h, 160);
+    EXPECT_LT(area.w * area.h, 0.2f * 1280 * 720);
+    // A text changes: its own rect only, wherever the image is.
+    ASSERT_TRUE(areaAfter([this] { text->text = "Pack"; }, area));
+    EXPECT_LE(area.x, 100);
+    EXPECT_LT(area.x + area.w, 410);
+    // A new object or a redraw asked for: everything.
+    EXPECT_FALSE(
+        areaAfter([this] { GameObject::Create("chip", panel)->AddComponent<Image>(); }, area));
+    EXPECT_FALSE(areaAfter([&e] { e.RequestRedraw(); }, area));
 }
 
 TEST_F(RedrawTest, AnAnimatorDrawsEveryFrameWhileItsEffectRuns) {
