@@ -318,7 +318,8 @@ TEST_F(OnlineTablePlay, TwoGuestsSeeEachOtherPlayWithTheButtonsStandSitLeaveAndS
     ASSERT_TRUE(b_->WaitFor([&] { return b_->Press("StandUpBtnObj"); })) << "no stand-up button";
     ASSERT_TRUE(b_->WaitFor([] { return !Game::Seated() && Game::Shown("NotInRoundObj"); }))
         << "B did not stand up";
-    EXPECT_TRUE(b_->WaitFor([] { return !Game::Shown("MenuBbtnObj"); }, 5)) << "the table menu stayed open";
+    EXPECT_TRUE(b_->WaitFor([] { return !Game::Shown("MenuBbtnObj"); }, 5))
+        << "the table menu stayed open";
     ASSERT_TRUE(a_->WaitFor([&] { return Game::SeatShowing(nickB) < 0; }))
         << "A still shows B seated";
     ASSERT_TRUE(b_->WaitFor([&] { return b_->Press("SitBtn"); }));
@@ -386,15 +387,15 @@ TEST_F(OnlineTablePlay, AUserAndFourBotsFillTheTableAndTheUserSeesEveryStageOfAR
 
     // A seat's player card.
     ASSERT_TRUE(a_->Run([&] { return a_->Press("otherImages0"); }));
-    ASSERT_TRUE(a_->WaitFor(
-        [] { return Game::Shown("PInfoPopUp") && !Game::TextOf("PInfoName").empty(); }))
-        << a_->Run([] {
-               auto* card = Game::Obj("PInfoPopUp");
-               return std::string(card && card->activeSelf() ? "card on" : "card off") +
-                      (card && card->parent() && card->parent()->activeSelf() ? ", holder on "
-                                                                              : ", holder off ") +
-                      "name '" + Game::TextOf("PInfoName") + "' " + Game::Describe();
-           });
+    ASSERT_TRUE(a_->WaitFor([] {
+        return Game::Shown("PInfoPopUp") && !Game::TextOf("PInfoName").empty();
+    })) << a_->Run([] {
+        auto* card = Game::Obj("PInfoPopUp");
+        return std::string(card && card->activeSelf() ? "card on" : "card off") +
+               (card && card->parent() && card->parent()->activeSelf() ? ", holder on "
+                                                                       : ", holder off ") +
+               "name '" + Game::TextOf("PInfoName") + "' " + Game::Describe();
+    });
     picture("card");
     ASSERT_TRUE(a_->Run([&] { return a_->Press("PInfoCloseBtn"); }));
 
