@@ -150,9 +150,9 @@ std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowOptions
         error = std::string("cannot create a renderer: ") + SDL_GetError();
         return nullptr;
     }
-    // Only SDL's software renderer on a real window keeps its picture from one present to
-    // the next (in the window surface); a GPU renderer's back buffer is undefined after one.
-    w->partial_ = !options.offscreen && w->rendererName() == "software";
+    // Only SDL's software renderer keeps its picture from one present to the next (in the
+    // window surface); a GPU renderer's back buffer is undefined after one.
+    w->partial_ = w->rendererName() == "software";
     w->art_ = std::make_unique<ArtBook>(w->fonts_);
     w->ui_ = std::make_unique<UiRenderer>(w->renderer_, *w->art_, w->fonts_);
 

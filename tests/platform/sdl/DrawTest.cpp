@@ -372,5 +372,46 @@ TEST_F(WindowTest, SkippingUnchangedFramesDrawsEveryChange) {
     EXPECT_EQ(p.r, 0) << Show(p);
 }
 
+// Drawing only the changed area leaves the same picture as drawing everything: a box that
+// moves over others, one that turns, a text that changes, an object shown and hidden.
+TEST_F(WindowTest, TheChangedAreaRedrawnMatchesAWholeRedraw) {
+    window->SetSkipUnchanged(true);
+    Box("back", {0, 0, 1280, 720}, {0.1f, 0.4f, 0.2f, 1});
+    Box("left", {100, 100, 300, 300}, {0.8f, 0.8f, 0.1f, 1});
+    Box("right", {700, 200, 300, 300}, {0.2f, 0.3f, 0.9f, 0.7f});
+    GameObject* mover = Box("mover", {50, 300, 120, 80}, kRed);
+    GameObject* turner = Box("turner", {900, 500, 100, 60}, {1, 1, 1, 1});
+    GameObject* label = GameObject::Create("label");
+    label->rect = {400, 600, 400, 60};
+    auto& text = label->AddComponent<engine::Text>();
+    text.text = "Blind";
+    text.fontSize = 40;
+    GameObject* blink = Box("blink", {600, 50, 80, 80}, {1, 0.5f, 0, 1});
+    for (int i = 0; i < 3; ++i) host.Step(1.0 / 60);
+    for (int frame = 0; frame < 40; ++frame) {
+        SCOPED_TRACE(frame);
+        // Jumps farther than the room each area gets around its rect.
+        mover->rect.x = 50.0f + static_cast<float>((frame * 157) % 1100);
+        mover->rect.y = 300.0f - 4.0f * frame;
+        turner->rect.rotation += 9;
+        if (frame % 7 == 0) text.text = frame % 14 == 0 ? "Chaal 3000" : "Pack";
+        if (frame % 5 == 0) blink->SetActive(!blink->activeSelf());
+        auto partial = Frame();
+        window->DrawNow();
+        std::string error;
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> whole(window->Capture(error),
+                                                                   SDL_FreeSurface);
+        ASSERT_TRUE(whole) << error;
+        ASSERT_EQ(partial->h, whole->h);
+        int differing = 0;
+        for (int y = 0; y < whole->h; ++y)
+            for (int x = 0; x < whole->w; ++x) {
+                const Px a = PixelAt(partial.get(), x, y), b = PixelAt(whole.get(), x, y);
+                if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+            }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 }  // namespace
 }  // namespace tp::sdl::test
