@@ -67,7 +67,7 @@ TEST_F(JokerTest, ThirdCardCompletesTheBestHand) {
         {{6, 6, 1, 1, 4}, {6, 6, 6, 4, 1, 2}},  // trail
         // One suit, too far apart for a sequence: the two cards stay, the joker is the Ace of
         // their suit (the King when the hand holds that Ace).
-        {{1, 7, 1, 1}, {1, 7, 12, 1, 1, 1}},   // Three and Nine of Spades: Ace-high colour
+        {{1, 7, 1, 1}, {1, 7, 12, 1, 1, 1}},  // Three and Nine of Spades: Ace-high colour
         {{2, 8, 2, 2}, {2, 8, 12, 2, 2, 2}},
         {{12, 3, 4, 4}, {12, 3, 11, 4, 4, 4}},  // Ace and Five: the King
         {{12, 0, 1, 1}, {12, 0, 11, 1, 1, 1}},  // Ace and Two of one suit: the King
@@ -148,8 +148,7 @@ TEST_F(JokerTest, NoOtherJokerValueMakesABetterHand) {
         ++classes[static_cast<size_t>(Classify(h))];
         ASSERT_FALSE(HasDuplicateCard(h)) << FormatHand(h);
         const auto better = BetterSubstitution(h, compared);
-        ASSERT_FALSE(better.has_value())
-            << FormatHand(h) << " loses to " << FormatHand(*better);
+        ASSERT_FALSE(better.has_value()) << FormatHand(h) << " loses to " << FormatHand(*better);
     };
     for (int r1 = 0; r1 < kRankCount; ++r1)
         for (int r2 = 0; r2 < kRankCount; ++r2)
