@@ -1,6 +1,7 @@
 #include "online/OtherPlayerInfo.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "online/ListText.h"
 #include "online/PlayerData.h"
@@ -76,6 +77,18 @@ void OtherPlayerInfo::Update() {
     GameObject* back = GameObject::FindWithTag("OtherInfo");
     PInfoPopBack = back;
     PInfoPopUp = back ? back->child(0) : nullptr;
+    NameOnOpenCard();
+}
+
+// A player's nick can reach this client a little after his seat does: a card opened in
+// between gets the name as soon as it is known.
+void OtherPlayerInfo::NameOnOpenCard() {
+    GameObject* card = PInfoPopUp.get();
+    if (!card || !card->activeSelf() || GenList.size() < 2 || !GenList[0].empty()) return;
+    const std::string nick = PlayerData::NickName(PlayerRef{std::atoi(GenList[1].c_str())});
+    if (nick.empty()) return;
+    GenList[0] = nick;
+    if (GameObject* body = card->child(0)) SetChildText(body, 1, nick);
 }
 
 // ---- the user's record -----------------------------------------------------------------
@@ -146,6 +159,8 @@ void OtherPlayerInfo::ChkPinfo(PlayerRef p, int code) {
         Ensure(*r);
         if ((*r)[1] == id) {
             GenList = *r;
+            // The record may have come before the nick did.
+            if (const std::string nick = PlayerData::NickName(p); !nick.empty()) GenList[0] = nick;
             OPlayerInfo();
             return;
         }

@@ -67,6 +67,7 @@ public:
 private:
     std::map<int, float> announced_;
     void FillRecord(PlayerRecordTexts& record, engine::PlayerRef p, const PlayerRecord& r);
+    void NameOnOpenCard();
 };
 
 }  // namespace tp
