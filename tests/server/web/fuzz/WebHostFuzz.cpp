@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -53,7 +56,16 @@ std::string Exchange(int port, std::string_view bytes) {
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    Require(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0);
+    // A machine busy with other loopback traffic may lack a free port for a moment.
+    int tries = 0;
+    while (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        if (errno != EADDRNOTAVAIL && errno != EAGAIN && errno != ECONNREFUSED) {
+            std::fprintf(stderr, "web host fuzz: connect: %s\n", std::strerror(errno));
+            std::abort();
+        }
+        Require(++tries < 200);
+        ::usleep(10000);
+    }
     size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
