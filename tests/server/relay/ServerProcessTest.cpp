@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <future>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
@@ -101,11 +102,22 @@ TEST(ServerStatus, TellsWhenTheRelaysLogicThreadStopsBeating) {
     server::ServerOptions o;
     o.host = "127.0.0.1";
     o.relayPort = 0;
-    o.webPort = FreePort();
     o.logConnections = false;
     o.dataDir = ::testing::TempDir() + "status-data";
-    server::ServerProcess process(o);
-    process.Start();
+    // A free port can be taken by a test running beside this one before the server binds it.
+    std::unique_ptr<server::ServerProcess> started;
+    for (int attempt = 0; !started && attempt < 5; ++attempt) {
+        o.webPort = FreePort();
+        auto candidate = std::make_unique<server::ServerProcess>(o);
+        try {
+            candidate->Start();
+            started = std::move(candidate);
+        } catch (const std::exception& e) {
+            if (std::string(e.what()).find("in use") == std::string::npos) throw;
+        }
+    }
+    ASSERT_TRUE(started) << "no free web port in five tries";
+    server::ServerProcess& process = *started;
     const auto status = [&] {
         httplib::Client http("127.0.0.1", o.webPort);
         http.set_read_timeout(2, 0);
