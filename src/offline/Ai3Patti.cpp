@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cards/CardsTexture.h"
+#include "levels/StakeRule.h"
 #include "offline/GamePlay.h"
 #include "offline/TurnAnimAi.h"
 #include "platform/engine/Random.h"
@@ -109,7 +110,8 @@ Sequence Ai3Patti::TurnWait() {
         if (HandIsStrong()) i_see = false;
     }
     const int action = Random::Range(1, 10);
-    if ((action == 3 || action == 9) && boot_amount < max_boot) boot_amount *= 2.0f;
+    if ((action == 3 || action == 9) && stakes::CanDouble(boot_amount, max_boot))
+        boot_amount *= 2.0f;
 
     if (!i_see) {
         ChaalAi();
@@ -119,7 +121,7 @@ Sequence Ai3Patti::TurnWait() {
         else
             ChaalAi();
     } else if (action == 2 || action == 3 || action == 6 || action == 8) {
-        if (gamePlayScript->bootAdd + boot_amount >= gamePlayScript->totalBootLimit)
+        if (stakes::ReachesPotLimit(Bet(), gamePlayScript->bootAdd, gamePlayScript->totalBootLimit))
             ChaalAi();
         else
             ShowAi();
@@ -138,14 +140,21 @@ bool Ai3Patti::HandIsStrong() const {
     return trail || run || colour;
 }
 
+// Blind it bets the stake, seen twice the stake.
+float Ai3Patti::Bet() const {
+    return stakes::BetFor(boot_amount, seeNow);
+}
+
 void Ai3Patti::ChaalAi() {
-    gamePlayScript->checkBoot(boot_amount);
-    if (turnScript != nullptr) turnScript->Chaal_AnimOther(boot_amount, myPosition);
+    const float bet = gamePlayScript->StakeWithinLimit(Bet());
+    gamePlayScript->checkBoot(bet);
+    if (turnScript != nullptr) turnScript->Chaal_AnimOther(bet, myPosition);
 }
 
 void Ai3Patti::ShowAi() {
-    gamePlayScript->ShowCards(myId, boot_amount);
-    if (turnScript != nullptr) turnScript->Chaal_AnimOther(boot_amount, myPosition);
+    const float bet = Bet();
+    gamePlayScript->ShowCards(myId, bet);
+    if (turnScript != nullptr) turnScript->Chaal_AnimOther(bet, myPosition);
 }
 
 void Ai3Patti::pack() {

@@ -68,6 +68,7 @@ private:
     engine::Sequence TurnWait();
     engine::Sequence SideShowWait();
     bool HandIsStrong() const;
+    float Bet() const;
     void ChaalAi();
     void ShowAi();
     void pack();

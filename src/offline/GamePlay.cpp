@@ -5,6 +5,7 @@
 #include "cards/OfflineDeal.h"
 #include "cards/SeatWalk.h"
 #include "cards/patti3Simple.h"
+#include "levels/StakeRule.h"
 #include "offline/Ai3Patti.h"
 #include "offline/GameController.h"
 #include "offline/playerOffline.h"
@@ -171,11 +172,12 @@ void GamePlay::checkBoot(float amount) {
         firstCall = true;
         gameObject().SendMessage("FirstChaal", amount);
         LastAmtBoot = amount;
+        roundStake = amount;
         bootAdd = static_cast<float>(seatCount()) * amount;
         if (playerScript != nullptr) playerScript->UserCashBoot();
     } else {
         bootAmtChange(amount);
-        const bool reachesLimit = bootAdd + amount >= totalBootLimit;
+        const bool reachesLimit = stakes::ReachesPotLimit(amount, bootAdd, totalBootLimit);
         bootAdd += amount;
         StopTurnTimer();
         if (!reachesLimit) {
@@ -190,13 +192,23 @@ void GamePlay::checkBoot(float amount) {
     ShowPot();
 }
 
+// A bet is made on the turn it is booked in, so the turn pointer names the bettor; a seen
+// bettor's bet is twice the stake he played at.
 void GamePlay::bootAmtChange(float amount) {
-    if (amount > LastAmtBoot) {
+    const bool seen = maxPlayer >= 0 && maxPlayer < static_cast<int>(totalPlayerArr.size()) &&
+                      HasSeen(totalPlayerArr[static_cast<size_t>(maxPlayer)]);
+    const float stake = stakes::StakeAfter(roundStake, amount, seen);
+    if (stake > roundStake) {
+        roundStake = stake;
         for (auto& ai : AiPlayerScript)
-            if (ai) ai->boot_amount = amount;
-        if (playerScript != nullptr) playerScript->bootAmt = amount;
+            if (ai) ai->boot_amount = stake;
+        if (playerScript != nullptr) playerScript->bootAmt = stake;
     }
     LastAmtBoot = amount;
+}
+
+float GamePlay::StakeWithinLimit(float bet) const {
+    return stakes::WithinPotLimit(bet, bootAdd, totalBootLimit);
 }
 
 void GamePlay::ShowPot() {
@@ -368,6 +380,7 @@ void GamePlay::StartAgain() {
     totalBootLimit = 0.0f;
     maxPlayer = 0;
     bootAdd = 0.0f;
+    roundStake = 0.0f;
     seeValue = 0;
     RoundEnd = false;
     cardArr1 = MakeCardGrid(5);

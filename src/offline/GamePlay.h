@@ -43,6 +43,7 @@ public:
     int seeValue = 0;
     bool firstCall = false;
     float LastAmtBoot = 0.0f;
+    float roundStake = 0.0f;  // what a blind player puts in; a seen one puts in twice
     std::vector<int> PackArr = std::vector<int>(4, 0);
     int packPlayerNo = 0;
     int playerLeft = 0;
@@ -94,6 +95,8 @@ public:
     int seatCount() const { return aiCount_ + 1; }
     bool IsPacked(int playerNumber) const;
     bool HasSeen(int playerNumber) const;
+    // A bet cut to what the pot takes below the pot limit: every seat bets through this.
+    float StakeWithinLimit(float bet) const;
 
 private:
     void FindCompanions();

@@ -4,6 +4,7 @@
 
 #include "cards/CardsTexture.h"
 #include "cards/SeatWalk.h"
+#include "levels/StakeRule.h"
 #include "offline/GamePlay.h"
 #include "offline/TurnAnimAi.h"
 #include "platform/art/ArtIds.h"
@@ -142,8 +143,8 @@ void playerOffline::playerTurn() {
         omni::AiWonLose = true;
         SetActive(BackInput_Obj, true);
         if (turnScript != nullptr) turnScript->userTurnAnim();
-        if (bootAmtText != nullptr) bootAmtText->text = AmountText(bootAmt);
-        SetActive(IncrAmtObj, bootAmt < maxAmt);
+        ShowBet();
+        SetActive(IncrAmtObj, DoubleChangesBet());
         SetActive(DecrAmtObj, false);
     } else if (gamePlayScript != nullptr) {
         gamePlayScript->CashErrorMsg();
@@ -151,18 +152,37 @@ void playerOffline::playerTurn() {
 }
 
 void playerOffline::IncreaseAmount() {
-    if (bootAmt >= maxAmt) return;
+    if (!DoubleChangesBet()) return;
     bootAmt *= 2.0f;
-    if (bootAmtText != nullptr) bootAmtText->text = AmountText(bootAmt);
+    ShowBet();
     SetActive(IncrAmtObj, false);
     SetActive(DecrAmtObj, true);
 }
 
 void playerOffline::DecreaseAmount() {
     bootAmt /= 2.0f;
-    if (bootAmtText != nullptr) bootAmtText->text = AmountText(bootAmt);
+    ShowBet();
     SetActive(IncrAmtObj, true);
     SetActive(DecrAmtObj, false);
+}
+
+float playerOffline::FullBet() const {
+    return stakes::BetFor(bootAmt, I_See);
+}
+
+float playerOffline::BetNow() const {
+    return gamePlayScript != nullptr ? gamePlayScript->StakeWithinLimit(FullBet()) : FullBet();
+}
+
+// Doubling is offered while the chaal limit allows it and the pot limit leaves room for more
+// than the bet as it stands.
+bool playerOffline::DoubleChangesBet() const {
+    return stakes::CanDouble(bootAmt, maxAmt) && BetNow() >= FullBet();
+}
+
+// The label beside the Blind/Chaal button reads what that button takes.
+void playerOffline::ShowBet() {
+    if (bootAmtText != nullptr) bootAmtText->text = AmountText(BetNow());
 }
 
 bool playerOffline::ChipsAmt(float amount) {
@@ -189,10 +209,12 @@ void playerOffline::ShowChips(bool withPrefix) {
 
 bool playerOffline::chaalFun() {
     FindTable();
-    if (gamePlayScript == nullptr || !ChipsAmt(bootAmt)) return false;
+    if (gamePlayScript == nullptr) return false;
+    const float bet = BetNow();
+    if (!ChipsAmt(bet)) return false;
     ShowChips(true);
     SetActive(BackInput_Obj, false);
-    gamePlayScript->checkBoot(bootAmt);
+    gamePlayScript->checkBoot(bet);
     return true;
 }
 
@@ -217,24 +239,26 @@ void playerOffline::DestoryNow() {
 void playerOffline::showFun() {
     FindTable();
     if (gamePlayScript == nullptr) return;
-    if (gamePlayScript->bootAdd + bootAmt >= gamePlayScript->totalBootLimit) {
+    const float bet = FullBet();
+    if (stakes::ReachesPotLimit(bet, gamePlayScript->bootAdd, gamePlayScript->totalBootLimit)) {
         chaalFun();
         return;
     }
-    if (!ChipsAmt(bootAmt)) return;
+    if (!ChipsAmt(bet)) return;
     ShowChips(true);
-    gamePlayScript->ShowCards(1, bootAmt);
+    gamePlayScript->ShowCards(1, bet);
     SetActive(BackInput_Obj, false);
 }
 
 void playerOffline::sideShow() {
     FindTable();
     if (gamePlayScript == nullptr) return;
-    if (gamePlayScript->bootAdd + bootAmt >= gamePlayScript->totalBootLimit) {
+    const float bet = FullBet();
+    if (stakes::ReachesPotLimit(bet, gamePlayScript->bootAdd, gamePlayScript->totalBootLimit)) {
         chaalFun();
         return;
     }
-    if (PlayerPrefs::GetFloat(keys::kAiCash) <= bootAmt) {
+    if (PlayerPrefs::GetFloat(keys::kAiCash) <= bet) {
         gamePlayScript->CashErrorMsg();
         return;
     }
@@ -273,6 +297,10 @@ void playerOffline::seeFun() {
         gamePlayScript->TableInfoMsg(myName + " see cards");
     }
     SetChaalLabel("Chaal");
+    // Seen, the same button takes twice the stake.
+    ShowBet();
+    if (IncrAmtObj != nullptr && IncrAmtObj->activeSelf())
+        SetActive(IncrAmtObj, DoubleChangesBet());
 }
 
 void playerOffline::YouWon(int totalWon) {

@@ -96,6 +96,9 @@ public:
 
     // The player number a side show would be asked of now, or 0 when there is none.
     int FindSideShowTarget() const;
+    // What the Blind/Chaal button takes now: the stake, twice it once seen, cut to what the
+    // pot takes below the pot limit.
+    float BetNow() const;
 
 private:
     void FindTable();
@@ -103,6 +106,9 @@ private:
     void SetChips(float chips);
     void ShowChips(bool withPrefix);
     void SetChaalLabel(const char* label);
+    float FullBet() const;
+    bool DoubleChangesBet() const;
+    void ShowBet();
     void SetActive(engine::GameObject* obj, bool on);
     engine::Sequence HideTipBubble();
 

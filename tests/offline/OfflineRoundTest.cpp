@@ -101,8 +101,8 @@ TEST_P(ShowTie, IsWonByThePlayerWhoDidNotAsk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShowTie,
-                         ::testing::Values(ShowCase{"ComputerAsks", false, 3000,
-                                                    100000 - 750 + 3000},
+                         ::testing::Values(ShowCase{"ComputerAsks", false, 3750,
+                                                    100000 - 750 + 3750},
                                            ShowCase{"UserAsks", true, 3750, 100000 - 750 - 750}),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -168,23 +168,26 @@ TEST_F(OfflineTable, ComputerPlayerThatNeverSeesNeverPacksOrShows) {
     EXPECT_FLOAT_EQ(table().bootAdd, 3 * 750 + 2 * 750 + 16 * 750);
 }
 
-TEST_F(OfflineTable, ComputerStakeDoublesOnlyBelowTheChaalLimit) {
+// A seen chaal may cost at most the chaal limit, so the stake doubles only while a seen chaal
+// at the doubled stake stays within it: 5, 10, 20 (a seen chaal of 40) and no further.
+TEST_F(OfflineTable, ComputerStakeDoublesOnlyWhileASeenChaalStaysWithinTheChaalLimit) {
     Open(1000, {kJackHigh, kJackHighTwin, kNineHigh});  // boot 5, chaal limit 40
     for (int i = 0; i < 2; ++i) AiPlays(1, 3);          // 10, then 20
     ASSERT_TRUE(UntilUserTurn());
     EXPECT_FLOAT_EQ(seat().bootAmt, 20) << "the user's stake follows the highest bet";
     host.Press("Chaal_btnObj");
-    for (int i = 0; i < 2; ++i) AiPlays(1, 3);  // 40, then 40 again: no doubling at the limit
+    for (int i = 0; i < 2; ++i) AiPlays(1, 3);  // 20 again: no doubling at the limit
     ASSERT_TRUE(UntilUserTurn());
-    EXPECT_FLOAT_EQ(ai(2)->boot_amount, 40);
-    EXPECT_FLOAT_EQ(ai(3)->boot_amount, 40);
-    EXPECT_FLOAT_EQ(table().bootAdd, 15 + 10 + 20 + 20 + 40 + 40);
+    EXPECT_FLOAT_EQ(ai(2)->boot_amount, 20);
+    EXPECT_FLOAT_EQ(ai(3)->boot_amount, 20);
+    EXPECT_FLOAT_EQ(table().bootAdd, 15 + 10 + 20 + 20 + 20 + 20);
     EXPECT_FALSE(Shown("IncrAmtObj")) << "no double for the user at the limit either";
 }
 
 struct WeakShowCase {
     const char* name;
     float potLimit;
+    float pot;
     bool player2Wins;  // the show (asked by 3) goes to 2 on the tie
     bool player3Wins;  // a pot-limit showdown splits the tie
 };
@@ -199,17 +202,19 @@ TEST_P(WeakSeenWithTwoLeft, AsksForTheShowUnlessThatReachesThePotLimit) {
     AiPlays(1, 1);  // player 2: 3750
     ASSERT_TRUE(UntilUserTurn());
     host.Press("Pack_btnObj");
-    AiPlays(2, 2);  // player 3 sees a weak hand; action 2 asks for the show
+    AiPlays(2, 2);  // player 3 sees a weak hand; action 2 asks for the show, seen: 1500
     ASSERT_TRUE(UntilDecided(10));
     EXPECT_TRUE(ai(3)->seeNow);
-    EXPECT_FLOAT_EQ(table().bootAdd, 4500);
+    EXPECT_FLOAT_EQ(table().bootAdd, c.pot);
     EXPECT_EQ(Shown("WonParticle0"), c.player2Wins);
     EXPECT_EQ(Shown("WonParticle1"), c.player3Wins);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WeakSeenWithTwoLeft,
-                         ::testing::Values(WeakShowCase{"Show", 100000, true, false},
-                                           WeakShowCase{"ChaalAtThePotLimit", 4500, true, true}),
+                         ::testing::Values(WeakShowCase{"Show", 100000, 5250, true, false},
+                                           // the chaal is cut to the 750 the pot still takes
+                                           WeakShowCase{"ChaalAtThePotLimit", 4500, 4500, true,
+                                                        true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(OfflineTable, NoChipsMeansThePanelAndNoDeal) {

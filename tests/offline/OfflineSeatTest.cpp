@@ -35,13 +35,14 @@ TEST_F(OfflineTable, StakeDoublesOnceATurnAndTheChaalLabelFollowsTheSee) {
     host.Press("IncrAmtObj");
     host.Press("See_btnObj");
     EXPECT_EQ(ChaalLabel(seat()), "Chaal");
+    EXPECT_EQ(TextOf("bootAmtText"), "40") << "seen, the button takes twice the stake";
     EXPECT_FALSE(Shown("See_btnObj"));
     EXPECT_EQ(seat().User_SeenCard[2]->sprite.id, "card_9_4");  // the Jack of Diamonds
     EXPECT_EQ(TextOf("MsgText"), "Guest13755 see cards");
     host.Press("Chaal_btnObj");
-    EXPECT_FLOAT_EQ(seat().myChips, 1500 - 10 - 20);
-    EXPECT_EQ(TextOf("ChipsText"), "$ 1470");
-    EXPECT_FLOAT_EQ(ai(2)->boot_amount, 20) << "a higher bet raises every stake";
+    EXPECT_FLOAT_EQ(seat().myChips, 1500 - 10 - 40);
+    EXPECT_EQ(TextOf("ChipsText"), "$ 1450");
+    EXPECT_FLOAT_EQ(ai(2)->boot_amount, 20) << "a seen 40 on the doubled stake raises it to 20";
     EXPECT_TRUE(omni::AiWonLose);
     EXPECT_FLOAT_EQ(omni::AichipsWL, 1500);
     seat().StartAgainPlayer();

@@ -14,7 +14,7 @@ struct SideShowCase {
 
 class SideShow : public OfflineTable, public ::testing::WithParamInterface<SideShowCase> {};
 
-TEST_P(SideShow, CostsOneStakeAndPacksTheWeakerHand) {
+TEST_P(SideShow, CostsOneSeenChaalAndPacksTheWeakerHand) {
     const SideShowCase& c = GetParam();
     Open(100000, {c.user, c.player2, "2C,6D,9S"});
     AiPlays(1, 1);  // player 3 chaals blind
@@ -26,9 +26,10 @@ TEST_P(SideShow, CostsOneStakeAndPacksTheWeakerHand) {
     ASSERT_TRUE(Shown("sideShowObj"));
     EXPECT_EQ(seat().sidePlyer, 2);
     const float pot = table().bootAdd;
+    EXPECT_EQ(TextOf("bootAmtText"), "1500") << "seen, the user bets twice the stake";
     host.Press("sideShowObj");
-    EXPECT_FLOAT_EQ(table().bootAdd, pot + 750);
-    EXPECT_FLOAT_EQ(seat().myChips, 100000 - 750 - 750);
+    EXPECT_FLOAT_EQ(table().bootAdd, pot + 1500);
+    EXPECT_FLOAT_EQ(seat().myChips, 100000 - 750 - 1500);
     EXPECT_EQ(TextOf("MsgText"), "Guest13755 want sideshow.");
     EXPECT_TRUE(Shown("mySideParticle"));
     EXPECT_FALSE(Shown("BackInput_Obj"));
@@ -41,7 +42,7 @@ TEST_P(SideShow, CostsOneStakeAndPacksTheWeakerHand) {
     EXPECT_FALSE(table().RoundEnd);
     EXPECT_EQ(table().maxPlayer, 2) << "play goes on with player 3";
     host.RunFor(4.1);
-    EXPECT_FLOAT_EQ(table().bootAdd, pot + 750 + 750);
+    EXPECT_FLOAT_EQ(table().bootAdd, pot + 1500 + 750) << "player 3, still blind, bets the stake";
 }
 
 INSTANTIATE_TEST_SUITE_P(
