@@ -18,7 +18,9 @@ protected:
         return host.RunUntil([&] { return table().movesBooked >= n; }, 30.0);
     }
     // Player 3 sits at position 1, player 2 at position 0.
-    std::string ChipOf(int player) { return TextOf("AiChip" + std::to_string(player - 2) + "Amount"); }
+    std::string ChipOf(int player) {
+        return TextOf("AiChip" + std::to_string(player - 2) + "Amount");
+    }
 };
 
 // Boot 750, chaal limit 6000 (a seen chaal costs at most that), turns: 3, 2, the user.
