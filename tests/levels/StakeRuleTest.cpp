@@ -1,9 +1,9 @@
 // The stake rule in a table: what each bet costs for a blind or seen player after a blind or
 // seen bet, with or without doubling, at the chaal limit, and where the pot limit cuts the
 // last bet and ends the round.
-#include "levels/StakeRule.h"
-
 #include <gtest/gtest.h>
+
+#include "levels/StakeRule.h"
 
 namespace tp {
 namespace {
@@ -102,15 +102,14 @@ TEST_P(PotLimit, CutsTheBetThatReachesItAndEndsTheRoundThere) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PotLimit,
-    ::testing::Values(PotCase{"Below", 200, 9000, 10000, 200, false},
-                      PotCase{"JustBelow", 200, 9799, 10000, 200, false},
-                      PotCase{"Exactly", 200, 9800, 10000, 200, true},
-                      PotCase{"Across", 200, 9900, 10000, 100, true},
-                      PotCase{"AtTheLimitAlready", 200, 10000, 10000, 0, true},
-                      PotCase{"NoLimitSet", 200, 9900, 0, 200, true}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PotLimit,
+                         ::testing::Values(PotCase{"Below", 200, 9000, 10000, 200, false},
+                                           PotCase{"JustBelow", 200, 9799, 10000, 200, false},
+                                           PotCase{"Exactly", 200, 9800, 10000, 200, true},
+                                           PotCase{"Across", 200, 9900, 10000, 100, true},
+                                           PotCase{"AtTheLimitAlready", 200, 10000, 10000, 0, true},
+                                           PotCase{"NoLimitSet", 200, 9900, 0, 200, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // A bet cut by the pot limit leaves the stake where it was.
 TEST(StakeRule, ACutBetLowersNoStake) {
