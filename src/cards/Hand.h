@@ -39,6 +39,16 @@ inline void PutHand(CardGrid& g1, CardGrid& g2, CardGrid& g3, int seat, const Ha
     if (row < g3.size()) g3[row] = {hand[2], hand[5]};
 }
 
+// Reads row seat of the three grids back into out; false when a grid holds no such row.
+inline bool TakeHand(const CardGrid& g1, const CardGrid& g2, const CardGrid& g3, int seat,
+                     Hand& out) {
+    if (seat < 0) return false;
+    const auto row = static_cast<size_t>(seat);
+    if (row >= g1.size() || row >= g2.size() || row >= g3.size()) return false;
+    out = {g1[row][0], g2[row][0], g3[row][0], g1[row][1], g2[row][1], g3[row][1]};
+    return true;
+}
+
 // The first suit after `after` (cyclically, Spades after Diamonds) that no card in `taken`
 // holds. Used to give a card another suit without drawing again.
 inline int FreeSuit(int after, std::initializer_list<int> taken) {

@@ -1,6 +1,7 @@
 #include "cards/HandClass.h"
 
 #include <algorithm>
+#include <string>
 
 namespace tp {
 
@@ -32,6 +33,19 @@ const char* HandClassName(HandClass c) {
             return "High card";
     }
     return "High card";
+}
+
+std::string WithHand(const Hand& hand) {
+    return std::string(" with a ") + HandClassName(Classify(hand));
+}
+
+std::string SideShowVerdict(const std::string& winner, const Hand& winnerHand,
+                            const std::string& loser, const Hand& loserHand, bool tie) {
+    std::string line = winner + "'s " + HandClassName(Classify(winnerHand)) +
+                       (tie ? " ties " : " beats ") + loser + "'s " +
+                       HandClassName(Classify(loserHand));
+    if (tie) line += " and stays in";
+    return line;
 }
 
 }  // namespace tp

@@ -161,8 +161,9 @@ void Ai3Patti::pack() {
     if (turnScript != nullptr) turnScript->PackOther_Anim(myPosition);
     isIpack = true;
     if (gamePlayScript != nullptr) {
-        gamePlayScript->CheckPack(myId);
+        // Said before it is booked: a pack that ends the round must leave the result line.
         gamePlayScript->TableInfoMsg(myname + " Packed.");
+        gamePlayScript->CheckPack(myId);
     }
     SetActive(PackObj, true);
     SetActive(AiSideParitcle, false);
@@ -221,7 +222,8 @@ void Ai3Patti::AiWon(int Wonid, int totalWon) {
         return;
     }
     SetActive(AiParitcle, true);
-    if (gamePlayScript != nullptr) gamePlayScript->TableInfoMsg(myname + " Won");
+    if (gamePlayScript != nullptr)
+        gamePlayScript->TableInfoMsg(gamePlayScript->WonLine(myname, Wonid));
 }
 
 void Ai3Patti::AiDestory() {

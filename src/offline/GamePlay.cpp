@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cards/HandClass.h"
 #include "cards/OfflineDeal.h"
 #include "cards/SeatWalk.h"
 #include "cards/patti3Simple.h"
@@ -273,6 +274,7 @@ void GamePlay::CheckWhoWon() {
 
 void GamePlay::CheckWonPlayers() {
     chkPinRound();
+    handsCompared_ = true;
     if (SimpleCardsScript != nullptr) {
         const std::vector<int> won = SimpleCardsScript->CheckAllCards(playerInRound);
         const int winners = SimpleCardsScript->Won_players;
@@ -298,6 +300,7 @@ void GamePlay::ShowCards(int wantshow, float amt_bt) {
     }
     const int first = playerInRound[0] - 1;
     const int second = playerInRound[1] - 1;
+    handsCompared_ = true;
     int winner = SimpleCardsScript->Chk2Cards(first, second);
     if (winner == kEqualHands) winner = (first == wantshow - 1) ? second : first;
     SendWonMsg(winner, 0);
@@ -333,13 +336,33 @@ void GamePlay::GiveSideShow(int givenShowId) {
     const int asking = P_wantShow - 1;
     const int accepting = givenShowId - 1;
     const int result = SimpleCardsScript->Chk2Cards(asking, accepting);
-    if (result == kEqualHands) {
-        SendWonMsg(accepting, kSideShowWon);
-        SendWonMsg(asking, kSideShowLost);
-        return;
-    }
-    SendWonMsg(result, kSideShowWon);
-    SendWonMsg(result == asking ? accepting : asking, kSideShowLost);
+    const bool tie = result == kEqualHands;
+    const int winner = tie ? accepting : result;
+    const int loser = winner == asking ? accepting : asking;
+    SendWonMsg(winner, kSideShowWon);
+    SendWonMsg(loser, kSideShowLost);
+    // Named after the loser's pack, so the line left showing says what was compared.
+    Hand w{}, l{};
+    if (HandOf(winner, w) && HandOf(loser, l))
+        TableInfoMsg(SideShowVerdict(NameOf(winner), w, NameOf(loser), l, tie));
+}
+
+std::string GamePlay::NameOf(int seatIndex) const {
+    if (seatIndex == 0) return playerScript != nullptr ? playerScript->myName : std::string();
+    for (auto& ai : AiPlayerScript)
+        if (ai && ai->myId == seatIndex + 1) return ai->myname;
+    return {};
+}
+
+bool GamePlay::HandOf(int seatIndex, Hand& out) const {
+    return cardArr1 && cardArr2 && cardArr3 &&
+           TakeHand(*cardArr1, *cardArr2, *cardArr3, seatIndex, out);
+}
+
+std::string GamePlay::WonLine(const std::string& name, int seatIndex) const {
+    Hand hand{};
+    if (!handsCompared_ || !HandOf(seatIndex, hand)) return name + " Won";
+    return name + " Won" + WithHand(hand);
 }
 
 void GamePlay::seeCardsCheck(int seeId) {
@@ -383,6 +406,7 @@ void GamePlay::StartAgain() {
     roundStake = 0.0f;
     seeValue = 0;
     RoundEnd = false;
+    handsCompared_ = false;
     cardArr1 = MakeCardGrid(5);
     cardArr2 = MakeCardGrid(5);
     cardArr3 = MakeCardGrid(5);

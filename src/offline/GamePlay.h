@@ -91,6 +91,10 @@ public:
     void CancleErrBtn();
     void StartAgain();
 
+    // The result line of a winner: name + " Won", and the hand's class when the round ended
+    // with the hands compared (a show or the pot limit), so equal names still tell which seat.
+    std::string WonLine(const std::string& name, int seatIndex) const;
+
     // Seats in this round: the user and the computer players.
     int seatCount() const { return aiCount_ + 1; }
     bool IsPacked(int playerNumber) const;
@@ -115,8 +119,12 @@ private:
     engine::Sequence HideMsgLater(std::string shown);
     void StopTurnTimer();
     void MoveTurnDown();
+    std::string NameOf(int seatIndex) const;
+    bool HandOf(int seatIndex, Hand& out) const;
 
     int aiCount_ = 0;
+    // The round ended with the hands face up and compared.
+    bool handsCompared_ = false;
 };
 
 }  // namespace tp

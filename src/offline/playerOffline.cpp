@@ -226,10 +226,11 @@ void playerOffline::packFun() {
     if (turnScript != nullptr) turnScript->PackUser_Anim();
     SetActive(BackInput_Obj, false);
     playerPack = true;
+    // Said before it is booked: a pack that ends the round must leave the result line.
+    gamePlayScript->TableInfoMsg(myName + " packed");
     gamePlayScript->CheckPack(1);
     if (See_btnObj != nullptr) SetActive(&See_btnObj->gameObject(), false);
     SetActive(myPackObj, true);
-    gamePlayScript->TableInfoMsg(myName + " packed");
 }
 
 void playerOffline::DestoryNow() {
@@ -312,7 +313,8 @@ void playerOffline::YouWon(int totalWon) {
     FindTable();
     SetActive(myWonParticle, true);
     PlayEffect(audio, winSound);
-    if (gamePlayScript != nullptr) gamePlayScript->TableInfoMsg(myName + " Won.");
+    if (gamePlayScript != nullptr)
+        gamePlayScript->TableInfoMsg(gamePlayScript->WonLine(myName, 0) + ".");
     const float pot = gamePlayScript != nullptr ? gamePlayScript->bootAdd : 0.0f;
     // Halves go to the even number (the default rounding mode), as the split pot is paid.
     const float share =

@@ -106,6 +106,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShowTie,
                                            ShowCase{"UserAsks", true, 3750, 100000 - 750 - 750}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// The result line names the winner's hand once the hands were compared, so two seats of one
+// name still tell apart; a win by everyone else packing shows no hand and names none.
+struct ResultLineCase {
+    const char* name;
+    std::string user;
+    bool userShows;  // else the user packs and player 2 is left alone
+    int winner;      // player number
+    const char* hand;
+};
+
+class ResultLine : public OfflineTable, public ::testing::WithParamInterface<ResultLineCase> {};
+
+TEST_P(ResultLine, NamesTheWinningHandWhenHandsWereCompared) {
+    const ResultLineCase& c = GetParam();
+    Open(100000, {c.user, kJackHighTwin, kNineHigh});  // N = 2
+    AiPlays(2, 4);  // player 3 sees a weak hand and packs: the show opens
+    AiPlays(1, 1);  // player 2 chaals blind
+    ASSERT_TRUE(UntilUserTurn());
+    host.Step();
+    host.Press(c.userShows ? "showCardObj" : "Pack_btnObj");
+    ASSERT_TRUE(UntilDecided(30));
+    const std::string name = c.winner == 1 ? seat().myName : ai(c.winner)->myname;
+    const std::string end = c.winner == 1 ? "." : "";
+    EXPECT_EQ(TextOf("MsgText"), name + " Won" + c.hand + end);
+    EXPECT_TRUE(Shown(c.winner == 1 ? "myWonParticle" : "WonParticle0")) << "the seat's glow";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResultLine,
+    ::testing::Values(ResultLineCase{"UserShowsAPair", kPairA, true, 1, " with a Pair"},
+                      ResultLineCase{"UserShowsALosingHand", "3S,5H,7D", true, 2,
+                                     " with a High card"},
+                      ResultLineCase{"UserPacksAndNoHandIsShown", kPairA, false, 2, ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 struct SplitCase {
     const char* name;
     float potLimit;

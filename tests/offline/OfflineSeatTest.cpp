@@ -56,7 +56,7 @@ TEST_F(OfflineTable, WinnerIsPaidAndCountsALevelWin) {
     ASSERT_TRUE(UntilDecided(20));
     EXPECT_FLOAT_EQ(seat().myChips, 100000 - 750 + 3000);
     EXPECT_EQ(TextOf("ChipsText"), "1.02L");
-    EXPECT_EQ(TextOf("MsgText"), "Guest13755 Won.");
+    EXPECT_EQ(TextOf("MsgText"), "Guest13755 Won with a Trail.");
     EXPECT_EQ(PlayerPrefs::GetInt("LevelUp"), 6);
     EXPECT_EQ(seat().roundsWon, 1);
 }

@@ -10,7 +10,16 @@ struct SideShowCase {
     std::string user, player2;
     int answer;  // player 2's draw: odd refuses, even accepts
     bool userPacks, player2Packs;
+    // The line left after an accepted side show; {user} and {p2} stand for the two names.
+    std::string line;
 };
+
+std::string Named(std::string line, const std::string& user, const std::string& p2) {
+    for (auto [key, name] : {std::pair{"{user}", user}, std::pair{"{p2}", p2}})
+        for (size_t at; (at = line.find(key)) != std::string::npos;)
+            line.replace(at, std::string(key).size(), name);
+    return line;
+}
 
 class SideShow : public OfflineTable, public ::testing::WithParamInterface<SideShowCase> {};
 
@@ -36,6 +45,9 @@ TEST_P(SideShow, CostsOneSeenChaalAndPacksTheWeakerHand) {
     rnd->Push(c.answer);
     AiPlays(1, 1);  // the next turn, player 3's
     host.RunFor(4.1);
+    if (!c.line.empty()) {
+        EXPECT_EQ(TextOf("MsgText"), Named(c.line, seat().myName, ai(2)->myname));
+    }
     EXPECT_EQ(seat().playerPack, c.userPacks);
     EXPECT_EQ(ai(2)->isIpack, c.player2Packs);
     EXPECT_FALSE(Shown("mySideParticle"));
@@ -48,10 +60,12 @@ TEST_P(SideShow, CostsOneSeenChaalAndPacksTheWeakerHand) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SideShow,
     ::testing::Values(SideShowCase{"ExactTieIsLostByTheAsker", "4S,8H,JD", "4C,8D,JS", 2, true,
-                                   false},
-                      SideShowCase{"StrongerAskerWins", "KS,KH,2D", "4C,8D,JS", 4, false, true},
-                      SideShowCase{"WeakerAskerLoses", "2S,5H,7D", "4C,8D,JS", 6, true, false},
-                      SideShowCase{"Refused", "2S,5H,7D", "4C,8D,JS", 3, false, false}),
+                                   false, "{p2}'s High card ties {user}'s High card and stays in"},
+                      SideShowCase{"StrongerAskerWins", "KS,KH,2D", "4C,8D,JS", 4, false, true,
+                                   "{user}'s Pair beats {p2}'s High card"},
+                      SideShowCase{"WeakerAskerLoses", "2S,5H,7D", "4C,8D,JS", 6, true, false,
+                                   "{p2}'s High card beats {user}'s High card"},
+                      SideShowCase{"Refused", "2S,5H,7D", "4C,8D,JS", 3, false, false, ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(OfflineTable, SideShowButtonHidesWhenItsTargetHasPackedSinceItWasFound) {
