@@ -15,20 +15,6 @@ using engine::Random;
 using engine::Sequence;
 using engine::Wait;
 
-const std::array<const char*, 12>& Ai3Patti::PlayerNames() {
-    static const std::array<const char*, 12> names = {
-        "Aarav",  "Priya", "Rohan", "Ananya", "Kabir",  "Meera",
-        "Vikram", "Isha",  "Arjun", "Kavya",  "Sameer", "Neha",
-    };
-    return names;
-}
-
-bool Ai3Patti::FemaleName(const std::string& name) {
-    const auto& names = PlayerNames();
-    const auto it = std::find(names.begin(), names.end(), name);
-    return it != names.end() && (it - names.begin()) % 2 == 1;
-}
-
 void Ai3Patti::BindOperations(engine::OpTable<Ai3Patti>& ops) {
     ops.Bind("FirstCallAi", &Ai3Patti::FirstCallAi);
     ops.Bind("Bootdata", &Ai3Patti::Bootdata);
@@ -62,11 +48,11 @@ void Ai3Patti::GetAiPosiArr(const std::array<GameObject*, 4>& posiArr) {
     AiPosi = posiArr;
 }
 
-void Ai3Patti::FirstCallAi(int id, int position) {
+void Ai3Patti::FirstCallAi(int id, int position, std::string name) {
     myId = id;
     myPosition = position;
     if (position >= 0 && position < 4) myAiposition = AiPosi[static_cast<size_t>(position)];
-    myname = PlayerNames()[static_cast<size_t>(Random::Range(1, 13) - 1)];
+    myname = std::move(name);
     if (myAiposition == nullptr) return;
     if (GameObject* nameObj = myAiposition->FindChild("Name"))
         if (auto* label = nameObj->GetComponent<engine::Text>()) label->text = myname;

@@ -49,7 +49,8 @@ public:
     void Start() override;
 
     void GetAiPosiArr(const std::array<engine::GameObject*, 4>& posiArr);
-    void FirstCallAi(int id, int position);
+    // Takes its number, position and the display name the table gave the position.
+    void FirstCallAi(int id, int position, std::string name);
     void Bootdata(float bootAmount, float maxboot);
     void AiCard(int id, int card1, int card2, int card3, int color1, int color2, int color3);
     void AiTurn(int id);
@@ -57,11 +58,6 @@ public:
     void AiWon(int Wonid, int totalWon);
     void ShowCards();
     void AiDestory();
-
-    // The display names a computer player draws from (12 entries).
-    static const std::array<const char*, 12>& PlayerNames();
-    // Whether a name of PlayerNames is a woman's (they alternate, a man's first).
-    static bool FemaleName(const std::string& name);
 
 private:
     void FindTable();

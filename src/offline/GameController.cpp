@@ -3,7 +3,6 @@
 #include "offline/Ai3Patti.h"
 #include "offline/GamePlay.h"
 #include "offline/playerOffline.h"
-#include "platform/art/ArtIds.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/MenuPanel.h"
@@ -81,18 +80,19 @@ void GameController::AiInround() {
             AiPosition[pos]->SetActive(true);
             if (obj != nullptr) obj->rect = AiPosition[pos]->rect;
         }
+        const Opponent& player =
+            cast_.At(p, playerSeat != nullptr ? playerSeat->myName : omni::my_name);
         if (ai != nullptr) {
             ai->GetAiPosiArr(AiPosition);
-            ai->FirstCallAi(AssignId, p);
+            ai->FirstCallAi(AssignId, p, player.name);
             ai->Bootdata(omni::BootAmount, omni::MaxBootDouble);
             ai->Ai_SeenCard = SeenCardsOf(p);
             ai->PackObj = AiPackObjs[pos];
             ai->AiParitcle = WonAiPatricle[pos];
             ai->AiSideParitcle = SideAiPatricle[pos];
         }
-        if (ImgPosi[pos] != nullptr && ai != nullptr)
-            ImgPosi[pos]->sprite =
-                engine::Sprite{art::Portrait(ai->myname, Ai3Patti::FemaleName(ai->myname))};
+        if (ImgPosi[pos] != nullptr)
+            ImgPosi[pos]->sprite = engine::Sprite{OpponentCast::PortraitOf(player)};
         ++AssignId;
     }
     if (playerSeat != nullptr) {

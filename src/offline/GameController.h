@@ -1,6 +1,7 @@
 // The offline table's scene controller: sets the table up from the offline balance, creates
-// the computer players of each round from the "AiPlayer" template, and serves the help,
-// table information, quit and home buttons and the back key.
+// the computer players of each round from the "AiPlayer" template (each position keeps its
+// player, name and face for the sitting), and serves the help, table information, quit and
+// home buttons and the back key.
 // Thread rule: main thread of the table's engine.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "offline/OpponentCast.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -78,6 +80,8 @@ private:
     // Shows the quit dialog, warning of the pot when the user is in the round.
     void AskToLeave(bool home);
 
+    // The computer players of this sitting, by position; a new scene is a new sitting.
+    OpponentCast cast_;
     engine::SequenceHandle helpHide_;
     // The open quit dialog came from the home button: "Yes" goes home.
     bool homeAsked_ = false;

@@ -19,7 +19,7 @@ std::string SpriteOf(const std::string& name) {
 TEST_F(OfflineTable, EachSeatShowsThePortraitOfItsName) {
     PlayerPrefs::SetFloat("AiCash", 100000);
     rnd = &host.Script(5);
-    rnd->Push({2, 2, 5});  // two computer players: Priya, then Kabir
+    rnd->Push({2, 2, 4});  // two computer players: Priya, then Kabir (4th of the names left)
     for (const char* text : {"4S,8H,JD", "4C,8D,JS", "2C,6D,9S"}) {
         const Hand h = ParseHand(text).value();
         rnd->Push({h[0], h[3], h[1], h[4], h[2], h[5]});

@@ -304,9 +304,9 @@ TEST_F(OfflineTable, RoundResetsAndTheNextRoundDealsNewPlayers) {
     ASSERT_TRUE(UntilDecided(20));
     const double decidedAt = host.engine().gameTime();
     EXPECT_TRUE(Shown("myWonParticle"));
-    // The next round: four computer players, then their names and five hands.
+    // The next round: four computer players, names for the two new positions, five hands.
     rnd->Push(4);
-    for (int i = 0; i < 4; ++i) rnd->Push(2);
+    for (int i = 0; i < 2; ++i) rnd->Push(2);
     for (int i = 0; i < 5 * 6; ++i) rnd->Push(i % 2 == 0 ? (i / 2) % 13 : 1 + (i / 2) % 4);
     host.RunFor(5.1);
     EXPECT_FALSE(Shown("Back0_0")) << "the table is cleared 5 s after the result";

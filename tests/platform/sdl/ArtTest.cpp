@@ -202,9 +202,10 @@ TEST_F(ArtTest, CourtCardsAreFiguresEachOfItsOwn) {
 // A portrait is the same for the same seed and form, and another for another seed or form.
 TEST_F(ArtTest, PortraitsFollowTheirSeed) {
     ArtBook book(fonts);
-    const std::vector<std::string> seeds{"Aarav", "Priya", "Rohan",      "Ananya",
-                                         "Kabir", "Meera", "Vikram",     "Isha",
-                                         "Arjun", "Kavya", "Guest13755", "7"};
+    // The offline table's twelve names (men and women in turn), a guest and an id.
+    const std::vector<std::string> seeds{"Aarav",  "Priya",  "Rohan",      "Ananya", "Kabir",
+                                         "Meera",  "Vikram", "Isha",       "Arjun",  "Kavya",
+                                         "Sameer", "Neha",   "Guest13755", "7"};
     std::vector<Pixmap> faces;
     for (size_t i = 0; i < seeds.size(); ++i) {
         const std::string id = art::Portrait(seeds[i], i % 2 == 1);
