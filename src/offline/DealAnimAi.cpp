@@ -24,7 +24,7 @@ void DealAnimAi::Start_Anim_Now(int lastPosition) {
 
 Sequence DealAnimAi::DealPasses(int lastPosition) {
     if (deck != nullptr) deck->SetActive(true);
-    for (size_t pass = 0; pass < 3; ++pass) {
+    for (size_t pass = 0; pass < static_cast<size_t>(kPasses); ++pass) {
         for (int p = 0; p <= lastPosition; ++p) {
             Fly(seatFlyers[static_cast<size_t>(p)]);
             if (GameObject* back = seatBacks[static_cast<size_t>(p)][pass]) back->SetActive(true);
@@ -32,7 +32,7 @@ Sequence DealAnimAi::DealPasses(int lastPosition) {
         Fly(userFlyer);
         if (GameObject* card = userCards[pass]) card->SetActive(true);
         PlayEffect(audio, engine::AudioClip{art::kSoundCard});
-        co_await Wait(1.8f);
+        co_await Wait(kPassSeconds);
     }
     if (deck != nullptr) deck->SetActive(false);
     co_await Wait(0.5f);

@@ -14,6 +14,13 @@ namespace tp {
 
 class DealAnimAi : public engine::Component {
 public:
+    static constexpr int kPasses = 3;
+    static constexpr float kPassSeconds = 1.8f;
+    // How long a card takes from the dealer to its place (the flyers' "deal" clip).
+    static constexpr float kFlySeconds = 0.5f;
+    // From the start of the deal until the last card lies at its place.
+    static constexpr float kDealSeconds = (kPasses - 1) * kPassSeconds + kFlySeconds;
+
     // Per computer position, the three card backs the deal turns up.
     std::array<std::array<engine::GameObject*, 3>, 4> seatBacks{};
     // The user's three cards (they show the card back until the user sees them).

@@ -8,6 +8,7 @@
 #include "cards/patti3Simple.h"
 #include "levels/StakeRule.h"
 #include "offline/Ai3Patti.h"
+#include "offline/DealAnimAi.h"
 #include "offline/GameController.h"
 #include "offline/playerOffline.h"
 #include "platform/art/ArtIds.h"
@@ -120,8 +121,14 @@ Sequence GamePlay::StartRoundTimer(int animSeats) {
     if (msgText != nullptr) msgText->text = "Collecting Boot";
     checkBoot(omni::BootAmount);
     co_await Wait(1.5f);
-    if (msgText != nullptr) msgText->text = "Shuffling  Cards";
+    const std::string dealing = "Shuffling  Cards";
+    if (msgText != nullptr) msgText->text = dealing;
     if (CardAnimObj != nullptr) CardAnimObj->SendMessage("Start_Anim_Now", animSeats);
+    // Once the cards lie dealt the line would tell of a shuffle long over; a message shown
+    // since keeps its own time.
+    co_await Wait(DealAnimAi::kDealSeconds);
+    if (msgText != nullptr && msgText->text == dealing && MsgTextObj != nullptr)
+        MsgTextObj->SetActive(false);
 }
 
 Sequence GamePlay::StartRound() {

@@ -46,8 +46,9 @@ GameObject* Flyer(UiBuilder& b, const std::string& name, GameObject* parent, flo
                   float w, float h, float worldX, float worldY) {
     GameObject* obj = b.Pic(name, parent, x, y, w, h, art::kCardBack);
     auto& anim = obj->AddComponent<Animator>();
-    anim.AddState("deal", 1,
-                  UiBuilder::MoveFrom("deal", 0.5f, kDealerX - worldX, kDealerY - worldY));
+    anim.AddState(
+        "deal", 1,
+        UiBuilder::MoveFrom("deal", DealAnimAi::kFlySeconds, kDealerX - worldX, kDealerY - worldY));
     obj->SetActive(false);
     return obj;
 }

@@ -292,5 +292,25 @@ TEST_F(OfflineTable, DealTurnsUpOneBackPerPassForEverySeatInTheRound) {
     EXPECT_FALSE(Shown("UserDealFlyer"));
 }
 
+// The status line tells of the shuffle while the cards fly and says nothing once they lie.
+TEST_F(OfflineTable, ShufflingCardsShowsUntilTheLastCardLands) {
+    Open(100000, kThreeSeats);
+    ASSERT_TRUE(host.RunUntil([&] { return TextOf("MsgText") == "Shuffling  Cards"; }, 10));
+    const double dealAt = host.engine().gameTime();
+    auto* lastCard = GameObject::Find("UserDealFlyer")->GetComponent<engine::Animator>();
+    // The third pass leaves the dealer 3.6 s into the deal.
+    host.RunFor(3.6 + 0.2);
+    EXPECT_TRUE(Shown("UserCard2"));
+    EXPECT_LT(lastCard->normalizedTime(), 1.0f) << "the last card is still on its way";
+    EXPECT_TRUE(Shown("MsgTextObj"));
+    ASSERT_TRUE(host.RunUntil([&] { return lastCard->normalizedTime() >= 1.0f; }, 1));
+    host.Step();
+    EXPECT_FALSE(Shown("MsgTextObj"))
+        << "the cards are down " << host.engine().gameTime() - dealAt << " s into the deal";
+    EXPECT_FALSE(Shown("See_btnObj")) << "the round starts at its own time";
+    ASSERT_TRUE(host.RunUntil([&] { return Shown("See_btnObj"); }, 2));
+    EXPECT_FALSE(Shown("MsgTextObj"));
+}
+
 }  // namespace
 }  // namespace tp::test
