@@ -19,9 +19,11 @@ struct RelayConfig {
 
     int ioThreads = 1;  // socket threads beside the logic thread (0: sockets on the logic thread)
     double idleTimeout = 10.0;  // seconds without a byte from the peer before it is dropped
-    double pingInterval = 2.0;  // keepalive pings from the server
-    double rateLimit = 200.0;   // messages a second per connection (token bucket refill)
-    double rateBurst = 400.0;   // bucket size
+    // A peer silent this long is pinged (game clients ping every few seconds on their own, so
+    // the server pings only peers that do not), again as often while it stays silent.
+    double pingInterval = 4.0;
+    double rateLimit = 200.0;  // messages a second per connection (token bucket refill)
+    double rateBurst = 400.0;  // bucket size
     // Connections from one address, loopback included; 0 for no cap. Addresses listed in
     // unlimitedAddresses (a proxy in front, a load test) are exempt.
     int maxConnectionsPerAddress = 64;

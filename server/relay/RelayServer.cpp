@@ -12,10 +12,19 @@
 
 namespace tp::server {
 
+namespace {
+// The timer wheel's granule and span (12.8 s: an idle timeout's deadline fits in one turn).
+constexpr auto kTimerGranule = std::chrono::milliseconds(25);
+constexpr size_t kTimerSlots = 512;
+}  // namespace
+
 RelayServer::RelayServer(RelayConfig config)
     : config_(std::move(config)),
       log_("relay[" + config_.nodeId + "]: "),
       acceptor_(io_),
+      wheel_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(kTimerGranule).count(),
+             kTimerSlots, std::chrono::steady_clock::now().time_since_epoch().count()),
+      now_(std::chrono::steady_clock::now()),
       perAddress_(config_.maxConnectionsPerAddress, config_.unlimitedAddresses) {}
 
 RelayServer::~RelayServer() {
@@ -131,7 +140,7 @@ void RelayServer::Start() {
         io_.get_executor());
     asio::co_spawn(io_, AcceptLoop(), asio::detached);
     asio::co_spawn(io_, TickLoop(), asio::detached);
-    asio::co_spawn(io_, SweepLoop(), asio::detached);
+    asio::co_spawn(io_, TimerLoop(), asio::detached);
     Beat();
     thread_ = std::thread([this] { RunLogic(); });
     Log("listening on " + config_.host + ":" + std::to_string(port_) + " (directory " +
@@ -207,7 +216,7 @@ asio::awaitable<void> RelayServer::AcceptLoop() {
             continue;
         }
         auto session = std::make_shared<Session>(std::move(socket), *this, nextId_++, address);
-        sessions_.insert(session);
+        sessions_.Insert(session);
         sessionCount_.store(sessions_.size(), std::memory_order_relaxed);
         Log("connect " + session->Describe());
         session->Start();
@@ -234,32 +243,33 @@ asio::awaitable<void> RelayServer::TickLoop() {
     }
 }
 
-asio::awaitable<void> RelayServer::SweepLoop() {
+asio::awaitable<void> RelayServer::TimerLoop() {
     asio::steady_timer timer(io_);
-    // Often, so that the keepalive pings, spread over the interval, go out a few at a time.
-    double step = std::min({config_.pingInterval / 20, config_.idleTimeout / 4, 0.5});
-    std::vector<std::shared_ptr<Session>> batch;
     while (running_) {
-        timer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(stopping_ ? 0.05 : std::max(0.01, step))));
+        timer.expires_after(kTimerGranule);
         asio::error_code ec;
         co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
-        // A copy: checks may finish sessions, which removes them from the set.
-        batch.assign(sessions_.begin(), sessions_.end());
-        auto now = std::chrono::steady_clock::now();
-        for (auto& s : batch) s->Check(now);
-        batch.clear();
+        const auto now = std::chrono::steady_clock::now();
+        now_ = now;
+        // Only the sessions that fell due; a check never frees its session (that is posted).
+        wheel_.Advance(now.time_since_epoch().count(), [&](TimerWheel::Node& n) {
+            auto& s = static_cast<Session&>(n);
+            WakeBy(s, s.Check(now));
+        });
     }
 }
 
+void RelayServer::WakeBy(Session& s, std::chrono::steady_clock::time_point at) {
+    if (!sessions_.Contains(&s)) return;  // forgotten: never scheduled again
+    const int64_t due = at.time_since_epoch().count();
+    if (!s.scheduled() || due < s.due) wheel_.Schedule(s, due);
+}
+
 void RelayServer::Forget(Session* s) {
-    for (auto it = sessions_.begin(); it != sessions_.end(); ++it)
-        if (it->get() == s) {
-            perAddress_.Release(s->address());
-            sessions_.erase(it);
-            sessionCount_.store(sessions_.size(), std::memory_order_relaxed);
-            return;
-        }
+    if (!sessions_.Erase(s)) return;
+    wheel_.Cancel(*s);
+    perAddress_.Release(s->address());
+    sessionCount_.store(sessions_.size(), std::memory_order_relaxed);
 }
 
 void RelayServer::RunSync(const std::function<void(RelayCore&)>& fn) {
@@ -296,7 +306,7 @@ void RelayServer::Stop() {
             stopping_ = true;
             asio::error_code ec;
             acceptor_.close(ec);
-            auto copy = sessions_;
+            auto copy = sessions_.Copy();
             for (auto& s : copy) s->Close(proto::SERVER_SHUTDOWN, "server shutting down");
             try {
                 core_->Shutdown();
@@ -331,7 +341,8 @@ void RelayServer::StopWorkers() {
         w->io.stop();
         if (w->thread.joinable()) w->thread.join();
     }
-    sessions_.clear();
+    wheel_.Clear();
+    sessions_.Clear();
 }
 
 }  // namespace tp::server

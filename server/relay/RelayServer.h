@@ -11,7 +11,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +19,8 @@
 #include "server/guard/ThrottledLog.h"
 #include "server/relay/RelayConfig.h"
 #include "server/relay/RelayCore.h"
+#include "server/relay/SlotTable.h"
+#include "server/relay/TimerWheel.h"
 
 namespace tp::server {
 
@@ -70,6 +71,12 @@ public:
     RelayCore& core() { return *core_; }
     asio::io_context& io() { return io_; }
     void Forget(Session* s);
+    // Makes the session due at `at` at the latest (logic thread).
+    void WakeBy(Session& s, std::chrono::steady_clock::time_point at);
+    // The logic thread's time at the last turn of the timer wheel: a coarse clock.
+    std::chrono::steady_clock::time_point now() const { return now_; }
+    // Whether the sockets are served on the logic thread (no I/O threads).
+    bool inlineLogic() const { return workers_.empty(); }
     void Log(const std::string& line) const;
     // The send budget shared by every session's queue (any thread).
     bool ReserveSend(size_t bytes);
@@ -86,7 +93,7 @@ public:
 private:
     asio::awaitable<void> AcceptLoop();
     asio::awaitable<void> TickLoop();
-    asio::awaitable<void> SweepLoop();
+    asio::awaitable<void> TimerLoop();
     void RefuseAtDoor(int fd, const std::string& address);
     void StopWorkers();
     void RunLogic();
@@ -117,7 +124,10 @@ private:
     std::unique_ptr<RelayCore> core_;
     std::thread thread_;
     size_t nextWorker_ = 0;
-    std::set<std::shared_ptr<Session>> sessions_;
+    SlotTable<Session> sessions_;
+    // Each session's next check (keepalive, idle, stall, goodbye), at a granule's precision.
+    TimerWheel wheel_;
+    std::chrono::steady_clock::time_point now_;
     guard::AddressLimit perAddress_;  // logic thread
     uint64_t nextId_ = 1;
     int port_ = 0;

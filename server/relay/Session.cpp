@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "server/relay/KeepAlive.h"
 #include "server/relay/RelayServer.h"
 
 #ifndef _WIN32
@@ -19,6 +20,28 @@ constexpr auto kFlushGrace =
     std::chrono::seconds(2);            // a closing peer gets this long to read its goodbye
 constexpr size_t kKeepBuffer = 1024;    // write buffer capacity kept between writes
 constexpr int kDirectSendBacklog = 32;  // frame batches waiting for the logic
+// A closing peer whose goodbye is out is closed this long after the goodbye was queued.
+constexpr auto kFlushedLinger = std::chrono::milliseconds(200);
+// How often a queue that does not move is looked at, at most (a fraction of the stall timeout).
+constexpr double kStallLooksPerTimeout = 4;
+
+Session::Clock::duration Seconds(double s) {
+    return std::chrono::duration_cast<Session::Clock::duration>(std::chrono::duration<double>(s));
+}
+double SecondsOf(Session::Clock::time_point t) {
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
+// A frame that is one lone Pong: the answer to a keepalive, which only shows the peer is there
+// (its bytes already did). Dropped where it is read instead of going to the relay logic.
+bool IsPong(std::string_view body) {
+    constexpr char kPongTag = (3 << 3) | 2;  // ClientMessage.pong, length-delimited
+    if (body.size() < 2 || body[0] != kPongTag) return false;
+    const auto len = static_cast<unsigned char>(body[1]);
+    if (len >= 0x80 || len + 2u != body.size()) return false;
+    proto::Pong pong;
+    return pong.ParseFromArray(body.data() + 2, static_cast<int>(len));
+}
 
 const char* CauseName(proto::DisconnectCause c) {
     switch (c) {
@@ -64,11 +87,7 @@ Session::Session(asio::ip::tcp::socket socket, RelayServer& server, uint64_t id,
     lastRefill_ = now;
     lastProgress_ = lastReceived_.load();
     windowStart_ = now;
-    // Each connection's pings get their own phase, so thousands of clients that connected
-    // together are not all pinged in the same sweep, which would stall the logic thread.
-    auto phase = static_cast<double>((id * 2654435761u) % 1000) / 1000.0;
-    lastPing_ = now - std::chrono::duration_cast<Clock::duration>(
-                          std::chrono::duration<double>(server.config().pingInterval * phase));
+    lastPing_ = now;
 }
 
 Session::~Session() {
@@ -77,6 +96,7 @@ Session::~Session() {
 
 void Session::Start() {
     client_ = server_.core().Attach(*this);
+    server_.WakeBy(*this, Clock::now() + Seconds(server_.config().pingInterval));
     auto self = shared_from_this();
     asio::co_spawn(
         socket_.get_executor(), [self] { return self->Reader(); }, asio::detached);
@@ -105,7 +125,12 @@ Session::Queued Session::QueueFrame(std::string_view frame) {
 #endif
     if (queued_ + frame.size() > QueueCap()) return Queued::TooLong;
     if (!server_.ReserveSend(frame.size())) return Queued::OverBudget;
-    if (queued_ == 0) lastProgress_ = Clock::now().time_since_epoch().count();
+    if (queued_ == 0) {
+        const auto now = Clock::now();
+        lastProgress_ = now.time_since_epoch().count();
+        // A queue that starts to fill is looked at within the stall timeout.
+        server_.WakeBy(*this, now + Seconds(server_.config().sendStallTimeout));
+    }
     out_.append(frame);
     queued_ += frame.size();
     queuedView_.store(queued_, std::memory_order_relaxed);
@@ -126,6 +151,7 @@ size_t Session::QueueCap() const {
 
 void Session::SendFrame(std::string_view frame) {
     if (finished_ || closing_) return;
+    RollWindow(server_.now());
     windowBytes_ += frame.size();
     Queued q = QueueFrame(frame);
     if (q == Queued::OverBudget) {
@@ -222,6 +248,7 @@ void Session::Close(proto::DisconnectCause cause, const std::string& reason) {
         }
     }
     closeStarted_ = Clock::now();
+    server_.WakeBy(*this, closeStarted_ + kFlushedLinger);
     server_.Log("close " + describe_ + " (" + CauseName(cause) + ": " + reason + ")");
     if (stuck) server_.CountSlowReader();
     auto self = shared_from_this();
@@ -259,65 +286,38 @@ bool Session::TakeToken() {
 
 asio::awaitable<void> Session::Reader() {
     auto self = shared_from_this();
-    // Bytes are read into one buffer per I/O thread, only once the socket is readable, so an
-    // idle connection holds no read buffer: just the unfinished frame it is in, if any.
-    thread_local std::vector<char> buf(64 * 1024);
+    // A read that fills the small inbox goes on here, one buffer per I/O thread.
+    thread_local std::vector<char> big(64 * 1024);
     constexpr int kReadsPerTurn = 16;  // then yield, so one flooding peer cannot starve the rest
     asio::error_code ec;
     socket_.non_blocking(true, ec);
-    bool refused = false;  // this side stopped taking frames (cap or rate)
     bool done = static_cast<bool>(ec);
-    bool readable = false;  // bytes may be left from the last turn
+    std::vector<std::string> posted;
     while (!done) {
-        if (readable) {
-            co_await asio::post(socket_.get_executor(), asio::use_awaitable);
-        } else {
-            co_await socket_.async_wait(asio::socket_base::wait_read,
-                                        asio::redirect_error(asio::use_awaitable, ec));
-            if (ec) break;
-        }
-        if (finished_) break;
-        readable = false;
-        std::vector<std::string> frames;
-        for (int turn = 0;; ++turn) {
-            if (turn == kReadsPerTurn) {
-                readable = true;
+        // A read, not a wait for readability: Asio keeps the descriptor registered (edge
+        // triggered) and re-arms nothing, and a read that drained the socket waits for the next
+        // edge without a read that ends in EAGAIN.
+        size_t n = co_await socket_.async_read_some(asio::buffer(inbox_),
+                                                    asio::redirect_error(asio::use_awaitable, ec));
+        if (ec || finished_) break;
+        TakeFrames(inbox_, n, posted);
+        bool more = n == sizeof inbox_;
+        for (int turn = 0; more && turn < kReadsPerTurn; ++turn) {
+            n = socket_.read_some(asio::buffer(big), ec);
+            if (ec == asio::error::would_block || ec == asio::error::try_again) {
+                more = false;
                 break;
             }
-            size_t n = socket_.read_some(asio::buffer(buf), ec);
-            if (ec == asio::error::would_block || ec == asio::error::try_again) break;
             if (ec) {
                 done = true;
                 break;
             }
-            lastReceived_ = Clock::now().time_since_epoch().count();
-            if (closing_ || refused) continue;  // draining while the goodbye is flushed
-            reader_.Feed(buf.data(), n);
-            std::string_view body;
-            while (!refused) {
-                auto st = reader_.Next(body);
-                if (st == proto::FrameReader::Status::NeedMore) break;
-                if (st == proto::FrameReader::Status::TooLarge) {
-                    refused = true;
-                    CloseFromIo(proto::FRAME_TOO_LARGE,
-                                "frame over " + std::to_string(proto::kMaxFrameBody) + " bytes");
-                    break;
-                }
-                if (!TakeToken()) {
-                    refused = true;
-                    CloseFromIo(proto::RATE_LIMIT,
-                                "more than " +
-                                    std::to_string(static_cast<int>(server_.config().rateLimit)) +
-                                    " messages a second");
-                    break;
-                }
-                frames.emplace_back(body);
-            }
-            reader_.Compact();
+            TakeFrames(big.data(), n, posted);
+            more = n == big.size();
         }
-        if (!frames.empty()) {
+        if (!posted.empty()) {
             server_.logicBacklogAdd(1);
-            asio::post(server_.io(), [self, frames = std::move(frames)] {
+            asio::post(server_.io(), [self, frames = std::move(posted)] {
                 self->server_.logicBacklogAdd(-1);
                 if (self->closing_ || !self->client_) return;
                 for (auto& f : frames) {
@@ -325,9 +325,46 @@ asio::awaitable<void> Session::Reader() {
                     if (self->closing_) break;
                 }
             });
+            posted = {};
         }
+        if (more && !done) co_await asio::post(socket_.get_executor(), asio::use_awaitable);
     }
     Finish(closing_ ? nullptr : "closed by client");
+}
+
+void Session::TakeFrames(const char* data, size_t n, std::vector<std::string>& posted) {
+    lastReceived_ = Clock::now().time_since_epoch().count();
+    if (closing_ || refused_) return;  // draining while the goodbye is flushed
+    // With no I/O threads the socket is served on the logic thread: frames go to the logic
+    // at once, with no copy and no post.
+    const bool inlineLogic = server_.inlineLogic();
+    reader_.Feed(data, n);
+    std::string_view body;
+    while (!refused_) {
+        auto st = reader_.Next(body);
+        if (st == proto::FrameReader::Status::NeedMore) break;
+        if (st == proto::FrameReader::Status::TooLarge) {
+            refused_ = true;
+            CloseFromIo(proto::FRAME_TOO_LARGE,
+                        "frame over " + std::to_string(proto::kMaxFrameBody) + " bytes");
+            break;
+        }
+        if (!TakeToken()) {
+            refused_ = true;
+            CloseFromIo(proto::RATE_LIMIT,
+                        "more than " +
+                            std::to_string(static_cast<int>(server_.config().rateLimit)) +
+                            " messages a second");
+            break;
+        }
+        if (IsPong(body)) continue;
+        if (!inlineLogic) {
+            posted.emplace_back(body);
+        } else if (!closing_ && client_) {
+            server_.core().OnFrame(client_, body);
+        }
+    }
+    reader_.Compact();
 }
 
 double Session::StalledSince(Clock::time_point now) {
@@ -349,8 +386,17 @@ double Session::StalledSince(Clock::time_point now) {
         .count();
 }
 
-void Session::Check(Clock::time_point now) {
-    if (finished_) return;
+void Session::RollWindow(Clock::time_point now) {
+    const auto age = now - windowStart_;
+    if (age < std::chrono::seconds(1)) return;
+    lastWindowBytes_ = age < std::chrono::seconds(2) ? windowBytes_ : 0;
+    windowBytes_ = 0;
+    windowStart_ = now;
+}
+
+Session::Clock::time_point Session::Check(Clock::time_point now) {
+    constexpr auto kLater = std::chrono::hours(1);
+    if (finished_) return now + kLater;  // the server forgets it shortly
     const auto& cfg = server_.config();
     if (closing_) {
         bool flushed;
@@ -359,30 +405,35 @@ void Session::Check(Clock::time_point now) {
             flushed = out_.empty() && !writing_active_;
         }
         if (now - closeStarted_ > kFlushGrace ||
-            (flushed && now - closeStarted_ > std::chrono::milliseconds(200))) {
+            (flushed && now - closeStarted_ > kFlushedLinger)) {
             auto self = shared_from_this();
             asio::post(socket_.get_executor(), [self] { self->Finish(nullptr); });
+            return now + kFlushGrace;
         }
-        return;
+        return std::min(closeStarted_ + kFlushGrace, now + kFlushedLinger / 2);
     }
-    if (now - windowStart_ >= std::chrono::seconds(1)) {
-        lastWindowBytes_ = windowBytes_;
-        windowBytes_ = 0;
-        windowStart_ = now;
+    RollWindow(now);
+    Clock::time_point next = now + kLater;
+    if (queuedBytes() > 0) {
+        const double stalled = StalledSince(now);
+        if (stalled > cfg.sendStallTimeout) {
+            Close(proto::SEND_OVERFLOW, "the client has read nothing for " +
+                                            std::to_string(static_cast<int>(cfg.sendStallTimeout)) +
+                                            " s");
+            return now + kFlushedLinger;
+        }
+        next = now + Seconds(std::min(cfg.sendStallTimeout - stalled,
+                                      cfg.sendStallTimeout / kStallLooksPerTimeout));
     }
-    if (queuedBytes() > 0 && StalledSince(now) > cfg.sendStallTimeout) {
-        Close(proto::SEND_OVERFLOW, "the client has read nothing for " +
-                                        std::to_string(static_cast<int>(cfg.sendStallTimeout)) +
-                                        " s");
-        return;
-    }
-    Clock::time_point last{Clock::duration(lastReceived_.load())};
-    if (now - last > std::chrono::duration<double>(cfg.idleTimeout)) {
+    const KeepAlive keepAlive{cfg.pingInterval, cfg.idleTimeout};
+    const Clock::time_point heard{Clock::duration(lastReceived_.load())};
+    const auto d = keepAlive.Decide(SecondsOf(now), SecondsOf(heard), SecondsOf(lastPing_));
+    if (d.step == KeepAlive::Step::Drop) {
         Close(proto::TIMEOUT,
               "no data for " + std::to_string(static_cast<int>(cfg.idleTimeout)) + " s");
-        return;
+        return now + kFlushedLinger;
     }
-    if (now - lastPing_ >= std::chrono::duration<double>(cfg.pingInterval)) {
+    if (d.step == KeepAlive::Step::Ping) {
         lastPing_ = now;
         proto::ServerMessage p;
         p.mutable_ping()->set_stamp(static_cast<uint64_t>(now.time_since_epoch().count()));
@@ -390,6 +441,7 @@ void Session::Check(Clock::time_point now) {
         proto::AppendFrame(p, frame);
         SendFrame(frame);
     }
+    return std::min(next, Clock::time_point{} + Seconds(d.next));
 }
 
 void Session::Finish(const char* why) {

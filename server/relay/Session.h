@@ -4,9 +4,9 @@
 // when nothing is queued and it keeps up; otherwise queued and written by the I/O thread. The
 // queue is capped by what the client's room sends it (see RelayConfig) and counted against the
 // server's send budget; a client that overruns it, or does not read for a while, is dropped
-// and its queue freed at once. The server's sweep calls Check() a few times a second for
-// keepalive pings, the traffic window, and to drop a peer silent for longer than the idle
-// timeout.
+// and its queue freed at once. The server's timer wheel calls Check() when something of the
+// session falls due (a keepalive ping for a quiet peer, the idle drop, a stalled queue, the end
+// of a goodbye's grace); a session with nothing due costs nothing.
 // Thread rule: SendFrame, Close, Check and Start on the logic thread; the rest is internal.
 #pragma once
 
@@ -21,13 +21,17 @@
 #include "proto/FrameCodec.h"
 #include "server/relay/Peer.h"
 #include "server/relay/RelayCore.h"
+#include "server/relay/TimerWheel.h"
 
 namespace tp::server {
 
 class RelayServer;
 
-class Session final : public Peer, public std::enable_shared_from_this<Session> {
+class Session final : public Peer,
+                      public TimerWheel::Node,
+                      public std::enable_shared_from_this<Session> {
 public:
+    using Clock = std::chrono::steady_clock;
     Session(asio::ip::tcp::socket socket, RelayServer& server, uint64_t id, std::string address);
     ~Session() override;
 
@@ -36,14 +40,20 @@ public:
     void Close(proto::DisconnectCause cause, const std::string& reason) override;
     const std::string& Describe() const override { return describe_; }
     const std::string& address() const { return address_; }
-    // Keepalive and idle check, from the server's sweep.
-    void Check(std::chrono::steady_clock::time_point now);
+    // Keepalive, idle, stall and goodbye checks, when the timer wheel finds the session due;
+    // answers when it is next due.
+    Clock::time_point Check(Clock::time_point now);
     // Bytes waiting to be sent to this client (any thread; a snapshot).
     size_t queuedBytes() const { return queuedView_.load(std::memory_order_relaxed); }
 
+    size_t slot = static_cast<size_t>(-1);  // the server's table's
+
 private:
-    using Clock = std::chrono::steady_clock;
     asio::awaitable<void> Reader();
+    // Frames from the bytes just read: to the logic at once, or into posted for it.
+    void TakeFrames(const char* data, size_t n, std::vector<std::string>& posted);
+    // Roll the one-second traffic window behind QueueCap (logic thread).
+    void RollWindow(Clock::time_point now);
     enum class Queued { Written, Queued, TooLong, OverBudget };
     Queued QueueFrame(std::string_view frame);  // logic thread
     size_t QueueCap() const;                    // logic thread
@@ -91,6 +101,10 @@ private:
     std::atomic<bool> closing_{false};
     std::atomic<bool> finished_{false};
     bool detached_ = false;  // logic thread
+    bool refused_ = false;   // I/O thread: this side stopped taking frames (cap or rate)
+    // Small reads land here; a read that fills it goes on in the I/O thread's large buffer,
+    // so an idle connection holds only this.
+    char inbox_[128];
 };
 
 }  // namespace tp::server
