@@ -82,6 +82,27 @@ std::string ActiveSceneName() {
     return engine::SceneManager::GetActiveScene().name();
 }
 
+std::string LevelBandText(const PublicLevel& level) {
+    const PublicLevel* next = level.RoomType == kLevels.back().RoomType ? nullptr : &level + 1;
+    if (!next) return AmountText(level.lowestBalance) + " chips and more";
+    return AmountText(level.lowestBalance) + " to under " + AmountText(next->lowestBalance) +
+           " chips";
+}
+
+std::string TableLevelText() {
+    if (omni::private_GameMode == kPrivateTable)
+        return "A private table: its boot was chosen when it was made.";
+    const PublicLevel* table = LevelByNumber(omni::RoomType);
+    if (!table) return {};
+    const std::string boot = "boot " + AmountText(table->BootAmount);
+    const float balance = BalanceForScene(ActiveSceneName());
+    const PublicLevel* own = LevelForBalance(balance);
+    if (own != table)
+        return "You followed a friend to a " + boot + " table (for " + LevelBandText(*table) + ").";
+    return "Your " + AmountText(balance) + " chips pick the " + boot + " tables (for " +
+           LevelBandText(*table) + ").";
+}
+
 void CheckRoomInfo::BindOperations(engine::OpTable<CheckRoomInfo>& ops) {
     ops.Bind("funtionRoomInfo", &CheckRoomInfo::funtionRoomInfo);
     ops.Bind("GetFrndRoomInfo", &CheckRoomInfo::GetFrndRoomInfo);
@@ -113,11 +134,11 @@ bool CheckRoomInfo::chkCashInfo(int type) {
 
 CheckRoomInfo::InfoTexts CheckRoomInfo::CurrentInfoTexts() {
     const bool isPrivate = omni::private_GameMode == kPrivateTable;
-    auto dollars = [](float amount) { return "$ " + AmountText(amount); };
     if (isPrivate)
-        return {dollars(omni::p_BootAmount), dollars(omni::p_MaxBootDouble),
-                dollars(omni::p_BootLimit)};
-    return {dollars(omni::BootAmount), dollars(omni::MaxBootDouble), dollars(omni::BootLimit)};
+        return {DollarAmountText(omni::p_BootAmount), DollarAmountText(omni::p_MaxBootDouble),
+                DollarAmountText(omni::p_BootLimit)};
+    return {DollarAmountText(omni::BootAmount), DollarAmountText(omni::MaxBootDouble),
+            DollarAmountText(omni::BootLimit)};
 }
 
 void CheckRoomInfo::RoomInoShow() {
@@ -133,6 +154,16 @@ void CheckRoomInfo::RoomInoShow() {
         const auto name = ModeName(omni::Game_Mode);
         if (auto* t = TextAt(tell, 0); t && name) t->text = *name;
     }
+    if (auto* note = LevelNote.get()) note->text = TableLevelText();
+    if (hideAfterSeconds > 0.0f && OnTableInfo.get()) {
+        StopSequence(hideLater_);
+        hideLater_ = StartSequence(HideLater());
+    }
+}
+
+engine::Sequence CheckRoomInfo::HideLater() {
+    co_await engine::Wait(hideAfterSeconds);
+    OkBtn();
 }
 
 void CheckRoomInfo::OkBtn() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Text.h"
 
 namespace tp {
 
@@ -33,6 +34,13 @@ bool HasTooFewChips(float least);
 std::optional<std::string> ModeName(int gameMode);
 // The scene the table is being chosen in ("" with no engine on this thread).
 std::string ActiveSceneName();
+// The balance band of a level, for the player: "53000 to under 1.00L chips", or for the top
+// level "10.00Cr chips and more".
+std::string LevelBandText(const PublicLevel& level);
+// Why the current table has its boot: at a public table, that the balance in use falls in the
+// level's band (or that a friend was followed to a table of another band); at a private
+// table, that its maker chose it.
+std::string TableLevelText();
 
 class CheckRoomInfo : public engine::Component {
     TP_OPERATIONS(CheckRoomInfo)
@@ -42,6 +50,10 @@ public:
     engine::Ref<engine::GameObject> OnTableInfo;
     // Optional; its first child shows the variant's name.
     engine::Ref<engine::GameObject> TellMode;
+    // Optional: says why the table has its level (TableLevelText).
+    engine::Ref<engine::Text> LevelNote;
+    // When above 0, the panel hides itself this long after it was shown.
+    float hideAfterSeconds = 0.0f;
 
     // The public level by the balance in use: RoomType, BootAmount, MaxBootDouble,
     // BootLimit. Below 500 nothing changes, so the last level stays.
@@ -60,6 +72,10 @@ public:
         std::string boot, chaalLimit, potLimit;
     };
     static InfoTexts CurrentInfoTexts();
+
+private:
+    engine::Sequence HideLater();
+    engine::SequenceHandle hideLater_;
 };
 
 }  // namespace tp

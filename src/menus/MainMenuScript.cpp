@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "menus/LevelProgress.h"
 #include "online/NetworkManeger.h"
 #include "platform/art/ArtIds.h"
 #include "platform/engine/Animator.h"
@@ -251,9 +252,9 @@ void MainMenuScript::ShowWonText(const std::string& message, const std::string& 
 void MainMenuScript::Active_wonMsg() {
     const float balance = OnlineBalance();
     if (balance > omni::WLchips)
-        ShowWonText("You Won $ " + AmountText(balance - omni::WLchips));
+        ShowWonText("You Won " + DollarAmountText(balance - omni::WLchips));
     else if (balance < omni::WLchips)
-        ShowWonText("You Lose $ " + AmountText(omni::WLchips - balance));
+        ShowWonText("You Lose " + DollarAmountText(omni::WLchips - balance));
     omni::ShowWonLoss = false;
     omni::WLchips = 0.0f;
 }
@@ -261,11 +262,11 @@ void MainMenuScript::Active_wonMsg() {
 void MainMenuScript::Active_WonMsgAi() {
     const float balance = PlayerPrefs::GetFloat(keys::kAiCash);
     // The menu's top bar shows the online balance; the note names the one that moved.
-    const std::string note = "Offline chips now: $ " + AmountText(balance);
+    const std::string note = "Offline chips now: " + DollarAmountText(balance);
     if (balance > omni::AichipsWL)
-        ShowWonText("You Won $ " + AmountText(balance - omni::AichipsWL) + " $", note);
+        ShowWonText("You Won " + DollarAmountText(balance - omni::AichipsWL) + " $", note);
     else if (balance < omni::AichipsWL)
-        ShowWonText("You Lose $ " + AmountText(omni::AichipsWL - balance), note);
+        ShowWonText("You Lose " + DollarAmountText(omni::AichipsWL - balance), note);
     omni::AichipsWL = 0.0f;
     omni::AiWonLose = false;
 }
@@ -290,9 +291,31 @@ void MainMenuScript::add_coins(int coins) {
     if (WouldReachCeiling(balance, static_cast<float>(coins))) return;
     PlayerPrefs::SetFloat(key, balance + static_cast<float>(coins));
     // The same "$ " form as the label has when the menu is shown.
-    if (MenuChipObj) MenuChipObj->text = "$ " + AmountText(balance + static_cast<float>(coins));
+    if (MenuChipObj) MenuChipObj->text = DollarAmountText(balance + static_cast<float>(coins));
     // The offline share keeps its own ceiling: a balance never reaches it.
-    AddChipsUnderCeiling(keys::kAiCash, static_cast<float>(coins));
+    const bool offlineToo = AddChipsUnderCeiling(keys::kAiCash, static_cast<float>(coins));
+    ShowGrantNote(static_cast<float>(coins), offlineToo);
+}
+
+std::string ChipsGainText(float coins) {
+    return "+" + AmountText(coins);
+}
+
+void MainMenuScript::ShowGrantNote(float coins, bool offlineToo) {
+    if (!GrantNoteObj) return;
+    if (GrantNoteTxt) GrantNoteTxt->text = ChipsGainText(coins) + " chips";
+    if (GrantNoteSubTxt)
+        GrantNoteSubTxt->text =
+            offlineToo ? "Added to your online and offline chips" : "Added to your online chips";
+    ShowPanel(GrantNoteObj);
+    // A second grant while the note is up keeps it up for its own full time.
+    StopSequence(grantNoteHide_);
+    grantNoteHide_ = StartSequence(HideGrantNote());
+}
+
+engine::Sequence MainMenuScript::HideGrantNote() {
+    co_await engine::Wait(kGrantNoteSeconds);
+    HidePanel(GrantNoteObj);
 }
 
 void MainMenuScript::Coin1() {
@@ -323,7 +346,11 @@ void MainMenuScript::Coin8() {
 void MainMenuScript::ShowLevel(int levelStatus) {
     if (levelStatus <= 10 && LevelrSilder)
         LevelrSilder->fillAmount = static_cast<float>(levelStatus) / 10.0f;
-    if (LevelNoObj) LevelNoObj->text = std::to_string(PlayerPrefs::GetInt(keys::kLevelChker));
+    const int level = PlayerPrefs::GetInt(keys::kLevelChker);
+    if (LevelNoObj) LevelNoObj->text = std::to_string(level);
+    // The stored count, not the argument: at a level-up the bar stays full while the count
+    // starts again at 1.
+    if (LevelBarTxt) LevelBarTxt->text = LevelBarText(PlayerPrefs::GetInt(keys::kLevelUp), level);
 }
 
 void MainMenuScript::CheckLevel() {

@@ -18,6 +18,7 @@ public:
     engine::GameObject* PrivateObj = nullptr;
     engine::Image* LevelrSilder = nullptr;
     engine::Text* LevelNoObj = nullptr;
+    engine::Text* LevelBarTxt = nullptr;  // under the bar: what it counts
     engine::GameObject* FbHolderObj = nullptr;
     engine::GameObject* MenuObj = nullptr;
     engine::GameObject* WonMsgObj = nullptr;  // its first child's first child is the text
@@ -40,8 +41,14 @@ public:
     engine::GameObject* CharacterText = nullptr;  // its first child shows "Male" or "Female"
     engine::GameObject* Btn2DAnimation = nullptr;
     engine::GameObject* Btn3DAnimation = nullptr;
-    engine::Text* PlayerNameTxt = nullptr;  // the user's name in the menu
-    engine::Image* PlayerAvatar = nullptr;  // the user's portrait, made from the name
+    engine::Text* PlayerNameTxt = nullptr;       // the user's name in the menu
+    engine::Image* PlayerAvatar = nullptr;       // the user's portrait, made from the name
+    engine::GameObject* GrantNoteObj = nullptr;  // the short note that chips arrived
+    engine::Text* GrantNoteTxt = nullptr;
+    engine::Text* GrantNoteSubTxt = nullptr;
+
+    // How long the note that chips arrived stays up.
+    static constexpr float kGrantNoteSeconds = 2.5f;
 
     // The least balance with which any table is entered from the menu.
     static constexpr float kLeastCash = 500.0f;
@@ -104,7 +111,14 @@ public:
 private:
     void ModeButton(int mode, const char* request);
     engine::Sequence LoadAi();
+    engine::Sequence HideGrantNote();
+    void ShowGrantNote(float coins, bool offlineToo);
     void ShowWonText(const std::string& message, const std::string& note = "");
+
+    engine::SequenceHandle grantNoteHide_;
 };
+
+// A grant as the store and its note write it: "+5.00L".
+std::string ChipsGainText(float coins);
 
 }  // namespace tp

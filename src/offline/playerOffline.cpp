@@ -204,7 +204,8 @@ void playerOffline::SetChips(float chips) {
 }
 
 void playerOffline::ShowChips(bool withPrefix) {
-    if (ChipsText != nullptr) ChipsText->text = (withPrefix ? "$ " : "") + AmountText(myChips);
+    if (ChipsText != nullptr)
+        ChipsText->text = withPrefix ? DollarAmountText(myChips) : AmountText(myChips);
 }
 
 bool playerOffline::chaalFun() {

@@ -323,7 +323,7 @@ void NetworkManeger::OnMenuNow() {
         if (auto* chips = MenuObj->child(0)->child(0)
                               ? MenuObj->child(0)->child(0)->GetComponent<engine::Text>()
                               : nullptr)
-            chips->text = "$ " + AmountText(OnlineBalance());
+            chips->text = DollarAmountText(OnlineBalance());
     }
     // The loading cover sits on the table screen, which OnMenu has just hidden: its own flag
     // tells a table switch under way, when the won/lost line must wait for the real return.

@@ -101,4 +101,8 @@ std::string AmountText(float amount) {
     return PlainNumberText(amount);
 }
 
+std::string DollarAmountText(float amount) {
+    return "$ " + AmountText(amount);
+}
+
 }  // namespace tp

@@ -15,6 +15,10 @@ namespace tp {
 
 std::string AmountText(float amount);
 
+// "$ " and the amount display: the form the menu's balance, the offline seat's chips, the
+// won/lost lines and the table information show.
+std::string DollarAmountText(float amount);
+
 // The plain number alone (the "G" format of a float).
 std::string PlainNumberText(float value);
 

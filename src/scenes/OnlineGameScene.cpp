@@ -1,12 +1,14 @@
 #include "scenes/OnlineGameScene.h"
 
 #include <functional>
+#include <string>
 
 #include "levels/CheckRoomInfo.h"
 #include "levels/chashError.h"
 #include "menus/Loading.h"
 #include "menus/LodaingFade.h"
 #include "menus/MainMenuScript.h"
+#include "menus/ProfilePanel.h"
 #include "menus/SoundP.h"
 #include "menus/Store.h"
 #include "menus/loadingAnimation.h"
@@ -134,13 +136,38 @@ ConnectionDialogs BuildConnectionDialogs(UiBuilder& b) {
     return d;
 }
 
+// The table information shown on joining a room: boot, chaal limit and pot limit (the texts at
+// child positions 1, 4 and 7 of its first child) and why the table has that level. A strip
+// between the two upper seats that takes no taps and goes by itself.
+void BuildOnlineTableInfo(UiBuilder& b, GameObject* screen, CheckRoomInfo& info) {
+    constexpr float kW = 520, kColumn = kW / 3;
+    GameObject* strip = b.Pic("OnlineTableInfo", screen, 380, 118, kW, 104, art::kPanelDark);
+    GameObject* row = b.Node("OnlineTableInfoRow", strip, 0, 0, kW, 56);
+    const char* captions[3] = {"Boot", "Chaal Limit", "Pot Limit"};
+    for (int c = 0; c < 3; ++c) {
+        const float x = kColumn * static_cast<float>(c);
+        const std::string n = std::to_string(c);
+        b.LabelNode("OnlineInfoName" + n, row, x, 6, kColumn, 20, captions[c], 15, ui::kSoftGrey);
+        b.LabelNode("OnlineInfoValue" + n, row, x, 24, kColumn, 28, "", 21, kGold,
+                    Text::Align::Center, true);
+        if (c < 2)  // 2 and 5: the lines between the columns
+            b.Pic("OnlineInfoLine" + n, row, x + kColumn - 1, 10, 2, 40, "", Color{1, 1, 1, 0.2f});
+    }
+    Text& note = b.LabelNode("OnlineTableLevelTxt", strip, 14, 56, kW - 28, 44, "", 16, kWhite);
+    note.wrap = true;
+    strip->SetActive(false);
+    info.OnTableInfo = strip;
+    info.LevelNote = &note;
+    info.hideAfterSeconds = 12.0f;
+}
+
 // The connection object "maneger": what it shows and hides, and the buttons it answers.
 GameObject* BuildConnectionObject(UiBuilder& b, const MenuParts& m, const OnlineTableObjects& table,
                                   GameObject* playas, GameObject* splashHolder,
                                   const ConnectionDialogs& d) {
     GameObject* maneger = b.Node("maneger", nullptr, 0, 0, 0, 0);
     auto& net = UiBuilder::Deferred<NetworkManeger>(maneger);
-    maneger->AddComponent<CheckRoomInfo>();
+    BuildOnlineTableInfo(b, table.gamePlayObj, maneger->AddComponent<CheckRoomInfo>());
     net.ErrorMsgUi = d.errorUi;
     net.MainMenuCon = m.mainMenuObj;
     net.MenuObj = m.menuObj;
@@ -158,7 +185,7 @@ GameObject* BuildConnectionObject(UiBuilder& b, const MenuParts& m, const Online
     net.Model3D = m.menu.CharacterBack;
     net.Pinfo_Script = m.menu.PrivateObj;
     net.BackClosable = {m.menu.LoginPopup, m.store.storeObj,
-                        m.menu.PrivateObj->FindChild("PrivteInfoObj")};
+                        m.menu.PrivateObj->FindChild("PrivteInfoObj"), m.profile.ProfileObj};
 
     auto bind = [](GameObject* button, std::function<void()> fn) {
         auto* b1 = button->GetComponent<engine::Button>();

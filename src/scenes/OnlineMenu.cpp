@@ -6,6 +6,7 @@
 #include "levels/chashError.h"
 #include "menus/MainMenuScript.h"
 #include "menus/MenuSound.h"
+#include "menus/ProfilePanel.h"
 #include "menus/Store.h"
 #include "platform/art/ArtIds.h"
 #include "platform/engine/AudioSource.h"
@@ -53,20 +54,23 @@ MenuParts BuildMainMenu(UiBuilder& b) {
     auto& menuSound = menuObj->AddComponent<MenuSound>();
     menuSound.audio = &music;
     auto& store = UiBuilder::Deferred<Store>(menuObj);
+    auto& profile = mainMenuObj->AddComponent<ProfilePanel>();
     UiBuilder::MenuPanelAnim(menuObj, AnimEffect::FadeIn, AnimEffect::FadeOut);
     menu.MenuObj = menuObj;
     store.MenuObj = menuObj;
 
-    MenuParts p{b, mainMenuObj, menuObj, menu, store};
+    MenuParts p{b, mainMenuObj, menuObj, menu, store, profile};
     BuildMenuTopBar(p);
     BuildModeButtons(p);
     BuildMenuBottomRow(p);
     BuildStoreDialog(p);
+    BuildGrantNote(p);
     BuildSettingsDialog(p);
     BuildWonMessage(p);
     BuildLoginPopup(p);
     BuildPrivateTablePanel(p);
     BuildCharacterChoice(p);
+    BuildProfilePanel(p);
     BuildMenuCovers(p);
     return p;
 }
@@ -75,27 +79,37 @@ void BuildMenuTopBar(MenuParts& p) {
     UiBuilder& b = p.b;
     MainMenuScript& menu = p.menu;
     Store& store = p.store;
-    // Balance (its first child is the chips label), name, level, icons.
-    GameObject* chipsBar = b.Pic("ChipsBar", p.menuObj, 20, 16, 300, 64, art::kPanelDark);
+    // Balance (its first child is the chips label), name, level, icons. The three boxes open
+    // the profile.
+    auto openProfile = [&profile = p.profile] { profile.OnProfile(); };
+    GameObject* chipsBar =
+        b.Button("ChipsBar", p.menuObj, 20, 16, 300, 64, art::kPanelDark, "", 18, openProfile);
     menu.MenuChipObj = &b.LabelNode("MenuChipTxt", chipsBar, 70, 0, 220, 64, "$ 0", 28, kGold,
                                     Text::Align::Left, true);
     b.Pic("CoinIcon", chipsBar, 12, 10, 44, 44, art::kCoin);
 
-    GameObject* playerObj = b.Pic("PlayerObj", p.menuObj, 340, 16, 300, 64, art::kPanelDark);
+    GameObject* playerObj =
+        b.Button("PlayerObj", p.menuObj, 340, 16, 300, 64, art::kPanelDark, "", 18, openProfile);
     menu.PlayerAvatar =
         b.Pic("PlayerAvatar", playerObj, 8, 6, 52, 52, art::kAvatarDefault)->GetComponent<Image>();
     menu.PlayerNameTxt =
         &b.LabelNode("PlayerNameTxt", playerObj, 70, 0, 222, 64, "", 22, kWhite, Text::Align::Left);
     menu.PlayerObj = playerObj;
 
-    GameObject* levelBox = b.Pic("LevelBox", p.menuObj, 660, 16, 320, 64, art::kPanelDark);
-    b.LabelNode("LevelCaption", levelBox, 12, 0, 80, 64, "Level", 22, kWhite, Text::Align::Left,
+    GameObject* levelBox =
+        b.Button("LevelBox", p.menuObj, 660, 16, 320, 64, art::kPanelDark, "", 18, openProfile);
+    b.LabelNode("LevelCaption", levelBox, 12, 0, 72, 64, "Level", 22, kWhite, Text::Align::Left,
                 true);
-    b.Pic("LevelBarBack", levelBox, 95, 24, 150, 16, art::kBarBack);
-    menu.LevelrSilder = &UiBuilder::Fill(b.Node("LevelrSilder", levelBox, 95, 24, 150, 16),
-                                         art::kBarFill, Image::FillMethod::Horizontal);
-    menu.LevelNoObj = &b.LabelNode("LevelNoObj", levelBox, 252, 0, 60, 64, "0", 28, kGold,
+    menu.LevelNoObj = &b.LabelNode("LevelNoObj", levelBox, 80, 0, 44, 64, "0", 28, kGold,
                                    Text::Align::Center, true);
+    // The bar, and under it what it counts.
+    b.Pic("LevelBarBack", levelBox, 128, 14, 180, 14, art::kBarBack);
+    menu.LevelrSilder = &UiBuilder::Fill(b.Node("LevelrSilder", levelBox, 128, 14, 180, 14),
+                                         art::kBarFill, Image::FillMethod::Horizontal);
+    // Full until the level is first shown: a count beyond ten keeps the bar's fill.
+    menu.LevelrSilder->fillAmount = 1.0f;
+    menu.LevelBarTxt = &b.LabelNode("LevelBarTxt", levelBox, 124, 30, 190, 28, "", 14,
+                                    ui::kSoftGrey, Text::Align::Center);
 
     b.Button("StoreBtn", p.menuObj, 1084, 14, 68, 68, art::kIconStore, "", 18,
              [&store] { store.OnStore(); });

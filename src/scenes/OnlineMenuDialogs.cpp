@@ -12,7 +12,6 @@
 #include "platform/art/ArtIds.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Slider.h"
-#include "profile/AmountText.h"
 #include "scenes/OnlineMenuParts.h"
 
 namespace tp::online_menu {
@@ -37,10 +36,10 @@ void BuildStoreDialog(MenuParts& p) {
         const std::string name = "Coin" + std::to_string(i + 1);
         GameObject* cell = b.Button(name, storePanel, x, y, 180, 195, art::kPanelDark, "", 18,
                                     [&menu, op] { (menu.*op)(); });
-        b.Pic(name + "Icon", cell, 55, 22, 70, 70, art::kChipStack);
+        b.Pic(name + "Icon", cell, 45, 12, 90, 90, art::StorePack(i + 1));
         b.LabelNode(name + "Amount", cell, 0, 104, 180, 40,
-                    "+ " + AmountText(static_cast<float>(grants[i])), 28, kGold,
-                    Text::Align::Center, true);
+                    ChipsGainText(static_cast<float>(grants[i])), 28, kGold, Text::Align::Center,
+                    true);
         b.LabelNode(name + "Free", cell, 0, 146, 180, 32, "Free", 20, kWhite);
     }
     b.Button("CloseStoreBtn", storePanel, 840 - 64, 12, 52, 52, art::kIconClose, "", 18,

@@ -10,6 +10,7 @@
 namespace tp {
 
 class MainMenuScript;
+class ProfilePanel;
 class Store;
 
 namespace online_menu {
@@ -24,6 +25,7 @@ struct MenuParts {
     GameObject* menuObj;      // the menu panel "MenuObj"
     MainMenuScript& menu;
     Store& store;
+    ProfilePanel& profile;
 };
 
 // The controller and the whole menu with its dialogs and covers; the objects the connection
@@ -37,11 +39,15 @@ void BuildMenuBottomRow(MenuParts& p);
 
 // The dialogs over the menu and the controller's covers.
 void BuildStoreDialog(MenuParts& p);
+// The note that chips arrived, over the store.
+void BuildGrantNote(MenuParts& p);
 void BuildSettingsDialog(MenuParts& p);
 void BuildWonMessage(MenuParts& p);
 void BuildLoginPopup(MenuParts& p);
 void BuildPrivateTablePanel(MenuParts& p);
 void BuildCharacterChoice(MenuParts& p);
+// The player's profile, opened from the top bar (OnlineMenuProfile.cpp).
+void BuildProfilePanel(MenuParts& p);
 void BuildMenuCovers(MenuParts& p);
 
 }  // namespace online_menu

@@ -77,6 +77,12 @@ inline std::string SeatStackFor(double amount, double unit) {
 inline std::string PotStackFor(double pot, double unit) {
     return PotStack(StackLevel(pot, unit, kPotStackMax));
 }
+// The store's packs, 1 (the smallest) to kStorePacks: each its own picture, richer as the
+// pack grows.
+inline constexpr int kStorePacks = 8;
+inline std::string StorePack(int n) {
+    return "store_pack_" + std::to_string(n);
+}
 inline constexpr const char* kCoin = "coin";  // balance icon
 inline constexpr const char* kRing = "ring";  // turn ring (white, tinted, radial fill)
 inline constexpr const char* kRingSplash = "ring_splash";

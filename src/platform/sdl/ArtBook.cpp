@@ -8,8 +8,8 @@ namespace tp::sdl {
 using namespace art_paint;
 
 ArtBook::ArtBook(Fonts& fonts) : fonts_(fonts) {
-    for (Family (*family)() :
-         {Cards, Felts, AvatarsAndFlags, TablePieces, ChipStacks, Dealers, Skins, Icons, Widgets})
+    for (Family (*family)() : {Cards, Felts, AvatarsAndFlags, TablePieces, ChipStacks, StorePacks,
+                               Dealers, Skins, Icons, Widgets})
         for (Entry& e : family())
             painters_[e.id] = [this, paint = std::move(e.paint)] { return paint(fonts_); };
 }

@@ -56,14 +56,15 @@ struct Entry {
 };
 using Family = std::vector<Entry>;
 
-// The families, in ArtBookCards.cpp, ArtBookTable.cpp, ArtBookChips.cpp, ArtBookFaces.cpp and
-// ArtBookIcons.cpp.
+// The families, in ArtBookCards.cpp, ArtBookTable.cpp, ArtBookChips.cpp (stacks and the
+// store's packs), ArtBookFaces.cpp and ArtBookIcons.cpp.
 Family Cards();
 Family Felts();
 Family AvatarsAndFlags();
 Family TablePieces();
 Family Dealers();
 Family ChipStacks();
+Family StorePacks();
 Family Skins();
 Family Icons();
 Family Widgets();
