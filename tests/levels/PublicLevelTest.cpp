@@ -195,6 +195,63 @@ TEST_F(LevelComponentTest, RoomInfoPanelShowsTheTablesAmounts) {
     bare.OkBtn();
 }
 
+// The line that says why a table has its boot: the balance's band picks it, a followed friend's
+// table may lie in another band, a private table's maker chose it. The balance is the one in
+// use (the guest's for a guest), and the band's ends are written as the amount display.
+TEST_F(LevelComponentTest, TableLevelLineNamesTheBandThatPickedTheTable) {
+    const struct {
+        const char* what;
+        float guestChips;
+        int roomType;  // 0: the level the balance picks
+        int privateMode;
+        const char* line;
+    } cases[] = {
+        {"lowest", 500.0f, 0, 0,
+         "Your 500 chips pick the boot 5 tables (for 500 to under 1080 chips)."},
+        {"the seen case", 85750.0f, 0, 0,
+         "Your 85750 chips pick the boot 400 tables (for 53000 to under 1.00L chips)."},
+        {"band start", 100000.0f, 0, 0,
+         "Your 1.00L chips pick the boot 750 tables (for 1.00L to under 10.00L chips)."},
+        {"top", 250000000.0f, 0, 0,
+         "Your 25.00Cr chips pick the boot 1.60L tables (for 10.00Cr chips and more)."},
+        {"friend", 85750.0f, 4, 0,
+         "You followed a friend to a boot 750 table (for 1.00L to under 10.00L chips)."},
+        {"private", 85750.0f, 3, 10, "A private table: its boot was chosen when it was made."},
+    };
+    auto& info = GameObject::Create("maneger")->AddComponent<CheckRoomInfo>();
+    auto* panel = PanelWithTexts("OnTableInfo", 8);
+    auto* note = GameObject::Create("note", panel);
+    info.OnTableInfo = panel;
+    info.LevelNote = &note->AddComponent<Text>();
+    omni::playAsGuest = true;
+    PlayerPrefs::SetFloat(keys::kTchips, 5.0e8f);  // not the balance in use
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerPrefs::SetFloat(keys::kGuestChips, c.guestChips);
+        omni::private_GameMode = c.privateMode;
+        info.funtionRoomInfo();
+        if (c.roomType) omni::RoomType = c.roomType;
+        info.RoomInoShow();
+        EXPECT_EQ(info.LevelNote->text, c.line);
+    }
+}
+
+// The online table's strip goes by itself; shown again, it stays its full time again.
+TEST_F(LevelComponentTest, RoomInfoPanelHidesItselfWhenToldTo) {
+    auto& info = GameObject::Create("maneger")->AddComponent<CheckRoomInfo>();
+    auto* panel = PanelWithTexts("OnTableInfo", 8);
+    info.OnTableInfo = panel;
+    info.hideAfterSeconds = 12.0f;
+    info.RoomInoShow();
+    host.RunFor(8.0);
+    EXPECT_TRUE(panel->activeSelf());
+    info.RoomInoShow();
+    host.RunFor(8.0);
+    EXPECT_TRUE(panel->activeSelf()) << "the second showing counts from its own start";
+    host.RunFor(4.5);
+    EXPECT_FALSE(panel->activeSelf());
+}
+
 TEST_F(LevelComponentTest, ChipsErrorPanel) {
     auto* obj = GameObject::Create("menu");
     auto& err = obj->AddComponent<chashError>();

@@ -1,7 +1,8 @@
-// The menu's connection object against a real relay: the guest entry reaches the lobby, and
-// a relay that is not there ends in the connection error panel at once. The menu's game clock
-// steps a frame at a time with the relay's traffic (SteppedClock), so its own waits in game
-// seconds compare with the network's, whatever the machine's load.
+// The menu's connection object against a real relay: the guest entry reaches the lobby, quick
+// play says which table the balance picks, and a relay that is not there ends in the
+// connection error panel at once. The menu's game clock steps a frame at a time with the
+// relay's traffic (SteppedClock), so its own waits in game seconds compare with the
+// network's, whatever the machine's load.
 #include <chrono>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "MenuSceneFixture.h"
 #include "platform/engine/Settings.h"
 #include "platform/net/Client.h"
+#include "profile/ProfileKeys.h"
 #include "server/relay/RelayServer.h"
 #include "support/SteppedClock.h"
 
@@ -62,6 +64,18 @@ public:
         const double end = host_.engine().gameTime() + seconds;
         StepUntil([&] { return host_.engine().gameTime() + clock_.frame() / 2 > end; });
     }
+    // A relay on a free port for the menu to reach, its traffic stepping the clock.
+    std::unique_ptr<server::RelayServer> StartRelay() {
+        server::RelayConfig config;
+        config.host = "127.0.0.1";
+        config.port = 0;
+        config.logConnections = false;
+        auto relay = std::make_unique<server::RelayServer>(config);
+        relay->Start();
+        UsePort(relay->port());
+        StartClock(relay.get());
+        return relay;
+    }
     void UsePort(int port) {
         engine::Settings::Current().Override("relay.port", std::to_string(port));
     }
@@ -84,14 +98,7 @@ struct Disconnects : net::ConnectionCallbacks {
 };
 
 TEST_F(MenuWithRelay, GuestEntryReachesTheLobby) {
-    server::RelayConfig config;
-    config.host = "127.0.0.1";
-    config.port = 0;
-    config.logConnections = false;
-    server::RelayServer relay(config);
-    relay.Start();
-    UsePort(relay.port());
-    StartClock(&relay);
+    auto relay = StartRelay();
 
     EnterAsGuest();
     ASSERT_TRUE(StepUntil([] { return omni::pun_connected; })) << "the lobby was not joined";
@@ -106,7 +113,7 @@ TEST_F(MenuWithRelay, GuestEntryReachesTheLobby) {
     // The offline table leaves the service.
     ASSERT_TRUE(host_.Press("PlayComputerBtn"));
     EXPECT_TRUE(StepUntil([&] { return !client_->IsConnected(); }));
-    relay.Stop();
+    relay->Stop();
 }
 
 TEST_F(MenuWithRelay, AbsentRelayShowsTheErrorPanelBeforeTheWaitEnds) {
@@ -138,6 +145,33 @@ TEST_F(MenuWithRelay, AbsentRelayShowsTheErrorPanelBeforeTheWaitEnds) {
     EXPECT_EQ(seen.count, 1);
     EXPECT_EQ(seen.cause, net::DisconnectCause::FailedToConnect);
     EXPECT_EQ(seen.reason.find("timed out"), std::string::npos) << seen.reason;
+}
+
+// Quick play with 85,750 chips: the table is a boot-400 one, and the table says so and why (the
+// balance's band). The line goes by itself.
+TEST_F(MenuWithRelay, QuickPlaySaysWhichTableTheBalancePicksAndWhy) {
+    auto relay = StartRelay();
+    engine::PlayerPrefs::SetFloat(keys::kGchip, 1.0f);
+    engine::PlayerPrefs::SetFloat(keys::kGuestChips, 85750.0f);
+
+    EnterAsGuest();
+    auto* net = Obj("maneger")->GetComponent<NetworkManeger>();
+    ASSERT_TRUE(StepUntil([&] { return omni::pun_connected && net->roomsList.has_value(); }))
+        << "no lobby";
+    ASSERT_TRUE(host_.Press("PlayNowBtn"));
+    ASSERT_TRUE(StepUntil([] { return omni::pun_roomjoined && Showing("OnlineTableInfo"); }))
+        << "no table";
+    EXPECT_EQ(net->roomchkType, "Simple3");
+    EXPECT_EQ(TextOf("OnlineInfoValue0"), "$ 400");
+    EXPECT_EQ(TextOf("OnlineInfoValue1"), "$ 3200");
+    EXPECT_EQ(TextOf("OnlineInfoValue2"), "$ 50000");
+    EXPECT_EQ(TextOf("OnlineTableLevelTxt"),
+              "Your 85750 chips pick the boot 400 tables (for 53000 to under 1.00L chips).");
+    StepFor(11.0);
+    EXPECT_TRUE(Showing("OnlineTableInfo"));
+    StepFor(1.5);
+    EXPECT_FALSE(Showing("OnlineTableInfo")) << "the line goes by itself";
+    relay->Stop();
 }
 
 }  // namespace

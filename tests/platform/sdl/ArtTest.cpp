@@ -24,6 +24,7 @@ std::vector<std::string> GameArtIds() {
     }
     for (int n = 1; n <= a::kSeatStackMax; ++n) ids.push_back(a::SeatStack(n));
     for (int n = 1; n <= a::kPotStackMax; ++n) ids.push_back(a::PotStack(n));
+    for (int n = 1; n <= a::kStorePacks; ++n) ids.push_back(a::StorePack(n));
     for (const char* id :
          {a::kCardBack,   a::kCardJoker,   a::kFeltSimple,    a::kFeltJoker,     a::kFeltPrivate,
           a::kFeltMuflis, a::kFeltHukam,   a::kAvatarDefault, a::kChip,          a::kChipStack,
@@ -130,6 +131,24 @@ TEST_F(ArtTest, FeltsAndAvatarsAreToldApart) {
             const Rgba a = book.Paint(avatars[i])->pixmap.At(20, 40),
                        b = book.Paint(avatars[j])->pixmap.At(20, 40);
             EXPECT_TRUE(far(a, b)) << avatars[i] << " vs " << avatars[j];
+        }
+}
+
+// The store's packs are told apart at a glance: no two share a picture, and none is the pot's
+// heap the store showed for every pack before.
+TEST_F(ArtTest, StorePacksEachHaveAPictureOfTheirOwn) {
+    ArtBook book(fonts);
+    std::vector<Pixmap> packs;
+    for (int n = 1; n <= art::kStorePacks; ++n)
+        packs.push_back(book.Paint(art::StorePack(n))->pixmap);
+    packs.push_back(book.Paint(art::kChipStack)->pixmap);
+    for (size_t a = 0; a < packs.size(); ++a)
+        for (size_t b = a + 1; b < packs.size(); ++b) {
+            ASSERT_EQ(packs[a].pixels().size(), packs[b].pixels().size());
+            int apart = 0;
+            for (size_t i = 0; i < packs[a].pixels().size(); ++i)
+                apart += packs[a].pixels()[i] != packs[b].pixels()[i];
+            EXPECT_GT(apart, 1500) << "packs " << a + 1 << " and " << b + 1 << " look alike";
         }
 }
 
