@@ -39,6 +39,12 @@ public:
     void SetEnabled(bool on);
     // Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // A held component stands still: no Update, and its sequences do not wake; the time it
+    // is held does not count towards their waits (a wait of 10 s held for 30 s after 4 s
+    // still has 6 s to go when released). Nothing else changes: operations by name still
+    // run, and a sequence started while held runs its first step at once.
+    void SetHeld(bool on) { held_ = on; }
+    bool held() const { return held_; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -67,6 +73,7 @@ private:
     friend struct detail::Lifecycle;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
+    bool held_ = false;
     bool awoken_ = false;
     bool started_ = false;
     bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet

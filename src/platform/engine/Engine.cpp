@@ -230,7 +230,7 @@ void Engine::Impl::RunUpdates() {
     }
     // Objects are deleted only after this step, so the pointers stay valid.
     for (auto* c : todo) {
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->isActiveAndEnabled() || c->held()) continue;
         Lifecycle::Guard(*c, "Update", [c] { c->Update(); });
     }
 }

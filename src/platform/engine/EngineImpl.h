@@ -54,6 +54,8 @@ private:
     void Cancel(uint64_t id);
     std::map<uint64_t, Entry> entries_;
     uint64_t nextId_ = 0;
+    // The clocks of the last step: a held owner's waits move on by the time since.
+    double lastGameTime_ = 0.0, lastRealTime_ = 0.0;
 };
 
 namespace detail {

@@ -53,7 +53,8 @@ Sequence MenuPanel::HideAfterClip() {
 }
 
 void MenuPanel::SetParam(int value) {
-    if (auto* anim = gameObject().GetComponent<Animator>()) anim->SetInteger(param, value);
+    GameObject* target = animated != nullptr ? animated : &gameObject();
+    if (auto* anim = target->GetComponent<Animator>()) anim->SetInteger(param, value);
 }
 
 void ShowPanel(GameObject* obj) {

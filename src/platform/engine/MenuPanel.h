@@ -19,6 +19,9 @@ public:
     // The animator integer and how long the hiding clip runs before the panel goes.
     std::string param = "Show";
     float hideSeconds = 0.2f;
+    // The object whose animator plays the clips: the panel itself unless set (a dimmed cover
+    // whose first child is the panel that moves).
+    GameObject* animated = nullptr;
 
     TP_OPERATIONS(MenuPanel)
 

@@ -1,5 +1,6 @@
 #include "platform/engine/Sequence.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -146,6 +147,10 @@ bool Scheduler::IsRunning(const Component* owner, SequenceHandle h) const {
 }
 
 void Scheduler::Step(double gameTime, double realTime, long frame) {
+    const double gameStep = std::max(0.0, gameTime - lastGameTime_);
+    const double realStep = std::max(0.0, realTime - lastRealTime_);
+    lastGameTime_ = gameTime;
+    lastRealTime_ = realTime;
     std::vector<uint64_t> ids;
     ids.reserve(entries_.size());
     for (auto& [id, e] : entries_) ids.push_back(id);
@@ -155,6 +160,12 @@ void Scheduler::Step(double gameTime, double realTime, long frame) {
         Entry& e = it->second;
         if (e.running || e.cancelled || !e.leaf) continue;
         auto& p = e.leaf.promise();
+        if (e.owner != nullptr && e.owner->held()) {
+            // Held: the clock runs on without it, so its wake time moves on with the clock.
+            if (p.waitKind == Sequence::WaitKind::GameTime) p.wakeAt += gameStep;
+            if (p.waitKind == Sequence::WaitKind::RealTime) p.wakeAt += realStep;
+            continue;
+        }
         if (p.suspendFrame >= frame) continue;
         bool ready = false;
         switch (p.waitKind) {

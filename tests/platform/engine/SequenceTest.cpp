@@ -20,6 +20,9 @@ class Runner : public Component {
 public:
     std::vector<std::string> steps;
     SequenceHandle self;
+    int updates = 0;
+
+    void Update() override { ++updates; }
 
     Sequence Timed(float wait, int repeats) {
         for (int i = 0; i < repeats; ++i) {
@@ -244,6 +247,33 @@ TEST_F(SequenceTest, WaitRealtimeFollowsTheRealClock) {
     EXPECT_TRUE(r.steps.empty());
     for (int i = 0; i < 5; ++i) host.engine().Frame(0.0, 0.1);
     EXPECT_EQ(r.steps, (std::vector<std::string>{"real@10"}));
+}
+
+// A held component stands still (a paused table): no Update, no wake-up, and the held time
+// does not count towards its waits; another component's sequences go on meanwhile.
+TEST_F(SequenceTest, AHeldComponentStandsStillAndItsWaitsResumeWhereTheyStood) {
+    GameObject* otherObj = GameObject::Create("other");
+    Runner& other = otherObj->AddComponent<Runner>();
+    bool flag = false;
+    r.StartSequence(r.Timed(1.0f, 1));
+    r.StartSequence(r.Until(&flag));
+    other.StartSequence(other.Timed(1.0f, 1));
+    host.RunFor(0.4);
+    r.SetHeld(true);
+    const int updatesBefore = r.updates;
+    flag = true;
+    host.RunFor(30.0);
+    EXPECT_EQ(r.steps, (std::vector<std::string>{"step0@0"})) << "nothing wakes while held";
+    EXPECT_EQ(r.updates, updatesBefore);
+    EXPECT_EQ(other.steps.back(), "end@20") << "others run on";
+    r.SetHeld(false);
+    host.Step();
+    EXPECT_EQ(r.steps.size(), 2u) << "a wait on a condition wakes once released";
+    EXPECT_EQ(r.updates, updatesBefore + 1);
+    host.RunFor(0.45);  // 0.4 before the hold and 0.5 after: the 1-second wait still runs
+    EXPECT_EQ(r.steps.size(), 2u);
+    host.RunFor(0.1);
+    EXPECT_EQ(r.steps.back().rfind("end@", 0), 0u) << r.steps.back();
 }
 
 }  // namespace
