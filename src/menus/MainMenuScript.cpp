@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "menus/HelpPages.h"
 #include "menus/LevelProgress.h"
 #include "online/NetworkManeger.h"
 #include "platform/art/ArtIds.h"
@@ -49,6 +50,7 @@ void MainMenuScript::BindOperations(engine::OpTable<MainMenuScript>& ops) {
     ops.Bind("InviteBtn", &MainMenuScript::InviteBtn);
     ops.Bind("ShareFbBtn", &MainMenuScript::ShareFbBtn);
     ops.Bind("PopUpCancle", &MainMenuScript::PopUpCancle);
+    ops.Bind("HelpBtn", &MainMenuScript::HelpBtn);
     ops.Bind("View2d", &MainMenuScript::View2d);
     ops.Bind("View3d", &MainMenuScript::View3d);
     ops.Bind("OffCharSelection", &MainMenuScript::OffCharSelection);
@@ -182,6 +184,10 @@ void MainMenuScript::ShareFbBtn() {
 
 void MainMenuScript::PopUpCancle() {
     HidePanel(LoginPopup);
+}
+
+void MainMenuScript::HelpBtn() {
+    if (HelpObj != nullptr) HelpObj->SendMessage("OpenHelp", static_cast<int>(HelpPages::kRound));
 }
 
 // ---- View and character ----------------------------------------------------------------

@@ -35,6 +35,7 @@ public:
     engine::AudioClip ChipsSound;
     engine::AudioSource* audio = nullptr;
     engine::GameObject* LoginPopup = nullptr;
+    engine::GameObject* HelpObj = nullptr;  // the help (HelpPages), shared with the table
     engine::Text* ViewModeTxt = nullptr;
     engine::GameObject* CharacterBack = nullptr;
     engine::GameObject* SelectCharView = nullptr;
@@ -73,6 +74,8 @@ public:
     void InviteBtn();
     void ShareFbBtn();
     void PopUpCancle();
+    // The help, on its first page.
+    void HelpBtn();
 
     // View and character.
     void View2d();

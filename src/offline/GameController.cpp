@@ -3,7 +3,6 @@
 #include "offline/Ai3Patti.h"
 #include "offline/GamePlay.h"
 #include "offline/playerOffline.h"
-#include "platform/engine/Animator.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/MenuPanel.h"
 #include "platform/engine/Random.h"
@@ -42,6 +41,7 @@ Sequence GameController::WaitSetUp() {
     co_await Wait(1.0f);
     gameObject().SendMessage("RoomInoShow");
     co_await Wait(2.0f);
+    co_await engine::WaitUntil([this] { return !tableHeld_; });
     FirstCallFun();
 }
 
@@ -83,6 +83,7 @@ void GameController::AiInround() {
         const Opponent& player =
             cast_.At(p, playerSeat != nullptr ? playerSeat->myName : omni::my_name);
         if (ai != nullptr) {
+            ai->SetHeld(tableHeld_);
             ai->GetAiPosiArr(AiPosition);
             ai->FirstCallAi(AssignId, p, player.name);
             ai->Bootdata(omni::BootAmount, omni::MaxBootDouble);
@@ -113,6 +114,8 @@ void GameController::NextRound() {
 
 Sequence GameController::NextRoundAfterWait() {
     co_await Wait(3.1f);
+    // The next round does not start under the help.
+    co_await engine::WaitUntil([this] { return !tableHeld_; });
     if (gamePlay != nullptr) gamePlay->SetEnabled(false);
     AiInround();
 }
@@ -127,7 +130,7 @@ void GameController::Update() {
     // A panel in front (help, table information) closes first, so the quit dialog never opens
     // over it.
     const auto open = [](const GameObject* o) { return o != nullptr && o->activeSelf(); };
-    if (engine::CloseTopmost({{HelpObj, open(HelpObj), [this] { OffHelpObj(); }},
+    if (engine::CloseTopmost({{HelpObj, engine::IsShowing(HelpObj), [this] { OffHelpObj(); }},
                               {TableInfoObj, open(TableInfoObj), [this] { InfoBackBtn(); }}}))
         return;
     OnShowAdsCall.Invoke(5);
@@ -150,25 +153,30 @@ void GameController::AskToLeave(bool home) {
 
 void GameController::HelpBtn() {
     if (HelpObj == nullptr) return;
-    // Reopened while its closing runs: the pending hide would take the new panel away.
-    StopSequence(helpHide_);
-    helpHide_ = {};
-    HelpObj->SetActive(true);
-    if (GameObject* content = HelpObj->child(0))
-        if (auto* anim = content->GetComponent<engine::Animator>()) anim->SetInteger("HelpAnim", 1);
+    HelpObj->SendMessage("OpenHelpForMode", omni::Game_Mode);
+    HoldTable(true);
 }
 
 void GameController::OffHelpObj() {
     if (HelpObj == nullptr) return;
-    if (GameObject* content = HelpObj->child(0))
-        if (auto* anim = content->GetComponent<engine::Animator>()) anim->SetInteger("HelpAnim", 0);
-    StopSequence(helpHide_);
-    helpHide_ = StartSequence(HideHelpLater());
+    HelpObj->SendMessage("CloseHelp");
+    HoldTable(false);
 }
 
-Sequence GameController::HideHelpLater() {
-    co_await Wait(0.3f);
-    if (HelpObj != nullptr) HelpObj->SetActive(false);
+void GameController::HoldTable(bool on) {
+    // The round stands still while the user reads: the round controller and its timers, the
+    // deal, the user's seat and turn ring, and every computer player.
+    tableHeld_ = on;
+    auto hold = [on](GameObject* obj) {
+        if (obj == nullptr) return;
+        for (const auto& c : obj->components()) c->SetHeld(on);
+    };
+    if (gamePlay != nullptr) {
+        hold(&gamePlay->gameObject());
+        hold(gamePlay->CardAnimObj);
+    }
+    if (playerSeat != nullptr) hold(&playerSeat->gameObject());
+    for (GameObject* ai : GameObject::FindGameObjectsWithTag("ai")) hold(ai);
 }
 
 void GameController::TableInfo() {

@@ -73,7 +73,6 @@ public:
 private:
     engine::Sequence WaitSetUp();
     engine::Sequence NextRoundAfterWait();
-    engine::Sequence HideHelpLater();
 
     // Whether the user's chips are in this round's pot (leaving forfeits them).
     bool UserInRound() const;
@@ -82,7 +81,9 @@ private:
 
     // The computer players of this sitting, by position; a new scene is a new sitting.
     OpponentCast cast_;
-    engine::SequenceHandle helpHide_;
+    // Holds the round (or lets it go on) while the help is open.
+    void HoldTable(bool on);
+    bool tableHeld_ = false;
     // The open quit dialog came from the home button: "Yes" goes home.
     bool homeAsked_ = false;
     // The menu scene is loading: the table asks for nothing more.

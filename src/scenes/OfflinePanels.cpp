@@ -1,4 +1,4 @@
-// The panels over the offline table: the table information, the help page, the leave
+// The panels over the offline table: the table information, the help, the leave
 // question, the chips message and the loading cover.
 #include <string>
 
@@ -6,20 +6,12 @@
 #include "offline/GameController.h"
 #include "offline/GamePlay.h"
 #include "platform/art/ArtIds.h"
+#include "scenes/HelpPanel.h"
 #include "scenes/OfflineParts.h"
 
 namespace tp::offline_table {
 
 namespace {
-
-const char* const kHelpText =
-    "Every player pays the boot and gets three cards face down.\n"
-    "In turn, chaal the stake or pack. Blind players bet without looking; See shows your cards.\n"
-    "Double raises your stake once a turn; Half takes it back.\n"
-    "Side Show: compare with the seen player before you; the weaker hand packs.\n"
-    "Show: with two players left, both hands are compared.\n"
-    "The round also ends when the pot reaches the pot limit: the best hand wins.\n"
-    "Hands, best first: Trail, Pure Sequence, Sequence, Colour, Pair, High Card.";
 
 // A full-screen dimmer that blocks taps behind a panel; starts hidden.
 GameObject* HiddenCover(UiBuilder& b, const std::string& name) {
@@ -59,21 +51,9 @@ void BuildTableInfoPanel(OfflineParts& p) {
 }
 
 void BuildHelpPanel(OfflineParts& p) {
-    UiBuilder& b = p.b;
     GameController& controller = p.controller;
-    GameObject* help = HiddenCover(b, "HelpObj");
-    // Wide enough that every rule stays on one line (no one-word lines).
-    GameObject* helpPanel =
-        b.CentredPanel("HelpContent", help, 1000, 460, "HelpTitle", "How to Play");
-    auto& helpAnim = helpPanel->AddComponent<Animator>();
-    helpAnim.AddState("HelpAnim", 1, UiBuilder::Clip("helpIn", 0.3f, AnimEffect::ScaleIn));
-    helpAnim.AddState("HelpAnim", 0, UiBuilder::Clip("helpOut", 0.3f, AnimEffect::ScaleOut));
-    Text& helpText = b.LabelNode("HelpText", helpPanel, 30, 80, 940, 290, kHelpText, 20, kWhite,
-                                 Text::Align::Left);
-    helpText.wrap = true;
-    b.Button("OffHelpObj", helpPanel, 430, 384, 140, 56, art::kButtonRed, "Close", 24,
-             [&controller] { controller.OffHelpObj(); });
-    controller.HelpObj = help;
+    controller.HelpObj = tp::BuildHelpPanel(p.b, nullptr, HelpPlace::OfflineTable,
+                                            [&controller](HelpPages&) { controller.OffHelpObj(); });
 }
 
 void BuildQuitPanel(OfflineParts& p) {

@@ -185,7 +185,8 @@ GameObject* BuildConnectionObject(UiBuilder& b, const MenuParts& m, const Online
     net.Model3D = m.menu.CharacterBack;
     net.Pinfo_Script = m.menu.PrivateObj;
     net.BackClosable = {m.menu.LoginPopup, m.store.storeObj,
-                        m.menu.PrivateObj->FindChild("PrivteInfoObj"), m.profile.ProfileObj};
+                        m.menu.PrivateObj->FindChild("PrivteInfoObj"), m.profile.ProfileObj,
+                        table.helpObj};
 
     auto bind = [](GameObject* button, std::function<void()> fn) {
         auto* b1 = button->GetComponent<engine::Button>();
@@ -216,6 +217,7 @@ void BuildOnlineGameScene(Scene& scene) {
     const ConnectionDialogs dialogs = BuildConnectionDialogs(b);
     GameObject* maneger = BuildConnectionObject(b, menu, table, playas, splashHolder, dialogs);
     menu.menu.ManagerObj = maneger;
+    menu.menu.HelpObj = table.helpObj;
 
     // The menu stays hidden until the connection object shows it; the splash starts now.
     splashHolder->SetActive(true);

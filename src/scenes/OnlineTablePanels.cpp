@@ -1,4 +1,4 @@
-// The panels over the online table: its menu, the help pages, the friend panels, the player
+// The panels over the online table: its menu, the friend panels, the player
 // card a seat tap opens, the chat, the chips message and the loading cover.
 #include <cstdlib>
 #include <string>
@@ -19,21 +19,6 @@
 namespace tp::online_table {
 
 namespace {
-
-const char* const kHelpRegular =
-    "Every player pays the boot and gets three cards face down.\n"
-    "In turn, Chaal the stake or Pack. Blind players bet without looking; See shows your cards "
-    "and doubles your stake.\n"
-    "Side Show: compare with the seen player before you; the weaker hand packs.\n"
-    "Show: with two players left, both hands are compared.\n"
-    "The round also ends when the pot reaches the pot limit.\n"
-    "Hands, best first: Trail, Pure Sequence, Sequence, Colour, Pair, High Card.";
-const char* const kHelpMuflis =
-    "Muflis: the lowest hand wins.\n"
-    "Every player pays the boot and gets three cards face down; Chaal, Pack, See, Side Show and "
-    "Show work as at every table.\n"
-    "At a show or side show the weaker hand by the usual ranking wins: a High Card beats a Pair, "
-    "a Pair beats a Colour, and so on up to the Trail, the worst hand of all.";
 
 // The player an open player card shows, as the player information keeps it.
 engine::PlayerRef CardPlayer() {
@@ -134,26 +119,6 @@ void BuildTableMenu(TableParts& p) {
              [&menus] { menus.HelpBtn(); });
     menuObj->SetActive(false);
     menus.MenuBbtnObj = menuObj;
-}
-
-void BuildHelpPanel(TableParts& p) {
-    UiBuilder& b = p.b;
-    TurnAnim& menus = p.menus;
-    GameObject* help = b.Cover("HelpObj", p.screen);
-    GameObject* helpBody = b.Pic("HelpBody", help, 240, 90, 800, 540, art::kPanel);
-    UiBuilder::ShowHide(helpBody, "HelpAnim", AnimEffect::ScaleIn, AnimEffect::ScaleOut, 0.3f);
-    b.LabelNode("HelpTitle", helpBody, 0, 20, 800, 44, "How to Play", 32, kGold,
-                Text::Align::Center, true);
-    Text& page1 = b.LabelNode("HelpPage1", helpBody, 40, 84, 720, 360, kHelpRegular, 22, kWhite,
-                              Text::Align::Left);
-    page1.wrap = true;
-    Text& page2 = b.LabelNode("HelpPage2", helpBody, 40, 84, 720, 360, kHelpMuflis, 22, kWhite,
-                              Text::Align::Left);
-    page2.wrap = true;
-    b.Button("HelpCloseBtn", helpBody, 330, 460, 140, 60, art::kButtonRed, "Close", 24,
-             [&menus] { menus.HelpbtnBacnk(); });
-    help->SetActive(false);
-    menus.HelpObj = help;
 }
 
 void BuildFriendPanels(TableParts& p) {

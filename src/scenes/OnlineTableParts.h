@@ -55,7 +55,6 @@ void BuildSitOfferAndTopBar(TableParts& p);
 
 // Panels over the table.
 void BuildTableMenu(TableParts& p);
-void BuildHelpPanel(TableParts& p);
 void BuildFriendPanels(TableParts& p);
 void BuildPlayerCard(TableParts& p);
 void BuildChatPanel(TableParts& p);

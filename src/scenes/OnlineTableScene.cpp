@@ -1,10 +1,12 @@
 #include "scenes/OnlineTableScene.h"
 
 #include "cards/CardsTexture.h"
+#include "menus/HelpPages.h"
 #include "platform/art/ArtIds.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Text.h"
+#include "scenes/HelpPanel.h"
 #include "scenes/OnlineTableParts.h"
 #include "scenes/UiBuilder.h"
 #include "table_view/AnimScript.h"
@@ -147,7 +149,6 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     BuildSideShowAndTip(p);
     BuildSitOfferAndTopBar(p);
     BuildTableMenu(p);
-    BuildHelpPanel(p);
     BuildFriendPanels(p);
     BuildPlayerCard(p);
     BuildChatPanel(p);
@@ -157,6 +158,10 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
 
     BuildDealObject(p, cardAnimParent, userPosi, out.lodingObj);
     LinkTableComponents(p, out.animAll, info);
+    // Last, so nothing of the table (the dealt cards in flight) is drawn over it.
+    out.helpObj = BuildHelpPanel(b, nullptr, HelpPlace::MenuAndOnlineTable,
+                                 [](HelpPages& help) { help.CloseHelp(); });
+    p.menus.HelpObj = out.helpObj;
     return out;
 }
 

@@ -274,27 +274,12 @@ void TurnAnim::StandUpBtn() {
 
 void TurnAnim::HelpBtn() {
     BackBtnMenuOff();
-    StopSequence(helpHide_);
-    SetActive(HelpObj, true);
-    GameObject* body = HelpObj != nullptr ? HelpObj->child(0) : nullptr;
-    if (body != nullptr) {
-        const bool muflis = omni::Game_Mode == 4;
-        SetActive(body->child(1), !muflis);
-        SetActive(body->child(2), muflis);
-    }
-    SetParam(FirstChildAnim(HelpObj), "HelpAnim", 1);
+    // The help opens on the page of this table's game (the Muflis page at a Muflis table).
+    if (HelpObj != nullptr) HelpObj->SendMessage("OpenHelpForMode", omni::Game_Mode);
 }
 
 void TurnAnim::HelpbtnBacnk() {
-    if (!Active(HelpObj)) return;
-    SetParam(FirstChildAnim(HelpObj), "HelpAnim", 0);
-    StopSequence(helpHide_);
-    helpHide_ = StartSequence(HelpHide());
-}
-
-Sequence TurnAnim::HelpHide() {
-    co_await Wait(0.3f);
-    SetActive(HelpObj, false);
+    if (HelpObj != nullptr) HelpObj->SendMessage("CloseHelp");
 }
 
 // ---- Back key --------------------------------------------------------------------------
@@ -308,7 +293,7 @@ bool TurnAnim::CloseTopPanel() {
         {NotLoginFb != nullptr ? &NotLoginFb->gameObject() : nullptr, offFbnoti,
          [this] { FbNotOff(); }},
         {infoG, IsShowing(infoG), [this] { HidePanel(infoG); }},
-        {HelpObj, Active(HelpObj), [this] { HelpbtnBacnk(); }},
+        {HelpObj, IsShowing(HelpObj), [this] { HelpbtnBacnk(); }},
         {StoreObj, IsShowing(StoreObj), [this] { HidePanel(StoreObj); }},
         {PopUp, IsShowing(PopUp), [this] { HidePanel(PopUp); }},
         {SettingObj, IsShowing(SettingObj), [this] { HidePanel(SettingObj); }},

@@ -46,8 +46,7 @@ public:
     engine::GameObject* MenuBbtnObj = nullptr;  // first child carries "MenuAnim"
     engine::GameObject* StandUpBtnObj = nullptr;
     engine::GameObject* StandUpBtnObjOff = nullptr;
-    engine::GameObject* HelpObj =
-        nullptr;  // first child carries "HelpAnim" and holds pages 1 and 2
+    engine::GameObject* HelpObj = nullptr;  // the help's cover: "OpenHelpForMode", "CloseHelp"
     engine::Animator* LoginFb = nullptr;
     engine::Animator* NotLoginFb = nullptr;
     engine::GameObject* BackFb = nullptr;
@@ -114,11 +113,9 @@ private:
     bool InRoom() const;
     engine::Sequence UserChaalHide();
     engine::Sequence MenuHide();
-    engine::Sequence HelpHide();
 
     engine::SequenceHandle userChaalHide_;
     engine::SequenceHandle menuHide_;
-    engine::SequenceHandle helpHide_;
 };
 
 }  // namespace tp

@@ -131,7 +131,7 @@ TEST_F(OfflineTable, HelpPanelAnimatesInAndOut) {
     ASSERT_TRUE(Shown("HelpObj"));
     auto* anim = GameObject::Find("HelpContent")->GetComponent<engine::Animator>();
     EXPECT_EQ(anim->GetInteger("HelpAnim"), 1);
-    host.Press("OffHelpObj");
+    host.Press("HelpCloseBtn");
     EXPECT_EQ(anim->GetInteger("HelpAnim"), 0);
     host.RunFor(0.2);
     EXPECT_TRUE(Shown("HelpObj"));
@@ -142,7 +142,7 @@ TEST_F(OfflineTable, HelpPanelAnimatesInAndOut) {
 TEST_F(OfflineTable, HelpOpenedAgainWhileItHidesStaysOpen) {
     Open(100000, kThreeSeats);
     host.Press("HelpBtn");
-    host.Press("OffHelpObj");
+    host.Press("HelpCloseBtn");
     host.RunFor(0.1);
     host.Press("HelpBtn");
     host.RunFor(1.0);
@@ -150,7 +150,7 @@ TEST_F(OfflineTable, HelpOpenedAgainWhileItHidesStaysOpen) {
     EXPECT_EQ(
         GameObject::Find("HelpContent")->GetComponent<engine::Animator>()->GetInteger("HelpAnim"),
         1);
-    host.Press("OffHelpObj");
+    host.Press("HelpCloseBtn");
     host.RunFor(0.35);
     EXPECT_FALSE(Shown("HelpObj"));
 }

@@ -162,16 +162,38 @@ TEST_F(TableMenu, OneRingRunsAtATime) {
     EXPECT_EQ(menus_->otherChaalCash[2]->text, "400");
 }
 
-TEST_F(TableMenu, HelpShowsTheMuflisPageOnlyAtAMuflisTable) {
-    for (int mode : {1, 2, 4, 5}) {
-        SCOPED_TRACE(mode);
-        omni::Game_Mode = mode;
+// The help from the table menu opens on the page of the table's game (the Muflis page at a
+// Muflis table), says the round goes on, and the back key closes the help alone: the table
+// menu stays shut. Its close button closes it too.
+TEST_F(TableMenu, HelpOpensOnThePageOfTheTablesGameAndTheBackKeyClosesOnlyIt) {
+    const struct {
+        int mode;
+        const char* page;
+    } cases[] = {
+        {1, "HelpPageRound"}, {2, "HelpPageJoker"}, {4, "HelpPageMuflis"}, {5, "HelpPageHukam"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        omni::Game_Mode = c.mode;
         OpenHelp();
-        EXPECT_EQ(Shown("HelpPage1"), mode != 4);
-        EXPECT_EQ(Shown("HelpPage2"), mode == 4);
-        ASSERT_TRUE(host_.Press("HelpCloseBtn"));
+        host_.RunFor(0.3);
+        ASSERT_TRUE(Shown("HelpObj"));
+        EXPECT_FALSE(MenuShown()) << "the table menu closes as the help opens";
+        for (const char* page :
+             {"HelpPageRound", "HelpPageHands", "HelpPageJoker", "HelpPageMuflis", "HelpPageHukam"})
+            EXPECT_EQ(Shown(page), std::string(page) == c.page) << page;
+        EXPECT_EQ(TextOf("HelpTableNote"),
+                  "The round goes on while you read: the other players do not wait.");
+        ASSERT_TRUE(host_.Press("HelpTabHands"));
+        EXPECT_TRUE(Shown("HelpPageHands"));
+        EXPECT_FALSE(Shown(c.page));
+        if (c.mode % 2 == 0) {
+            host_.PressBack();
+        } else {
+            ASSERT_TRUE(host_.Press("HelpCloseBtn"));
+        }
         host_.RunFor(0.4);
         EXPECT_FALSE(Shown("HelpObj"));
+        EXPECT_FALSE(MenuShown()) << "one press closed the help and opened nothing";
     }
 }
 
