@@ -47,9 +47,9 @@ const Row kRoundRows[] = {
     {"Pack", "Give up the round. What you have put in stays in the pot."},
     {"Side Show",
      "Once you have seen, ask the player before you, if he has seen too, to compare hands. It "
-     "costs your stake; the weaker hand packs."},
+     "costs one chaal; the weaker hand packs."},
     {"Show",
-     "With two players left, pay your stake and both hands are shown: the better hand takes the "
+     "With two players left, pay one chaal and both hands are shown: the better hand takes the "
      "pot."},
     {"Pot limit",
      "The pot never passes the table's pot limit: the bet that reaches it is cut to fill the pot, "
