@@ -6,6 +6,7 @@
 
 #include "MenuSceneFixture.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/Input.h"
 #include "profile/ProfileKeys.h"
 
 namespace tp::testing {
@@ -53,9 +54,15 @@ TEST_P(ProfileFromTopBar, EachBoxOpensTheStoredFiguresAndTheBackKeyClosesIt) {
     EXPECT_EQ(TextOf("LevelBarTxt"), c.wins);
     EXPECT_FLOAT_EQ(FillOf("LevelrSilder"), c.bar);
 
-    for (const char* box : {"ChipsBar", "PlayerObj", "LevelBox"}) {
-        SCOPED_TRACE(box);
-        ASSERT_TRUE(host_.Press(box));
+    host_.RunFor(1.0);  // the splash has gone
+    // A tap on each box where its words are: the balance, the name, the bar's count.
+    const struct {
+        const char* box;
+        float x, y;
+    } taps[] = {{"ChipsBar", 150, 48}, {"PlayerObj", 490, 48}, {"LevelBox", 880, 60}};
+    for (const auto& tap : taps) {
+        SCOPED_TRACE(tap.box);
+        engine::Input::QueueTap(tap.x, tap.y);
         host_.RunFor(0.3);
         ASSERT_TRUE(Showing("ProfileObj"));
         EXPECT_EQ(TextOf("ProfileNameTxt"), TextOf("PlayerNameTxt"));
