@@ -112,8 +112,8 @@ void BuildMenuTopBar(MenuParts& p) {
                                     ui::kSoftGrey, Text::Align::Center);
 
     // In the gap between the level box and the store.
-    b.IconButton("HelpBtnMenu", p.menuObj, 1000, 14, 68, art::kIconHelp,
-                 [&menu] { menu.HelpBtn(); });
+    b.Button("HelpBtnMenu", p.menuObj, 1000, 14, 68, 68, art::kIconHelp, "", 18,
+             [&menu] { menu.HelpBtn(); });
     b.Button("StoreBtn", p.menuObj, 1084, 14, 68, 68, art::kIconStore, "", 18,
              [&store] { store.OnStore(); });
     b.Button("SettingBtn", p.menuObj, 1168, 14, 68, 68, art::kIconSettings, "", 18,
