@@ -153,6 +153,8 @@ public:
     // Whether a stake would bring the pot to the limit, without booking it (the seat's test
     // before a side show or show).
     bool PotReachesLimit(float amount) const;
+    // The round's stake: what a blind chaal costs now (a seen one costs twice it).
+    float TableStake() const { return tableStake_; }
     void startTurnNo();
     void Player_Won(int actorId, int extraWinners);
     bool CheckP() const;
@@ -258,6 +260,8 @@ private:
     // allows; "startTurn" only from the asker of the side show under way.
     bool AcceptTurnAction(const char* call, float amount);
     bool TurnStakeAllowed(int actor, float amount) const;
+    // The actor (0: this client's user) has seen his cards this round, as this client knows.
+    bool HasSeenCards(int actor) const;
     bool AcceptTurnResume();
     // A peer's "everyone else packed" or "everyone else left" must be what this table shows.
     bool AcceptResultClaim(int winner, int kind);
@@ -288,7 +292,7 @@ private:
     // Kept apart from the round reset a user's standing up runs, so a watcher still follows.
     engine::PlayerRef turnHolder_;
     bool turnActed_ = false;
-    // The round's stake: the boot, raised by every bet as the seats raise theirs.
+    // The round's stake in blind terms: the boot, raised by every bet as the seats raise theirs.
     float tableStake_ = 0.0f;
     // The asker of the side show under way, whose "startTurn" resumes the turns.
     int sideShowAsker_ = 0;

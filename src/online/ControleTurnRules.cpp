@@ -2,8 +2,10 @@
 // client applies them to what it receives (the master above all, since it moves the turns);
 // what fails them is ignored and logged, and the table goes on.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "levels/StakeRule.h"
 #include "online/ControleTurn.h"
 #include "online/ControleTurnParts.h"
 #include "online/OtherPlayerInfo.h"
@@ -56,22 +58,29 @@ bool ControleTurn::AcceptTurnAction(const char* call, float amount) {
     return true;
 }
 
-// From the round's stake (never below it) up to a doubling in the turn, and one more for a
-// player who has seen his cards (seeing doubles his stake once); a doubling below the largest
-// stake may pass it but never twice over; and never more than the balance the player
-// announced in his record.
+// What the turn allows: a chaal at the round's stake, blind or (twice it) seen, or one on the
+// doubled stake while the chaal limit allows that, either cut to what the pot takes below the
+// pot limit; and never more than the balance the player announced in his record.
 bool ControleTurn::TurnStakeAllowed(int actor, float amount) const {
     const float stake = tableStake_ > 0.0f ? tableStake_ : TableBoot();
-    const bool seen =
-        std::find(seeCardArr.begin(), seeCardArr.end(), PlayerRef{actor}) != seeCardArr.end();
-    float most = stake * (seen ? 4.0f : 2.0f);
-    if (const float largest = TableMaxStake(); largest > 0.0f)
-        most = std::min(most, std::max(stake, 2.0f * largest));
-    if (amount < stake * (1.0f - kStakeSlack) || amount > most * (1.0f + kStakeSlack)) return false;
+    const bool seen = HasSeenCards(actor);
+    auto is = [&](float bet) {
+        const float due = stakes::WithinPotLimit(bet, boot_amount, totalBoot);
+        return std::fabs(amount - due) <= kStakeSlack * std::max(due, 1.0f);
+    };
+    const bool fits =
+        is(stakes::BetFor(stake, seen)) ||
+        (stakes::CanDouble(stake, TableMaxStake()) && is(stakes::BetFor(2.0f * stake, seen)));
+    if (!fits) return false;
     if (auto* info = gameObject().GetComponent<OtherPlayerInfo>())
         if (auto balance = info->AnnouncedBalance(actor))
             if (amount > *balance * (1.0f + kStakeSlack)) return false;
     return true;
+}
+
+bool ControleTurn::HasSeenCards(int actor) const {
+    if (actor == 0 || actor == LocalActor()) return is_SEE;
+    return std::find(seeCardArr.begin(), seeCardArr.end(), PlayerRef{actor}) != seeCardArr.end();
 }
 
 // Packs and departures reach every client in the server's order before the announcement

@@ -17,7 +17,7 @@ void ControleTurn::ShowCards() {
     // The asker's stake goes into his own pot here and into everyone else's with
     // "ShowCardsSab", once each.
     if (auto* seat = my_playerScript.get()) {
-        boot_amount += seat->bootAmt;
+        boot_amount += seat->lastBet;
         if (auto* hub = P_dataScript.get()) hub->BootAmt(boot_amount);
     }
     if (auto* logic = logicScript.get()) logic->CheckWonPlayers();
@@ -71,7 +71,7 @@ void ControleTurn::tellWhoWon(int winner, int extra) {
     if (i_wantShow) {
         if (!showStakeBooked)
             if (auto* seat = my_playerScript.get())
-                Send("ShowCardsSab", RpcTarget::Others, {seat->bootAmt});
+                Send("ShowCardsSab", RpcTarget::Others, {seat->lastBet});
         showStakeBooked = true;
         ChkWonCall = kWonByShow;
     }

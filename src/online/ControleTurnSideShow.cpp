@@ -1,5 +1,8 @@
 // The side show: offering it, asking for it, the stake it costs, the answer and the
 // comparison, and the turn that resumes after it.
+#include <algorithm>
+
+#include "cards/SeatWalk.h"
 #include "online/ControleTurn.h"
 #include "online/ControleTurnParts.h"
 #include "online/GamelogicScript.h"
@@ -13,7 +16,7 @@ using namespace controle_turn;
 void ControleTurn::SideShowCall() {
     auto* seat = my_playerScript.get();
     if (!seat || sideShow_P.IsNone()) return;
-    const float stake = seat->bootAmt;
+    const float stake = seat->lastBet;
     pendingAsked_ = sideShow_P;
     pendingAsker_ = myPlayer;
     sideShowAsker_ = myPlayer.actorId;
@@ -34,28 +37,29 @@ void ControleTurn::VirtualSideShow(PlayerRef asked, PlayerRef asking) {
     if (auto* hub = P_dataScript.get()) hub->SideShowPosi_2(asked, asking);
 }
 
+// The player before the user in turn order who has not packed; offered while he has seen.
+// When there is none (he packed since, or has not seen), the button goes back to grey, so it
+// never asks a player who cannot answer.
 void ControleTurn::SideShowOffer() {
     if (!is_seeCards || isN_Show || !is_SEE) return;
     const int n = static_cast<int>(playerLenght.size());
     const int i = RoundIndexOf(myPlayer);
     if (i < 0 || n < 2) return;
-    int a = i == 0 ? n - 1 : i - 1;
-    for (auto packed : PackPlayerArr) {
-        if (packed.IsNone()) break;
-        if (playerLenght[static_cast<size_t>(a)] == packed) {
-            --a;
-            if (a < 0) a = n - 1;
-        }
-    }
-    const PlayerRef candidate = playerLenght[static_cast<size_t>(a)];
-    if (candidate.IsNone() || candidate == myPlayer || ChkPpack(candidate)) return;
-    for (auto seen : seeCardArr) {
-        if (seen == candidate) {
-            if (!(sideShow_P == candidate))
-                if (auto* seat = my_playerScript.get()) seat->SideShowOn();
-            sideShow_P = candidate;
-            return;
-        }
+    const int a = NextUnpackedSeat(i - 1, -1, n, [this](int place) {
+        const PlayerRef q = playerLenght[static_cast<size_t>(place)];
+        return q.IsNone() || ChkPpack(q);
+    });
+    PlayerRef candidate = a >= 0 ? playerLenght[static_cast<size_t>(a)] : PlayerRef{};
+    if (candidate == myPlayer ||
+        std::find(seeCardArr.begin(), seeCardArr.end(), candidate) == seeCardArr.end())
+        candidate = PlayerRef{};
+    if (candidate == sideShow_P) return;
+    sideShow_P = candidate;
+    if (auto* seat = my_playerScript.get()) {
+        if (candidate.IsNone())
+            seat->SideShowOff();
+        else
+            seat->SideShowOn();
     }
 }
 

@@ -1,6 +1,7 @@
 // Stakes: the boot, each bet into the pot and the pot limit, packs and sightings.
 #include <algorithm>
 
+#include "levels/StakeRule.h"
 #include "online/ControleTurn.h"
 #include "online/ControleTurnParts.h"
 #include "online/GamelogicScript.h"
@@ -31,7 +32,7 @@ bool ControleTurn::chkBootAmt(float amount) {
 }
 
 bool ControleTurn::PotReachesLimit(float amount) const {
-    return boot_amount + amount >= totalBoot;
+    return stakes::ReachesPotLimit(amount, boot_amount, totalBoot);
 }
 
 void ControleTurn::chaal_done(float amount) {
@@ -84,15 +85,12 @@ void ControleTurn::BookStake(float amount) {
         return;
     }
     if (is_Stop) return;
-    if (!NotS_show) {
-        if (!my_turnN)
-            if (auto* hub = P_dataScript.get()) hub->CashAnimStart(amount);
-        NextTurn();
-        tableStake_ = std::max(tableStake_, amount);
-        if (seat) seat->updateBootAmt(amount);
-    } else if (!my_turnN) {
+    if (!my_turnN)
         if (auto* hub = P_dataScript.get()) hub->CashAnimStart(amount);
-    }
+    if (!NotS_show) NextTurn();
+    // A seen bettor's bet is twice the stake he bet at; a side show's stake is a bet too.
+    tableStake_ = stakes::StakeAfter(tableStake_, amount, HasSeenCards(Sender()));
+    if (seat) seat->updateBootAmt(tableStake_);
 }
 
 void ControleTurn::NowPack(PlayerRef p) {

@@ -139,21 +139,17 @@ bool OnlineBot::Act(Move m) {
     const bool stakesNeeded =
         m == Move::Chaal || m == Move::Double || m == Move::SideShow || m == Move::Show;
     // A stake the balance cannot cover would do nothing: the bot packs instead.
-    if (stakesNeeded && OnlineBalance() < s->bootAmt) m = Move::Pack;
+    if (stakesNeeded && OnlineBalance() < s->BetNow()) m = Move::Pack;
     if (usePanel) return ActOnPanel(m);
     switch (m) {
         case Move::See:
             s->seePNow();
-            // As the panel's See button does: a seen player's stake doubles when it can.
-            if (s->IncBootLimt >= 2.0f * s->bootAmt && OnlineBalance() > 2.0f * TableBoot())
-                s->plusCNow();
             break;
         case Move::Chaal:
             s->chaalPNow();
             break;
         case Move::Double:
-            if (s->bootAmt * 2.0f <= s->IncBootLimt && OnlineBalance() >= s->bootAmt * 2.0f)
-                s->plusCNow();
+            if (OnlineBalance() >= s->BetNow() * 2.0f) s->plusCNow();
             s->chaalPNow();
             break;
         case Move::Pack:
@@ -186,8 +182,7 @@ bool OnlineBot::ActOnPanel(Move m) {
         case Move::Chaal:
             return Press("ChaalBtnObj");
         case Move::Double:
-            if (s->bootAmt * 2.0f <= s->IncBootLimt && OnlineBalance() >= s->bootAmt * 2.0f)
-                Press("PlusObj");
+            if (OnlineBalance() >= s->BetNow() * 2.0f) Press("PlusObj");
             return Press("ChaalBtnObj");
         case Move::Pack:
             return Press("PackBtnObj");

@@ -1,5 +1,6 @@
 #include "online/Player.h"
 
+#include "levels/StakeRule.h"
 #include "online/ControleTurn.h"
 #include "online/OtherPlayerInfo.h"
 #include "online/PlayerData.h"
@@ -53,6 +54,7 @@ void Player::BindOperations(engine::OpTable<Player>& ops) {
     ops.Bind("StopTimerP", &Player::StopTimerP);
     ops.Bind("isShowFun", &Player::isShowFun);
     ops.Bind("SideShowOn", &Player::SideShowOn);
+    ops.Bind("SideShowOff", &Player::SideShowOff);
     ops.Bind("isGiveShowOn", &Player::isGiveShowOn);
     ops.Bind("isGiveShowOff", &Player::isGiveShowOff);
     ops.Bind("ResetPlayerVal", &Player::ResetPlayerVal);
@@ -112,6 +114,8 @@ bool Player::IsMine() const {
 // decides the time-out.
 Sequence Player::TurnTimer() {
     auto* turn = Turn_Script.get();
+    // A doubling counts for one bet: a turn starts at the table's stake.
+    if (turn && turn->TableStake() > 0.0f) bootAmt = turn->TableStake();
     if (isstartGame && turn && turn->isCardassign) {
         AskPanel("OnContObj");
         omni::ShowWonLoss = true;
@@ -165,8 +169,23 @@ void Player::StoreBalance() {
     AskPanel("SetScoreFb");
 }
 
-bool Player::TakeStake() {
-    return CheckCash(bootAmt);
+bool Player::TakeBet(float bet) {
+    if (!CheckCash(bet)) return false;
+    lastBet = bet;
+    return true;
+}
+
+float Player::FullBet() const {
+    return stakes::BetFor(bootAmt, is_see);
+}
+
+float Player::BetNow() const {
+    auto* turn = Turn_Script.get();
+    return turn ? stakes::WithinPotLimit(FullBet(), turn->boot_amount, turn->totalBoot) : FullBet();
+}
+
+bool Player::CanDoubleNow() const {
+    return stakes::CanDouble(bootAmt, IncBootLimt) && BetNow() >= FullBet();
 }
 
 void Player::EndTurn() {
@@ -179,11 +198,11 @@ void Player::EndTurn() {
 
 void Player::chaalPNow() {
     auto* turn = Turn_Script.get();
-    if (!mine_ || !turn || !TakeStake()) return;
+    if (!mine_ || !turn || !TakeBet(BetNow())) return;
     EndTurn();
     AskPanel("CashAminCall");
     turn->i_wSideshow = true;
-    turn->Chaal(bootAmt);
+    turn->Chaal(lastBet);
 }
 
 void Player::packPNow() {
@@ -207,15 +226,17 @@ void Player::showPNow() {
     AskPanel("CashAminCall");
 }
 
-// A side show or show: the stake is taken, then booked once on every client, as a bet when
-// it brings the pot to the limit, else by the request itself.
+// A side show or show: the bet is taken, then booked once on every client, as a chaal (cut to
+// the pot limit) when it brings the pot to the limit, else by the request itself.
 void Player::StakeThenAsk(void (ControleTurn::*ask)()) {
     auto* turn = Turn_Script.get();
-    if (!mine_ || !turn || !TakeStake()) return;
+    if (!mine_ || !turn) return;
+    const bool reaches = turn->PotReachesLimit(FullBet());
+    if (!TakeBet(reaches ? BetNow() : FullBet())) return;
     EndTurn();
     AskPanel("CashAminCall");
-    if (turn->PotReachesLimit(bootAmt))
-        turn->Chaal(bootAmt);
+    if (reaches)
+        turn->Chaal(lastBet);
     else
         (turn->*ask)();
 }
@@ -229,8 +250,9 @@ void Player::seePNow() {
 }
 
 void Player::plusCNow() {
+    if (!CanDoubleNow()) return;
     bootAmt *= 2.0f;
-    if (IncBootLimt <= bootAmt) AskPanel("OffIncDec");
+    if (!CanDoubleNow()) AskPanel("OffIncDec");
 }
 
 void Player::minusCNow() {
@@ -257,9 +279,11 @@ void Player::SendFemaleCall() {
 
 // ---- asked by the turn engine ----------------------------------------------------------
 
+// amount is the table's stake after a bet (in blind terms); the panel shows what the next
+// chaal takes.
 void Player::updateBootAmt(float amount) {
     if (amount >= bootAmt) bootAmt = amount;
-    AskPanel("CheckBootAmt", bootAmt);
+    AskPanel("CheckBootAmt", BetNow());
 }
 
 void Player::OnseeBtn() {
@@ -275,6 +299,10 @@ void Player::isShowFun() {
 
 void Player::SideShowOn() {
     AskPanel("SideshowOnFun");
+}
+
+void Player::SideShowOff() {
+    AskPanel("SideshowOffFun");
 }
 
 void Player::isGiveShowOn() {

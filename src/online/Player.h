@@ -37,7 +37,8 @@ public:
     engine::Ref<PlayerData> pDataScript;
     engine::Ref<OtherPlayerInfo> otherpinfo_script;
     float IncBootLimt = 0.0f;
-    float bootAmt = 0.0f;
+    float bootAmt = 0.0f;  // the stake: what a blind bet costs; seen, a bet costs twice it
+    float lastBet = 0.0f;  // what the user's last bet, side show or show took
     float StartTableChips = 0.0f;
     float TotalChipsChaal = 0.0f;
     float TotalGPlay = 0.0f;
@@ -70,11 +71,17 @@ public:
     void Give_tip();
     void SendFemaleCall();
 
+    // What a chaal would take now: the stake, twice it once seen, cut to what the pot takes
+    // below the pot limit; and whether doubling the stake would change it.
+    float BetNow() const;
+    bool CanDoubleNow() const;
+
     void updateBootAmt(float amount);
     void OnseeBtn();
     void StopTimerP();
     void isShowFun();
     void SideShowOn();
+    void SideShowOff();
     void isGiveShowOn();
     void isGiveShowOff();
     void ResetPlayerVal();
@@ -84,8 +91,9 @@ public:
 private:
     engine::Sequence TurnTimer();
     engine::Sequence GiveShowDialog();
-    // Takes the stake for an action; false (nothing happens) when the balance cannot cover it.
-    bool TakeStake();
+    // Takes a bet for an action; false (nothing happens) when the balance cannot cover it.
+    bool TakeBet(float bet);
+    float FullBet() const;
     void StakeThenAsk(void (ControleTurn::*ask)());
     void EndTurn();
     void StoreBalance();

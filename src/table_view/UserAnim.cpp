@@ -2,6 +2,7 @@
 
 #include "cards/CardNotation.h"
 #include "cards/CardsTexture.h"
+#include "levels/StakeRule.h"
 #include "online/NetworkManeger.h"
 #include "online/Player.h"
 #include "online/TableStakes.h"
@@ -50,6 +51,7 @@ void UserAnim::BindOperations(engine::OpTable<UserAnim>& ops) {
     ops.Bind("OffIncDec", &UserAnim::OffIncDec);
     ops.Bind("showChkFun", &UserAnim::showChkFun);
     ops.Bind("SideshowOnFun", &UserAnim::SideshowOnFun);
+    ops.Bind("SideshowOffFun", &UserAnim::SideshowOffFun);
     ops.Bind("CheckBootAmt", &UserAnim::CheckBootAmt);
     ops.Bind("ChipsText", &UserAnim::ChipsText);
     ops.Bind("OnContObj", &UserAnim::OnContObj);
@@ -121,18 +123,25 @@ void UserAnim::SeatDo(const char* operation) {
     if (GameObject* obj = SeatObj()) obj->SendMessage(operation);
 }
 
-float UserAnim::SeatStake() {
+// What the Blind/Chaal button takes now (the seat knows the stake, the see and the pot limit).
+float UserAnim::SeatBet() {
     Player* p = Seat();
-    return p != nullptr ? p->bootAmt : TableBoot();
+    return p != nullptr ? p->BetNow() : TableBoot();
 }
 
-void UserAnim::SetSeatStake(float stake) {
-    if (Player* p = Seat()) p->bootAmt = stake;
+bool UserAnim::SeatCanDouble() {
+    Player* p = Seat();
+    return p != nullptr ? p->CanDoubleNow() : stakes::CanDouble(TableBoot(), TableMaxStake());
 }
 
-float UserAnim::SeatLimit() {
+void UserAnim::ScaleSeatStake(float factor) {
+    if (Player* p = Seat()) p->bootAmt *= factor;
+}
+
+// What the user's last bet took: the stake pop-up shows it.
+float UserAnim::SeatLastBet() {
     Player* p = Seat();
-    return p != nullptr ? p->IncBootLimt : TableMaxStake();
+    return p != nullptr ? p->lastBet : TableBoot();
 }
 
 float UserAnim::Balance() const {
@@ -294,6 +303,13 @@ void UserAnim::SideshowOnFun() {
     SetActive(Side_STickObj, true);
 }
 
+// No one to ask any more: the side show's disabled look again.
+void UserAnim::SideshowOffFun() {
+    SetActive(SideShowBtnObj, false);
+    SetActive(Side_STickObj, false);
+    SetActive(SideDBtnObj, true);
+}
+
 void UserAnim::CheckBootAmt(float amount) {
     ShowStake(amount);
 }
@@ -318,7 +334,7 @@ Sequence UserAnim::WaitToturn() {
     co_await Wait(0.4f);
     if (ispackChk) co_return;
     isSeeOne = true;
-    ShowStake(SeatStake());
+    ShowStake(SeatBet());
     if (chaalTick) {
         ChaalFunc_Tick();
     } else if (packTick) {
@@ -328,7 +344,7 @@ Sequence UserAnim::WaitToturn() {
     } else if (showTick) {
         ShowFun_Tick();
     } else {
-        if (Balance() < 2.0f * TableBoot() || SeatStake() >= SeatLimit()) {
+        if (Balance() < 2.0f * TableBoot() || !SeatCanDouble()) {
             OffIncDec();
         } else {
             SetActive(PlusObj, true);
@@ -410,25 +426,24 @@ void UserAnim::SeeFunc() {
     SetText(chaaltextObj_tick, "Chaal");
     SeatDo("seePNow");
     OnUserCards();
-    if (SeatLimit() >= 2.0f * SeatStake() && Balance() > 2.0f * TableBoot()) {
-        SetSeatStake(SeatStake() * 2.0f);
-        ShowStake(SeatStake());
-    }
-    if (SeatStake() >= SeatLimit()) OffIncDec();
+    // Seen, the same stake costs twice as much: the labels say so (the stake itself stays).
+    ShowStake(SeatBet());
+    if (!SeatCanDouble() && !(MinusObj != nullptr && MinusObj->activeSelf())) OffIncDec();
 }
 
 void UserAnim::PlusFun() {
+    if (!SeatCanDouble()) return;
     SetActive(PlusObj, false);
     SetActive(MinusObj, true);
-    SetSeatStake(SeatStake() * 2.0f);
-    ShowStake(SeatStake());
+    ScaleSeatStake(2.0f);
+    ShowStake(SeatBet());
 }
 
 void UserAnim::MinusFun() {
-    SetSeatStake(SeatStake() * 0.5f);
+    ScaleSeatStake(0.5f);
     SetActive(MinusObj, false);
     SetActive(PlusObj, true);
-    ShowStake(SeatStake());
+    ShowStake(SeatBet());
 }
 
 void UserAnim::YesFun() {
@@ -541,7 +556,7 @@ void UserAnim::RestFunc() {
 void UserAnim::CashAminCall() {
     if (turnAminScript == nullptr) return;
     turnAminScript->OffTurnAnim();
-    turnAminScript->UserAnim(SeatStake());
+    turnAminScript->UserAnim(SeatLastBet());
 }
 
 void UserAnim::PackCall() {

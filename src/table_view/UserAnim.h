@@ -115,6 +115,7 @@ public:
     void OffIncDec();
     void showChkFun();
     void SideshowOnFun();
+    void SideshowOffFun();
     void CheckBootAmt(float amount);
     void ChipsText(float amount);
     void OnContObj();
@@ -162,9 +163,10 @@ private:
     engine::GameObject* SeatObj();
     Player* Seat();
     void SeatDo(const char* operation);
-    float SeatStake();
-    void SetSeatStake(float stake);
-    float SeatLimit();
+    float SeatBet();
+    bool SeatCanDouble();
+    void ScaleSeatStake(float factor);
+    float SeatLastBet();
     float Balance() const;
     void ShowStake(float stake);
     void PlaySound(const engine::AudioClip& clip);

@@ -461,5 +461,106 @@ TEST_F(OnlineTablePlay, AUserWhoPackedGetsHisControlsAgainInTheNextRound) {
         << "the controls never opened again after a pack";
 }
 
+// Three guests play their first turns with the panel's buttons. The Blind/Chaal button says
+// what it takes, blind (the stake) or seen (twice it), after blind and seen bets; the stake
+// pop-up shows what was taken; the Side Show button turns from grey to live once the user and
+// the player before him have both seen.
+TEST_F(OnlineTablePlay, TheChaalButtonSaysWhatItTakesAndTheSideShowOpensAfterASeenPlayer) {
+    const char* prefix = std::getenv("TP_STAKE_SHOTS");
+    std::vector<std::unique_ptr<Game>> games;
+    for (int i = 0; i < 3; ++i) {
+        games.push_back(NewGame({.window = prefix != nullptr}));
+        ASSERT_TRUE(games.back()->EnterTable()) << "guest " << i;
+    }
+    const float boot = games[0]->Run([] { return omni::BootAmount; });
+    const auto amount = [](float chips) { return AmountText(chips); };
+    struct Panel {
+        std::string label, bet, popUp;
+        bool sideShowLive = false, sideShowGrey = false, plus = false;
+    };
+    const auto panel = [] {
+        return Panel{Game::TextOf("chaalText"),           Game::TextOf("chaalAmtText"),
+                     Game::TextOf("UserChaallObjAmount"), Game::Shown("SideShowBtnObj"),
+                     Game::Shown("SideDBtnObj"),          Game::Shown("PlusObj")};
+    };
+    // The next game whose controls open.
+    const auto nextTurn = [&]() -> Game* {
+        const auto deadline = Clock::now() + std::chrono::seconds(90);
+        while (Clock::now() < deadline)
+            for (auto& g : games)
+                if (g->Run([] { return Game::Shown("BackImgObj"); })) return g.get();
+        return nullptr;
+    };
+    const auto press = [](Game* g, const char* name) {
+        EXPECT_TRUE(g->Run([g, name] { return g->Press(name); })) << name;
+    };
+    const auto picture = [&](Game* g, const char* what) {
+        if (prefix != nullptr) {
+            EXPECT_TRUE(
+                g->Run([&] { return g->Picture(std::string(prefix) + "-" + what + ".png"); }));
+        }
+    };
+    // The offer follows the see on the table's next frame.
+    const auto sideShowOpens = [](Game* g) {
+        return g->WaitFor(
+            [] { return Game::Shown("SideShowBtnObj") && !Game::Shown("SideDBtnObj"); });
+    };
+    const auto leaves = [](Game* g) {
+        return g->WaitFor([] { return !Game::Shown("BackImgObj"); });
+    };
+
+    // First turn: blind after the boot, nobody has seen.
+    Game* first = nextTurn();
+    ASSERT_NE(first, nullptr);
+    Panel p = first->Run(panel);
+    EXPECT_EQ(p.label, "Blind");
+    EXPECT_EQ(p.bet, amount(boot));
+    EXPECT_TRUE(p.sideShowGrey && !p.sideShowLive);
+    press(first, "SeeBtnObj");
+    p = first->Run(panel);
+    EXPECT_EQ(p.label, "Chaal");
+    EXPECT_EQ(p.bet, amount(2 * boot)) << "seen: twice the stake";
+    EXPECT_TRUE(p.sideShowGrey && !p.sideShowLive) << "the player before has not seen";
+    press(first, "ChaalBtnObj");
+    EXPECT_EQ(first->Run(panel).popUp, amount(2 * boot));
+    ASSERT_TRUE(leaves(first));
+
+    // Second: blind after a seen bet costs the stake, not the seen bet; seen, the side show of
+    // the first player opens.
+    Game* second = nextTurn();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    p = second->Run(panel);
+    EXPECT_EQ(p.label, "Blind");
+    EXPECT_EQ(p.bet, amount(boot)) << "blind after a seen " << amount(2 * boot);
+    press(second, "SeeBtnObj");
+    p = second->Run(panel);
+    EXPECT_EQ(p.bet, amount(2 * boot)) << "seen after seen: the same";
+    EXPECT_TRUE(sideShowOpens(second)) << "a seen player follows a seen player";
+    picture(second, "online-side-show");
+    press(second, "ChaalBtnObj");
+    ASSERT_TRUE(leaves(second));
+
+    // Third: seen and doubled, the button takes four stakes and the pop-up says so.
+    Game* third = nextTurn();
+    ASSERT_NE(third, nullptr);
+    press(third, "SeeBtnObj");
+    ASSERT_TRUE(third->Run(panel).plus);
+    press(third, "PlusObj");
+    p = third->Run(panel);
+    EXPECT_EQ(p.bet, amount(4 * boot));
+    EXPECT_TRUE(sideShowOpens(third));
+    picture(third, "online-doubled");
+    press(third, "ChaalBtnObj");
+    EXPECT_EQ(third->Run(panel).popUp, amount(4 * boot));
+    ASSERT_TRUE(leaves(third));
+
+    // The first again: seen after a seen doubling, the stake is two boots and he puts in four.
+    ASSERT_EQ(nextTurn(), first);
+    p = first->Run(panel);
+    EXPECT_EQ(p.bet, amount(4 * boot));
+    EXPECT_TRUE(p.sideShowLive);
+}
+
 }  // namespace
 }  // namespace tp::testing
