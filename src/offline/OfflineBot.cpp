@@ -45,6 +45,8 @@ bool OfflineBot::PressNamed(const std::string& name) {
 
 void OfflineBot::Update() {
     const double now = engine::Time::time();
+    // The help covers the table: a player reads it or closes it, and presses nothing behind it.
+    if (IsShown("HelpObj")) return;
     // The level panel greets the table; close it as a player would.
     if (IsShown("InfoBackBtn")) PressNamed("InfoBackBtn");
 

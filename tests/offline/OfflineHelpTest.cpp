@@ -4,6 +4,7 @@
 // it goes on from where it stood once the help closes, by its button or the back key.
 #include "OfflineTableFixture.h"
 #include "menus/HelpPages.h"
+#include "offline/OfflineBot.h"
 #include "offline/TurnAnimAi.h"
 #include "platform/engine/Image.h"
 
@@ -89,6 +90,23 @@ TEST_F(OfflineHelp, TheRoundWaitsWhileTheHelpIsOpenAndGoesOnOnceItCloses) {
             }
         }
     }
+}
+
+// The bot that plays the user's seat presses nothing behind the help, as a player cannot;
+// once it closes, the bot plays its turn.
+TEST_F(OfflineHelp, TheSeatsBotWaitsBehindTheHelp) {
+    Open(100000, kThreeSeats);
+    AiPlays(1, 1);
+    AiPlays(1, 1);
+    ASSERT_TRUE(UntilUserTurn());
+    ASSERT_TRUE(host.Press("HelpBtn"));
+    auto& bot = GameObject::Create("OfflineBot")->AddComponent<OfflineBot>(3);
+    const long booked = table().movesBooked;
+    host.RunFor(30.0);
+    EXPECT_EQ(bot.turnsPlayed(), 0);
+    EXPECT_EQ(table().movesBooked, booked);
+    ASSERT_TRUE(host.Press("HelpCloseBtn"));
+    EXPECT_TRUE(host.RunUntil([&] { return table().movesBooked > booked; }, 15.0));
 }
 
 }  // namespace
