@@ -9,6 +9,9 @@
 #ifdef TP_HAVE_WEB
 #include "server/app/WebPart.h"
 #endif
+#ifdef TP_HAVE_SOCIAL
+#include "server/app/SocialPart.h"
+#endif
 
 namespace tp::server {
 
@@ -51,6 +54,9 @@ void ServerProcess::Start() {
     options_.relayPort = relay_->port();
 #ifdef TP_HAVE_WEB
     parts_.push_back(MakeWebPart(options_, relay_.get()));
+#endif
+#ifdef TP_HAVE_SOCIAL
+    if (options_.socialPort >= 0) parts_.push_back(MakeSocialPart(options_));
 #endif
     try {
         for (auto& p : parts_) p->Start();

@@ -1,12 +1,13 @@
-// What teenpatti-server runs beside the relay in the same process (today the game's web host),
-// and the options they are built from. A part is started after the relay and stopped before
-// it.
+// What teenpatti-server runs beside the relay in the same process (the game's web host and the
+// social-network service), and the options they are built from. A part is started after the
+// relay and stopped before it.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "server/relay/RelayConfig.h"
+#include "server/social/SocialConfig.h"
 #include "server/web/WebConfig.h"
 
 namespace tp::server {
@@ -24,10 +25,13 @@ struct ServerOptions {
     std::string dataDir = "data";
     bool logConnections = true;
     int ioThreads = 1;  // relay socket threads beside its logic thread
+    // The social-network service's port: -1 runs none, 0 picks a free one (tests).
+    int socialPort = -1;
     // Each part's own settings (its limits and the like). The fields above are set once here
     // and take the place of the same fields in these.
     RelayConfig relay;
     web::WebConfig web;
+    social::SocialConfig social;
 };
 
 class ServicePart {

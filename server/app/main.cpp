@@ -70,6 +70,21 @@ void AddLimitOptions(CLI::App& app, tp::server::ServerOptions& o) {
     app.add_option("--web-max-request-bytes", w.maxRequestBytes,
                    "web request line, headers and body together (bytes)")
         ->capture_default_str();
+    auto& s = o.social;
+    app.add_option("--social-max-failed-logins", s.maxFailedPerAccount,
+                   "failed log-ins per account within the window before more are refused")
+        ->capture_default_str();
+    app.add_option("--social-max-failed-per-address", s.maxFailedPerAddress,
+                   "failed log-ins per address within the window before more are refused")
+        ->capture_default_str();
+    app.add_option("--social-login-window", s.loginWindowSeconds,
+                   "seconds over which failed log-ins are counted")
+        ->capture_default_str();
+    app.add_option("--social-token-seconds", s.tokenSeconds, "lifetime of an access token")
+        ->capture_default_str();
+    app.add_option("--social-max-picture-bytes", s.maxPictureBytes,
+                   "largest picture upload (bytes)")
+        ->capture_default_str();
 }
 
 constexpr int kStopDeadlineSeconds = 10;
@@ -96,11 +111,26 @@ int main(int argc, char** argv) {
     app.add_option("--io-threads", o.ioThreads, "relay socket threads beside the logic thread")
         ->capture_default_str()
         ->check(CLI::Range(0, 64));
+    o.socialPort = 8090;
+    bool noSocial = false;
+    app.add_option("--social-port", o.socialPort, "social-network service port (0: a free one)")
+        ->capture_default_str();
+    app.add_flag("--no-social", noSocial, "run no social-network service");
+    app.add_option("--social-store", o.social.store,
+                   "social accounts: sqlite (social.db in the data directory), sqlite:PATH or "
+                   "postgres://USER@HOST:PORT/DB");
+    app.add_option("--social-accounts", o.social.accountsFile,
+                   "JSON of the accounts an empty social store starts with (default: the "
+                   "built-in local-play set)");
+    app.add_option("--social-url", o.social.publicUrl,
+                   "http(s)://HOST:PORT clients reach the social service at (default "
+                   "http://127.0.0.1:social-port)");
     bool quiet = false;
     app.add_flag("--quiet", quiet, "no connection log lines");
     AddLimitOptions(app, o);
     CLI11_PARSE(app, argc, argv);
     o.logConnections = !quiet;
+    if (noSocial) o.socialPort = -1;
     o.web.unlimitedAddresses = o.relay.unlimitedAddresses;
     if (o.directory != "memory" && o.directory.rfind("redis://", 0) != 0) {
         std::fprintf(stderr, "teenpatti-server: --directory must be memory or redis://HOST:PORT\n");

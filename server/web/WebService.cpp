@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "server/web/GateStream.h"
+#include "server/web/GateRouter.h"
 #include "server/web/HttpGate.h"
 #include "server/web/ServerDate.h"
 
@@ -45,19 +45,6 @@ const char* Reason(int status) {
     }
 }
 
-// The library parses and routes; the gate owns the sockets and hands it whole requests.
-class Router final : public httplib::Server {
-public:
-    // Answers the request at the front of the connection; true when it may stay open.
-    bool Answer(GateConnection& c, int maxRequests) {
-        GateStream stream(c);
-        const bool last = c.served + 1 >= maxRequests;
-        bool closed = false;
-        const bool ok = process_request(stream, last, closed, nullptr);
-        return ok && !closed && !last;
-    }
-};
-
 }  // namespace
 
 struct WebService::Impl {
@@ -66,7 +53,7 @@ struct WebService::Impl {
     InvitationSink sink;
     std::vector<std::pair<std::string, StatusFigures>> status;
     std::function<bool()> alive;
-    std::unique_ptr<Router> router;
+    std::unique_ptr<GateRouter> router;
     std::unique_ptr<HttpGate> gate;
     std::chrono::steady_clock::time_point startedAt;
     int port = 0;
@@ -158,10 +145,10 @@ void WebService::SetAlive(std::function<bool()> alive) {
 
 void WebService::Start() {
     if (impl_->gate) return;
-    auto router = std::make_unique<Router>();
+    auto router = std::make_unique<GateRouter>();
     router->set_payload_max_length(impl_->config.maxRequestBytes);
     impl_->Routes(*router);
-    Router* raw = router.get();
+    GateRouter* raw = router.get();
     const int maxRequests = std::max(1, impl_->config.maxRequestsPerConnection);
     auto gate = std::make_unique<HttpGate>(impl_->config, [raw, maxRequests](GateConnection& c) {
         return raw->Answer(c, maxRequests);

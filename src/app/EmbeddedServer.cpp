@@ -27,16 +27,30 @@ std::unique_ptr<server::ServerProcess> StartEmbeddedServer(const engine::Setting
     const int port = settings.GetInt("relay.port", 5055);
     server::ServerOptions options;
     options.webPort = settings.GetInt("server.webPort", 8080);
+    // The social network the game logs in to, so a local game needs nothing else set up.
+    options.socialPort =
+        settings.GetBool("server.social", true) ? settings.GetInt("server.socialPort", 8090) : -1;
     options.nodeId = "embedded";
     options.dataDir = settings.dataDir() + "/server";
     // The game's stderr is not the place for a line per connection.
     options.logConnections = false;
     try {
-        auto process = server::EnsureLocalServer(host, port, options);
+        std::unique_ptr<server::ServerProcess> process;
+        try {
+            process = server::EnsureLocalServer(host, port, options);
+        } catch (const std::exception& e) {
+            if (options.socialPort < 0) throw;
+            // The game plays online without its social network (its port may be another
+            // program's); it plays as a guest then.
+            std::fprintf(stderr, "teenpatti: no social network in-process (%s)\n", e.what());
+            options.socialPort = -1;
+            process = server::EnsureLocalServer(host, port, options);
+        }
         if (process)
             std::fprintf(stderr,
-                         "teenpatti: game server started in-process (relay %s:%d, web port %d)\n",
-                         host.c_str(), process->relayPort(), options.webPort);
+                         "teenpatti: game server started in-process (relay %s:%d, web port %d, social "
+                         "port %d)\n",
+                         host.c_str(), process->relayPort(), options.webPort, options.socialPort);
         return process;
     } catch (const std::exception& e) {
         if (error)

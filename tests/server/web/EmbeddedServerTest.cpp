@@ -28,6 +28,7 @@ protected:
         settings.Override("relay.host", "127.0.0.1");
         settings.Override("relay.port", std::to_string(relayPort));
         settings.Override("server.webPort", std::to_string(webPort));
+        settings.Override("server.socialPort", std::to_string(FreePort()));
     }
     void TearDown() override { fs::remove_all(dir); }
 

@@ -1,0 +1,39 @@
+#include "server/app/SocialPart.h"
+
+#include "server/social/SocialService.h"
+
+namespace tp::server {
+namespace {
+
+class SocialPart final : public ServicePart {
+public:
+    explicit SocialPart(const ServerOptions& options) : service_(SocialConfigFrom(options)) {}
+    void Start() override { service_.Start(); }
+    void Stop() override { service_.Stop(); }
+    std::string Name() const override { return "social"; }
+
+private:
+    social::SocialService service_;
+};
+
+}  // namespace
+
+social::SocialConfig SocialConfigFrom(const ServerOptions& o) {
+    social::SocialConfig c = o.social;
+    c.http = o.web;  // the web host's limits, on the service's own port
+    c.http.host = o.host;
+    c.http.port = o.socialPort;
+    c.http.logConnections = o.logConnections;
+    c.dataDir = o.dataDir;
+    if (c.publicUrl.empty() && o.socialPort > 0) {
+        const std::string host = o.host == "0.0.0.0" || o.host.empty() ? "127.0.0.1" : o.host;
+        c.publicUrl = "http://" + host + ":" + std::to_string(o.socialPort);
+    }
+    return c;
+}
+
+std::unique_ptr<ServicePart> MakeSocialPart(const ServerOptions& options) {
+    return std::make_unique<SocialPart>(options);
+}
+
+}  // namespace tp::server
