@@ -70,8 +70,7 @@ std::string Page(const std::string& title, const std::string& body) {
 }
 
 std::string Hidden(const std::string& name, const std::string& value) {
-    return "<input type=\"hidden\" name=\"" + Escape(name) + "\" value=\"" + Escape(value) +
-           "\">";
+    return "<input type=\"hidden\" name=\"" + Escape(name) + "\" value=\"" + Escape(value) + "\">";
 }
 
 bool PlainText(const std::string& s, size_t maxChars) {

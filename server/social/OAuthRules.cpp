@@ -73,16 +73,15 @@ bool ChallengeWellFormed(const std::string& c) {
 }
 
 bool LocalPath(const std::string& next) {
-    return next.size() >= 1 && next[0] == '/' && (next.size() == 1 || (next[1] != '/' && next[1] != '\\')) &&
-           NoSpaceOrControl(next);
+    return next.size() >= 1 && next[0] == '/' &&
+           (next.size() == 1 || (next[1] != '/' && next[1] != '\\')) && NoSpaceOrControl(next);
 }
 
 bool ShareableLink(const std::string& link) {
     if (link.size() > 2048 || !NoSpaceOrControl(link)) return false;
     for (const char* scheme : {"http://", "https://"}) {
         const std::string s = scheme;
-        if (link.compare(0, s.size(), s) == 0 && link.size() > s.size() &&
-            link[s.size()] != '/')
+        if (link.compare(0, s.size(), s) == 0 && link.size() > s.size() && link[s.size()] != '/')
             return true;
     }
     return false;

@@ -6,7 +6,8 @@ namespace tp::social::pages {
 namespace {
 
 std::string ErrorLine(const std::string& error) {
-    return error.empty() ? std::string() : "<p class=\"error\" role=\"alert\">" + Escape(error) + "</p>";
+    return error.empty() ? std::string()
+                         : "<p class=\"error\" role=\"alert\">" + Escape(error) + "</p>";
 }
 
 std::string Form(const std::string& action, const std::string& csrf, const std::string& inside,
@@ -78,8 +79,8 @@ std::string Friends(const std::string& csrfAdd, const std::string& csrfRemove,
                 "</li>";
     }
     if (list.empty()) list = "<li>No friends yet.</li>";
-    return "<h1>Friends of " + Escape(me.name) + "</h1>" + ErrorLine(message) + "<ul id=\"friends\">" +
-           list + "</ul>" +
+    return "<h1>Friends of " + Escape(me.name) + "</h1>" + ErrorLine(message) +
+           "<ul id=\"friends\">" + list + "</ul>" +
            Form("/friends/add", csrfAdd,
                 "<label for=\"friend\">Add a friend by name</label><input type=\"text\" "
                 "id=\"friend\" name=\"name\" maxlength=\"200\" required>"
@@ -91,17 +92,18 @@ std::string Friends(const std::string& csrfAdd, const std::string& csrfRemove,
 std::string Picture(const std::string& csrfUpload, const std::string& csrfClear, const Account& me,
                     bool uploaded, size_t maxBytes, const std::string& message) {
     return "<h1>Picture of " + Escape(me.name) + "</h1>" + ErrorLine(message) + "<p><img src=\"/" +
-           std::to_string(me.id) + "/picture?width=128&amp;height=128\" alt=\"\" width=\"128\" "
+           std::to_string(me.id) +
+           "/picture?width=128&amp;height=128\" alt=\"\" width=\"128\" "
            "height=\"128\"></p>" +
            Form("/settings/picture", csrfUpload,
-                "<label for=\"picture\">A PNG file of at most " +
-                    std::to_string(maxBytes / 1024) +
+                "<label for=\"picture\">A PNG file of at most " + std::to_string(maxBytes / 1024) +
                     " KiB</label><input type=\"file\" id=\"picture\" name=\"picture\" "
                     "accept=\"image/png\" required><button type=\"submit\">Upload</button>",
                 " enctype=\"multipart/form-data\"") +
-           (uploaded ? Form("/settings/picture/clear", csrfClear,
-                            "<button type=\"submit\" class=\"plain\">Use the drawn portrait</button>")
-                     : std::string()) +
+           (uploaded
+                ? Form("/settings/picture/clear", csrfClear,
+                       "<button type=\"submit\" class=\"plain\">Use the drawn portrait</button>")
+                : std::string()) +
            "<p><a href=\"/friends\">Friends</a></p>";
 }
 

@@ -23,17 +23,19 @@ struct Seed {
     Colour Pick(const Colour (&list)[N]) {
         return list[Next() % N];
     }
-    float Between(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Next() % 1000) / 999.0f; }
+    float Between(float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(Next() % 1000) / 999.0f;
+    }
 };
 
-constexpr Colour kGrounds[] = {{46, 94, 170}, {176, 58, 72}, {40, 140, 110}, {120, 72, 160},
-                               {214, 140, 40}, {60, 60, 80}, {20, 120, 150}, {150, 100, 60}};
-constexpr Colour kSkins[] = {{241, 204, 170}, {224, 172, 130}, {198, 140, 98}, {160, 106, 70},
-                             {120, 78, 52}};
-constexpr Colour kHair[] = {{30, 24, 20}, {70, 44, 28}, {120, 80, 40}, {200, 170, 110},
-                            {90, 90, 96}, {150, 40, 30}};
-constexpr Colour kShirts[] = {{230, 230, 230}, {40, 40, 50}, {200, 60, 60}, {60, 120, 200},
-                              {240, 190, 60}, {70, 160, 90}};
+constexpr Colour kGrounds[] = {{46, 94, 170},  {176, 58, 72}, {40, 140, 110}, {120, 72, 160},
+                               {214, 140, 40}, {60, 60, 80},  {20, 120, 150}, {150, 100, 60}};
+constexpr Colour kSkins[] = {
+    {241, 204, 170}, {224, 172, 130}, {198, 140, 98}, {160, 106, 70}, {120, 78, 52}};
+constexpr Colour kHair[] = {{30, 24, 20},    {70, 44, 28}, {120, 80, 40},
+                            {200, 170, 110}, {90, 90, 96}, {150, 40, 30}};
+constexpr Colour kShirts[] = {{230, 230, 230}, {40, 40, 50},   {200, 60, 60},
+                              {60, 120, 200},  {240, 190, 60}, {70, 160, 90}};
 
 // Paints with antialiased edges in unit coordinates (0..1 across the picture's shorter side,
 // centred), so every size gets the same portrait.
@@ -91,7 +93,10 @@ Rgba DrawPortrait(int64_t id, int width, int height) {
         img.pixels[i + 2] = ground.b;
     }
     Painter p(img);
-    if (longHair) p.Fill(hair, [&](float x, float y) { return Ellipse(x, y, 0.5f, 0.55f, faceW + 0.07f, faceH + 0.12f); });
+    if (longHair)
+        p.Fill(hair, [&](float x, float y) {
+            return Ellipse(x, y, 0.5f, 0.55f, faceW + 0.07f, faceH + 0.12f);
+        });
     p.Fill(shirt, [&](float x, float y) { return Ellipse(x, y, 0.5f, 1.05f, 0.42f, 0.30f); });
     p.Fill(skin, [&](float x, float y) { return Ellipse(x, y, 0.5f, 0.78f, 0.08f, 0.08f); });
     p.Fill(skin, [&](float x, float y) { return Ellipse(x, y, 0.5f, 0.47f, faceW, faceH); });
@@ -101,8 +106,12 @@ Rgba DrawPortrait(int64_t id, int width, int height) {
     });
     const Colour ink{30, 30, 36};
     for (float side : {-1.0f, 1.0f}) {
-        p.Fill({250, 250, 246}, [&](float x, float y) { return Ellipse(x, y, 0.5f + side * eyeGap, 0.45f, 0.035f, 0.024f); });
-        p.Fill(ink, [&](float x, float y) { return Ellipse(x, y, 0.5f + side * eyeGap, 0.45f, 0.016f, 0.016f); });
+        p.Fill({250, 250, 246}, [&](float x, float y) {
+            return Ellipse(x, y, 0.5f + side * eyeGap, 0.45f, 0.035f, 0.024f);
+        });
+        p.Fill(ink, [&](float x, float y) {
+            return Ellipse(x, y, 0.5f + side * eyeGap, 0.45f, 0.016f, 0.016f);
+        });
     }
     p.Fill({180, 70, 70}, [&](float x, float y) {
         // A smile: the lower half of a thin ring.

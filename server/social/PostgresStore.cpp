@@ -72,6 +72,9 @@ public:
             PQfinish(conn_);
             throw std::runtime_error("social store (postgres): " + why);
         }
+        // The server's notices ("already exists, skipping") are not for the log.
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
         Result r(PQexec(conn_, kSchema));
         if (!r.ok()) {
             const std::string why = r.error();
@@ -83,9 +86,10 @@ public:
 
     std::optional<int64_t> CreateAccount(const std::string& name,
                                          const std::string& passwordHash) override {
-        auto r = Run("INSERT INTO accounts(name, pwhash) VALUES($1, $2) ON CONFLICT (name) DO "
-                     "NOTHING RETURNING id",
-                     {P(name), P(passwordHash)});
+        auto r =
+            Run("INSERT INTO accounts(name, pwhash) VALUES($1, $2) ON CONFLICT (name) DO "
+                "NOTHING RETURNING id",
+                {P(name), P(passwordHash)});
         if (r.rows() == 0) return std::nullopt;
         return r.Int(0, 0);
     }
@@ -93,8 +97,7 @@ public:
         return ReadAccount(Run("SELECT id, name, pwhash FROM accounts WHERE id = $1", {P(id)}));
     }
     std::optional<Account> AccountByName(const std::string& name) override {
-        return ReadAccount(
-            Run("SELECT id, name, pwhash FROM accounts WHERE name = $1", {P(name)}));
+        return ReadAccount(Run("SELECT id, name, pwhash FROM accounts WHERE name = $1", {P(name)}));
     }
     int64_t AccountCount() override { return Run("SELECT COUNT(*) FROM accounts", {}).Int(0, 0); }
     bool AddFriend(int64_t a, int64_t b) override {
@@ -109,10 +112,10 @@ public:
                    .changed() > 0;
     }
     std::vector<Account> Friends(int64_t account) override {
-        auto r = Run(
-            "SELECT id, name, '' FROM accounts WHERE id IN (SELECT b FROM friends WHERE a = $1 "
-            "UNION SELECT a FROM friends WHERE b = $1) ORDER BY name COLLATE \"C\", id",
-            {P(account)});
+        auto r =
+            Run("SELECT id, name, '' FROM accounts WHERE id IN (SELECT b FROM friends WHERE a = $1 "
+                "UNION SELECT a FROM friends WHERE b = $1) ORDER BY name COLLATE \"C\", id",
+                {P(account)});
         std::vector<Account> out;
         for (int i = 0; i < r.rows(); ++i) out.push_back(Account{r.Int(i, 0), r.Text(i, 1), {}});
         return out;
@@ -133,9 +136,10 @@ public:
              P(g.challenge)});
     }
     std::optional<CodeGrant> TakeCode(const std::string& hash) override {
-        auto r = Run("DELETE FROM codes WHERE hash = $1 RETURNING account, scopes, expires, "
-                     "client, redirect, challenge",
-                     {P(hash)});
+        auto r =
+            Run("DELETE FROM codes WHERE hash = $1 RETURNING account, scopes, expires, "
+                "client, redirect, challenge",
+                {P(hash)});
         if (r.rows() == 0) return std::nullopt;
         CodeGrant g;
         g.account = r.Int(0, 0);
@@ -168,9 +172,10 @@ public:
             .Int(0, 0);
     }
     std::vector<Share> Shares(int64_t account) override {
-        auto r = Run("SELECT id, link, title, description, picture, created FROM shares WHERE "
-                     "account = $1 ORDER BY id DESC",
-                     {P(account)});
+        auto r =
+            Run("SELECT id, link, title, description, picture, created FROM shares WHERE "
+                "account = $1 ORDER BY id DESC",
+                {P(account)});
         std::vector<Share> out;
         for (int i = 0; i < r.rows(); ++i)
             out.push_back(Share{r.Int(i, 0), account, r.Text(i, 1), r.Text(i, 2), r.Text(i, 3),

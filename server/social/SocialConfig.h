@@ -36,10 +36,10 @@ struct SocialConfig {
     int maxFailedPerAddress = 20;
     double loginWindowSeconds = 15 * 60.0;
 
-    size_t maxBodyBytes = 16384;             // any request but a picture upload
-    size_t maxPictureBytes = 512 * 1024;     // an uploaded PNG file
-    int maxPictureSide = 2048;               // an uploaded PNG's width and height
-    int maxServedSide = 1024;                // a picture asked for by width and height
+    size_t maxBodyBytes = 16384;          // any request but a picture upload
+    size_t maxPictureBytes = 512 * 1024;  // an uploaded PNG file
+    int maxPictureSide = 2048;            // an uploaded PNG's width and height
+    int maxServedSide = 1024;             // a picture asked for by width and height
     // crypto_pwhash work per password (Argon2id); the libsodium "interactive" figures.
     uint64_t pwhashOps = 2;
     size_t pwhashMemory = 64u << 20;

@@ -151,8 +151,8 @@ struct SocialService::Impl {
     std::unique_ptr<web::GateRouter> router;
     std::unique_ptr<web::HttpGate> gate;
     std::atomic<int64_t> lastSweep{0};
-    std::atomic<uint64_t> signups{0}, logins{0}, loginsFailed{0}, loginsLimited{0},
-        tokensIssued{0}, tokensRefused{0}, codesRefused{0};
+    std::atomic<uint64_t> signups{0}, logins{0}, loginsFailed{0}, loginsLimited{0}, tokensIssued{0},
+        tokensRefused{0}, codesRefused{0};
 
     explicit Impl(SocialConfig c)
         : config(std::move(c)),
@@ -160,9 +160,7 @@ struct SocialService::Impl {
           perAccount(config.maxFailedPerAccount, config.loginWindowSeconds),
           perAddress(config.maxFailedPerAddress, config.loginWindowSeconds) {}
 
-    double Now() const {
-        return std::chrono::duration<double>(clock().time_since_epoch()).count();
-    }
+    double Now() const { return std::chrono::duration<double>(clock().time_since_epoch()).count(); }
     int64_t NowSeconds() const { return static_cast<int64_t>(Now()); }
 
     std::string BaseUrl() const {
@@ -214,16 +212,8 @@ struct SocialService::Impl {
         s = SessionFor(req, res);
         if (s.account != 0)
             if (auto a = store->AccountById(s.account)) return a;
-        std::string back = req.path;
-        if (!req.params.empty()) {
-            back += '?';
-            bool first = true;
-            for (const auto& [k, v] : req.params) {
-                if (!first) back += '&';
-                first = false;
-                back += UrlEncode(k) + "=" + UrlEncode(v);
-            }
-        }
+        // The request as it came (path and query), to come back to after the log-in.
+        const std::string back = req.target;
         Redirect(res, "/login?next=" + UrlEncode(back));
         return std::nullopt;
     }
@@ -277,8 +267,8 @@ struct SocialService::Impl {
                               "A name is 1 to 200 characters, without control characters.");
         if (password.size() < kMinPasswordBytes || password.size() > kMaxPasswordBytes)
             return SignUpPage(req, res, 400, name, "A password is 8 or more characters.");
-        const auto id =
-            store->CreateAccount(name, HashPassword(password, config.pwhashOps, config.pwhashMemory));
+        const auto id = store->CreateAccount(
+            name, HashPassword(password, config.pwhashOps, config.pwhashMemory));
         if (!id) return SignUpPage(req, res, 409, name, "That name is taken; pick another.");
         ++signups;
         SignIn(req, res, *id);
@@ -292,8 +282,8 @@ struct SocialService::Impl {
         Html(res, status, "Friends",
              pages::Friends(BrowserSessions::FormToken(s, "friend-add"),
                             BrowserSessions::FormToken(s, "friend-remove"),
-                            BrowserSessions::FormToken(s, "logout"), *me,
-                            store->Friends(me->id), message));
+                            BrowserSessions::FormToken(s, "logout"), *me, store->Friends(me->id),
+                            message));
     }
 
     void PostFriend(const Req& req, Res& res, bool add) {
@@ -301,7 +291,8 @@ struct SocialService::Impl {
         if (!s || s->account == 0) return RefuseForm(res);
         const std::string name = Param(req, "name");
         auto other = PlainText(name, kMaxNameChars) ? store->AccountByName(name) : std::nullopt;
-        if (!other) return FriendsPage(req, res, 404, "No account is called \u201C" + name + "\u201D.");
+        if (!other)
+            return FriendsPage(req, res, 404, "No account is called \u201C" + name + "\u201D.");
         if (other->id == s->account)
             return FriendsPage(req, res, 400, "You cannot be your own friend.");
         if (add)
@@ -346,8 +337,11 @@ struct SocialService::Impl {
     // and returns nothing; a redirect URI is never used before it passed.
     std::optional<pages::ConsentRequest> AuthRequest(const Req& req, Res& res, bool& redirectOk) {
         redirectOk = false;
-        pages::ConsentRequest r{Param(req, "client_id"), Param(req, "redirect_uri"), {},
-                                Param(req, "state"), Param(req, "code_challenge")};
+        pages::ConsentRequest r{Param(req, "client_id"),
+                                Param(req, "redirect_uri"),
+                                {},
+                                Param(req, "state"),
+                                Param(req, "code_challenge")};
         auto problem = [&](const std::string& text) {
             Html(res, 400, "Log-in request refused", pages::Problem(text));
             return std::nullopt;
@@ -363,12 +357,15 @@ struct SocialService::Impl {
         if (r.state.size() > 512 || !PlainText(r.state.empty() ? "x" : r.state, 512))
             return problem("The request's state is not plain text.");
         auto scopes = ParseScopes(Param(req, "scope"));
-        if (!scopes) return problem("The request asks for a permission this service does not give.");
+        if (!scopes)
+            return problem("The request asks for a permission this service does not give.");
         r.scopes = *scopes;
         return r;
     }
 
-    std::string AppName() const { return config.clientId == "teenpatti" ? "Teen Patti" : config.clientId; }
+    std::string AppName() const {
+        return config.clientId == "teenpatti" ? "Teen Patti" : config.clientId;
+    }
 
     void Authorize(const Req& req, Res& res) {
         bool redirectOk = false;
@@ -426,13 +423,14 @@ struct SocialService::Impl {
         if (!g) return refuse("This authorization code has been used or is not known.");
         if (g->expires <= NowSeconds()) return refuse("This authorization code has expired.");
         if (Param(req, "client_id") != g->clientId || Param(req, "redirect_uri") != g->redirectUri)
-            return refuse("The client id or redirect_uri does not match the authorization request.");
+            return refuse(
+                "The client id or redirect_uri does not match the authorization request.");
         if (!PkceMatches(Param(req, "code_verifier"), g->challenge))
             return refuse("The code verifier does not match the code challenge.");
         const std::string token = RandomToken();
         const int64_t now = NowSeconds();
-        store->SaveToken(HashSecret(token),
-                         Grant{g->account, g->scopes, now + static_cast<int64_t>(config.tokenSeconds)});
+        store->SaveToken(HashSecret(token), Grant{g->account, g->scopes,
+                                                  now + static_cast<int64_t>(config.tokenSeconds)});
         ++tokensIssued;
         if (now - lastSweep.exchange(now) >= 60) store->DropExpired(now);
         Json(res, json{{"access_token", token},
@@ -445,9 +443,13 @@ struct SocialService::Impl {
     std::optional<Grant> Bearer(const Req& req, Res& res) {
         const std::string header = req.get_header_value("Authorization");
         const std::string prefix = "Bearer ";
-        if (header.size() <= prefix.size() || strncasecmp(header.c_str(), prefix.c_str(), prefix.size()) != 0) {
+        if (header.size() <= prefix.size() ||
+            strncasecmp(header.c_str(), prefix.c_str(), prefix.size()) != 0) {
             ++tokensRefused;
-            GraphError(res, 401, "An active access token must be used to query information about the current user.", 2500);
+            GraphError(
+                res, 401,
+                "An active access token must be used to query information about the current user.",
+                2500);
             return std::nullopt;
         }
         auto g = store->FindToken(HashSecret(header.substr(prefix.size())));
@@ -470,7 +472,10 @@ struct SocialService::Impl {
     }
     json PictureObject(int64_t id, int w, int h) const {
         return json{{"data",
-                     {{"height", h}, {"width", w}, {"is_silhouette", false}, {"url", PictureUrl(id, w, h)}}}};
+                     {{"height", h},
+                      {"width", w},
+                      {"is_silhouette", false},
+                      {"url", PictureUrl(id, w, h)}}}};
     }
 
     // Fills `out` with the fields of the account; false (and the error answered) on an
@@ -496,9 +501,13 @@ struct SocialService::Impl {
                     if (!Fields(fr, sub, nullptr, one, res)) return false;
                     data.push_back(std::move(one));
                 }
-                out["friends"] = json{{"data", data}, {"summary", {{"total_count", friends.size()}}}};
+                out["friends"] =
+                    json{{"data", data}, {"summary", {{"total_count", friends.size()}}}};
             } else {
-                GraphError(res, 400, "(#100) Tried accessing nonexisting field (" + f.name + ") on node type (User)", 100);
+                GraphError(
+                    res, 400,
+                    "(#100) Tried accessing nonexisting field (" + f.name + ") on node type (User)",
+                    100);
                 return false;
             }
         }
@@ -506,7 +515,8 @@ struct SocialService::Impl {
     }
 
     void Node(const Req& req, Res& res, const Account& a, const Grant* grant) {
-        const std::string text = req.has_param("fields") ? req.get_param_value("fields") : "id,name";
+        const std::string text =
+            req.has_param("fields") ? req.get_param_value("fields") : "id,name";
         auto fields = ParseGraphFields(text);
         if (!fields) return GraphError(res, 400, "(#100) The fields parameter is malformed.", 100);
         json out = json::object();
@@ -527,8 +537,8 @@ struct SocialService::Impl {
         std::optional<Account> a;
         if (AllDigits(id)) a = store->AccountById(std::stoll(id));
         if (!a)
-            GraphError(res, 404, "(#803) Some of the aliases you requested do not exist: " + id, 803,
-                       "OAuthException");
+            GraphError(res, 404, "(#803) Some of the aliases you requested do not exist: " + id,
+                       803, "OAuthException");
         return a;
     }
 
@@ -547,15 +557,20 @@ struct SocialService::Impl {
         if (req.has_param("type")) {
             w = h = SideOfType(req.get_param_value("type"));
             if (w == 0) {
-                GraphError(res, 400, "(#100) type must be one of small, normal, album, large, square", 100);
+                GraphError(res, 400,
+                           "(#100) type must be one of small, normal, album, large, square", 100);
                 return false;
             }
         }
         auto side = [&](const char* key, int& v) {
             if (!req.has_param(key)) return true;
             const std::string t = req.get_param_value(key);
-            if (!AllDigits(t) || t.size() > 6 || std::stoi(t) < 1 || std::stoi(t) > config.maxServedSide) {
-                GraphError(res, 400, std::string("(#100) ") + key + " must be a number from 1 to " + std::to_string(config.maxServedSide), 100);
+            if (!AllDigits(t) || t.size() > 6 || std::stoi(t) < 1 ||
+                std::stoi(t) > config.maxServedSide) {
+                GraphError(res, 400,
+                           std::string("(#100) ") + key + " must be a number from 1 to " +
+                               std::to_string(config.maxServedSide),
+                           100);
                 return false;
             }
             v = std::stoi(t);
@@ -571,7 +586,8 @@ struct SocialService::Impl {
     void ServePicture(const Req& req, Res& res, const Account& a) {
         int w = 0, h = 0;
         if (!PictureSize(req, res, w, h)) return;
-        const std::string redirect = req.has_param("redirect") ? req.get_param_value("redirect") : "";
+        const std::string redirect =
+            req.has_param("redirect") ? req.get_param_value("redirect") : "";
         if (redirect == "0" || redirect == "false") return Json(res, PictureObject(a.id, w, h));
         Rgba image;
         if (auto stored = store->Picture(a.id)) {
@@ -609,7 +625,8 @@ struct SocialService::Impl {
                         (s.title.empty() || PlainText(s.title, 200)) &&
                         (s.description.empty() || PlainText(s.description, 1000));
         if (!ok) {
-            Html(res, 400, "Share refused", pages::Problem("This share needs an http or https link and plain text."));
+            Html(res, 400, "Share refused",
+                 pages::Problem("This share needs an http or https link and plain text."));
             return std::nullopt;
         }
         return s;
@@ -636,7 +653,9 @@ struct SocialService::Impl {
 
     void Routes(httplib::Server& srv) {
         using H = std::function<void(const Req&, Res&)>;
-        auto bind = [this](void (Impl::*f)(const Req&, Res&)) { return H([this, f](const Req& q, Res& r) { (this->*f)(q, r); }); };
+        auto bind = [this](void (Impl::*f)(const Req&, Res&)) {
+            return H([this, f](const Req& q, Res& r) { (this->*f)(q, r); });
+        };
         srv.Get("/", [this](const Req& req, Res& res) {
             auto s = sessions.Find(CookieOf(req, kCookie), Now());
             Redirect(res, s && s->account ? "/friends" : "/login");
@@ -652,8 +671,10 @@ struct SocialService::Impl {
         });
         srv.Get("/friends", [this](const Req& req, Res& res) { FriendsPage(req, res, 200, ""); });
         srv.Post("/friends/add", [this](const Req& req, Res& res) { PostFriend(req, res, true); });
-        srv.Post("/friends/remove", [this](const Req& req, Res& res) { PostFriend(req, res, false); });
-        srv.Get("/settings/picture", [this](const Req& req, Res& res) { PicturePage(req, res, 200, ""); });
+        srv.Post("/friends/remove",
+                 [this](const Req& req, Res& res) { PostFriend(req, res, false); });
+        srv.Get("/settings/picture",
+                [this](const Req& req, Res& res) { PicturePage(req, res, 200, ""); });
         srv.Post("/settings/picture", bind(&Impl::PostPicture));
         srv.Post("/settings/picture/clear", [this](const Req& req, Res& res) {
             auto s = FormSession(req, "picture-clear");
@@ -680,7 +701,8 @@ struct SocialService::Impl {
         srv.Get(R"(/(\d+))", bind(&Impl::OtherNode));
         srv.set_pre_routing_handler([this](const Req& req, Res& res) {
             const bool upload = req.path == "/settings/picture" && req.method == "POST";
-            if (upload || req.body.size() <= config.maxBodyBytes) return httplib::Server::HandlerResponse::Unhandled;
+            if (upload || req.body.size() <= config.maxBodyBytes)
+                return httplib::Server::HandlerResponse::Unhandled;
             GraphError(res, 413, "The request body is too large.", 100, "GraphMethodException");
             return httplib::Server::HandlerResponse::Handled;
         });
@@ -689,7 +711,8 @@ struct SocialService::Impl {
             if (res.status == 404)
                 GraphError(res, 404, "Unknown path components.", 2500, "OAuthException");
             else
-                GraphError(res, res.status, "The request was refused.", 100, "GraphMethodException");
+                GraphError(res, res.status, "The request was refused.", 100,
+                           "GraphMethodException");
             return httplib::Server::HandlerResponse::Handled;
         }));
         srv.set_exception_handler([this](const Req& req, Res& res, std::exception_ptr e) {
@@ -702,7 +725,9 @@ struct SocialService::Impl {
             }
             // The path only: a query may hold a code.
             log.Line("error answering " + req.path + ": " + what);
-            GraphError(res, 500, "An unexpected error has occurred. Please retry your request later.", 2, "OAuthException");
+            GraphError(res, 500,
+                       "An unexpected error has occurred. Please retry your request later.", 2,
+                       "OAuthException");
         });
     }
 };
@@ -710,7 +735,8 @@ struct SocialService::Impl {
 SocialService::SocialService(SocialConfig config, std::unique_ptr<SocialStore> store, Clock clock)
     : impl_(std::make_unique<Impl>(std::move(config))) {
     impl_->store = std::move(store);
-    impl_->clock = clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); });
+    impl_->clock =
+        clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); });
 }
 
 SocialService::~SocialService() {
@@ -741,9 +767,8 @@ void SocialService::Start() {
     impl_->Routes(*router);
     web::GateRouter* raw = router.get();
     const int maxRequests = std::max(1, http.maxRequestsPerConnection);
-    auto gate = std::make_unique<web::HttpGate>(http, [raw, maxRequests](web::GateConnection& g) {
-        return raw->Answer(g, maxRequests);
-    });
+    auto gate = std::make_unique<web::HttpGate>(
+        http, [raw, maxRequests](web::GateConnection& g) { return raw->Answer(g, maxRequests); });
     impl_->router = std::move(router);
     impl_->gate = std::move(gate);
     try {
@@ -789,18 +814,21 @@ void CreateFirstAccounts(SocialStore& store, const std::string& text, uint64_t o
     if (!j.is_object() || !j.value("accounts", json::array()).is_array())
         throw std::runtime_error("first accounts: want {\"accounts\": [...], \"friends\": [...]}");
     for (const auto& a : j.value("accounts", json::array())) {
-        if (!a.is_object() || !a.value("name", json()).is_string() || !a.value("password", json()).is_string())
+        if (!a.is_object() || !a.value("name", json()).is_string() ||
+            !a.value("password", json()).is_string())
             throw std::runtime_error("first accounts: each account has a name and a password");
         const std::string name = a["name"], password = a["password"];
         if (!PlainText(name, kMaxNameChars) || password.size() < kMinPasswordBytes)
-            throw std::runtime_error("first accounts: a name of 1 to 200 characters and a password of 8 or more");
+            throw std::runtime_error(
+                "first accounts: a name of 1 to 200 characters and a password of 8 or more");
         store.CreateAccount(name, HashPassword(password, ops, memory));
     }
     for (const auto& pair : j.value("friends", json::array())) {
         if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
             throw std::runtime_error("first accounts: a friendship is a pair of names");
         auto a = store.AccountByName(pair[0]), b = store.AccountByName(pair[1]);
-        if (!a || !b) throw std::runtime_error("first accounts: a friendship names an unknown account");
+        if (!a || !b)
+            throw std::runtime_error("first accounts: a friendship names an unknown account");
         store.AddFriend(a->id, b->id);
     }
 }

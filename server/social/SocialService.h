@@ -43,8 +43,7 @@ private:
 // Creates the accounts and friendships of a first-accounts JSON text:
 // {"accounts":[{"name":..,"password":..}],"friends":[["name","name"]]}. Names already taken
 // are left as they are. Throws std::runtime_error on malformed text.
-void CreateFirstAccounts(SocialStore& store, const std::string& json, uint64_t ops,
-                         size_t memory);
+void CreateFirstAccounts(SocialStore& store, const std::string& json, uint64_t ops, size_t memory);
 // The first accounts built into the server (server/social/default-accounts.json).
 const char* DefaultAccountsJson();
 

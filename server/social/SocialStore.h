@@ -21,7 +21,7 @@ struct Account {
 
 struct Grant {  // what an authorization code or an access token stands for
     int64_t account = 0;
-    std::string scopes;  // space-separated
+    std::string scopes;   // space-separated
     int64_t expires = 0;  // unix seconds
 };
 

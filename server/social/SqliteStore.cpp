@@ -185,8 +185,9 @@ public:
     }
     void SaveToken(const std::string& hash, const Grant& g) override {
         std::lock_guard lock(mutex_);
-        Statement s(db_, "INSERT OR REPLACE INTO tokens(hash, account, scopes, expires) "
-                         "VALUES(?, ?, ?, ?)");
+        Statement s(db_,
+                    "INSERT OR REPLACE INTO tokens(hash, account, scopes, expires) "
+                    "VALUES(?, ?, ?, ?)");
         s.Bind(1, hash).Bind(2, g.account).Bind(3, g.scopes).Bind(4, g.expires).Step();
     }
     std::optional<Grant> FindToken(const std::string& hash) override {
@@ -218,8 +219,8 @@ public:
         s.Bind(1, account);
         std::vector<Share> out;
         while (s.Step())
-            out.push_back(Share{s.Int(0), account, s.Text(1), s.Text(2), s.Text(3), s.Text(4),
-                                s.Int(5)});
+            out.push_back(
+                Share{s.Int(0), account, s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Int(5)});
         return out;
     }
 

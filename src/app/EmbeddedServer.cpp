@@ -47,10 +47,11 @@ std::unique_ptr<server::ServerProcess> StartEmbeddedServer(const engine::Setting
             process = server::EnsureLocalServer(host, port, options);
         }
         if (process)
-            std::fprintf(stderr,
-                         "teenpatti: game server started in-process (relay %s:%d, web port %d, social "
-                         "port %d)\n",
-                         host.c_str(), process->relayPort(), options.webPort, options.socialPort);
+            std::fprintf(
+                stderr,
+                "teenpatti: game server started in-process (relay %s:%d, web port %d, social "
+                "port %d)\n",
+                host.c_str(), process->relayPort(), options.webPort, options.socialPort);
         return process;
     } catch (const std::exception& e) {
         if (error)
