@@ -59,7 +59,17 @@ void ServerProcess::Start() {
     if (options_.socialPort >= 0) parts_.push_back(MakeSocialPart(options_));
 #endif
     try {
-        for (auto& p : parts_) p->Start();
+        for (auto it = parts_.begin(); it != parts_.end();) {
+            try {
+                (*it)->Start();
+                ++it;
+            } catch (const std::exception& e) {
+                if (!(*it)->Optional()) throw;
+                std::fprintf(stderr, "teenpatti-server: %s not started: %s\n",
+                             (*it)->Name().c_str(), e.what());
+                it = parts_.erase(it);
+            }
+        }
     } catch (...) {
         for (auto& p : parts_) p->Stop();
         parts_.clear();

@@ -27,6 +27,8 @@ struct ServerOptions {
     int ioThreads = 1;  // relay socket threads beside its logic thread
     // The social-network service's port: -1 runs none, 0 picks a free one (tests).
     int socialPort = -1;
+    // A social service that cannot start leaves one line and the rest runs without it.
+    bool socialOptional = false;
     // Each part's own settings (its limits and the like). The fields above are set once here
     // and take the place of the same fields in these.
     RelayConfig relay;
@@ -41,6 +43,8 @@ public:
     virtual void Start() = 0;
     virtual void Stop() = 0;
     virtual std::string Name() const = 0;
+    // An optional part that cannot start is left out with one line on stderr.
+    virtual bool Optional() const { return false; }
 };
 
 }  // namespace tp::server

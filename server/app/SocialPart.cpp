@@ -7,13 +7,16 @@ namespace {
 
 class SocialPart final : public ServicePart {
 public:
-    explicit SocialPart(const ServerOptions& options) : service_(SocialConfigFrom(options)) {}
+    explicit SocialPart(const ServerOptions& options)
+        : service_(SocialConfigFrom(options)), optional_(options.socialOptional) {}
     void Start() override { service_.Start(); }
     void Stop() override { service_.Stop(); }
     std::string Name() const override { return "social"; }
+    bool Optional() const override { return optional_; }
 
 private:
     social::SocialService service_;
+    bool optional_;
 };
 
 }  // namespace

@@ -30,22 +30,14 @@ std::unique_ptr<server::ServerProcess> StartEmbeddedServer(const engine::Setting
     // The social network the game logs in to, so a local game needs nothing else set up.
     options.socialPort =
         settings.GetBool("server.social", true) ? settings.GetInt("server.socialPort", 8090) : -1;
+    // Its port may be another program's: the game then plays online as a guest.
+    options.socialOptional = true;
     options.nodeId = "embedded";
     options.dataDir = settings.dataDir() + "/server";
     // The game's stderr is not the place for a line per connection.
     options.logConnections = false;
     try {
-        std::unique_ptr<server::ServerProcess> process;
-        try {
-            process = server::EnsureLocalServer(host, port, options);
-        } catch (const std::exception& e) {
-            if (options.socialPort < 0) throw;
-            // The game plays online without its social network (its port may be another
-            // program's); it plays as a guest then.
-            std::fprintf(stderr, "teenpatti: no social network in-process (%s)\n", e.what());
-            options.socialPort = -1;
-            process = server::EnsureLocalServer(host, port, options);
-        }
+        auto process = server::EnsureLocalServer(host, port, options);
         if (process)
             std::fprintf(
                 stderr,
