@@ -113,8 +113,11 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 64));
     o.socialPort = 8090;
     bool noSocial = false;
-    app.add_option("--social-port", o.socialPort, "social-network service port (0: a free one)")
-        ->capture_default_str();
+    auto* socialPort =
+        app.add_option("--social-port", o.socialPort,
+                       "social-network service port (0: a free one); when not given and the "
+                       "default port is taken, the server runs without it")
+            ->capture_default_str();
     app.add_flag("--no-social", noSocial, "run no social-network service");
     app.add_option("--social-store", o.social.store,
                    "social accounts: sqlite (social.db in the data directory), sqlite:PATH or "
@@ -131,6 +134,9 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     o.logConnections = !quiet;
     if (noSocial) o.socialPort = -1;
+    // Asked for by port, the social network is part of the server; by default it yields its
+    // port to whatever holds it (another server on the machine, a test beside it).
+    o.socialOptional = socialPort->count() == 0;
     o.web.unlimitedAddresses = o.relay.unlimitedAddresses;
     if (o.directory != "memory" && o.directory.rfind("redis://", 0) != 0) {
         std::fprintf(stderr, "teenpatti-server: --directory must be memory or redis://HOST:PORT\n");

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -147,7 +148,15 @@ struct SocialService::Impl {
     BrowserSessions sessions;
     LoginLimit perAccount, perAddress;
     guard::ThrottledLog log{"social: "};
-    std::string dummyHash;  // checked for unknown names, so they take as long as known ones
+    // Checked for unknown names, so that they take as long as known ones; made at the first.
+    std::once_flag dummyOnce;
+    std::string dummyHash;
+    const std::string& DummyHash() {
+        std::call_once(dummyOnce, [this] {
+            dummyHash = HashPassword(RandomToken(), config.pwhashOps, config.pwhashMemory);
+        });
+        return dummyHash;
+    }
     std::unique_ptr<web::GateRouter> router;
     std::unique_ptr<web::HttpGate> gate;
     std::atomic<int64_t> lastSweep{0};
@@ -246,7 +255,7 @@ struct SocialService::Impl {
         std::optional<Account> a;
         if (PlainText(name, kMaxNameChars) && password.size() <= kMaxPasswordBytes)
             a = store->AccountByName(name);
-        const bool ok = PasswordMatches(a ? a->passwordHash : dummyHash, password) && a;
+        const bool ok = PasswordMatches(a ? a->passwordHash : DummyHash(), password) && a;
         if (!ok) {
             ++loginsFailed;
             perAddress.Failed(address, now);
@@ -758,7 +767,6 @@ void SocialService::Start() {
         }
         CreateFirstAccounts(*impl_->store, text, c.pwhashOps, c.pwhashMemory);
     }
-    impl_->dummyHash = HashPassword(RandomToken(), c.pwhashOps, c.pwhashMemory);
     web::WebConfig http = c.http;
     // The gate holds whole requests; an upload is the largest one it lets through.
     http.maxRequestBytes = std::max(c.maxBodyBytes, c.maxPictureBytes + 16384);
@@ -814,14 +822,21 @@ void CreateFirstAccounts(SocialStore& store, const std::string& text, uint64_t o
     if (!j.is_object() || !j.value("accounts", json::array()).is_array())
         throw std::runtime_error("first accounts: want {\"accounts\": [...], \"friends\": [...]}");
     for (const auto& a : j.value("accounts", json::array())) {
+        const bool hashed = a.is_object() && a.value("passwordHash", json()).is_string();
+        const char* key = hashed ? "passwordHash" : "password";
         if (!a.is_object() || !a.value("name", json()).is_string() ||
-            !a.value("password", json()).is_string())
-            throw std::runtime_error("first accounts: each account has a name and a password");
-        const std::string name = a["name"], password = a["password"];
-        if (!PlainText(name, kMaxNameChars) || password.size() < kMinPasswordBytes)
+            !a.value(key, json()).is_string())
             throw std::runtime_error(
-                "first accounts: a name of 1 to 200 characters and a password of 8 or more");
-        store.CreateAccount(name, HashPassword(password, ops, memory));
+                "first accounts: each account has a name and a password or passwordHash");
+        const std::string name = a["name"], secret = a[key];
+        if (!PlainText(name, kMaxNameChars))
+            throw std::runtime_error("first accounts: a name is 1 to 200 characters");
+        // A stored hash is taken as it is, so a start hashes nothing for the built-in set.
+        if (hashed && secret.rfind("$argon2", 0) != 0)
+            throw std::runtime_error("first accounts: a passwordHash is a crypto_pwhash string");
+        if (!hashed && secret.size() < kMinPasswordBytes)
+            throw std::runtime_error("first accounts: a password is 8 or more characters");
+        store.CreateAccount(name, hashed ? secret : HashPassword(secret, ops, memory));
     }
     for (const auto& pair : j.value("friends", json::array())) {
         if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())

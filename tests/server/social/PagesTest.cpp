@@ -146,11 +146,8 @@ TEST_F(PagesTest, BodiesOverTheCapAreRefused) {
                                {"csrf", Browser::FormToken(page->body, "/login")}});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 413);
-    // Past the gate's own cap (an upload's size) the gate refuses it before any handler.
-    auto big =
-        b.Post("/oauth/access_token", {{"code", std::string(config.maxPictureBytes + 20000, 'x')}});
-    ASSERT_TRUE(big);
-    EXPECT_EQ(big->status, 431);
+    EXPECT_EQ(GraphErrorCode(r), 100);
+    // (Past an upload's size the gate itself refuses: the web host's limits tests show it.)
 }
 
 TEST_F(PagesTest, TheShareDialogPostsWhatTheGameShares) {
