@@ -10,7 +10,9 @@
 namespace tp::social {
 namespace {
 
+// Under a lock: nodes that start together would otherwise race on "IF NOT EXISTS".
 constexpr const char* kSchema = R"(
+SELECT pg_advisory_lock(7351001);
 CREATE SEQUENCE IF NOT EXISTS account_ids START 100000000000001;
 CREATE TABLE IF NOT EXISTS accounts(id BIGINT PRIMARY KEY DEFAULT nextval('account_ids'),
   name TEXT NOT NULL UNIQUE, pwhash TEXT NOT NULL, picture BYTEA);
@@ -22,6 +24,7 @@ CREATE TABLE IF NOT EXISTS tokens(hash TEXT PRIMARY KEY, account BIGINT NOT NULL
 CREATE TABLE IF NOT EXISTS shares(id BIGSERIAL PRIMARY KEY, account BIGINT NOT NULL,
   link TEXT NOT NULL, title TEXT NOT NULL, description TEXT NOT NULL, picture TEXT NOT NULL,
   created BIGINT NOT NULL);
+SELECT pg_advisory_unlock(7351001);
 )";
 
 // One parameter: text, or bytes sent as binary (a picture).
