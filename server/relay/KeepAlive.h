@@ -7,7 +7,7 @@
 namespace tp::server {
 
 struct KeepAlive {
-    double quiet = 4.0;     // seconds of silence before a ping
+    double quiet = 5.0;     // seconds of silence before a ping
     double timeout = 10.0;  // seconds of silence before the peer is dropped
 
     enum class Step { Wait, Ping, Drop };

@@ -19,9 +19,11 @@ struct RelayConfig {
 
     int ioThreads = 1;  // socket threads beside the logic thread (0: sockets on the logic thread)
     double idleTimeout = 10.0;  // seconds without a byte from the peer before it is dropped
-    // A peer silent this long is pinged (game clients ping every few seconds on their own, so
-    // the server pings only peers that do not), again as often while it stays silent.
-    double pingInterval = 4.0;
+    // A peer silent this long is pinged, again as often while it stays silent: half the idle
+    // timeout, so a live peer has seconds to answer. Game clients ping every few seconds on their
+    // own and are never pinged; each ping is a send that costs the node about as much as a
+    // relayed message, which is what idle connections cost.
+    double pingInterval = 5.0;
     double rateLimit = 200.0;  // messages a second per connection (token bucket refill)
     double rateBurst = 400.0;  // bucket size
     // Connections from one address, loopback included; 0 for no cap. Addresses listed in

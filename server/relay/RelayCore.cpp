@@ -1,5 +1,7 @@
 #include "server/relay/RelayCore.h"
 
+#include <google/protobuf/arena.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +21,8 @@ constexpr size_t kMaxPlayersLimit = 1000;
 constexpr size_t kRoomListBudget = proto::kMaxFrameBody - 1024;
 // Requests a client may send while one waits for the directory.
 constexpr size_t kMaxHeld = 256;
+// The stack block a frame is parsed into; larger frames spill to the heap.
+constexpr size_t kArenaBlock = 2048;
 
 }  // namespace
 
@@ -68,12 +72,15 @@ void RelayCore::Fail(Client* c, proto::Op op, proto::ErrorCode code, const std::
 }
 
 void RelayCore::OnFrame(Client* client, std::string_view body) {
-    proto::ClientMessage msg;
-    if (!msg.ParseFromArray(body.data(), static_cast<int>(body.size()))) {
+    // Parsed into an arena on the stack: a relayed call allocates nothing on its way through.
+    alignas(8) char block[kArenaBlock];
+    google::protobuf::Arena arena(block, sizeof block);
+    auto* msg = google::protobuf::Arena::CreateMessage<proto::ClientMessage>(&arena);
+    if (!msg->ParseFromArray(body.data(), static_cast<int>(body.size()))) {
         Fail(client, proto::OP_FRAME, proto::BAD_REQUEST, "malformed message");
         return;
     }
-    OnMessage(client, msg);
+    OnMessage(client, *msg);
 }
 
 RelayCore::Client* RelayCore::Answered(uint64_t id) {
@@ -571,13 +578,15 @@ void RelayCore::OnRemoteCall(Client* c, const proto::RemoteCall& m) {
         default:
             return Fail(c, proto::OP_REMOTE_CALL, proto::BAD_REQUEST, "unknown target");
     }
-    proto::ServerMessage out;
-    auto* e = out.mutable_remote_call();
+    alignas(8) char block[kArenaBlock];
+    google::protobuf::Arena arena(block, sizeof block);
+    auto* out = google::protobuf::Arena::CreateMessage<proto::ServerMessage>(&arena);
+    auto* e = out->mutable_remote_call();
     e->set_view_id(m.view_id());
     e->set_operation(m.operation());
     e->set_sender(c->actorId);  // never what the client claims
     *e->mutable_args() = m.args();
-    Broadcast(*c->room, out, except);
+    Broadcast(*c->room, *out, except);
 }
 
 std::string RelayCore::BuildRoomList(const std::string& gameVersion, const std::string& lobby) {
