@@ -1,5 +1,6 @@
 // Load client for the Colyseus relay room, measuring the same figures as teenpatti-loadgen.
 //   node loadgen.js --server HOST:PORT --rooms R --clients-per-room K --rate M --seconds S
+//                   (rate 0: idle clients in their rooms)
 //                   [--workers W] [--drain 3] [--server-pid PID]
 // Prints one line: sent= delivered= lost= p50_ms= p99_ms= server_rss_mb= and exits 0;
 // exits 1 when the rooms cannot be set up. The rooms are split over W child processes so
@@ -110,6 +111,8 @@ function runWorker() {
       due = now + 5;
     }, 5);
     sending = true;
+    // Rate 0: idle clients, kept in their rooms and sending nothing.
+    if (!(cfg.rate > 0)) return;
     for (const members of rooms) {
       for (const room of members) {
         const slot = timers.length;
@@ -226,7 +229,7 @@ async function runDriver() {
   const workerCount = Math.max(1, Math.min(Number(arg('--workers', 4)), rooms));
   const host = server.slice(0, server.lastIndexOf(':'));
   const port = Number(server.slice(server.lastIndexOf(':') + 1));
-  if (!host || !port || perRoom < 2 || !(rate > 0)) {
+  if (!host || !port || perRoom < 2 || !(rate >= 0)) {
     process.stderr.write('colyseus loadgen: bad arguments\n');
     process.exit(2);
   }

@@ -1,184 +1,234 @@
 #!/usr/bin/env bash
-# Side by side in one run: the Teen Patti relay and a Colyseus 0.16 relay room, the same load
-# shape (ROOMS rooms of PER_ROOM clients, each call relayed to the others), each server started
-# fresh for each rate and pinned to the same SERVER_CPUS, the load tools pinned to LOAD_CPUS.
-# Prints both tools' lines for each rate, then delivered messages a second, p99 and server
-# memory per connection for each side, the ratios, and whether the target holds:
-# ours >= 3x the delivered messages a second, p99 <= theirs, memory per connection <= 1/4.
+# Side by side in one run: the Teen Patti relay ("ours"), a Colyseus 0.16 relay room, and the
+# floor (bench/floor: a bare one-thread epoll fan-out of the same frames), under the same load
+# shape (rooms of PER_ROOM clients, each call relayed to the others of its room). Each server is
+# started fresh for each measurement; load tools run on LOAD_CPUS.
+#
+#   1. per core: each server pinned to CORE (ours with no I/O threads: logic and sockets on one
+#      thread), RATE calls a second per client, for each size in SIZES connections: the most
+#      connections with p99 <= P99_MS and nothing lost. A side stops at its first failing size.
+#   2. saturation: each server given SAT_CPUS (the cores it can use: ours with SAT_IO_THREADS
+#      I/O threads, Colyseus and the floor are one event loop each), SAT_ROOMS rooms at SAT_RATE:
+#      messages delivered a second and their p99.
+#   3. idle: IDLE_CONNS connections in rooms sending nothing (they answer keepalives), the server
+#      on CORE: its CPU over IDLE_SECONDS, and its memory per connection.
+# Prints each tool's line as it goes, then one table.
 #
 # Usage: bench/compare/run.sh [BUILD_DIR]      (BUILD_DIR defaults to build)
-#   env: ROOMS=1000 PER_ROOM=5 SECONDS_EACH=60 RATES="2 10 20" DRAIN=3
-#        SERVER_CPUS=0,1 LOAD_CPUS=2-<last cpu> TP_THREADS=8 NODE_WORKERS=10 NICE_LEVEL=-10
-#        IO_THREADS (passed to teenpatti-server as --io-threads when set; its default otherwise)
-# Both servers and both load tools run at the same raised priority (as root), so that other work
-# on a shared machine disturbs the two sides alike and as little as it can.
+#   env: SIZES="1000 2000 4000 6000 8000 10000 12000 14000 16000" RATE=2 SECONDS_EACH=20 P99_MS=25 DRAIN=3
+#        SAT_ROOMS=1000 SAT_RATE=20 SAT_CPUS=0,1 SAT_IO_THREADS=1 IDLE_CONNS=10000 IDLE_SECONDS=60
+#        CORE=0 LOAD_CPUS=2-<last cpu> PER_ROOM=5 TP_THREADS=8 NODE_WORKERS=10 NICE_LEVEL=-10
+#        SIDES="ours colyseus floor" PHASES="core sat idle"
+# Servers and load tools run at the same raised priority (as root), so that other work on a
+# shared machine disturbs every side alike and as little as it can.
 # npm install runs here, at bench time only; nothing of this is built or run by the tests.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
-rooms=${ROOMS:-1000}
-per_room=${PER_ROOM:-5}
-secs=${SECONDS_EACH:-60}
-rates=${RATES:-"2 10 20"}
+sizes=${SIZES:-"1000 2000 4000 6000 8000 10000 12000 14000 16000"}
+rate=${RATE:-2}
+secs=${SECONDS_EACH:-20}
+p99_max=${P99_MS:-25}
 drain=${DRAIN:-3}
+sat_rooms=${SAT_ROOMS:-1000}
+sat_rate=${SAT_RATE:-20}
+sat_cpus=${SAT_CPUS:-0,1}
+sat_io=${SAT_IO_THREADS:-1}
+idle_conns=${IDLE_CONNS:-10000}
+idle_secs=${IDLE_SECONDS:-60}
+per_room=${PER_ROOM:-5}
 ncpu=$(nproc --all)
-server_cpus=${SERVER_CPUS:-0,1}
+core=${CORE:-0}
 load_cpus=${LOAD_CPUS:-2-$((ncpu - 1))}
 tp_threads=${TP_THREADS:-8}
 node_workers=${NODE_WORKERS:-10}
+sides=${SIDES:-"ours colyseus floor"}
+phases=${PHASES:-"core sat idle"}
+phase() { [[ " $phases " == *" $1 "* ]]; }
 prio=()
 if [ "$(id -u)" = 0 ]; then prio=(nice -n "${NICE_LEVEL:--10}"); fi
-conns=$((rooms * per_room))
 colyseus_dir=$root/bench/colyseus
 logs=$(mktemp -d /tmp/tp-compare.XXXXXX)
 
 if [ "$ncpu" -lt 4 ]; then
-  echo "note: $ncpu CPUs; servers and load tools will share CPUs (set SERVER_CPUS / LOAD_CPUS)" >&2
+  echo "note: $ncpu CPUs; servers and load tools will share CPUs (set CORE / SAT_CPUS / LOAD_CPUS)" >&2
 fi
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 
-# ---- the two sides' programs ---------------------------------------------------------------
-echo "== npm install in bench/colyseus" >&2
-(cd "$colyseus_dir" && { npm ci --no-audit --no-fund --silent || npm install --no-audit --no-fund --silent; }) >&2
-
+# ---- the programs ---------------------------------------------------------------------------
 tp_server=$build/teenpatti-server
 tp_loadgen=$build/teenpatti-loadgen
-ours_ready=1
-if [ ! -x "$tp_server" ] || [ ! -x "$tp_loadgen" ]; then
+tp_floor=$build/teenpatti-floor
+if [ ! -x "$tp_server" ] || [ ! -x "$tp_loadgen" ] || [ ! -x "$tp_floor" ]; then
   if [ -f "$build/CMakeCache.txt" ]; then
-    echo "== building teenpatti-server and teenpatti-loadgen in $build" >&2
-    cmake --build "$build" --target teenpatti-server teenpatti-loadgen -j"$ncpu" >&2 || true
-  fi
-  if [ ! -x "$tp_server" ] || [ ! -x "$tp_loadgen" ]; then
-    echo "ours: $tp_server or $tp_loadgen missing; measuring Colyseus only" >&2
-    ours_ready=0
+    echo "== building teenpatti-server, teenpatti-loadgen and teenpatti-floor in $build" >&2
+    cmake --build "$build" --target teenpatti-server teenpatti-loadgen teenpatti-floor -j"$ncpu" >&2 || true
   fi
 fi
+wanted=
+for side in $sides; do
+  case $side in
+    ours) [ -x "$tp_server" ] && [ -x "$tp_loadgen" ] || { echo "ours: $tp_server or $tp_loadgen missing; left out" >&2; continue; } ;;
+    floor) [ -x "$tp_floor" ] && [ -x "$tp_loadgen" ] || { echo "floor: $tp_floor missing; left out" >&2; continue; } ;;
+    colyseus)
+      echo "== npm install in bench/colyseus" >&2
+      (cd "$colyseus_dir" && { npm ci --no-audit --no-fund --silent || npm install --no-audit --no-fund --silent; }) >&2 ||
+        { echo "colyseus: npm install failed; left out" >&2; continue; } ;;
+  esac
+  wanted="$wanted $side"
+done
+sides=$wanted
 
-# ---- helpers ------------------------------------------------------------------------------
+# ---- helpers --------------------------------------------------------------------------------
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 wait_port() { for _ in $(seq 200); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0; sleep 0.1; done; return 1; }
-rss_mb() { awk '/^VmRSS:/ {printf "%.1f", $2/1024}' "/proc/$1/status"; }
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 field() { tr ' ' '\n' <<<"$1" | awk -F= -v k="$2" '$1==k {print $2}'; }
-stop_server() {
+stop_pid() {
   kill -TERM "$1" 2>/dev/null || true
   for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
   kill -KILL "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
 }
 server_pid=
-trap '[ -n "$server_pid" ] && stop_server "$server_pid"' EXIT
+load_pid=
+trap '[ -n "$load_pid" ] && stop_pid "$load_pid"; [ -n "$server_pid" ] && stop_pid "$server_pid"' EXIT
 
-start_server() {  # side port -> sets server_pid
-  local side=$1 port=$2
-  if [ "$side" = ours ]; then
-    "${prio[@]}" taskset -c "$server_cpus" "$tp_server" --relay-port "$port" --web-port 0 --host 127.0.0.1 --quiet --unlimited-address 127.0.0.1 \
-      ${IO_THREADS:+--io-threads "$IO_THREADS"} --data-dir "$logs/data-$port" 2>"$logs/ours-$port.log" &
-  else
-    "${prio[@]}" taskset -c "$server_cpus" node "$colyseus_dir/relay-server.js" --port "$port" --host 127.0.0.1 \
-      --max-clients "$per_room" 2>"$logs/colyseus-$port.log" &
-  fi
+start_server() {  # side port cpus io_threads -> sets server_pid
+  local side=$1 port=$2 cpus=$3 io=$4
+  case $side in
+    ours)
+      "${prio[@]}" taskset -c "$cpus" "$tp_server" --relay-port "$port" --web-port 0 --host 127.0.0.1 --quiet \
+        --unlimited-address 127.0.0.1 --io-threads "$io" --data-dir "$logs/data-$port" 2>"$logs/ours-$port.log" & ;;
+    colyseus)
+      "${prio[@]}" taskset -c "$cpus" node "$colyseus_dir/relay-server.js" --port "$port" --host 127.0.0.1 \
+        --max-clients "$per_room" 2>"$logs/colyseus-$port.log" & ;;
+    floor)
+      "${prio[@]}" taskset -c "$cpus" "$tp_floor" --port "$port" --host 127.0.0.1 2>"$logs/floor-$port.log" & ;;
+  esac
   server_pid=$!
   wait_port "$port" || { echo "$side server did not listen on $port" >&2; return 1; }
   sleep 0.5
 }
 
-run_load() {  # side port rate -> prints the tool's line; stderr to the log
-  local side=$1 port=$2 rate=$3
-  if [ "$side" = ours ]; then
-    "${prio[@]}" taskset -c "$load_cpus" "$tp_loadgen" --server "127.0.0.1:$port" --rooms "$rooms" --clients-per-room "$per_room" \
-      --rate "$rate" --seconds "$secs" --drain "$drain" --threads "$tp_threads"
-  else
+start_load() {  # side port rooms rate seconds out err -> sets load_pid
+  local side=$1 port=$2 rooms=$3 r=$4 s=$5 out=$6 err=$7
+  if [ "$side" = colyseus ]; then
     "${prio[@]}" taskset -c "$load_cpus" node "$colyseus_dir/loadgen.js" --server "127.0.0.1:$port" --rooms "$rooms" \
-      --clients-per-room "$per_room" --rate "$rate" --seconds "$secs" --drain "$drain" --workers "$node_workers" \
-      --server-pid "$server_pid"
+      --clients-per-room "$per_room" --rate "$r" --seconds "$s" --drain "$drain" --workers "$node_workers" \
+      --server-pid "$server_pid" >"$out" 2>"$err" &
+  else
+    "${prio[@]}" taskset -c "$load_cpus" "$tp_loadgen" --server "127.0.0.1:$port" --rooms "$rooms" \
+      --clients-per-room "$per_room" --rate "$r" --seconds "$s" --drain "$drain" --threads "$tp_threads" \
+      >"$out" 2>"$err" &
   fi
+  load_pid=$!
 }
 
-declare -A line idle srv_cpu load_cpu
-measure() {  # side rate
-  local side=$1 rate=$2 port t0 t1 started tl
+# One measurement: a fresh server, the load, the server's CPU over the sending window only.
+# Sets m_line (the load tool's line) and m_cpu (cores the server kept busy while sending).
+measure() {  # side cpus io rooms rate seconds tag
+  local side=$1 cpus=$2 io=$3 rooms=$4 r=$5 s=$6 tag=$7 port t0 t1 w0 w1
   port=$(free_port)
-  start_server "$side" "$port"
-  idle[$side.$rate]=$(rss_mb "$server_pid")
-  t0=$(cpu_ticks "$server_pid")
-  started=$(date +%s.%N)
-  # The load tool's own CPU time (user + system, all threads and children) over its wall time.
-  tl=$( { TIMEFORMAT='%U %S %R'; time run_load "$side" "$port" "$rate" >"$logs/$side-$rate.out" 2>>"$logs/$side-$rate.err"; } 2>&1 ) || true
-  t1=$(cpu_ticks "$server_pid" 2>/dev/null || echo "$t0")
-  line[$side.$rate]=$(tail -n 1 "$logs/$side-$rate.out")
-  [ -n "${line[$side.$rate]}" ] || line[$side.$rate]="failed (see $logs/$side-$rate.err)"
-  # Server CPU in cores, over set-up, sending and drain.
-  srv_cpu[$side.$rate]=$(awk -v a="$t0" -v b="$t1" -v s="$started" -v e="$(date +%s.%N)" -v hz="$(getconf CLK_TCK)" \
-    'BEGIN{printf "%.2f", (b - a) / hz / (e - s)}')
-  load_cpu[$side.$rate]=$(awk -v t="$tl" 'BEGIN{split(t, f, " "); printf "%.2f", (f[1] + f[2]) / f[3]}')
-  kill -0 "$server_pid" 2>/dev/null || echo "$side server died during rate $rate (see $logs)" >&2
-  stop_server "$server_pid"
+  m_line="failed"
+  m_cpu=na
+  m_rss0=0
+  start_server "$side" "$port" "$cpus" "$io" || return 0
+  m_rss0=$(rss_kb "$server_pid")
+  local out=$logs/$side-$tag.out err=$logs/$side-$tag.err
+  start_load "$side" "$port" "$rooms" "$r" "$s" "$out" "$err"
+  for _ in $(seq 1800); do
+    grep -q 'sending for' "$err" 2>/dev/null && break
+    kill -0 "$load_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  t0=$(cpu_ticks "$server_pid"); w0=$(date +%s.%N)
+  sleep "$s"
+  t1=$(cpu_ticks "$server_pid"); w1=$(date +%s.%N)
+  wait "$load_pid" 2>/dev/null || true
+  load_pid=
+  m_line=$(tail -n 1 "$out" 2>/dev/null)
+  [ -n "$m_line" ] || m_line="failed (see $err)"
+  m_cpu=$(awk -v a="$t0" -v b="$t1" -v s="$w0" -v e="$w1" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN{printf "%.3f", (b - a) / hz / (e - s)}')
+  kill -0 "$server_pid" 2>/dev/null || echo "$side server died during $tag (see $logs)" >&2
+  stop_pid "$server_pid"
   server_pid=
-  echo "$side rate=$rate ${line[$side.$rate]}"
-  grep -h 'client processes' "$logs/$side-$rate.err" 2>/dev/null | sed "s/^/    /" || true
+  echo "$side $tag $m_line server_cpu=$m_cpu"
+  grep -h 'client processes' "$err" 2>/dev/null | sed "s/^/    /" || true
 }
 
-echo "== $(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $ncpu CPUs"
-echo "== $rooms rooms x $per_room clients ($conns connections), ${secs} s per rate, drain ${drain} s; servers on CPUs $server_cpus, load tools on CPUs $load_cpus"
-echo "== node $(node --version); logs in $logs"
-for rate in $rates; do
-  [ "$ours_ready" = 1 ] && measure ours "$rate"
-  measure colyseus "$rate"
-done
+ok_line() {  # line -> 0 when nothing was lost and p99 <= P99_MS
+  local d lost p
+  d=$(field "$1" delivered); lost=$(field "$1" lost); p=$(field "$1" p99_ms)
+  [ -n "$d" ] && [ "$d" -gt 0 ] && [ "$lost" = 0 ] && awk -v p="$p" -v m="$p99_max" 'BEGIN{exit !(p <= m)}'
+}
 
-# ---- summary ------------------------------------------------------------------------------
-echo
-echo "== summary (msg/s = delivered / ${secs} s; mem/conn = server RSS at the end of sending / connections;"
-echo "   delta mem/conn subtracts the idle server's RSS; cpu = cores busy, server over its run, load tool over its run)"
-printf '%-9s %5s %12s %9s %9s %10s %9s %14s %8s %8s\n' side rate msg/s lost p99_ms rss_mb kb/conn "delta kb/conn" srv_cpu load_cpu
-declare -A mps p99 kb
-for rate in $rates; do
-  for side in ours colyseus; do
-    [ -n "${line[$side.$rate]:-}" ] || continue
-    l=${line[$side.$rate]}
-    d=$(field "$l" delivered); lost=$(field "$l" lost); p=$(field "$l" p99_ms); m=$(field "$l" server_rss_mb)
-    [ -n "$d" ] || { printf '%-9s %5s %s\n' "$side" "$rate" "$l"; continue; }
-    mps[$side.$rate]=$(awk -v d="$d" -v s="$secs" 'BEGIN{printf "%.0f", d / s}')
-    kb[$side.$rate]=$(awk -v m="$m" -v c="$conns" 'BEGIN{printf "%.1f", m * 1024 / c}')
-    dkb=$(awk -v m="$m" -v i="${idle[$side.$rate]}" -v c="$conns" 'BEGIN{printf "%.1f", (m - i) * 1024 / c}')
-    p99[$side.$rate]=$p
-    printf '%-9s %5s %12s %9s %9s %10s %9s %14s %8s %8s\n' "$side" "$rate" "${mps[$side.$rate]}" "$lost" "$p" "$m" \
-      "${kb[$side.$rate]}" "$dkb" "${srv_cpu[$side.$rate]}" "${load_cpu[$side.$rate]}"
+echo "== $(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $ncpu CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "== sides:$sides; $per_room clients a room; load tools on CPUs $load_cpus; logs in $logs"
+command -v node >/dev/null && echo "== node $(node --version)"
+
+declare -A per_core per_core_p99 sat_mps sat_p99 sat_cpu idle_cpu idle_kb idle_dkb
+# ---- 1. connections per core ----------------------------------------------------------------
+phase core && echo "== 1. per core: CPU $core, $rate calls/s per client, ${secs} s each, sizes $sizes"
+for side in $sides; do
+  per_core[$side]=na
+  per_core_p99[$side]=na
+  phase core || continue
+  per_core[$side]=0
+  for conns in $sizes; do
+    measure "$side" "$core" 0 $((conns / per_room)) "$rate" "$secs" "core-$conns"
+    if ok_line "$m_line"; then
+      per_core[$side]=$conns
+      per_core_p99[$side]=$(field "$m_line" p99_ms)
+    else
+      break
+    fi
   done
 done
+
+# ---- 2. saturation --------------------------------------------------------------------------
+phase sat && echo "== 2. saturation: CPUs $sat_cpus, $sat_rooms rooms at $sat_rate calls/s per client, ${secs} s"
+for side in $sides; do
+  sat_mps[$side]=na sat_cpu[$side]=na
+  phase sat || continue
+  measure "$side" "$sat_cpus" "$sat_io" "$sat_rooms" "$sat_rate" "$secs" "sat"
+  d=$(field "$m_line" delivered)
+  sat_mps[$side]=$( [ -n "$d" ] && awk -v d="$d" -v s="$secs" 'BEGIN{printf "%.0f", d / s}' || echo na)
+  sat_p99[$side]=$(field "$m_line" p99_ms)
+  sat_cpu[$side]=$m_cpu
+done
+
+# ---- 3. idle --------------------------------------------------------------------------------
+phase idle && echo "== 3. idle: CPU $core, $idle_conns connections in rooms sending nothing, ${idle_secs} s"
+for side in $sides; do
+  idle_cpu[$side]=na idle_kb[$side]=na idle_dkb[$side]=na
+  phase idle || continue
+  measure "$side" "$core" 0 $((idle_conns / per_room)) 0 "$idle_secs" "idle"
+  idle_cpu[$side]=$m_cpu
+  m=$(field "$m_line" server_rss_mb)
+  idle_kb[$side]=$( [ -n "$m" ] && [ "$m" != na ] && awk -v m="$m" -v c="$idle_conns" 'BEGIN{printf "%.1f", m * 1024 / c}' || echo na)
+  idle_dkb[$side]=$( [ -n "$m" ] && [ "$m" != na ] && awk -v m="$m" -v z="$m_rss0" -v c="$idle_conns" 'BEGIN{printf "%.1f", (m * 1024 - z) / c}' || echo na)
+done
+
+# ---- summary --------------------------------------------------------------------------------
 echo
-for rate in $rates; do
-  if [ -z "${mps[ours.$rate]:-}" ] || [ -z "${mps[colyseus.$rate]:-}" ]; then
-    echo "rate=$rate: no ratio (one side has no figures)"
-    continue
+echo "== summary"
+echo "   conns/core: most connections on one core with p99 <= $p99_max ms and nothing lost ($rate calls/s each, to $((per_room - 1)) others)"
+echo "   sat msg/s: delivered a second on CPUs $sat_cpus at $sat_rate calls/s ($((sat_rooms * per_room)) connections); sat cpu: cores the server used"
+echo "   idle cpu: % of one core for $idle_conns idle connections in rooms; KB/conn: server RSS / connections there;"
+echo "   dKB/conn: the same less the fresh server's RSS; of floor: sat msg/s as a share of the floor's"
+printf '%-9s %11s %9s %12s %10s %8s %10s %8s %9s %9s\n' side conns/core p99_ms "sat msg/s" sat_p99 sat_cpu "idle cpu%" KB/conn dKB/conn "of floor"
+for side in $sides; do
+  frac=na
+  if [ -n "${sat_mps[floor]:-}" ] && [ "${sat_mps[floor]}" != na ] && [ "${sat_mps[$side]}" != na ]; then
+    frac=$(awk -v a="${sat_mps[$side]}" -v f="${sat_mps[floor]}" 'BEGIN{printf "%.2f", a / f}')
   fi
-  awk -v r="$rate" -v ma="${mps[ours.$rate]}" -v mb="${mps[colyseus.$rate]}" -v pa="${p99[ours.$rate]}" \
-      -v pb="${p99[colyseus.$rate]}" -v ka="${kb[ours.$rate]}" -v kb="${kb[colyseus.$rate]}" 'BEGIN{
-    t = ma / mb; m = ka / kb
-    printf "rate=%s: ours/colyseus msg/s %.2fx (target >= 3), p99 %.2f vs %.2f ms (target ours <= theirs), mem/conn %.2f (target <= 0.25): %s\n",
-      r, t, pa, pb, m, (t >= 3 && pa <= pb && m <= 0.25) ? "target met" : "target not met"
-  }'
+  printf '%-9s %11s %9s %12s %10s %8s %10s %8s %9s %9s\n' "$side" "${per_core[$side]}" "${per_core_p99[$side]}" \
+    "${sat_mps[$side]}" "${sat_p99[$side]:-na}" "${sat_cpu[$side]}" \
+    "$(awk -v c="${idle_cpu[$side]}" 'BEGIN{ if (c == "na") print "na"; else printf "%.1f", c * 100 }')" \
+    "${idle_kb[$side]}" "${idle_dkb[$side]}" "$frac"
 done
-
-# Each side's peak: the rate at which it delivered the most messages a second, whatever its p99.
-best() {  # side -> "msg/s rate p99 kb"
-  local side=$1 r out=""
-  for r in $rates; do
-    [ -n "${mps[$side.$r]:-}" ] || continue
-    if [ -z "$out" ] || [ "${mps[$side.$r]}" -gt "${out%% *}" ]; then out="${mps[$side.$r]} $r ${p99[$side.$r]} ${kb[$side.$r]}"; fi
-  done
-  echo "$out"
-}
-bo=$(best ours); bc=$(best colyseus)
-if [ -n "$bo" ] && [ -n "$bc" ]; then
-  awk -v o="$bo" -v c="$bc" 'BEGIN{
-    split(o, a, " "); split(c, b, " ")
-    t = a[1] / b[1]; m = a[4] / b[4]
-    printf "peak: ours %d msg/s (rate %s, p99 %.2f ms), colyseus %d msg/s (rate %s, p99 %.2f ms): %.2fx msg/s, mem/conn %.2f: %s\n",
-      a[1], a[2], a[3], b[1], b[2], b[3], t, m, (t >= 3 && a[3] <= b[3] && m <= 0.25) ? "target met" : "target not met"
-  }'
-fi

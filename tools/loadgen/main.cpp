@@ -1,5 +1,5 @@
 // teenpatti-loadgen: rooms of K raw protocol clients, each sending M remote calls a second to
-// the others, measuring what arrives and how late.
+// the others, measuring what arrives and how late (rate 0: idle clients that only answer pings).
 //   teenpatti-loadgen --server HOST:PORT --rooms R --clients-per-room K --rate M --seconds S
 // Prints one line: sent= delivered= lost= p50_ms= p99_ms= server_rss_mb= (rss only when the
 // server is a local process) and exits 0; exits 1 when the rooms cannot be set up.
@@ -199,8 +199,10 @@ asio::awaitable<void> LoadClient::Run() {
                         for (auto& w : worker.waiting[room]) w->Join();
                         worker.waiting.erase(room);
                     }
-                    asio::co_spawn(
-                        socket.get_executor(), [self] { return self->Sender(); }, asio::detached);
+                    if (sh.rate > 0)
+                        asio::co_spawn(
+                            socket.get_executor(), [self] { return self->Sender(); },
+                            asio::detached);
                     break;
                 case proto::ServerMessage::kError:
                     std::fprintf(stderr, "loadgen: server error: %s\n",
@@ -336,9 +338,11 @@ int main(int argc, char** argv) {
     app.add_option("--clients-per-room", perRoom, "clients in each room")
         ->capture_default_str()
         ->check(CLI::Range(2, 1000));
-    app.add_option("--rate", rate, "remote calls a second per client, to the others")
+    app.add_option("--rate", rate,
+                   "remote calls a second per client, to the others (0: idle clients in their "
+                   "rooms, answering the server's pings)")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--seconds", seconds, "measured seconds")->capture_default_str();
     app.add_option("--threads", threads, "network threads")
         ->capture_default_str()
