@@ -15,8 +15,8 @@ void Button1::OnMouseDown() {
 engine::Sequence Button1::SpawnEffect() {
     co_await engine::Wait(0.4f);
     if (auto* effect = engine::SceneManager::Instantiate(effectToPlay)) {
-        effect->transform.position = {effectPos_x, effectPos_y, effectPos_z};
-        effect->transform.rotation = {};
+        effect->transform.SetLocalPosition({effectPos_x, effectPos_y, effectPos_z});
+        effect->transform.SetLocalRotation({});
     }
 }
 

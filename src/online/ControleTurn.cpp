@@ -118,7 +118,7 @@ void ControleTurn::SitDownAgain() {
     if (hub && isWatchany) hub->NowSitAgagin();
     GameObject* seat = client.Instantiate(kSeatPrefab);
     if (!seat) return;
-    seat->transform.position = {static_cast<float>(client.LocalActorId() - 2), 0.5f, -11.0f};
+    seat->transform.SetLocalPosition({static_cast<float>(client.LocalActorId() - 2), 0.5f, -11.0f});
     my_playerObj = seat;
     my_playerScript = seat->GetComponent<Player>();
     seatAnnounced_ = false;

@@ -7,10 +7,12 @@
 
 #include "platform/engine/Animator.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/InputField.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Slider.h"
 #include "platform/engine/Text.h"
 
@@ -54,7 +56,7 @@ private:
 };
 
 // Tags keep one component's fields from passing for another's.
-enum Tag : uint64_t { kImage = 1, kText, kButton, kSlider, kField, kGroup, kAnim };
+enum Tag : uint64_t { kImage = 1, kText, kButton, kSlider, kField, kGroup, kAnim, kMesh, kCamera };
 
 void AddComponent(Fold& f, const Component& c, double realTime) {
     if (auto* im = dynamic_cast<const Image*>(&c)) {
@@ -88,7 +90,37 @@ void AddComponent(Fold& f, const Component& c, double realTime) {
         f.Add(in->interactable);
         f.Add(in->focused);
         if (in->focused) f.Add(InputField::CaretShown(realTime));
+    } else if (auto* mr = dynamic_cast<const MeshRenderer*>(&c)) {
+        f.Add(uint64_t{kMesh});
+        f.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(mr->mesh.get())));
+        if (const Material* m = mr->material.get()) {
+            f.Add(m->color);
+            f.Add(m->texture);
+            f.Add(static_cast<int>(m->mode));
+            f.Add(m->doubleSided);
+            f.Add(m->unlit);
+        }
+    } else if (auto* cam = dynamic_cast<const Camera*>(&c)) {
+        f.Add(uint64_t{kCamera});
+        for (float v : {cam->fieldOfView, cam->nearClip, cam->farClip, cam->viewportX,
+                        cam->viewportY, cam->viewportW, cam->viewportH, cam->depth})
+            f.Add(v);
+        f.Add(cam->clearColor);
+        f.Add(cam->clear);
     }
+}
+
+// A 3D object can land anywhere on the canvas: where it lies in the world counts, and a
+// change redraws the whole picture.
+bool Adds3d(const GameObject& obj, Fold& f) {
+    bool any = false;
+    for (const auto& c : obj.components())
+        if (c->enabled() &&
+            (dynamic_cast<const MeshRenderer*>(c.get()) || dynamic_cast<const Camera*>(c.get())))
+            any = true;
+    if (any)
+        for (float v : obj.transform.localToWorld().m) f.Add(v);
+    return any;
 }
 
 // The node's alpha and scale as the back end works them out, to skip what it skips.
@@ -145,6 +177,7 @@ void AddNode(std::vector<DrawnNode>& out, const GameObject& obj, const Affine& p
     f.Add(disabled);
     for (const auto& c : obj.components())
         if (c->enabled()) AddComponent(f, *c, realTime);
+    const bool in3d = Adds3d(obj, f);
     DrawnNode n{&obj, depth, f.value()};
     const float px = std::fabs(r.w) * kSpill + kSpillPixels,
                 py = std::fabs(r.h) * kSpill + kSpillPixels;
@@ -157,6 +190,12 @@ void AddNode(std::vector<DrawnNode>& out, const GameObject& obj, const Affine& p
             n.y0 = std::min(n.y0, m.Y(cx, cy));
             n.y1 = std::max(n.y1, m.Y(cx, cy));
         }
+    if (in3d) {
+        n.x0 = std::min(n.x0, 0.0f);
+        n.y0 = std::min(n.y0, 0.0f);
+        n.x1 = std::max(n.x1, kCanvasWidth);
+        n.y1 = std::max(n.y1, kCanvasHeight);
+    }
     out.push_back(n);
     for (const GameObject* ch : obj.children())
         AddNode(out, *ch, m, look.alpha, disabled, depth + 1, realTime);

@@ -11,7 +11,9 @@ namespace tp::engine {
 
 using detail::Lifecycle;
 
-GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {}
+GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {
+    transform.owner_ = this;
+}
 
 GameObject::~GameObject() = default;
 
@@ -56,6 +58,8 @@ void GameObject::SetParent(GameObject* newParent) {
     } else {
         scene_->roots_.push_back(this);
     }
+    // The local placement is kept, so the place in the world follows the new parent.
+    transform.Invalidate(true);
     // A child of an object about to go goes with it; one moved out from under it stays.
     Lifecycle::RefreshPending(*this, newParent && newParent->destroyPending_);
     const bool nowActive = activeInHierarchy();

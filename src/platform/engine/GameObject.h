@@ -49,6 +49,7 @@ public:
     // A descendant by name, or by a path of names "a/b/c" (inactive ones included).
     GameObject* FindChild(std::string_view nameOrPath) const;
 
+    // 3D placement in the parent chain; SetParent keeps the local values.
     Transform transform;
     RectTransform rect;
     // rect in canvas coordinates (offsets of all ancestors added).

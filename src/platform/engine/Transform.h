@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/engine/Math3d.h"
+
 namespace tp::engine {
 
 // The UI canvas every RectTransform is placed on.
@@ -15,16 +17,61 @@ struct Vec2 {
     friend bool operator==(const Vec2&, const Vec2&) = default;
 };
 
-struct Vec3 {
-    float x = 0, y = 0, z = 0;
-    friend bool operator==(const Vec3&, const Vec3&) = default;
-};
+class GameObject;
 
-// 3D placement relative to the parent: position, Euler rotation in degrees, scale.
-struct Transform {
-    Vec3 position;
-    Vec3 rotation;
-    Vec3 scale{1, 1, 1};
+// 3D placement relative to the parent object: position, rotation and scale, and the
+// placement in the world through the parent chain. The world matrix is worked out when first
+// asked for after a change here or above, and kept until the next one.
+// Thread rule: main thread of the owning engine only.
+class Transform {
+public:
+    Transform() = default;
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    const Vec3& localPosition() const { return position_; }
+    const Quat& localRotation() const { return rotation_; }
+    const Vec3& localScale() const { return scale_; }
+    void SetLocalPosition(const Vec3& p);
+    void SetLocalRotation(const Quat& q);
+    // Degrees about z, then x, then y.
+    void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Quat::Euler(degrees)); }
+    void SetLocalScale(const Vec3& s);
+
+    // The parent's transform; nullptr at a root (or on a transform of no object).
+    Transform* parent() const;
+    const Mat4& localToWorld() const;
+    Mat4 worldToLocal() const { return localToWorld().InverseAffine(); }
+    Vec3 position() const { return localToWorld().Translation(); }
+    Quat rotation() const;
+    // Sets the local values that put the object there in the world.
+    void SetPosition(const Vec3& world);
+    void SetRotation(const Quat& world);
+    // Turns the object so its +z points at the target.
+    void LookAt(const Vec3& target, const Vec3& up = {0, 1, 0});
+    // Turns about an axis of the object's own space.
+    void Rotate(const Vec3& axis, float degrees);
+
+    Vec3 TransformPoint(const Vec3& p) const { return localToWorld().TransformPoint(p); }
+    Vec3 TransformDirection(const Vec3& d) const { return rotation().Rotate(d); }
+    Vec3 InverseTransformPoint(const Vec3& p) const { return worldToLocal().TransformPoint(p); }
+    Vec3 forward() const { return TransformDirection({0, 0, 1}); }
+    Vec3 up() const { return TransformDirection({0, 1, 0}); }
+    Vec3 right() const { return TransformDirection({1, 0, 0}); }
+
+private:
+    friend class GameObject;
+    // Marks this subtree's world matrices out of date. A dirty transform has dirty
+    // descendants (a child's matrix is made from its parent's), so the walk stops there
+    // unless the chain itself changed (force).
+    void Invalidate(bool force = false);
+
+    GameObject* owner_ = nullptr;
+    Vec3 position_;
+    Quat rotation_;
+    Vec3 scale_{1, 1, 1};
+    mutable Mat4 world_;
+    mutable bool dirty_ = true;
 };
 
 // UI placement on the 1280x720 canvas, y pointing down. (x, y) is the top-left corner
