@@ -155,6 +155,7 @@ std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowOptions
     w->partial_ = w->rendererName() == "software";
     w->art_ = std::make_unique<ArtBook>(w->fonts_);
     w->ui_ = std::make_unique<UiRenderer>(w->renderer_, *w->art_, w->fonts_);
+    w->scene3d_ = std::make_unique<Renderer3d>(w->renderer_, *w->art_, *w->ui_);
 
     if (options.audio) {
         std::string audioError;
@@ -171,6 +172,7 @@ std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowOptions
 Window::~Window() {
     if (drawHook_) engine_.RemovePhaseHook(drawHook_);
     engine::AudioLog::SetSink(nullptr);
+    scene3d_.reset();
     ui_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -266,7 +268,9 @@ void Window::DrawCanvas(const SDL_Rect* clip) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 26, 14, 22, 255);
     SDL_RenderFillRect(renderer_, &area);
-    ui_->Draw(engine::SceneManager::DrawRoots(), v, engine_.realTime());
+    const std::vector<engine::GameObject*> roots = engine::SceneManager::DrawRoots();
+    scene3d_->Draw(roots, v, &area);
+    ui_->Draw(roots, v, engine_.realTime());
     SDL_RenderSetClipRect(renderer_, nullptr);
     ++framesDrawn_;
     engine_.MarkDrawn();

@@ -1,6 +1,6 @@
 // The SDL2 window of the game: the letterboxed 1280x720 canvas, mouse and touch as taps,
-// Escape as the back key, text input, drawing of the UI model in the engine's Draw phase,
-// sound, and screenshots. RunWindow is what main() calls.
+// Escape as the back key, text input, drawing of the 3D scene and over it the UI model in
+// the engine's Draw phase, sound, and screenshots. RunWindow is what main() calls.
 // Thread rule: everything on the main thread (the one that called Open).
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/sdl/Audio.h"
+#include "platform/sdl/Renderer3d.h"
 #include "platform/sdl/UiRenderer.h"
 #include "platform/sdl/Viewport.h"
 
@@ -91,6 +92,8 @@ public:
     engine::Vec2 WindowToCanvas(float x, float y) const;
 
     UiRenderer& ui() { return *ui_; }
+    // The 3D scene, drawn under the UI.
+    Renderer3d& scene3d() { return *scene3d_; }
     Audio& audio() { return audio_; }
     SDL_Window* sdlWindow() { return window_; }
     SDL_Renderer* sdlRenderer() { return renderer_; }
@@ -119,6 +122,7 @@ private:
     Fonts fonts_;
     std::unique_ptr<ArtBook> art_;
     std::unique_ptr<UiRenderer> ui_;
+    std::unique_ptr<Renderer3d> scene3d_;
     Audio audio_;
     int drawHook_ = 0;
     bool drawing_ = true;

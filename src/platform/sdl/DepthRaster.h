@@ -1,0 +1,46 @@
+// A small depth-buffered rasteriser: fills screen triangles into a colour buffer (ARGB8888,
+// straight alpha) of one rectangle of output pixels, with a depth buffer of 1 / distance,
+// perspective-correct textures and per-vertex colours. Opaque triangles test and write the
+// depth; transparent ones, filled after them far to near, test it and blend.
+// Thread rule: any one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/sdl/MeshProjector.h"
+
+namespace tp::sdl {
+
+// A texture's pixels as the rasteriser samples them (repeating, nearest texel).
+struct TexturePixels {
+    int width = 0, height = 0;
+    const uint32_t* pixels = nullptr;  // ARGB8888, straight alpha
+};
+
+class DepthRaster {
+public:
+    // Sizes the buffers to the rectangle (output pixels) and clears them: colour to argb
+    // (alpha 0 for a see-through start), depth to "nothing yet".
+    void Begin(int x, int y, int w, int h, uint32_t argb);
+    // Fills the triangles: opaque ones first, near to far (the depth test then skips most
+    // hidden pixels), then the transparent ones far to near.
+    void Draw(std::vector<ScreenTriangle>& triangles, const std::vector<TexturePixels>& textures);
+    // One triangle. With blend, it is mixed over what is there and leaves the depth alone.
+    void Fill(const ScreenTriangle& t, const TexturePixels* texture, bool blend);
+
+    int x() const { return x_; }
+    int y() const { return y_; }
+    int width() const { return w_; }
+    int height() const { return h_; }
+    const std::vector<uint32_t>& colour() const { return colour_; }
+    long pixelsFilled() const { return filled_; }
+
+private:
+    int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
+    std::vector<uint32_t> colour_;
+    std::vector<float> depth_;
+    long filled_ = 0;
+};
+
+}  // namespace tp::sdl

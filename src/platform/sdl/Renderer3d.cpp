@@ -1,0 +1,163 @@
+#include "platform/sdl/Renderer3d.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
+#include "platform/sdl/UiRenderer.h"
+
+namespace tp::sdl {
+
+namespace {
+
+uint8_t Byte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+uint32_t Argb(const engine::Color& c) {
+    return static_cast<uint32_t>(Byte(c.a)) << 24 | static_cast<uint32_t>(Byte(c.r)) << 16 |
+           static_cast<uint32_t>(Byte(c.g)) << 8 | Byte(c.b);
+}
+
+// Output pixels of a camera's rectangle, within the clip.
+bool CameraArea(const engine::Camera& cam, const Viewport& view, const SDL_Rect* clip,
+                SDL_Rect& out) {
+    const engine::ScreenProjection p = cam.projection();
+    const int x0 = static_cast<int>(std::lround(view.offsetX + p.x * view.scale));
+    const int y0 = static_cast<int>(std::lround(view.offsetY + p.y * view.scale));
+    const int x1 = static_cast<int>(std::lround(view.offsetX + (p.x + p.w) * view.scale));
+    const int y1 = static_cast<int>(std::lround(view.offsetY + (p.y + p.h) * view.scale));
+    out = {x0, y0, x1 - x0, y1 - y0};
+    if (out.w <= 0 || out.h <= 0) return false;
+    return !clip || SDL_IntersectRect(&out, clip, &out) == SDL_TRUE;
+}
+
+std::vector<const engine::Camera*> CamerasUnder(const std::vector<engine::GameObject*>& roots) {
+    std::vector<const engine::Camera*> out;
+    for (engine::GameObject* r : roots)
+        if (r && !r->destroyed())
+            for (const engine::Camera* c : r->GetComponentsInChildren<engine::Camera>())
+                if (c->enabled() && !c->gameObject().destroyed()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const engine::Camera* a, const engine::Camera* b) {
+        return a->depth < b->depth;
+    });
+    return out;
+}
+
+}  // namespace
+
+Renderer3d::Renderer3d(SDL_Renderer* renderer, ArtBook& art, UiRenderer& ui)
+    : renderer_(renderer), art_(art), ui_(ui) {}
+
+Renderer3d::~Renderer3d() {
+    if (target_) SDL_DestroyTexture(target_);
+}
+
+void Renderer3d::Draw(const std::vector<engine::GameObject*>& roots, const Viewport& view,
+                      const SDL_Rect* clip) {
+    stats_ = {};
+    const auto cameras = CamerasUnder(roots);
+    if (cameras.empty()) return;
+    SDL_Rect before;
+    SDL_RenderGetClipRect(renderer_, &before);
+    const bool hadClip = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    for (const engine::Camera* cam : cameras) {
+        SDL_Rect area;
+        if (!CameraArea(*cam, view, clip, area)) continue;
+        scene_.triangles.clear();
+        scene_.textures.clear();
+        scene_.culled = scene_.clipped = scene_.skipped = 0;
+        projector_.Project(*cam, roots, view, light_, scene_);
+        ++stats_.cameras;
+        stats_.triangles += static_cast<long>(scene_.triangles.size());
+        stats_.culled += scene_.culled;
+        stats_.clipped += scene_.clipped;
+        stats_.skipped += scene_.skipped;
+        if (method_ == DepthMethod::DepthBuffer) {
+            DrawRaster(*cam, area, scene_.triangles, scene_.textures);
+            continue;
+        }
+        SDL_RenderSetClipRect(renderer_, &area);
+        if (cam->clear) {
+            const engine::Color& c = cam->clearColor;
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), 255);
+            SDL_RenderFillRect(renderer_, &area);
+        }
+        DrawPainter(scene_.triangles, scene_.textures);
+    }
+    SDL_RenderSetClipRect(renderer_, hadClip ? &before : nullptr);
+}
+
+void Renderer3d::DrawPainter(std::vector<ScreenTriangle>& tris,
+                             const std::vector<std::string>& textures) {
+    // Far to near, the opaque ones first, so nearer surfaces are painted over farther ones.
+    auto opaqueEnd = std::stable_partition(tris.begin(), tris.end(),
+                                           [](const ScreenTriangle& t) { return !t.transparent; });
+    auto farFirst = [](const ScreenTriangle& a, const ScreenTriangle& b) {
+        return a.depth > b.depth;
+    };
+    std::stable_sort(tris.begin(), opaqueEnd, farFirst);
+    std::stable_sort(opaqueEnd, tris.end(), farFirst);
+    std::vector<SDL_Vertex> batch;
+    batch.reserve(3 * 512);
+    int batchTexture = -2;
+    bool batchBlend = false;
+    auto flush = [&] {
+        if (batch.empty()) return;
+        SDL_Texture* tex = batchTexture >= 0
+                               ? ui_.Texture(textures[static_cast<size_t>(batchTexture)]).texture
+                               : nullptr;
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   batchBlend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(renderer_, tex, batch.data(), static_cast<int>(batch.size()), nullptr,
+                           0);
+        batch.clear();
+    };
+    for (const ScreenTriangle& t : tris) {
+        if (t.texture != batchTexture || t.transparent != batchBlend) {
+            flush();
+            batchTexture = t.texture;
+            batchBlend = t.transparent;
+        }
+        for (const ScreenVertex& v : t.v)
+            batch.push_back({{v.x, v.y}, {Byte(v.r), Byte(v.g), Byte(v.b), Byte(v.a)}, {v.u, v.v}});
+    }
+    flush();
+}
+
+const TexturePixels& Renderer3d::Pixels(const std::string& id) {
+    if (auto it = pixels_.find(id); it != pixels_.end()) return it->second;
+    std::optional<ArtPicture> pic = art_.Paint(id);
+    if (!pic) pic = ArtBook::Placeholder();
+    Pixmap& pm = pixmaps_.insert_or_assign(id, std::move(pic->pixmap)).first->second;
+    return pixels_[id] = {pm.width(), pm.height(), pm.pixels().data()};
+}
+
+void Renderer3d::DrawRaster(const engine::Camera& cam, const SDL_Rect& area,
+                            std::vector<ScreenTriangle>& tris,
+                            const std::vector<std::string>& textures) {
+    raster_.Begin(area.x, area.y, area.w, area.h,
+                  cam.clear ? Argb(cam.clearColor) | 0xFF000000u : 0u);
+    std::vector<TexturePixels> texs;
+    texs.reserve(textures.size());
+    for (const std::string& id : textures) texs.push_back(Pixels(id));
+    raster_.Draw(tris, texs);
+    if (!target_ || targetW_ < area.w || targetH_ < area.h) {
+        if (target_) SDL_DestroyTexture(target_);
+        targetW_ = std::max(targetW_, area.w);
+        targetH_ = std::max(targetH_, area.h);
+        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, targetW_, targetH_);
+        if (!target_) return;
+    }
+    const SDL_Rect src{0, 0, area.w, area.h};
+    SDL_UpdateTexture(target_, &src, raster_.colour().data(), area.w * 4);
+    SDL_SetTextureBlendMode(target_, cam.clear ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(renderer_, &area);
+    SDL_RenderCopy(renderer_, target_, &src, &area);
+}
+
+}  // namespace tp::sdl

@@ -1,0 +1,76 @@
+// Draws the 3D scene under the UI: for each enabled camera (by depth) the meshes it sees,
+// lit, culled and clipped on the CPU (MeshProjector), then filled either by a depth-buffered
+// rasteriser into a streaming texture (the default: right wherever surfaces overlap or cross,
+// textures perspective-correct) or by SDL_RenderGeometry in painter's order (far to near per
+// triangle; kept to measure against).
+// Thread rule: the thread that owns the SDL renderer.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/ArtBook.h"
+#include "platform/sdl/DepthRaster.h"
+#include "platform/sdl/MeshProjector.h"
+#include "platform/sdl/Viewport.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
+
+namespace tp::engine {
+class GameObject;
+}
+
+namespace tp::sdl {
+
+class UiRenderer;
+
+enum class DepthMethod { DepthBuffer, PainterSort };
+
+struct Frame3dStats {
+    long triangles = 0;  // filled this frame
+    long culled = 0, clipped = 0, skipped = 0;
+    int cameras = 0;
+};
+
+class Renderer3d {
+public:
+    Renderer3d(SDL_Renderer* renderer, ArtBook& art, UiRenderer& ui);
+    ~Renderer3d();
+    Renderer3d(const Renderer3d&) = delete;
+    Renderer3d& operator=(const Renderer3d&) = delete;
+
+    // Draws what every camera under the roots sees into the current target, within the clip
+    // (output pixels; nullptr: the whole canvas). Nothing without a camera.
+    void Draw(const std::vector<engine::GameObject*>& roots, const Viewport& view,
+              const SDL_Rect* clip);
+
+    void SetMethod(DepthMethod m) { method_ = m; }
+    DepthMethod method() const { return method_; }
+    Light3d& light() { return light_; }
+    const Frame3dStats& stats() const { return stats_; }
+
+private:
+    void DrawPainter(std::vector<ScreenTriangle>& tris, const std::vector<std::string>& textures);
+    void DrawRaster(const engine::Camera& cam, const SDL_Rect& area,
+                    std::vector<ScreenTriangle>& tris, const std::vector<std::string>& textures);
+    const TexturePixels& Pixels(const std::string& id);
+
+    SDL_Renderer* renderer_;
+    ArtBook& art_;
+    UiRenderer& ui_;
+    DepthMethod method_ = DepthMethod::DepthBuffer;
+    Light3d light_;
+    MeshProjector projector_;
+    ProjectedScene scene_;
+    DepthRaster raster_;
+    SDL_Texture* target_ = nullptr;
+    int targetW_ = 0, targetH_ = 0;
+    std::map<std::string, Pixmap> pixmaps_;
+    std::map<std::string, TexturePixels> pixels_;
+    Frame3dStats stats_;
+};
+
+}  // namespace tp::sdl
