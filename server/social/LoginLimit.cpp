@@ -3,7 +3,7 @@
 namespace tp::social {
 
 // A key is forgotten once its failures leave the window, so the map holds only the keys that
-// failed lately: at most cap entries each, whatever a peer sends.
+// failed lately, at most cap entries each and kMaxKeys keys in all.
 constexpr size_t kMaxKeys = 100000;
 
 void LoginLimit::Forget(std::deque<double>& times, double now) const {
@@ -31,6 +31,8 @@ void LoginLimit::Failed(const std::string& key, double now) {
             Forget(it->second, now);
             it = it->second.empty() ? failures_.erase(it) : std::next(it);
         }
+        // Still full of keys that failed lately: one gives way, so memory stays bounded.
+        if (failures_.size() >= kMaxKeys) failures_.erase(failures_.begin());
     }
     auto& times = failures_[key];
     Forget(times, now);

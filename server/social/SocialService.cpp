@@ -245,7 +245,8 @@ struct SocialService::Impl {
     void PostLogIn(const Req& req, Res& res) {
         if (!FormSession(req, "login")) return RefuseForm(res);
         const std::string name = Param(req, "name"), password = Param(req, "password");
-        const std::string address = "address " + req.remote_addr, account = "account " + name;
+        // Keys of a fixed size, whatever name a peer sends.
+        const std::string address = req.remote_addr, account = HashSecret(name);
         const double now = Now();
         if (!perAddress.Allowed(address, now) || !perAccount.Allowed(account, now)) {
             ++loginsLimited;
