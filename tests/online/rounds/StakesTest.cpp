@@ -130,32 +130,60 @@ TEST_F(OnlineStakes, TheBetThatReachesThePotLimitIsCutToItOnEveryClient) {
     EXPECT_NEAR(TotalChips(), 300000.0f, 1.0f);
 }
 
-// A player who has seen and bets only the blind stake is refused by every other client; the
-// table goes on with his honest bet.
-TEST_F(OnlineStakes, ASeenPlayersBlindSizedBetIsRefused) {
+// A seen player's forged bet, unpaid: the blind stake, or his seen bet uncut where it would
+// pass the pot limit. Every client refuses it (the log keeps what arrived) and books his
+// honest bet that follows.
+struct ForgedCase {
+    const char* name;
+    float potLimitBoots;  // 0: the level's
+    float forgedBoots;
+    std::vector<double> arrived;  // the first bets after the boot as every client received them
+    double potBoots;              // 0: the round goes on past these
+};
+
+class ForgedBet : public OnlineStakes, public ::testing::WithParamInterface<ForgedCase> {};
+
+TEST_P(ForgedBet, IsRefusedEverywhereAndTheHonestBetCounts) {
+    const ForgedCase& f = GetParam();
     Seat3(std::make_shared<TablePlan>(std::vector<std::vector<Move>>{{Move::Chaal}}));
+    if (f.potLimitBoots > 0)
+        for (auto* c : all)
+            c->Run([&](RoundClient& r) {
+                r.turn()->totalBoot = f.potLimitBoots * boot;
+                return 0;
+            });
     RoundClient& b = *all[1];
-    b.Run([this](RoundClient& r) {
+    b.Run([this, &f](RoundClient& r) {
         auto done = std::make_shared<bool>(false);
-        r.bot().onTurn = [&r, done, boot = boot](OnlineBot&) {
+        r.bot().onTurn = [&r, done, forged = f.forgedBoots * boot](OnlineBot&) {
             if (*done) return Move::Chaal;
             *done = true;
             r.seat()->seePNow();
-            r.turn()->Chaal(boot);  // seen: the blind stake, unpaid
-            return Move::Chaal;     // then what the Chaal button takes: two boots
+            r.turn()->Chaal(forged);
+            return Move::Chaal;  // then what the Chaal button takes
         };
         return 0;
     });
     for (auto* c : all) ASSERT_TRUE(WaitResult(*c)) << c->nick;
-    for (RoundClient* c : {all[0], all[2]}) {
+    for (auto* c : all) {
         EXPECT_GE(Refused(*c), 1) << c->nick;
-        const auto bets = BetsInBoots(*c, boot);
-        ASSERT_GE(bets.size(), 4u) << c->nick;
-        EXPECT_EQ(bets[2], 2) << c->nick << ": b's seen chaal after the refused one";
+        auto bets = BetsInBoots(*c, boot);
+        ASSERT_GE(bets.size(), f.arrived.size()) << c->nick;
+        bets.resize(f.arrived.size());
+        EXPECT_EQ(bets, f.arrived) << c->nick;
+        if (f.potBoots > 0) {
+            EXPECT_DOUBLE_EQ(PotOf(*c), f.potBoots * boot) << c->nick;
+        }
     }
     ASSERT_TRUE(all[0]->WaitFor([](RoundClient& r) { return !r.turn()->isStartNow; }));
-    EXPECT_FLOAT_EQ(TotalChips(), 300000.0f);
+    EXPECT_NEAR(TotalChips(), 300000.0f, 1.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForgedBet,
+    ::testing::Values(ForgedCase{"SeenBetsTheBlindStake", 0, 1, {1, 1, 2}, 0},
+                      ForgedCase{"SeenBetPassesThePotLimit", 4.5f, 2, {1, 2, 0.5}, 4.5}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // The side show is offered to a seen player whose previous player has seen too: to nobody
 // blind, and then the one it asks is the player before.
