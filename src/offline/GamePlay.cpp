@@ -161,7 +161,7 @@ void GamePlay::StartGame() {
 }
 
 Sequence GamePlay::TurnTimer() {
-    co_await Wait(10.0f);
+    co_await Wait(kUserTurnSeconds);
     if (maxPlayer == 0 && playerScript != nullptr) playerScript->DestoryNow();
 }
 

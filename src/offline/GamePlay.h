@@ -27,6 +27,8 @@ public:
     // Result codes sent to the seats besides a winner's share count (0 or more).
     static constexpr int kSideShowWon = 90;   // won a side show: nothing paid, play goes on
     static constexpr int kSideShowLost = 99;  // lost a side show: the seat packs
+    // The user's turn: with no move in this time the seat packs.
+    static constexpr float kUserTurnSeconds = 10.0f;
 
     GameController* conllerScript = nullptr;
     engine::Text* msgText = nullptr;

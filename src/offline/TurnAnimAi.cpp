@@ -15,9 +15,6 @@ using engine::Wait;
 
 namespace {
 
-constexpr engine::Color kRingGreen{0.0f, 1.0f, 0.0f, 0.8f};
-constexpr engine::Color kRingRed{1.0f, 0.0f, 0.0f, 0.5f};
-
 void SetChaal(GameObject* chip, int value) {
     if (chip == nullptr) return;
     if (auto* anim = chip->GetComponent<Animator>()) anim->SetInteger("chaal", value);
@@ -58,11 +55,15 @@ void TurnAnimAi::BindOperations(engine::OpTable<TurnAnimAi>& ops) {
     ops.Bind("offChaal", &TurnAnimAi::offChaal);
 }
 
+void TurnAnimAi::Start() {
+    userClock.Stop();
+}
+
 void TurnAnimAi::Update() {
     if (!oneTime || circularSilder == nullptr) return;
-    circularSilder->fillAmount -= engine::Time::deltaTime() / time_;
-    if (circularSilder->fillAmount <= 0.25f) circularSilder->color = kRingRed;
-    if (circularSilder->fillAmount <= 0.01f) OffTurnAnim();
+    const bool ranDown = turn_ring::Step(*circularSilder, engine::Time::deltaTime(), time_);
+    if (circularSilder == User_circularSilder) userClock.Follow(circularSilder->fillAmount, time_);
+    if (ranDown) OffTurnAnim();
 }
 
 void TurnAnimAi::userTurnAnim() {
@@ -78,14 +79,16 @@ void TurnAnimAi::OtherTurnAnim(int posi) {
 void TurnAnimAi::StartRing(engine::Image* ring) {
     if (circularSilder != nullptr) circularSilder->fillAmount = 0.0f;
     circularSilder = ring;
+    userClock.Stop();
     if (circularSilder == nullptr) return;
-    circularSilder->fillAmount = 1.0f;
-    circularSilder->color = kRingGreen;
+    turn_ring::Fill(*circularSilder);
+    if (circularSilder == User_circularSilder) userClock.Start(time_);
     oneTime = true;
 }
 
 void TurnAnimAi::OffTurnAnim() {
     oneTime = false;
+    userClock.Stop();
     if (circularSilder != nullptr) circularSilder->fillAmount = 0.0f;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Image.h"
+#include "profile/TurnRing.h"
 
 namespace tp {
 
@@ -34,10 +35,13 @@ public:
     float time_ = 10.0f;
     bool oneTime = false;
     int tempPosi = -1;
+    // The user's ring: the seconds left beside it and the tick of its last seconds.
+    turn_ring::UserClock userClock;
 
     TP_OPERATIONS(TurnAnimAi)
 
 public:
+    void Start() override;
     void Update() override;
 
     void userTurnAnim();

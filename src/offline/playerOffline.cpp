@@ -234,8 +234,16 @@ void playerOffline::packFun() {
     SetActive(myPackObj, true);
 }
 
+// The turn ran out: the status line says why the seat packed, not only that it did.
 void playerOffline::DestoryNow() {
+    if (playerPack) return;
     packFun();
+    if (gamePlayScript != nullptr)
+        gamePlayScript->TableInfoMsg(TimeUpLine(static_cast<int>(GamePlay::kUserTurnSeconds)));
+}
+
+std::string playerOffline::TimeUpLine(int seconds) {
+    return "Time up: no move in " + std::to_string(seconds) + " s, so you packed";
 }
 
 void playerOffline::showFun() {

@@ -82,6 +82,8 @@ public:
     void playerTurn();
     void YouWon(int totalWon);
     void DestoryNow();
+    // The status line of a turn that ran out.
+    static std::string TimeUpLine(int seconds);
     void OffParticle();
     void StartAgainPlayer();
 

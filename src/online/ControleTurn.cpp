@@ -122,6 +122,7 @@ void ControleTurn::SitDownAgain() {
     my_playerObj = seat;
     my_playerScript = seat->GetComponent<Player>();
     seatAnnounced_ = false;
+    stoodUpForTime_ = false;
     isWatchany = false;
     if (hub) hub->TableActive();
 }

@@ -164,6 +164,9 @@ public:
     void MasterNow_C();
     void PlayerIdNew(engine::PlayerRef p);
     void StandUpCall();
+    // The user watches because the master stood him up when his turn ran out (not because he
+    // stood up himself); cleared when he sits down again.
+    bool StoodUpForTime() const { return stoodUpForTime_; }
     // The sit button: a new seat for the user, who stops watching.
     void SitDownAgain();
     void myWonmsg(int totalwon);
@@ -298,6 +301,8 @@ private:
     int sideShowAsker_ = 0;
     // The user's seat has announced his record (taking a seat is announced so).
     bool seatAnnounced_ = false;
+    bool standingUp_ = false;  // the user's own stand-up is being applied
+    bool stoodUpForTime_ = false;
     int refusedTurnActions_ = 0;
     int refusalsUnlogged_ = 0;
     double lastRefusalLog_ = 0.0;

@@ -156,6 +156,9 @@ void ControleTurn::OnPlayerEnteredRoom(const net::Player& player) {
     if (name.empty()) name = "Guest " + std::to_string(engine::Random::Range(5000, 10000)) + "x";
     Info(name + " observe table.", 3.0f);
     if (auto* hub = P_dataScript.get()) hub->SendImageOther(player.Ref());
+    // The newcomer hears every seated player's record (his chips on the seat) at once, not
+    // only after the next round.
+    if (my_playerObj) seatAnnounced_ = false;
     if (IsLocalMaster()) {
         isMaster = true;
         if (!check_master && RoomHasOthers()) check_master = true;
@@ -177,13 +180,17 @@ void ControleTurn::OnPlayerLeftRoom(const net::Player& player) {
 void ControleTurn::StandUpCall() {
     if (!Connected() || !omni::pun_roomjoined || !InRoom()) return;
     Send("WatchingPlayer", RpcTarget::Others, {myPlayer});
+    standingUp_ = true;
     WatchingPlayer(myPlayer);
+    standingUp_ = false;
 }
 
 void ControleTurn::WatchingPlayer(PlayerRef p) {
     if (p.IsNone()) return;
     if (!FromPlayer(p) && !FromMaster()) return;
     if (IsUser(p) && my_playerObj) {
+        // Only the master's turn timer stands up a user who did not ask to.
+        stoodUpForTime_ = !standingUp_;
         auto* seat = my_playerScript.get();
         if (seat) seat->ispakistan = false;
         RoundEnd = true;

@@ -119,6 +119,7 @@ void OtherPlayerInfo::ChkInfOther(PlayerRef p, std::string list) {
     auto record = decoded ? ReadPlayerRecord(*decoded) : std::nullopt;
     if (!record) return;
     announced_[p.actorId] = record->balance;
+    ++records_[p.actorId];
     auto* client = net::Client::CurrentOrNull();
     PlayerRecordTexts* target = nullptr;
     if (client && p.actorId == client->LocalActorId()) {
@@ -137,6 +138,11 @@ std::optional<float> OtherPlayerInfo::AnnouncedBalance(int actorId) const {
     auto it = announced_.find(actorId);
     if (it == announced_.end()) return std::nullopt;
     return it->second;
+}
+
+int OtherPlayerInfo::AnnouncedRecords(int actorId) const {
+    auto it = records_.find(actorId);
+    return it == records_.end() ? 0 : it->second;
 }
 
 void OtherPlayerInfo::FillRecord(PlayerRecordTexts& record, PlayerRef p, const PlayerRecord& r) {

@@ -61,11 +61,15 @@ public:
     // The balance a player announced in his latest record at this table, if any. A seat that
     // has announced no record was not taken through the seat flow.
     std::optional<float> AnnouncedBalance(int actorId) const;
+    // How many records a player has announced at this table: a seat showing his chips starts
+    // counting his stakes afresh from each new one.
+    int AnnouncedRecords(int actorId) const;
     // The record of screen seat 0 to 3, or nullptr.
     PlayerRecordTexts* SeatRecord(int seat);
 
 private:
     std::map<int, float> announced_;
+    std::map<int, int> records_;
     void FillRecord(PlayerRecordTexts& record, engine::PlayerRef p, const PlayerRecord& r);
     void NameOnOpenCard();
 };

@@ -198,6 +198,8 @@ playerOffline& BuildUserSeat(OfflineParts& p, CardsTexture& cards) {
                                                 art::kRing, Image::FillMethod::Radial360);
     seat.avatar =
         b.Pic("UserAvatar", seatObj, 25, 135, 90, 90, art::kAvatarDefault)->GetComponent<Image>();
+    b.TurnClockBadge("UserClock", seatObj, 68, 205, anim.userClock,
+                     anim.gameObject().GetComponent<engine::AudioSource>());
     seat.nameText = &b.LabelNode("UserName", seatObj, 135, 140, 250, 30, "", 22, kWhite,
                                  Text::Align::Left, true);
     seat.ChipsText = &b.LabelNode("ChipsText", seatObj, 135, 180, 250, 30, "", 22, kGold,
@@ -251,6 +253,7 @@ void BuildUserControls(OfflineParts& p, playerOffline& seat, const TipObjects& t
     seat.showCardObj->SetActive(false);
     seat.sideShowObj = b.Button("sideShowObj", panel, 145, 66, 130, 84, art::kButtonBlue,
                                 "Side Show", 20, [&seat] { seat.sideShow(); });
+    b.CaptionOf(seat.sideShowObj)->wrap = true;  // two lines: one would fill the button
     seat.sideShowObj->SetActive(false);
     panel->SetActive(false);
     seat.TipToGirlObj = tip.bubble;
@@ -296,6 +299,7 @@ void BuildOfflineScene(Scene& scene) {
     auto& gamePlay = table->AddComponent<GamePlay>();
     gamePlay.audio = &tableAudio;
     anim.defaultCard = Sprite{art::kCardBack};
+    anim.time_ = GamePlay::kUserTurnSeconds;
 
     GameObject* controllerObj = b.Node("GameController", nullptr, 0, 0, 0, 0);
     auto& controller = controllerObj->AddComponent<GameController>();

@@ -164,25 +164,29 @@ void BuildModeButtons(MenuParts& p) {
 void BuildMenuBottomRow(MenuParts& p) {
     UiBuilder& b = p.b;
     MainMenuScript& menu = p.menu;
-    // View choice, character label, offline notice, invite and share.
-    GameObject* viewPanel = b.Pic("ViewPanel", p.menuObj, 62, 562, 480, 96, art::kPanelDark);
-    b.LabelNode("ViewCaption", viewPanel, 14, 0, 150, 96, "Table view", 22, kWhite,
+    // View choice, the 3D character line in a box of its own under it, offline notice,
+    // invite and share.
+    GameObject* viewPanel = b.Pic("ViewPanel", p.menuObj, 62, 556, 480, 88, art::kPanelDark);
+    b.LabelNode("ViewCaption", viewPanel, 14, 0, 150, 88, "Table view", 22, kWhite,
                 Text::Align::Left, true);
-    menu.Btn2DAnimation = b.Button("Btn2DAnimation", viewPanel, 170, 16, 90, 64, art::kButtonGreen,
+    menu.Btn2DAnimation = b.Button("Btn2DAnimation", viewPanel, 170, 14, 90, 60, art::kButtonGreen,
                                    "2D", 26, [&menu] { menu.View2d(); });
-    menu.Btn3DAnimation = b.Button("Btn3DAnimation", viewPanel, 275, 16, 90, 64, art::kButtonBlue,
+    menu.Btn3DAnimation = b.Button("Btn3DAnimation", viewPanel, 275, 14, 90, 60, art::kButtonBlue,
                                    "3D", 26, [&menu] { menu.View3d(); });
     for (GameObject* vb : {menu.Btn2DAnimation, menu.Btn3DAnimation}) {
         vb->AddComponent<engine::Animator>().AddState(
             MainMenuScript::kViewButtonParam, 1,
             UiBuilder::Clip("pulse", 1.2f, AnimEffect::Pulse, true));
     }
-    menu.ViewModeTxt = &b.LabelNode("ViewModeTxt", viewPanel, 375, 0, 95, 96, "2D", 32, kGold,
+    menu.ViewModeTxt = &b.LabelNode("ViewModeTxt", viewPanel, 375, 0, 95, 88, "2D", 32, kGold,
                                     Text::Align::Center, true);
-    GameObject* characterText = b.Node("CharacterText", p.menuObj, 62, 664, 480, 40);
-    b.Label(b.Node("CharacterName", characterText, 200, 0, 280, 40), "Male", 22, kGold,
-            Text::Align::Left, true);
-    b.Label(characterText, "Character:", 22, kWhite, Text::Align::Left);
+    // Shown in the 3D view only; its first child names the character.
+    GameObject* characterText =
+        b.Pic("CharacterText", p.menuObj, 62, 652, 480, 48, art::kPanelDark);
+    b.LabelNode("CharacterName", characterText, 140, 0, 200, 48, "Male", 22, kGold,
+                Text::Align::Left, true);
+    b.LabelNode("CharacterCaption", characterText, 14, 0, 120, 48, "Character:", 22, kWhite,
+                Text::Align::Left);
     characterText->SetActive(false);
     menu.CharacterText = characterText;
 

@@ -33,11 +33,12 @@ void BuildActionPanel(TableParts& p) {
                                      Text::Align::Center, true);
     user.ChaalBtnObj = chaalBtn;
     // The side show's disabled look: it is offered only once the player before has seen.
+    // Two words on two lines: on one they would fill the button edge to edge.
     user.SideDBtnObj = b.Pic("SideDBtnObj", controls, 145, 62, 130, 98, art::kButtonGrey);
-    b.LabelNode("SideDBtnTxt", user.SideDBtnObj, 0, 0, 130, 98, "Side Show", 22, kSoft,
-                Text::Align::Center, true);
+    b.Caption("SideDBtnTxt", user.SideDBtnObj, 130, 98, "Side Show", 22, kSoft, true);
     user.SideShowBtnObj = b.Button("SideShowBtnObj", controls, 145, 62, 130, 98, art::kButtonBlue,
                                    "Side Show", 22, [&user] { user.SideShowFun(); });
+    b.CaptionOf(user.SideShowBtnObj)->wrap = true;
     user.SideShowBtnObj->SetActive(false);
     user.ShowBtnObj = b.Button("ShowBtnObj", controls, 145, 62, 130, 98, art::kButtonGold, "Show",
                                26, [&user] { user.ShowFun(); });
@@ -62,17 +63,19 @@ void BuildTickRow(TableParts& p) {
         *off = b.Pic(name + "Off", btn, 8, 32, 34, 34, art::kPanel);
         *on = b.Pic(name + "On", btn, 8, 32, 34, 34, art::kTick);
         (*on)->SetActive(false);
+        // Right of the tick box, clear of the button's edge.
         if (!caption.empty())
-            b.LabelNode(name + "Txt", btn, 44, 0, 84, 98, caption, 20, kWhite, Text::Align::Center,
-                        true);
+            b.LabelNode(name + "Txt", btn, 44, 0, 130 - 44 - UiBuilder::kCaptionInset, 98, caption,
+                        20, kWhite, Text::Align::Center, true)
+                .wrap = true;
         return btn;
     };
     GameObject* chaalTick = tickButton(
         "ChaalTick", 10, "", [&user] { user.Click_challTick(); }, &user.ChaalBtnObj_tick,
         &user.ChaalBtnOff_tick);
-    user.chaaltextObj_tick = &b.LabelNode("chaaltextObj_tick", chaalTick, 44, 14, 84, 34, "Blind",
+    user.chaaltextObj_tick = &b.LabelNode("chaaltextObj_tick", chaalTick, 44, 14, 76, 34, "Blind",
                                           20, kWhite, Text::Align::Center, true);
-    user.chaalAmtObj_tick = &b.LabelNode("chaalAmtObj_tick", chaalTick, 44, 52, 84, 30, "", 18,
+    user.chaalAmtObj_tick = &b.LabelNode("chaalAmtObj_tick", chaalTick, 44, 52, 76, 30, "", 18,
                                          kGold, Text::Align::Center, true);
     user.Side_STickObj = tickButton(
         "SideTick", 145, "Side Show", [&user] { user.Click_SideTick(); }, &user.SideShowBtnObj_tick,
@@ -126,10 +129,13 @@ void BuildSitOfferAndTopBar(TableParts& p) {
     AnimScript& view = p.view;
     TurnAnim& menus = p.menus;
     // Watching: the sit offer in the user's place.
-    GameObject* sitOffer = b.Pic("NotInRoundObj", p.screen, 440, 560, 400, 130, art::kPanelDark);
-    b.LabelNode("NotInRoundTxt", sitOffer, 10, 6, 380, 40, "You are watching", 22, kWhite,
-                Text::Align::Center, true);
-    b.Button("SitBtn", sitOffer, 120, 54, 160, 64, art::kButtonGreen, "Sit", 28,
+    // Its line says why the user watches: two lines when his turn ran out.
+    GameObject* sitOffer = b.Pic("NotInRoundObj", p.screen, 440, 546, 400, 150, art::kPanelDark);
+    view.NotInRoundText =
+        &b.LabelNode("NotInRoundTxt", sitOffer, 12, 6, 376, 64, AnimScript::kWatchingLine, 22,
+                     kWhite, Text::Align::Center, true);
+    view.NotInRoundText->wrap = true;
+    b.Button("SitBtn", sitOffer, 120, 78, 160, 60, art::kButtonGreen, "Sit", 28,
              [&view] { view.SitFunCall(); });
     sitOffer->SetActive(false);
     view.NotInRoundObj = sitOffer;

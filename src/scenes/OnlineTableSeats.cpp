@@ -36,7 +36,7 @@ constexpr float kUserCardsX = 105.0f, kUserCardsY = 0.0f;
 
 // The turn ring round an avatar: fills as the turn's time runs.
 Image& Ring(GameObject* obj) {
-    return UiBuilder::Fill(obj, art::kRing, Image::FillMethod::Radial360, TurnAnim::kRingGreen);
+    return UiBuilder::Fill(obj, art::kRing, Image::FillMethod::Radial360, turn_ring::kGreen);
 }
 
 // A stake pop-up: a chip stack with its amount as first child, flown in from the seat by "chaal" 1,
@@ -143,10 +143,14 @@ void BuildOtherSeat(TableParts& p, int s) {
     GameObject* avatar = b.Button("otherImages" + n, seat, 10, 10, 80, 80, art::kAvatarDefault, "",
                                   18, [&view, click] { (view.*click)(); });
     view.otherImages[i] = avatar->GetComponent<Image>();
-    view.OtherName[i] = &b.LabelNode("OtherName" + n, seat, 98, 8, 128, 28, "", 18, kWhite,
+    view.OtherName[i] = &b.LabelNode("OtherName" + n, seat, 98, 8, 124, 28, "", 18, kWhite,
                                      Text::Align::Left, true);
-    view.OtherStatus[i] = &b.LabelNode("OtherStatus" + n, seat, 98, 38, 128, 24, "", 20, kGold,
+    view.OtherStatus[i] = &b.LabelNode("OtherStatus" + n, seat, 98, 38, 124, 24, "", 20, kGold,
                                        Text::Align::Left, true);
+    // The player's chips under his picture, from the moment he takes the seat.
+    b.Pic("OtherCoin" + n, seat, 10, 104, 22, 22, art::kCoin);
+    view.OtherChips[i] = &b.LabelNode("OtherChips" + n, seat, 36, 101, 60, 28, "", 18, kGold,
+                                      Text::Align::Left, true);
 
     BuildSeatCards(p, s, seat);
     GameObject* pack = b.Pic("OtherpackText" + n, seat, 100, 72, 120, 48, art::kPackMark);
@@ -154,8 +158,8 @@ void BuildOtherSeat(TableParts& p, int s) {
     view.OtherpackText[i] = pack;
 
     Text* stake = nullptr;
-    // Below the cards, flown in from the picture beside them.
-    GameObject* popUp = StakePopUp(b, "otherChaalObj" + n, seat, 12, 138, 20, -40, &stake);
+    // Below the chips and the cards, flown in from the picture above.
+    GameObject* popUp = StakePopUp(b, "otherChaalObj" + n, seat, 12, 146, 20, -48, &stake);
     popUp->SetActive(false);
     p.menus.otherChaalObj[i] = popUp;
     p.menus.otherChaalCash[i] = stake;
@@ -184,6 +188,8 @@ void BuildUserFrame(TableParts& p, GameObject* frame) {
     GameObject* myAvatar = b.Button("myImage", frame, 18, 20, 88, 88, art::kAvatarDefault, "", 18,
                                     [&view] { view.Userclick(); });
     user.myImage = myAvatar->GetComponent<Image>();
+    b.TurnClockBadge("UserClock", frame, 58, 92, p.menus.userClock,
+                     p.menus.gameObject().GetComponent<engine::AudioSource>());
     user.Myname =
         &b.LabelNode("Myname", frame, 122, 14, 250, 30, "", 22, kWhite, Text::Align::Left, true);
     b.Pic("UserCoin", frame, 122, 56, 28, 28, art::kCoin);
@@ -226,7 +232,8 @@ GameObject* BuildUserPlace(TableParts& p) {
     BuildUserFrame(p, frame);
     {
         Text* stake = nullptr;
-        GameObject* popUp = StakePopUp(b, "UserChaallObj", userPosi, 16, 30, 0, 80, &stake);
+        // Above the cards, flown in from the user's frame: beside them it hid under the first.
+        GameObject* popUp = StakePopUp(b, "UserChaallObj", userPosi, 120, -36, 0, 150, &stake);
         popUp->SetActive(false);
         p.menus.UserChaallObj = popUp;
         p.menus.UserChaalCash = stake;

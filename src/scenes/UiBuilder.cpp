@@ -1,5 +1,6 @@
 #include "scenes/UiBuilder.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/art/ArtIds.h"
@@ -63,14 +64,27 @@ Text& UiBuilder::LabelNode(const std::string& name, GameObject* parent, float x,
     return Label(Node(name, parent, x, y, w, h), text, size, color, align, bold);
 }
 
+Text& UiBuilder::Caption(const std::string& name, GameObject* button, float w, float h,
+                         const std::string& text, int size, Color color, bool twoLines) {
+    Text& t = LabelNode(name, button, kCaptionInset, 0, std::max(0.0f, w - 2 * kCaptionInset), h,
+                        text, size, color, Text::Align::Center, true);
+    t.wrap = twoLines;
+    return t;
+}
+
+Text* UiBuilder::CaptionOf(GameObject* button) const {
+    GameObject* caption =
+        button != nullptr ? button->FindChild(button->name() + captionSuffix_) : nullptr;
+    return caption != nullptr ? caption->GetComponent<Text>() : nullptr;
+}
+
 GameObject* UiBuilder::Button(const std::string& name, GameObject* parent, float x, float y,
                               float w, float h, const std::string& skin, const std::string& caption,
                               int size, std::function<void()> fn) {
     GameObject* obj = Pic(name, parent, x, y, w, h, skin);
     obj->AddComponent<engine::Button>().AddListener(std::move(fn));
     if (!caption.empty())
-        LabelNode(name + captionSuffix_, obj, 0, 0, w, h, caption, size, CaptionColor(skin),
-                  Text::Align::Center, true);
+        Caption(name + captionSuffix_, obj, w, h, caption, size, CaptionColor(skin));
     return obj;
 }
 
@@ -164,6 +178,18 @@ GameObject* UiBuilder::Highlight(const std::string& name, GameObject* parent, fl
     anim.SetInteger("glow", 1);
     obj->SetActive(false);
     return obj;
+}
+
+GameObject* UiBuilder::TurnClockBadge(const std::string& name, GameObject* parent, float x, float y,
+                                      turn_ring::UserClock& clock, engine::AudioSource* audio) {
+    GameObject* badge = Pic(name, parent, x, y, 60, 28, art::kPanelDark);
+    clock.badge = badge;
+    clock.label = &LabelNode(name + "Txt", badge, 8, 0, 44, 28, "", 20, ui::kWhite,
+                             Text::Align::Center, true);
+    clock.audio = audio;
+    clock.tick = engine::AudioClip{art::kSoundClockTick};
+    badge->SetActive(false);
+    return badge;
 }
 
 Animator& UiBuilder::PackAnimator(GameObject* cards) {

@@ -13,6 +13,7 @@
 #include "platform/engine/Image.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
+#include "profile/TurnRing.h"
 
 namespace tp {
 
@@ -78,10 +79,19 @@ public:
                             engine::Text::Align align = engine::Text::Align::Center,
                             bool bold = false);
 
+    // A bold caption centred on a w x h button (or a picture that looks like one), kept
+    // kCaptionInset from its sides so the words never touch its edges: a caption too wide
+    // is drawn smaller, or on two lines when `twoLines` (two words one over the other).
+    static constexpr float kCaptionInset = 10.0f;
+    engine::Text& Caption(const std::string& name, engine::GameObject* button, float w, float h,
+                          const std::string& text, int size, engine::Color color,
+                          bool twoLines = false);
     // A skinned button with a centred bold caption (empty: none) that runs fn when pressed.
     engine::GameObject* Button(const std::string& name, engine::GameObject* parent, float x,
                                float y, float w, float h, const std::string& skin,
                                const std::string& caption, int size, std::function<void()> fn);
+    // The caption of a button made by Button, or nullptr.
+    engine::Text* CaptionOf(engine::GameObject* button) const;
     // The caption colour that reads on a skin.
     static engine::Color CaptionColor(const std::string& skin);
     // A round grey button whose icon says what it does.
@@ -123,6 +133,11 @@ public:
     // A glow that pulses while it shows; starts hidden.
     engine::GameObject* Highlight(const std::string& name, engine::GameObject* parent, float x,
                                   float y, float w, float h, const std::string& sprite);
+    // The badge beside the user's turn ring with the seconds left (its label is name + "Txt"),
+    // handed to the ring's clock with the tick it plays through audio; starts hidden.
+    engine::GameObject* TurnClockBadge(const std::string& name, engine::GameObject* parent, float x,
+                                       float y, turn_ring::UserClock& clock,
+                                       engine::AudioSource* audio);
     // "packA" 1 fades a hand out, 0 brings it back.
     static engine::Animator& PackAnimator(engine::GameObject* cards);
 

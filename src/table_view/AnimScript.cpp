@@ -1,11 +1,13 @@
 #include "table_view/AnimScript.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "cards/CardsTexture.h"
 #include "online/ControleTurn.h"
 #include "online/ListText.h"
 #include "online/NetworkManeger.h"
+#include "online/OtherPlayerInfo.h"
 #include "online/PlayerData.h"
 #include "online/TableRoundState.h"
 #include "online/TableStakes.h"
@@ -13,6 +15,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/net/Client.h"
+#include "profile/AmountText.h"
 #include "profile/ProfileKeys.h"
 #include "profile/SoundSwitch.h"
 #include "profile/omni.h"
@@ -122,14 +125,48 @@ void AnimScript::OnEnable() {
     if (audio == nullptr) audio = gameObject().GetComponent<engine::AudioSource>();
 }
 
-// A player's name may reach the room after his picture announcement: the seats follow it.
+// A player's name may reach the room after his picture announcement, and his record (his
+// chips) after both: the seats follow them.
 void AnimScript::Update() {
     for (size_t n = 0; n < PosiTable.size() && n < P_TableID.size(); ++n) {
+        ShowSeatChips(PosiTable[n], P_TableID[n]);
         engine::Text* label = OtherName[static_cast<size_t>(PosiTable[n])];
         if (label == nullptr) continue;
         const std::string nick = NickOf(P_TableID[n]);
         if (!nick.empty() && nick != label->text) label->text = nick;
     }
+}
+
+// Records come when a player sits, when someone enters and at each round's reset; between
+// them the seat takes off the stakes the table saw him put in.
+void AnimScript::ShowSeatChips(int s, PlayerRef player) {
+    if (s < 0 || s > 3) return;
+    engine::Text* label = OtherChips[static_cast<size_t>(s)];
+    if (label == nullptr) return;
+    GameObject* hub = Hub();
+    auto* info = hub != nullptr ? hub->GetComponent<OtherPlayerInfo>() : nullptr;
+    const std::optional<float> balance =
+        info != nullptr ? info->AnnouncedBalance(player.actorId) : std::nullopt;
+    if (!balance) {
+        label->text.clear();
+        return;
+    }
+    SeatChips& chips = seatChips_[static_cast<size_t>(s)];
+    const int records = info->AnnouncedRecords(player.actorId);
+    if (chips.actor != player.actorId || chips.records != records)
+        chips = {player.actorId, records, 0.0f};
+    const std::string text = AmountText(std::max(0.0f, *balance - chips.spent));
+    if (label->text != text) label->text = text;
+}
+
+void AnimScript::SpendAtSeat(int s, float amount) {
+    if (s >= 0 && s <= 3) seatChips_[static_cast<size_t>(s)].spent += amount;
+}
+
+void AnimScript::ClearSeatChips(int s) {
+    if (s < 0 || s > 3) return;
+    seatChips_[static_cast<size_t>(s)] = {};
+    if (engine::Text* label = OtherChips[static_cast<size_t>(s)]) label->text.clear();
 }
 
 void AnimScript::StartManual() {
@@ -241,6 +278,8 @@ void AnimScript::OtherImages(const std::string& id, PlayerRef player, int v, int
     SetActive(OtherpackText[i], false);
     ClearSeatGifts(s);
     if (OtherName[i] != nullptr) OtherName[i]->text = NickOf(player);
+    // A seat says what its player does from the moment he sits, not only from the deal.
+    if (OtherStatus[i] != nullptr && OtherStatus[i]->text.empty()) SetStatus(s, kWaitingStatus);
     AddPair(s, player);
     if (!id.empty() && id != "Not_fb_login") {
         gameObject().SendMessage("GetOtherFbPic_" + std::to_string(s), id);
@@ -317,6 +356,7 @@ Sequence AnimScript::PerformCardAnimSeq(std::vector<int> positions) {
         if (s < 0) continue;
         seats.push_back(s);
         SetStatus(s, "Blind");
+        SpendAtSeat(s, TableBoot());
     }
     // Four places on screen: what the round does not fill is marked empty.
     while (seats.size() < 4) seats.push_back(kNoSeat);
@@ -397,7 +437,10 @@ void AnimScript::packVPosi(int v) {
 }
 
 void AnimScript::startCashAmin(float amount) {
-    if (turnAnim != nullptr) turnAnim->animOtherCash(amount);
+    if (turnAnim == nullptr) return;
+    // The stake is the turn player's: the seat whose ring ran.
+    SpendAtSeat(turnAnim->tempPosi, amount);
+    turnAnim->animOtherCash(amount);
 }
 
 void AnimScript::Won_particle(int v) {
@@ -480,6 +523,7 @@ void AnimScript::player_Leave(int v, PlayerRef player) {
     if (otherImages[i] != nullptr) otherImages[i]->sprite = DefaultImg;
     if (OtherName[i] != nullptr) OtherName[i]->text.clear();
     SetStatus(s, "");
+    ClearSeatChips(s);
     HideSeatCards(s);
     if (turnAnim != nullptr) turnAnim->leaveOffPlayer(s);
     SetActive(SideParticle[i], false);
@@ -521,7 +565,9 @@ Sequence AnimScript::ResetTurnAnimSeq() {
     ClearPot(BootObj2d, TableChipsText);
     for (int s = 0; s < 4; ++s) {
         SetActive(SideParticle[static_cast<size_t>(s)], false);
-        SetStatus(s, "");
+        // A seat still taken waits for the next deal.
+        const bool taken = std::find(PosiTable.begin(), PosiTable.end(), s) != PosiTable.end();
+        SetStatus(s, taken ? kWaitingStatus : "");
         SetActive(OtherpackText[static_cast<size_t>(s)], false);
     }
     co_await Wait(2.0f);
@@ -534,6 +580,7 @@ void AnimScript::ResetPosi() {
         if (otherImages[i] != nullptr) otherImages[i]->sprite = DefaultImg;
         if (OtherName[i] != nullptr) OtherName[i]->text.clear();
         if (OtherStatus[i] != nullptr) OtherStatus[i]->text.clear();
+        ClearSeatChips(static_cast<int>(i));
         SetActive(otherPosi[i], false);
         SetActive(OtherInviteArr[i], true);
     }
@@ -584,6 +631,11 @@ void AnimScript::SitBtnShow() {
     const bool guestBalance = omni::playAsGuest || !omni::fb_login;
     const float balance =
         engine::PlayerPrefs::GetFloat(guestBalance ? keys::kGuestChips : keys::kTchips);
+    GameObject* hub = Hub();
+    auto* turn = hub != nullptr ? hub->GetComponent<ControleTurn>() : nullptr;
+    if (NotInRoundText != nullptr)
+        NotInRoundText->text =
+            turn != nullptr && turn->StoodUpForTime() ? kMissedTurnLine : kWatchingLine;
     if (balance > TableBoot())
         SetActive(NotInRoundObj, true);
     else

@@ -35,6 +35,8 @@ public:
     std::array<engine::Image*, 4> otherImages{};
     std::array<engine::Text*, 4> OtherName{};
     std::array<engine::Text*, 4> OtherStatus{};
+    // The chips of the player in the seat: his latest record less the stakes seen since.
+    std::array<engine::Text*, 4> OtherChips{};
     // Chat bubbles: the text is the first child's Text.
     std::array<engine::GameObject*, 4> ShowChat{};
     std::array<engine::GameObject*, 4> OtherpackText{};
@@ -53,6 +55,7 @@ public:
     engine::Text* TableChipsText = nullptr;
     engine::GameObject* BootObj2d = nullptr;
     engine::GameObject* NotInRoundObj = nullptr;
+    engine::Text* NotInRoundText = nullptr;       // the sit offer's line: why the user watches
     engine::GameObject* EnoughcashErr = nullptr;  // the message box, its Text inside
     engine::GameObject* TipMsgObj = nullptr;      // first child: the Text
     engine::GameObject* View2D_option = nullptr;
@@ -139,6 +142,12 @@ public:
     void CloseeBtnInfoO();
     void fbCheckP();
 
+    // The sit offer's line after the user stood up himself, and after his turn ran out.
+    static constexpr const char* kWatchingLine = "You are watching";
+    static constexpr const char* kMissedTurnLine = "Your turn ran out, so you were stood up";
+    // A filled seat's status before its player is dealt in.
+    static constexpr const char* kWaitingStatus = "Waiting";
+
     // The picture, name and status of a seat, for the other table parts and tests.
     engine::Text* StatusOf(int s) const {
         return s >= 0 && s < 4 ? OtherStatus[static_cast<size_t>(s)] : nullptr;
@@ -162,8 +171,18 @@ private:
     void HideSeatCards(int s);
     void AddPair(int s, engine::PlayerRef player);
     bool Watching() const;
+    void ShowSeatChips(int s, engine::PlayerRef player);
+    void SpendAtSeat(int s, float amount);
+    void ClearSeatChips(int s);
 
     std::vector<engine::PlayerRef> leftPlayers_;  // gone since the last friend check
+    // Per seat: whose chips it shows, from which of his records, and what he staked since.
+    struct SeatChips {
+        int actor = 0;
+        int records = -1;
+        float spent = 0.0f;
+    };
+    std::array<SeatChips, 4> seatChips_{};
 };
 
 }  // namespace tp

@@ -72,6 +72,7 @@ void TurnAnim::Start() {
     if (User_circularSilder != nullptr) User_circularSilder->fillAmount = 0.0f;
     for (engine::Image* ring : Other_circularSilder)
         if (ring != nullptr) ring->fillAmount = 0.0f;
+    userClock.Stop();
     SetParam(LoginFb, "FrndAnim", 0);
     SetParam(NotLoginFb, "FrndAnim", 0);
     SetParam(NotLoginFb, "NotFbA", 0);
@@ -79,9 +80,10 @@ void TurnAnim::Start() {
 
 void TurnAnim::Update() {
     if (oneTime && circularSilder != nullptr) {
-        circularSilder->fillAmount -= engine::Time::deltaTime() / time_;
-        if (circularSilder->fillAmount <= 0.25f) circularSilder->color = kRingRed;
-        if (circularSilder->fillAmount <= 0.01f) OffTurnAnim();
+        const bool ranDown = turn_ring::Step(*circularSilder, engine::Time::deltaTime(), time_);
+        if (circularSilder == User_circularSilder)
+            userClock.Follow(circularSilder->fillAmount, time_);
+        if (ranDown) OffTurnAnim();
     }
     if (omni::pun_roomjoined) {
         SetActive(StandUpBtnObj, omni::InRoomRound);
@@ -100,12 +102,13 @@ bool TurnAnim::InRoom() const {
 void TurnAnim::StartRing(engine::Image* ring) {
     if (circularSilder != nullptr) circularSilder->fillAmount = 0.0f;
     circularSilder = ring;
+    userClock.Stop();
     if (circularSilder == nullptr) {
         oneTime = false;
         return;
     }
-    circularSilder->fillAmount = 1.0f;
-    circularSilder->color = kRingGreen;
+    turn_ring::Fill(*circularSilder);
+    if (circularSilder == User_circularSilder) userClock.Start(time_);
     oneTime = true;
 }
 
@@ -121,6 +124,7 @@ void TurnAnim::OtherTurnAnim(int posi) {
 
 void TurnAnim::OffTurnAnim() {
     oneTime = false;
+    userClock.Stop();
     if (circularSilder != nullptr) circularSilder->fillAmount = 0.0f;
 }
 

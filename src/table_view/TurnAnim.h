@@ -14,21 +14,21 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Text.h"
+#include "profile/TurnRing.h"
 
 namespace tp {
 
 class TurnAnim : public engine::Component {
 public:
-    static constexpr engine::Color kRingGreen{0.0f, 1.0f, 0.0f, 0.8f};
-    static constexpr engine::Color kRingRed{1.0f, 0.0f, 0.0f, 0.5f};
-
-    // Rings.
+    // Rings (colours and timing in profile/TurnRing.h).
     engine::Image* circularSilder = nullptr;
     engine::Image* User_circularSilder = nullptr;
     std::array<engine::Image*, 4> Other_circularSilder{};
     float time_ = 11.5f;
     bool oneTime = false;
     int tempPosi = -1;
+    // The user's ring: the seconds left beside it and the tick of its last seconds.
+    turn_ring::UserClock userClock;
 
     // Stake pop-ups (each has its Animator with "chaal").
     engine::GameObject* UserChaallObj = nullptr;

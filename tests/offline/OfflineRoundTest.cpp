@@ -182,7 +182,8 @@ TEST_F(OfflineTable, UserWhoDoesNotActWithinTenSecondsPacks) {
     EXPECT_TRUE(seat().playerPack);
     EXPECT_FALSE(Shown("BackInput_Obj"));
     EXPECT_TRUE(Shown("myPackObj"));
-    EXPECT_EQ(TextOf("MsgText"), "Guest13755 packed");
+    EXPECT_EQ(TextOf("MsgText"), "Time up: no move in 10 s, so you packed")
+        << "the line says why the seat packed";
     EXPECT_EQ(table().PackArr[0], 1);
 }
 

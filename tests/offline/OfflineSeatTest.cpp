@@ -3,9 +3,11 @@
 #include "OfflineTableFixture.h"
 #include "offline/GameController.h"
 #include "offline/TurnAnimAi.h"
+#include "platform/art/ArtIds.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
+#include "profile/TurnRing.h"
 
 namespace tp::test {
 namespace {
@@ -240,21 +242,70 @@ TEST_F(OfflineTable, OnTheWayHomeNeitherTheBackKeyNorASecondPressAsksForAnything
         << "one interstitial, and no campaign ad for a back key on the way out";
 }
 
-TEST_F(OfflineTable, TurnRingCountsDownTenSecondsAndTurnsRed) {
+// The user's ten seconds: the ring full and green, amber from five seconds left, red from
+// two and a half; the seconds left beside it; a tick as each of the last three seconds
+// begins, only while the sound is on; the ring and the ticks stop with a move.
+struct RingCase {
+    const char* name;
+    int soundVal;
+    double chaalAt;  // seconds into the turn; 0: no move
+    std::vector<double> ticksAt;
+};
+
+class OfflineTurnRing : public OfflineTable, public ::testing::WithParamInterface<RingCase> {};
+
+TEST_P(OfflineTurnRing, ShowsTheTimeLeftAndTicksInTheLastSeconds) {
+    const RingCase& c = GetParam();
+    PlayerPrefs::SetInt("SoundVal", c.soundVal);
     Open(100000, kThreeSeats);
     AiPlays(1, 1);
     AiPlays(1, 1);
     ASSERT_TRUE(UntilUserTurn());
+    const double start = host.engine().gameTime();
     auto* ring = GameObject::Find("UserRing")->GetComponent<engine::Image>();
+    auto at = [&](double t) { host.RunFor(start + t - host.engine().gameTime()); };
     EXPECT_NEAR(ring->fillAmount, 1.0f, 0.01f);
-    EXPECT_EQ(ring->color, (engine::Color{0, 1, 0, 0.8f}));
-    host.RunFor(7.4);
-    EXPECT_EQ(ring->color, (engine::Color{0, 1, 0, 0.8f}));
-    host.RunFor(0.2);
-    EXPECT_EQ(ring->color, (engine::Color{1, 0, 0, 0.5f}));
-    host.RunFor(2.5);
+    EXPECT_EQ(ring->color, turn_ring::kGreen);
+    EXPECT_EQ(TextOf("UserClockTxt"), "10s");
+
+    at(2.0);
+    EXPECT_EQ(ring->color, turn_ring::kGreen);
+    EXPECT_EQ(TextOf("UserClockTxt"), "8s");
+    at(6.0);
+    EXPECT_EQ(ring->color, turn_ring::kAmber);
+    EXPECT_EQ(TextOf("UserClockTxt"), "4s");
+    const engine::Color clockWords =
+        GameObject::Find("UserClockTxt")->GetComponent<engine::Text>()->color;
+    EXPECT_EQ(clockWords, (engine::Color{1.0f, 0.65f, 0.0f, 1.0f})) << "the ring's colour, opaque";
+    if (c.chaalAt > 0) {
+        at(c.chaalAt);
+        ASSERT_TRUE(host.Press("Chaal_btnObj"));
+        EXPECT_FALSE(Shown("UserClock")) << "a move stops the clock";
+    } else {
+        at(8.5);
+        EXPECT_EQ(ring->color, turn_ring::kRed);
+        EXPECT_EQ(TextOf("UserClockTxt"), "2s");
+    }
+    at(10.2);
+    EXPECT_FALSE(Shown("UserClock"));
     EXPECT_FLOAT_EQ(ring->fillAmount, 0.0f);
+    EXPECT_EQ(seat().playerPack, c.chaalAt == 0);
+
+    std::vector<double> ticks;
+    for (const auto& p : engine::AudioLog::Plays())
+        if (p.clip == art::kSoundClockTick) {
+            ticks.push_back(p.time - start);
+            EXPECT_FLOAT_EQ(p.volume, 0.7f);
+        }
+    ASSERT_EQ(ticks.size(), c.ticksAt.size());
+    for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i], c.ticksAt[i], 0.06) << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(Turns, OfflineTurnRing,
+                         ::testing::Values(RingCase{"NoMoveSoundOn", 0, 0, {7.0, 8.0, 9.0}},
+                                           RingCase{"NoMoveSoundOff", 1, 0, {}},
+                                           RingCase{"ChaalAfterTheFirstTick", 0, 7.5, {7.0}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(OfflineTable, SeveralResultsCleanTheTableOnce) {
     Open(100000, kThreeSeats, 3000);

@@ -222,7 +222,7 @@ TEST_F(TableView, TheRoundResetClearsTheSeatsAfterThreeAndAHalfSecondsUnlessWatc
     host_.RunFor(3.4);
     EXPECT_EQ(Status(3), "Seen");
     host_.RunFor(0.2);
-    EXPECT_EQ(Status(3), "");
+    EXPECT_EQ(Status(3), AnimScript::kWaitingStatus) << "a taken seat waits for the next deal";
     EXPECT_EQ(view_->TableChipsText->text, "");
     EXPECT_EQ(potHeap->sprite.id, art::PotStack(1)) << "the pot's heap goes with its amount";
     EXPECT_FALSE(view_->OtherpackText[3]->activeSelf());

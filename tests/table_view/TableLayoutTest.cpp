@@ -8,12 +8,15 @@
 
 #include "TableViewFixture.h"
 #include "online/ListText.h"
+#include "online/OtherPlayerInfo.h"
 #include "online/PlayerData.h"
+#include "online/TableLists.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/Text.h"
 #include "platform/sdl/ArtBook.h"
 #include "platform/sdl/Window.h"
+#include "support/LabelLayout.h"
 
 namespace tp::testing {
 namespace {
@@ -88,6 +91,46 @@ TEST_F(TableLayout, SeatsPotInformationUserAndControlsDoNotOverlap) {
             EXPECT_FALSE(Overlap(r, parts[j].second)) << parts[i].first << " / " << parts[j].first;
         }
     }
+}
+
+// Every label of the full table stays in its box with a margin and off the cards: the seats
+// with their names, chips (one of them in crores) and status, another player's stake, then
+// the user's turn with the side show offered, his clock and his own four-figure stake, and
+// the pre-selection row after his bet.
+TEST_F(TableLayout, EveryLabelStaysInItsBoxAndOffTheCards) {
+    testsupport::GameFonts f;
+    ASSERT_TRUE(f.ok());
+    GameObject* hub = engine::SceneManager::GetActiveScene().CreateObject("Hub");
+    hub->SetTag("turn");
+    hub->AddComponent<PlayerData>();
+    auto& info = hub->AddComponent<OtherPlayerInfo>();
+    Populate();
+    for (int v = 1; v <= 4; ++v) {
+        PlayerRecord r;
+        r.balance = v == 1 ? 12345678.0f : 99250.0f;
+        info.ChkInfOther(PlayerRef{10 + v}, SenterlizeList(PlayerRecordList(r)));
+    }
+    view_->OtherName[0]->text = "Guest4289769";
+    view_->startCashAmin(3000.0f);
+    host_.Step(1.0 / 30);
+    ASSERT_EQ(view_->OtherChips[static_cast<size_t>(AnimScript::setVirtual(0, 1))]->text, "1.23Cr");
+    EXPECT_LABELS_LAID_OUT(f.fonts(), "another player's stake");
+
+    user_->SideshowOnFun();
+    user_->CheckBootAmt(3000.0f);
+    user_->OnContObj();
+    host_.RunFor(0.5, 1.0 / 30);
+    menus_->UserAnim(3000.0f);
+    host_.RunFor(0.2, 1.0 / 30);
+    ASSERT_TRUE(Shown("UserChaallObj"));
+    ASSERT_TRUE(Shown("UserClock"));
+    EXPECT_LABELS_LAID_OUT(f.fonts(), "the user's turn and stake");
+
+    ASSERT_TRUE(host_.Press("ChaalBtnObj"));
+    host_.RunFor(2.5, 1.0 / 30);
+    ASSERT_TRUE(Shown("TickObjBack"));
+    ASSERT_TRUE(Shown("SideTick"));
+    EXPECT_LABELS_LAID_OUT(f.fonts(), "the pre-selection row");
 }
 
 // Relative luminance of a colour channel triple in 0..1, and the contrast of two (1 to 21).

@@ -135,14 +135,18 @@ TEST_F(TableMenu, OpeningTheMenuAfterTheRoomIsGoneGoesBackWithoutNetwork) {
     EXPECT_FALSE(MenuShown());
 }
 
-TEST_F(TableMenu, ARingOfTwelveSecondsTurnsRedAtNineAndStopsJustBeforeTwelve) {
+TEST_F(TableMenu, ARingOfTwelveSecondsTurnsAmberAtSixRedAtNineAndStopsJustBeforeTwelve) {
     menus_->time_ = 12.0f;
     menus_->userTurnAnim();
     engine::Image* ring = menus_->User_circularSilder;
-    host_.RunFor(8.9, 0.02);
-    EXPECT_EQ(ring->color, TurnAnim::kRingGreen);
+    host_.RunFor(5.9, 0.02);
+    EXPECT_EQ(ring->color, turn_ring::kGreen);
     host_.RunFor(0.2, 0.02);
-    EXPECT_EQ(ring->color, TurnAnim::kRingRed);
+    EXPECT_EQ(ring->color, turn_ring::kAmber);
+    host_.RunFor(2.8, 0.02);
+    EXPECT_EQ(ring->color, turn_ring::kAmber);
+    host_.RunFor(0.2, 0.02);
+    EXPECT_EQ(ring->color, turn_ring::kRed);
     host_.RunFor(2.7, 0.02);
     EXPECT_TRUE(menus_->oneTime);
     host_.RunFor(0.2, 0.02);
@@ -156,7 +160,7 @@ TEST_F(TableMenu, OneRingRunsAtATime) {
     menus_->OtherTurnAnim(2);
     EXPECT_EQ(menus_->User_circularSilder->fillAmount, 0.0f);
     EXPECT_EQ(menus_->Other_circularSilder[2]->fillAmount, 1.0f);
-    EXPECT_EQ(menus_->Other_circularSilder[2]->color, TurnAnim::kRingGreen);
+    EXPECT_EQ(menus_->Other_circularSilder[2]->color, turn_ring::kGreen);
     menus_->animOtherCash(400.0f);
     EXPECT_FALSE(menus_->oneTime) << "a stake stops the ring";
     EXPECT_EQ(menus_->otherChaalCash[2]->text, "400");

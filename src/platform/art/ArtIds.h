@@ -131,6 +131,7 @@ inline constexpr const char* kSoundPack = "pack";
 inline constexpr const char* kSoundTurn = "turn";
 inline constexpr const char* kSoundWin = "win";
 inline constexpr const char* kSoundTimeUp = "timeup";
+inline constexpr const char* kSoundClockTick = "clock_tick";  // each of a turn's last seconds
 inline constexpr const char* kSoundButton = "button";
 inline constexpr const char* kMusicMenu = "music_menu";
 

@@ -119,9 +119,9 @@ void Music(Buffer& b, float loopSeconds) {
 }  // namespace
 
 const std::vector<std::string>& SoundIds() {
-    static const std::vector<std::string> ids{art::kSoundChips,  art::kSoundCard, art::kSoundPack,
-                                              art::kSoundTurn,   art::kSoundWin,  art::kSoundTimeUp,
-                                              art::kSoundButton, art::kMusicMenu};
+    static const std::vector<std::string> ids{
+        art::kSoundChips,  art::kSoundCard,      art::kSoundPack,   art::kSoundTurn, art::kSoundWin,
+        art::kSoundTimeUp, art::kSoundClockTick, art::kSoundButton, art::kMusicMenu};
     return ids;
 }
 
@@ -161,6 +161,11 @@ std::vector<int16_t> Synthesise(const std::string& id, int rate) {
         Beep(b, 0.0f, 660, 0.16f, 0.5f);
         Beep(b, 0.25f, 550, 0.16f, 0.5f);
         Beep(b, 0.5f, 440, 0.22f, 0.5f);
+    } else if (id == art::kSoundClockTick) {
+        // A dry wooden tick, short and high enough to be heard over the table.
+        b = Buffer(rate, 0.09f);
+        Click(b, 0.0f, 2600, 0.04f, 0.55f, 11);
+        Bell(b, 0.0f, 1750, 0.07f, 0.3f, 45.0f);
     } else if (id == art::kSoundButton) {
         b = Buffer(rate, 0.06f);
         Click(b, 0.0f, 1800, 0.05f, 0.5f, 5);
