@@ -147,10 +147,11 @@ void BuildOtherSeat(TableParts& p, int s) {
                                      Text::Align::Left, true);
     view.OtherStatus[i] = &b.LabelNode("OtherStatus" + n, seat, 98, 38, 124, 24, "", 20, kGold,
                                        Text::Align::Left, true);
-    // The player's chips under his picture, from the moment he takes the seat.
-    b.Pic("OtherCoin" + n, seat, 10, 104, 22, 22, art::kCoin);
+    // The player's chips under his picture, with their coin; shown once they are known.
     view.OtherChips[i] = &b.LabelNode("OtherChips" + n, seat, 36, 101, 60, 28, "", 18, kGold,
                                       Text::Align::Left, true);
+    b.Pic("OtherCoin" + n, &view.OtherChips[i]->gameObject(), -26, 3, 22, 22, art::kCoin);
+    view.OtherChips[i]->gameObject().SetActive(false);
 
     BuildSeatCards(p, s, seat);
     GameObject* pack = b.Pic("OtherpackText" + n, seat, 100, 72, 120, 48, art::kPackMark);

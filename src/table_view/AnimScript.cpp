@@ -147,6 +147,7 @@ void AnimScript::ShowSeatChips(int s, PlayerRef player) {
     auto* info = hub != nullptr ? hub->GetComponent<OtherPlayerInfo>() : nullptr;
     const std::optional<float> balance =
         info != nullptr ? info->AnnouncedBalance(player.actorId) : std::nullopt;
+    label->gameObject().SetActive(balance.has_value());
     if (!balance) {
         label->text.clear();
         return;
@@ -166,7 +167,10 @@ void AnimScript::SpendAtSeat(int s, float amount) {
 void AnimScript::ClearSeatChips(int s) {
     if (s < 0 || s > 3) return;
     seatChips_[static_cast<size_t>(s)] = {};
-    if (engine::Text* label = OtherChips[static_cast<size_t>(s)]) label->text.clear();
+    if (engine::Text* label = OtherChips[static_cast<size_t>(s)]) {
+        label->text.clear();
+        label->gameObject().SetActive(false);
+    }
 }
 
 void AnimScript::StartManual() {

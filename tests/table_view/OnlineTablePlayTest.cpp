@@ -4,8 +4,10 @@
 // quick play, the action panel, the table menu (stand up, sit, leave).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -20,6 +22,8 @@
 #include "online/ControleTurn.h"
 #include "online/OnlineBot.h"
 #include "online/Player.h"
+#include "platform/art/ArtIds.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MenuPanel.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -27,9 +31,11 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/TestHost.h"
 #include "platform/engine/Text.h"
+#include "platform/engine/Time.h"
 #include "platform/net/Client.h"
 #include "platform/sdl/Window.h"
 #include "profile/AmountText.h"
+#include "profile/TurnRing.h"
 #include "profile/omni.h"
 #include "scenes/SceneRegistry.h"
 #include "support/RoundHarness.h"
@@ -318,6 +324,7 @@ TEST_F(OnlineTablePlay, TwoGuestsSeeEachOtherPlayWithTheButtonsStandSitLeaveAndS
     ASSERT_TRUE(b_->WaitFor([&] { return b_->Press("StandUpBtnObj"); })) << "no stand-up button";
     ASSERT_TRUE(b_->WaitFor([] { return !Game::Seated() && Game::Shown("NotInRoundObj"); }))
         << "B did not stand up";
+    EXPECT_EQ(b_->Run([] { return Game::TextOf("NotInRoundTxt"); }), AnimScript::kWatchingLine);
     EXPECT_TRUE(b_->WaitFor([] { return !Game::Shown("MenuBbtnObj"); }, 5))
         << "the table menu stayed open";
     ASSERT_TRUE(a_->WaitFor([&] { return Game::SeatShowing(nickB) < 0; }))
@@ -443,6 +450,109 @@ TEST_F(OnlineTablePlay, AUserAndFourBotsFillTheTableAndTheUserSeesEveryStageOfAR
     ASSERT_TRUE(a_->WaitFor(otherTurnWithStake, 120)) << "the table did not go on";
     EXPECT_FALSE(a_->Run([] { return Game::Seated() || Game::Shown("userPosi"); }));
     picture("watching");
+}
+
+// Two guests at one table. Each sees the other's seat with his chips and a status from the
+// moment it is filled, and his chips less the boot once dealt. The one whose turn comes first
+// does not move: his ring is green, amber, then red, the badge counts the seconds, a tick
+// plays as each of the last three begins; the master stands him up and the sit offer says why.
+TEST_F(OnlineTablePlay, AUserWhoDoesNotMoveSeesHisTimeRunOutAndIsToldWhyHeWasStoodUp) {
+    a_ = NewGame();
+    ASSERT_TRUE(a_->EnterTable());
+    b_ = NewGame();
+    ASSERT_TRUE(b_->EnterTable());
+    const std::string nickA = a_->Run([] { return Game::Nick(); });
+    const std::string nickB = b_->Run([] { return Game::Nick(); });
+    const auto balance = [] { return engine::PlayerPrefs::GetFloat("GuestChips"); };
+    const float chipsA = a_->Run(balance), chipsB = b_->Run(balance);
+    const float boot = a_->Run([] { return omni::BootAmount; });
+    // The seat showing `nick` with these chips and this status.
+    const auto seatReads = [](const std::string& nick, float chips, const std::string& status) {
+        return [=] {
+            const int s = Game::SeatShowing(nick);
+            if (s < 0) return false;
+            auto* v = Game::View();
+            return v->OtherChips[static_cast<size_t>(s)]->text == AmountText(chips) &&
+                   v->OtherStatus[static_cast<size_t>(s)]->text == status;
+        };
+    };
+    // B came second: A's chips reach him because A announces them again when B enters.
+    EXPECT_TRUE(b_->WaitFor(seatReads(nickA, chipsA, AnimScript::kWaitingStatus)))
+        << "B's seat of A before the deal: " << b_->Run([] { return Game::Describe(); });
+    EXPECT_TRUE(a_->WaitFor(seatReads(nickB, chipsB, AnimScript::kWaitingStatus)))
+        << "A's seat of B before the deal";
+    EXPECT_TRUE(a_->WaitFor(seatReads(nickB, chipsB - boot, "Blind"), 60)) << "A's seat of B dealt";
+    EXPECT_TRUE(b_->WaitFor(seatReads(nickA, chipsA - boot, "Blind"), 60)) << "B's seat of A dealt";
+
+    // C comes in while the round runs: A announces his chips to him at once, not only when
+    // the next round starts.
+    bots_.push_back(NewGame());
+    Game& c = *bots_.back();
+    ASSERT_TRUE(c.EnterTable());
+    float seatAt = -1.0f, chipsAt = -1.0f;
+    std::string chipsSeen;
+    ASSERT_TRUE(c.WaitFor(
+        [&] {
+            const int s = Game::SeatShowing(nickA);
+            if (s < 0) return false;
+            if (seatAt < 0) seatAt = engine::Time::time();
+            chipsSeen = Game::View()->OtherChips[static_cast<size_t>(s)]->text;
+            if (chipsSeen.empty()) return false;
+            chipsAt = engine::Time::time();
+            return true;
+        },
+        60))
+        << "C never showed A's chips";
+    EXPECT_LT(chipsAt - seatAt, 1.0f) << "C waited for the next round to learn A's chips";
+    EXPECT_EQ(chipsSeen, AmountText(a_->Run(balance)));
+
+    Game* idle = FirstWithControls(*a_, *b_);
+    ASSERT_NE(idle, nullptr) << "nobody's controls opened";
+    struct Sample {
+        float left;  // seconds left on the ring
+        engine::Color colour;
+        std::string badge;
+    };
+    std::vector<Sample> samples;
+    std::vector<float> ticksLeft;  // seconds left on the ring as each tick played
+    size_t played = idle->Run([] { return engine::AudioLog::Plays().size(); });
+    ASSERT_TRUE(idle->WaitFor(
+        [&] {
+            auto* menus = Game::View()->turnAnim;
+            const float left = menus->User_circularSilder->fillAmount * menus->time_;
+            const auto& plays = engine::AudioLog::Plays();
+            for (; played < plays.size(); ++played)
+                if (plays[played].clip == art::kSoundClockTick) ticksLeft.push_back(left);
+            if (!menus->oneTime) return true;
+            samples.push_back(
+                {left, menus->User_circularSilder->color, Game::TextOf("UserClockTxt")});
+            return false;
+        },
+        30))
+        << "the user's ring never stopped";
+    // Three moments of the turn: about 9.5, 5 and 2 seconds left.
+    const std::pair<float, engine::Color> moments[] = {
+        {9.5f, turn_ring::kGreen}, {5.0f, turn_ring::kAmber}, {2.0f, turn_ring::kRed}};
+    for (const auto& [left, colour] : moments) {
+        SCOPED_TRACE(left);
+        auto near = std::find_if(samples.begin(), samples.end(),
+                                 [&](const Sample& x) { return x.left <= left; });
+        ASSERT_NE(near, samples.end());
+        EXPECT_EQ(near->colour, colour);
+        EXPECT_EQ(near->badge,
+                  std::to_string(static_cast<int>(std::ceil(near->left - 1e-3f))) + "s");
+    }
+    ASSERT_EQ(ticksLeft.size(), 3u) << "one tick for each of the last three seconds";
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(ticksLeft[i], 3.0f - i, 0.1f) << i;
+
+    // The master's time-out stands him up; the sit offer says why.
+    ASSERT_TRUE(idle->WaitFor([] { return !Game::Seated() && Game::Shown("NotInRoundObj"); }, 60))
+        << "the idle user was not stood up";
+    EXPECT_EQ(idle->Run([] { return Game::TextOf("NotInRoundTxt"); }), AnimScript::kMissedTurnLine);
+    // Sitting again clears the reason.
+    ASSERT_TRUE(idle->WaitFor([&] { return idle->Press("SitBtn"); }));
+    ASSERT_TRUE(idle->WaitFor([] { return Game::Seated(); })) << "he did not sit again";
+    EXPECT_FALSE(idle->Run([] { return Game::Turn()->StoodUpForTime(); }));
 }
 
 // A user who packs gets his controls back in the next round: the panel's pack mark belongs to
