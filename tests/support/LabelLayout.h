@@ -5,6 +5,8 @@
 //     frame or bubble under them), clear of the box's left and right edges by a margin;
 //   - the words are not squeezed to less than four fifths of their size to fit;
 //   - no words lie over a card on the table.
+// What lies under a dimmed cover over the whole screen (a dialog's backdrop) is not read, so
+// it is not checked and its cards do not count.
 // Checked on the UI model's rectangles; fonts from sdl::Fonts (needs TTF_Init).
 #pragma once
 
@@ -17,6 +19,7 @@
 #include "platform/art/ArtIds.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/MenuPanel.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Text.h"
 #include "platform/sdl/Fonts.h"
@@ -99,8 +102,22 @@ inline std::vector<std::string> LabelLayoutFaults(sdl::Fonts& fonts, float margi
     std::vector<std::string> faults;
     std::vector<std::pair<std::string, Box>> cards;
     std::vector<engine::GameObject*> labels;
-    for (engine::GameObject* o : engine::SceneManager::GetActiveScene().AllObjects()) {
-        if (!o->activeInHierarchy()) continue;
+    const auto& all = engine::SceneManager::GetActiveScene().AllObjects();
+    std::vector<const engine::GameObject*> covers;
+    for (engine::GameObject* o : all) {
+        const auto* img = o->GetComponent<engine::Image>();
+        const auto r = o->WorldRect();
+        if (o->activeInHierarchy() && img != nullptr && img->sprite.id.empty() &&
+            img->raycastTarget && r.x <= 0 && r.y <= 0 && r.w >= 1280 && r.h >= 720)
+            covers.push_back(o);
+    }
+    const auto behindACover = [&covers](const engine::GameObject* o) {
+        return std::any_of(covers.begin(), covers.end(), [o](const engine::GameObject* c) {
+            return c != o && engine::DrawnOver(c, o);
+        });
+    };
+    for (engine::GameObject* o : all) {
+        if (!o->activeInHierarchy() || behindACover(o)) continue;
         if (auto* img = o->GetComponent<engine::Image>(); img != nullptr && IsCard(*img))
             cards.emplace_back(o->name(), BoxOf(o->WorldRect()));
         if (auto* t = o->GetComponent<engine::Text>(); t != nullptr && !t->text.empty())
