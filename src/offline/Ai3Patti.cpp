@@ -5,6 +5,7 @@
 #include "cards/CardsTexture.h"
 #include "levels/StakeRule.h"
 #include "offline/GamePlay.h"
+#include "offline/OpponentCast.h"
 #include "offline/TurnAnimAi.h"
 #include "platform/engine/Random.h"
 
@@ -92,7 +93,9 @@ Sequence Ai3Patti::TurnWait() {
         i_see = true;
         gamePlayScript->seeCardsCheck(myId);
         if (cardStatus != nullptr) cardStatus->text = "Seen";
-        gamePlayScript->TableInfoMsg(myname + " see his cards.");
+        // The table's line for a man, with the pronoun that fits a woman.
+        gamePlayScript->TableInfoMsg(
+            myname + (OpponentCast::IsFemaleName(myname) ? " see her cards." : " see his cards."));
         if (HandIsStrong()) i_see = false;
     }
     const int action = Random::Range(1, 10);

@@ -47,4 +47,10 @@ std::string OpponentCast::PortraitOf(const Opponent& player) {
     return art::Portrait(player.name, player.female);
 }
 
+bool OpponentCast::IsFemaleName(const std::string& name) {
+    const auto& names = Names();
+    return std::any_of(names.begin(), names.end(),
+                       [&](const Entry& e) { return e.female && e.name == name; });
+}
+
 }  // namespace tp

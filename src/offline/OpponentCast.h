@@ -31,6 +31,8 @@ public:
     const Opponent& At(int position, const std::string& userName);
     // The portrait of a player: the same name always shows the same face.
     static std::string PortraitOf(const Opponent& player);
+    // Whether a name of the list is a woman's (a name not on it is taken as a man's).
+    static bool IsFemaleName(const std::string& name);
 
 private:
     std::array<std::optional<Opponent>, 4> seats_;

@@ -93,5 +93,22 @@ TEST_F(OfflineOpponents, LeavingTheTableEndsTheSittingAndTheNextOneDrawsAfresh) 
     ExpectTable({"Meera", "Vikram", "Isha"});
 }
 
+TEST_F(OfflineOpponents, TheSeeLineFitsThePlayer) {
+    // Aarav and Priya sit; each computer turn sees (an even see draw) and bets.
+    Open(100000, {"4S,8H,JD", "4C,8D,JS", "2C,6D,9S"});
+    AiPlays(2, 1);
+    AiPlays(2, 1);
+    std::set<std::string> lines;
+    ASSERT_TRUE(host.RunUntil(
+        [&] {
+            lines.insert(TextOf("MsgText"));
+            if (Shown("BackInput_Obj")) host.Press("Chaal_btnObj");
+            return lines.count("Aarav see his cards.") == 1 &&
+                   lines.count("Priya see her cards.") == 1;
+        },
+        60))
+        << "the see lines were not both shown";
+}
+
 }  // namespace
 }  // namespace tp::test
