@@ -232,16 +232,22 @@ bool NetworkManeger::CheckNet() {
     web::WebRequest request;
     request.url = settings.GetString("internet.checkUrl", "");
     if (request.url.empty()) {
-        // The game server's own web host, wherever the game points (its port need not be 8080).
         const auto asked = Clock::now();
-        request.url = link_->webUrl(budget / 2);
+        request.url = WebHostUrl(budget / 2) + "/";
         budget -= std::chrono::duration<double>(Clock::now() - asked).count();
-        if (request.url.empty())
-            request.url = "http://" + settings.GetString("relay.host", "127.0.0.1") + ":8080/";
     }
     request.timeoutSeconds = std::max(0.1, budget);
     request.maxBodyBytes = 0;
     return web::WebClient::Get(request).ok;
+}
+
+std::string NetworkManeger::WebHostUrl(double askSeconds) {
+    // The game server's own web host, wherever the game points (its port need not be 8080).
+    std::string url = link_->webUrl(askSeconds);
+    if (url.empty())
+        url = "http://" + Settings::Current().GetString("relay.host", "127.0.0.1") + ":8080";
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
 }
 
 void NetworkManeger::OnSplash() {
@@ -634,7 +640,8 @@ void NetworkManeger::BackKey() {
              HidePanel(Model3D);
          }},
         {SettingObj, IsShowing(SettingObj), [this] { HidePanel(SettingObj); }},
-        {BonusObj, IsShowing(BonusObj), [this] { HidePanel(BonusObj); }},
+        // The bonus is paid as it closes, so the back key closes it the same way.
+        {BonusObj, IsShowing(BonusObj), [this] { Send(MainMenuCon, "closs"); }},
         {WLObj, IsShowing(WLObj), [this] { HidePanel(WLObj); }},
         {ShareObj, IsShowing(ShareObj), [this] { HidePanel(WLObj); }},
         {EnoughcashErr, IsShowing(EnoughcashErr), [this] { HidePanel(EnoughcashErr); }},

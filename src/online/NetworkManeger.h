@@ -128,6 +128,10 @@ public:
     void TryToConnect();
     bool CheckNet();
     void OnSplash();
+    // The game server's web host, "http://host:port" without a closing slash: the one the
+    // service named, else port 8080 of the relay's host. Asking the service before the first
+    // connection blocks for at most askSeconds; once connected it is known at once.
+    std::string WebHostUrl(double askSeconds);
 
     // Entry choice.
     void ClickGuest();

@@ -22,6 +22,8 @@ inline constexpr const char* kLevelChker = "levelChker";
 inline constexpr const char* kYear = "year";
 inline constexpr const char* kMonth = "month";
 inline constexpr const char* kDay = "day";
+// Daily bonuses shown and not yet paid (their panel was not closed): paid at its close.
+inline constexpr const char* kDailyBonusOwed = "DailyBonusOwed";
 inline constexpr const char* kADS = "ADS";
 
 // The scene whose table plays with "AiCash".

@@ -12,6 +12,7 @@
 #include "menus/SoundP.h"
 #include "menus/Store.h"
 #include "menus/loadingAnimation.h"
+#include "menus/sdate.h"
 #include "online/NetworkManeger.h"
 #include "platform/art/ArtIds.h"
 #include "platform/engine/AudioSource.h"
@@ -180,6 +181,9 @@ GameObject* BuildConnectionObject(UiBuilder& b, const MenuParts& m, const Online
     net.GameLodingObj = d.connecting;
     net.SettingObj = m.store.SettingObj;
     net.WLObj = m.menu.WonMsgObj;
+    sdate* daily = m.mainMenuObj->GetComponent<sdate>();
+    daily->NetManage = &net;
+    net.BonusObj = daily->dcoins;
     net.EnoughcashErr = m.mainMenuObj->GetComponent<chashError>()->ChipsErrorObj.get();
     net.SelectCharacter = m.menu.SelectCharView;
     net.Model3D = m.menu.CharacterBack;

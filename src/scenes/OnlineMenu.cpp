@@ -68,6 +68,7 @@ MenuParts BuildMainMenu(UiBuilder& b) {
     BuildSettingsDialog(p);
     BuildWonMessage(p);
     BuildLoginPopup(p);
+    BuildDailyBonus(p);
     BuildPrivateTablePanel(p);
     BuildCharacterChoice(p);
     BuildProfilePanel(p);

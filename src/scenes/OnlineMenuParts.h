@@ -44,6 +44,8 @@ void BuildGrantNote(MenuParts& p);
 void BuildSettingsDialog(MenuParts& p);
 void BuildWonMessage(MenuParts& p);
 void BuildLoginPopup(MenuParts& p);
+// The daily bonus panel dcoins (OnlineMenuProfile.cpp).
+void BuildDailyBonus(MenuParts& p);
 void BuildPrivateTablePanel(MenuParts& p);
 void BuildCharacterChoice(MenuParts& p);
 // The player's profile, opened from the top bar (OnlineMenuProfile.cpp).

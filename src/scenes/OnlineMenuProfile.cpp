@@ -1,7 +1,8 @@
-// The player's profile panel over the main menu, opened from the top bar, and the short note
-// that chips arrived (a store pack, or any other grant).
+// The player's profile panel over the main menu, opened from the top bar, the short note
+// that chips arrived (a store pack, or any other grant), and the daily bonus panel.
 #include "menus/MainMenuScript.h"
 #include "menus/ProfilePanel.h"
+#include "menus/sdate.h"
 #include "platform/art/ArtIds.h"
 #include "scenes/OnlineMenuParts.h"
 
@@ -20,6 +21,23 @@ void BuildGrantNote(MenuParts& p) {
         &b.LabelNode("GrantNoteSubTxt", note, 92, 52, 356, 30, "", 18, kWhite, Text::Align::Left);
     UiBuilder::MenuPanelAnim(note, AnimEffect::ScaleIn, AnimEffect::FadeOut);
     menu.GrantNoteObj = note;
+}
+
+void BuildDailyBonus(MenuParts& p) {
+    UiBuilder& b = p.b;
+    // On the menu object, so add_coins is asked of the object that carries it.
+    auto& daily = p.mainMenuObj->AddComponent<sdate>();
+    constexpr float kW = 560, kH = 360;
+    GameObject* panel = nullptr;
+    daily.dcoins = b.Dialog("dcoins", p.menuObj, kW, kH, "Daily Bonus", &panel);
+    b.Pic("DailyCoin", panel, (kW - 120) / 2, 70, 120, 120, art::kCoin);
+    b.LabelNode("DailyAmountTxt", panel, 20, 196, kW - 40, 50,
+                ChipsGainText(static_cast<float>(sdate::kBonusChips)) + " chips", 36, kGold,
+                Text::Align::Center, true);
+    b.LabelNode("DailyNoteTxt", panel, 20, 244, kW - 40, 30, "Come back tomorrow for more", 20,
+                ui::kSoftGrey);
+    b.Button("closs", panel, (kW - 220) / 2, kH - 78, 220, 62, art::kButtonGreen, "Collect", 28,
+             [&daily] { daily.closs(); });
 }
 
 void BuildProfilePanel(MenuParts& p) {

@@ -21,11 +21,28 @@
 namespace tp::testing {
 
 // The internet check's web page: answers or fails as the test says, and counts the calls.
+// The game server's date page ("/sdate.php") answers `date` (fails while it is empty) and
+// is counted apart.
 struct FakeWeb : web::IWebClient {
     bool online = true;
     int calls = 0;
     web::WebRequest last;
+    std::string date;
+    int dateCalls = 0;
+    std::string dateUrl;
+    bool answersAtOnce() const override { return true; }
     web::WebReply Get(const web::WebRequest& request) override {
+        const std::string page = "/sdate.php";
+        if (request.url.size() >= page.size() &&
+            request.url.compare(request.url.size() - page.size(), page.size(), page) == 0) {
+            ++dateCalls;
+            dateUrl = request.url;
+            web::WebReply r;
+            r.ok = online && !date.empty();
+            r.status = r.ok ? 200 : 0;
+            r.body = r.ok ? date : "";
+            return r;
+        }
         ++calls;
         last = request;
         web::WebReply r;

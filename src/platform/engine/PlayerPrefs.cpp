@@ -143,8 +143,42 @@ void SqlitePrefStore::Delete(const std::string& key) {
     sqlite3_reset(remove_);
 }
 
+void SqlitePrefStore::Begin() {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "preference store: begin failed: %s\n", err ? err : "?");
+        sqlite3_free(err);
+    }
+}
+
+void SqlitePrefStore::Commit() {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "preference store: commit failed: %s\n", err ? err : "?");
+        sqlite3_free(err);
+    }
+}
+
 namespace {
 thread_local std::shared_ptr<IPrefStore> tStore;
+thread_local int tTransactionDepth = 0;
+// Held so a store swapped inside a transaction still gets its commit.
+thread_local std::shared_ptr<IPrefStore> tTransactionStore;
+}  // namespace
+
+PlayerPrefs::Transaction::Transaction() {
+    if (tTransactionDepth++ == 0) {
+        Store();
+        tTransactionStore = tStore;
+        tTransactionStore->Begin();
+    }
+}
+
+PlayerPrefs::Transaction::~Transaction() {
+    if (--tTransactionDepth == 0) {
+        tTransactionStore->Commit();
+        tTransactionStore.reset();
+    }
 }
 
 void PlayerPrefs::Use(std::shared_ptr<IPrefStore> store) {

@@ -24,6 +24,10 @@ public:
     virtual std::optional<PrefValue> Get(const std::string& key) const = 0;
     virtual void Set(const std::string& key, const PrefValue& value) = 0;
     virtual void Delete(const std::string& key) = 0;
+    // Writes between Begin and Commit land together or not at all (a store without
+    // durability has nothing to group). Not nested: PlayerPrefs::Transaction counts.
+    virtual void Begin() {}
+    virtual void Commit() {}
 };
 
 class MemoryPrefStore : public IPrefStore {
@@ -48,6 +52,8 @@ public:
     std::optional<PrefValue> Get(const std::string& key) const override;
     void Set(const std::string& key, const PrefValue& value) override;
     void Delete(const std::string& key) override;
+    void Begin() override;
+    void Commit() override;
     // A setting of the open connection as SQLite reports it ("synchronous", "journal_mode"):
     // some hold for the connection only, so a second connection would not see them.
     std::string Setting(const std::string& pragma) const;
@@ -73,6 +79,16 @@ public:
     // Installs the thread's store; without one, an in-memory store is created on first use.
     static void Use(std::shared_ptr<IPrefStore> store);
     static IPrefStore& Store();
+
+    // The sets made while one lives reach the store together: a crash keeps all or none.
+    // Transactions inside a transaction join the outer one.
+    class Transaction {
+    public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+    };
 };
 
 }  // namespace tp::engine

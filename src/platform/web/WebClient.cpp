@@ -12,8 +12,12 @@ thread_local std::shared_ptr<IWebClient> tClient;
 }
 
 IWebClient& WebClient::Current() {
+    return *CurrentShared();
+}
+
+std::shared_ptr<IWebClient> WebClient::CurrentShared() {
     if (!tClient) tClient = std::make_shared<HttpWebClient>();
-    return *tClient;
+    return tClient;
 }
 
 void WebClient::Use(std::shared_ptr<IWebClient> client) {

@@ -28,6 +28,9 @@ public:
     virtual ~IWebClient() = default;
     // Never throws; every failure is a reply with ok false.
     virtual WebReply Get(const WebRequest& request) = 0;
+    // True for a client that answers without waiting on anything (a test fake): GetLater
+    // then asks it on the calling thread instead of a worker.
+    virtual bool answersAtOnce() const { return false; }
 };
 
 class WebClient {
@@ -35,6 +38,7 @@ public:
     static WebReply Get(const WebRequest& request) { return Current().Get(request); }
     // The thread's client; an HttpWebClient unless one was installed.
     static IWebClient& Current();
+    static std::shared_ptr<IWebClient> CurrentShared();
     static void Use(std::shared_ptr<IWebClient> client);
 };
 

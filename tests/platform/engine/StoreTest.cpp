@@ -211,5 +211,60 @@ TEST(RandomTest, SeededDrawsRepeatAndScriptedDrawsComeFirst) {
     EXPECT_EQ(s.pending(), 0u);
 }
 
+// A transaction is what keeps a grant and the marker that it was paid together: killed
+// inside one, the process leaves none of its writes; once it has ended, all of them are there.
+TEST(PlayerPrefsTest, TransactionLandsWholeOrNotAtAll) {
+    TempDir dir;
+    const std::string path = (dir.path() / "prefs.db").string();
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed, then killed" : "killed inside");
+        {
+            SqlitePrefStore seed(path);
+            seed.Set("Tchips", 100.0f);
+            seed.Set("pending", 1);
+        }
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = tp::test::ForkTiedToParent();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            try {
+                PlayerPrefs::Use(std::make_shared<SqlitePrefStore>(path));
+                {
+                    PlayerPrefs::Transaction outer;
+                    PlayerPrefs::SetFloat("Tchips", 30100.0f);
+                    {
+                        PlayerPrefs::Transaction inner;  // joins the outer one
+                        PlayerPrefs::SetInt("pending", 0);
+                    }
+                    if (!commit) {
+                        const char byte = 'k';
+                        if (write(fds[1], &byte, 1) != 1) _exit(2);
+                        for (;;) pause();
+                    }
+                }
+                const char byte = 'k';
+                if (write(fds[1], &byte, 1) != 1) _exit(2);
+                for (;;) pause();
+            } catch (...) {
+                _exit(3);
+            }
+        }
+        close(fds[1]);
+        char byte = 0;
+        const ssize_t got = read(fds[0], &byte, 1);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(fds[0]);
+        ASSERT_EQ(got, 1) << "the child failed before its writes";
+
+        SqlitePrefStore reopened(path);
+        EXPECT_EQ(reopened.Get("Tchips"), PrefValue(commit ? 30100.0f : 100.0f));
+        EXPECT_EQ(reopened.Get("pending"), PrefValue(commit ? 0 : 1));
+    }
+}
+
 }  // namespace
 }  // namespace tp::engine::test
