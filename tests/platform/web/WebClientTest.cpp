@@ -6,9 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "platform/engine/TestHost.h"
+#include "platform/web/GetLater.h"
 #include "platform/web/HttpWebClient.h"
 #include "support/LoopbackSocket.h"
 
@@ -118,6 +121,48 @@ TEST(HttpWebClient, SilentHostIsBoundedByTheTimeout) {
     ::close(fd);
     EXPECT_FALSE(r.ok);
     EXPECT_LT(took, 2.0);
+}
+
+// A reply held back by the server does not hold the frames back; once it comes, it reaches
+// the callback on the engine's thread inside a frame, and a handle dropped before that keeps
+// its callback from ever running.
+TEST_F(LocalServer, GetLaterAnswersInALaterFrameWithoutHoldingTheFrames) {
+    std::atomic<bool> release{false};
+    server_.Get("/held", [&](const httplib::Request&, httplib::Response& res) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!release && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        res.set_content("2024-03-09 07:05:03", "text/plain");
+    });
+    engine::TestHost host;
+    WebClient::Use(nullptr);  // the real HTTP client, on a worker thread
+    const auto mainThread = std::this_thread::get_id();
+    std::string got;
+    long gotInFrame = -1;
+    int droppedCalls = 0;
+    PendingGet kept = GetLater({Url("/held"), 12.0, 64}, [&](const WebReply& r) {
+        EXPECT_EQ(std::this_thread::get_id(), mainThread);
+        got = r.ok ? r.body : "failed: " + r.error;
+        gotInFrame = host.engine().frameCount();
+    });
+    PendingGet dropped = GetLater({Url("/held"), 12.0, 64}, [&](const WebReply&) {
+        ++droppedCalls;
+    });
+    EXPECT_TRUE(kept.waiting());
+    host.RunFor(1.0);  // twenty frames while the server holds the reply
+    EXPECT_TRUE(got.empty());
+    dropped.Drop();
+    release = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (got.empty() && std::chrono::steady_clock::now() < deadline) {
+        host.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(got, "2024-03-09 07:05:03");
+    EXPECT_GT(gotInFrame, 20);
+    EXPECT_FALSE(kept.waiting());
+    host.RunFor(0.5);  // the dropped one's reply has had its frames too
+    EXPECT_EQ(droppedCalls, 0);
 }
 
 }  // namespace
