@@ -45,19 +45,19 @@ TEST(DailyBonusDate, ANewDateHasOnePartLargerThanTheStoredOne) {
         bool isNew;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {2024, 3, 9}, true},        // the first check
-        {{2024, 3, 9}, {2024, 3, 9}, false},    // the same day
-        {{2024, 3, 9}, {2024, 3, 10}, true},    // the next day
-        {{2024, 3, 9}, {2024, 4, 1}, true},     // the month is larger
-        {{2023, 12, 31}, {2024, 1, 1}, true},   // the year is larger
-        {{2024, 3, 9}, {2024, 3, 8}, false},    // the clock went back
-        {{2024, 3, 9}, {2024, 2, 10}, true},    // part by part: the day is larger
-        {{2024, 3, 9}, {0, 0, 0}, false},       // a reply that did not parse
+        {{0, 0, 0}, {2024, 3, 9}, true},       // the first check
+        {{2024, 3, 9}, {2024, 3, 9}, false},   // the same day
+        {{2024, 3, 9}, {2024, 3, 10}, true},   // the next day
+        {{2024, 3, 9}, {2024, 4, 1}, true},    // the month is larger
+        {{2023, 12, 31}, {2024, 1, 1}, true},  // the year is larger
+        {{2024, 3, 9}, {2024, 3, 8}, false},   // the clock went back
+        {{2024, 3, 9}, {2024, 2, 10}, true},   // part by part: the day is larger
+        {{2024, 3, 9}, {0, 0, 0}, false},      // a reply that did not parse
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.stored.year << "-" << c.stored.month << "-"
-                                          << c.stored.day << " then " << c.reply.year << "-"
-                                          << c.reply.month << "-" << c.reply.day);
+        SCOPED_TRACE(::testing::Message()
+                     << c.stored.year << "-" << c.stored.month << "-" << c.stored.day << " then "
+                     << c.reply.year << "-" << c.reply.month << "-" << c.reply.day);
         EXPECT_EQ(sdate::IsNewDate(c.stored, c.reply), c.isNew);
     }
 }

@@ -75,8 +75,7 @@ PendingGet GetLater(const WebRequest& request, std::function<void(const WebReply
         answered.set_value(client->Get(request));
         reply = answered.get_future();
     } else {
-        reply = std::async(std::launch::async,
-                           [client, request] { return client->Get(request); });
+        reply = std::async(std::launch::async, [client, request] { return client->Get(request); });
     }
     jobs->jobs.push_back(Job{live, std::move(reply), std::move(done)});
     return PendingGet(live);

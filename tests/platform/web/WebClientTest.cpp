@@ -145,9 +145,8 @@ TEST_F(LocalServer, GetLaterAnswersInALaterFrameWithoutHoldingTheFrames) {
         got = r.ok ? r.body : "failed: " + r.error;
         gotInFrame = host.engine().frameCount();
     });
-    PendingGet dropped = GetLater({Url("/held"), 12.0, 64}, [&](const WebReply&) {
-        ++droppedCalls;
-    });
+    PendingGet dropped =
+        GetLater({Url("/held"), 12.0, 64}, [&](const WebReply&) { ++droppedCalls; });
     EXPECT_TRUE(kept.waiting());
     host.RunFor(1.0);  // twenty frames while the server holds the reply
     EXPECT_TRUE(got.empty());
