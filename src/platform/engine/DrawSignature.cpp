@@ -100,6 +100,7 @@ void AddComponent(Fold& f, const Component& c, double realTime) {
             f.Add(m->doubleSided);
             f.Add(m->unlit);
         }
+        f.Add(mr->isStatic);
     } else if (auto* cam = dynamic_cast<const Camera*>(&c)) {
         f.Add(uint64_t{kCamera});
         for (float v : {cam->fieldOfView, cam->nearClip, cam->farClip, cam->viewportX,

@@ -20,6 +20,9 @@ public:
 
     std::shared_ptr<const Mesh> mesh;
     std::shared_ptr<Material> material = std::make_shared<Material>();
+    // Set on what does not move or change while the view holds still (the room, the table):
+    // a back end may keep its picture from frame to frame and redraw only the rest.
+    bool isStatic = false;
 };
 
 }  // namespace tp::engine

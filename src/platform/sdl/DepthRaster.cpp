@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace tp::sdl {
 
@@ -31,7 +32,7 @@ void DepthRaster::Begin(int x, int y, int w, int h, uint32_t argb) {
     filled_ = 0;
 }
 
-void DepthRaster::Draw(std::vector<ScreenTriangle>& triangles,
+void DepthRaster::Draw(std::span<ScreenTriangle> triangles,
                        const std::vector<TexturePixels>& textures) {
     auto opaqueEnd = std::stable_partition(triangles.begin(), triangles.end(),
                                            [](const ScreenTriangle& t) { return !t.transparent; });
@@ -50,13 +51,19 @@ void DepthRaster::Draw(std::vector<ScreenTriangle>& triangles,
 
 void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool blend) {
     ScreenVertex v0 = tri.v[0], v1 = tri.v[1], v2 = tri.v[2];
+    // Corners snap to a sixteenth of a pixel, so the edge functions below are exact integers:
+    // two triangles sharing an edge then agree on every pixel along it.
+    constexpr float kSub = 16.0f;
     for (ScreenVertex* v : {&v0, &v1, &v2}) {
-        v->x -= static_cast<float>(x_);
-        v->y -= static_cast<float>(y_);
+        const float sx = (v->x - static_cast<float>(x_)) * kSub,
+                    sy = (v->y - static_cast<float>(y_)) * kSub;
+        if (!(std::fabs(sx) < 1e8f && std::fabs(sy) < 1e8f)) return;  // far off, or not a number
+        v->x = std::round(sx) / kSub;
+        v->y = std::round(sy) / kSub;
     }
     // Twice the signed area; with y down a positive one runs clockwise on the screen.
     float area = (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
-    if (!(std::fabs(area) > 1e-6f)) return;  // no area (or not a number)
+    if (!(std::fabs(area) > 1e-6f)) return;  // no area
     if (area < 0) {
         std::swap(v1, v2);
         area = -area;
@@ -67,84 +74,130 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
     const int maxY = std::min(h_ - 1, static_cast<int>(std::ceil(std::max({v0.y, v1.y, v2.y}))));
     if (minX > maxX || minY > maxY) return;
 
-    // Edge functions, each zero on an edge and positive inside, stepped across the box.
+    // Edge functions in sixteenths, each zero on an edge and positive inside, at pixel
+    // centres: the value at (minX, minY) and the steps per pixel right and down.
     struct Edge {
-        float dx, dy, row;  // change per pixel right, per pixel down; value at the row start
+        int64_t dx, dy, at;
         bool owns;
+        bool In(int64_t e) const { return e > 0 || (e == 0 && owns); }
     };
-    const float px = static_cast<float>(minX) + 0.5f, py = static_cast<float>(minY) + 0.5f;
+    auto fixed = [&](float v) { return static_cast<int64_t>(std::lround(v * kSub)); };
+    const int64_t px = static_cast<int64_t>(minX) * 16 + 8,
+                  py = static_cast<int64_t>(minY) * 16 + 8;
     auto edge = [&](const ScreenVertex& a, const ScreenVertex& b) {
+        const int64_t ax = fixed(a.x), ay = fixed(a.y), bx = fixed(b.x), by = fixed(b.y);
         Edge e;
-        e.dx = -(b.y - a.y);
-        e.dy = b.x - a.x;
-        e.row = (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+        e.dx = -(by - ay) * 16;
+        e.dy = (bx - ax) * 16;
+        e.at = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
         e.owns = TopLeft(a, b);
         return e;
     };
-    Edge e0 = edge(v1, v2), e1 = edge(v2, v0), e2 = edge(v0, v1);  // weights of v0, v1, v2
-    const float inv = 1.0f / area;
-    // Attributes over distance (u w, v w) interpolate linearly on the screen; colour goes
-    // linearly too, which shading this soft hides.
-    const float w[3] = {v0.w, v1.w, v2.w};
-    const float uw[3] = {v0.u * v0.w, v1.u * v1.w, v2.u * v2.w};
-    const float vw[3] = {v0.v * v0.w, v1.v * v1.w, v2.v * v2.w};
-    const ScreenVertex* vs[3] = {&v0, &v1, &v2};
+    const Edge e[3] = {edge(v1, v2), edge(v2, v0), edge(v0, v1)};
+    const float pxf = static_cast<float>(minX) + 0.5f, pyf = static_cast<float>(minY) + 0.5f;
 
-    for (int y = minY; y <= maxY; ++y, e0.row += e0.dy, e1.row += e1.dy, e2.row += e2.dy) {
-        float a0 = e0.row, a1 = e1.row, a2 = e2.row;
-        uint32_t* crow = colour_.data() + static_cast<size_t>(y) * w_;
-        float* drow = depth_.data() + static_cast<size_t>(y) * w_;
-        bool entered = false;
-        for (int x = minX; x <= maxX; ++x, a0 += e0.dx, a1 += e1.dx, a2 += e2.dx) {
-            const bool inside = (a0 > 0 || (a0 == 0 && e0.owns)) &&
-                                (a1 > 0 || (a1 == 0 && e1.owns)) &&
-                                (a2 > 0 || (a2 == 0 && e2.owns));
-            if (!inside) {
-                if (entered) break;  // a triangle's row is one run
-                continue;
-            }
-            entered = true;
-            const float b0 = a0 * inv, b1 = a1 * inv, b2 = a2 * inv;
-            const float iz = b0 * w[0] + b1 * w[1] + b2 * w[2];
+    // Every attribute is a plane over the screen: its value at (minX, minY) and its steps.
+    // 1 / distance and the texture coordinates over distance are planes of a perspective
+    // view; colour is taken as one too, which soft shading hides.
+    struct Plane {
+        float at, dx, dy;
+    };
+    const float inv = 1.0f / area;
+    auto plane = [&](float a0, float a1, float a2) {
+        const float ddx = ((a1 - a0) * (v2.y - v0.y) - (a2 - a0) * (v1.y - v0.y)) * inv;
+        const float ddy = ((a2 - a0) * (v1.x - v0.x) - (a1 - a0) * (v2.x - v0.x)) * inv;
+        return Plane{a0 + ddx * (pxf - v0.x) + ddy * (pyf - v0.y), ddx, ddy};
+    };
+    enum { kW, kU, kV, kR, kG, kB, kA, kCount };
+    Plane at[kCount] = {
+        plane(v0.w, v1.w, v2.w),
+        plane(v0.u * v0.w, v1.u * v1.w, v2.u * v2.w),
+        plane(v0.v * v0.w, v1.v * v1.w, v2.v * v2.w),
+        plane(v0.r, v1.r, v2.r),
+        plane(v0.g, v1.g, v2.g),
+        plane(v0.b, v1.b, v2.b),
+        plane(v0.a, v1.a, v2.a),
+    };
+    // Texture sizes are powers of two (Renderer3d makes them so): wrapping is a mask, and a
+    // large offset keeps the index positive for coordinates below 0.
+    const float tw = tex ? static_cast<float>(tex->width) : 0,
+                th = tex ? static_cast<float>(tex->height) : 0;
+    const int wm = tex ? tex->width - 1 : 0, hm = tex ? tex->height - 1 : 0;
+    constexpr float kWrapBias = 4096.0f;
+
+    for (int y = minY; y <= maxY; ++y) {
+        // The run of this row inside all three edges: solved from each edge's line, a pixel
+        // wider for rounding, then trimmed by the exact test at both ends.
+        int64_t lo = 0, hi = maxX - minX;
+        bool empty = false;
+        int64_t rowE[3];
+        for (int k = 0; k < 3; ++k) {
+            rowE[k] = e[k].at + e[k].dy * (y - minY);
+            // In doubles: a division of 64-bit integers per edge and row costs more than
+            // the pixels of a small triangle's row.
+            if (e[k].dx > 0)
+                lo = std::max(lo, static_cast<int64_t>(-static_cast<double>(rowE[k]) /
+                                                       static_cast<double>(e[k].dx)) -
+                                      1);
+            else if (e[k].dx < 0)
+                hi = std::min(hi, static_cast<int64_t>(-static_cast<double>(rowE[k]) /
+                                                       static_cast<double>(e[k].dx)) +
+                                      1);
+            else if (!e[k].In(rowE[k]))
+                empty = true;
+        }
+        if (empty || lo > hi) continue;
+        int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi);
+        auto inside = [&](int i) {
+            return e[0].In(rowE[0] + e[0].dx * i) && e[1].In(rowE[1] + e[1].dx * i) &&
+                   e[2].In(rowE[2] + e[2].dx * i);
+        };
+        while (x0 <= x1 && !inside(x0)) ++x0;
+        while (x1 >= x0 && !inside(x1)) --x1;
+        if (x0 > x1) continue;
+        const float dyRows = static_cast<float>(y - minY);
+
+        float a[kCount];
+        const float dxStart = static_cast<float>(x0);
+        for (int k = 0; k < kCount; ++k) a[k] = at[k].at + at[k].dy * dyRows + at[k].dx * dxStart;
+        uint32_t* crow = colour_.data() + static_cast<size_t>(y) * w_ + minX;
+        float* drow = depth_.data() + static_cast<size_t>(y) * w_ + minX;
+        for (int x = x0; x <= x1; ++x) {
             // The depth test: nearer is a larger 1 / distance.
-            if (iz <= drow[x]) continue;
-            float r = b0 * vs[0]->r + b1 * vs[1]->r + b2 * vs[2]->r;
-            float g = b0 * vs[0]->g + b1 * vs[1]->g + b2 * vs[2]->g;
-            float b = b0 * vs[0]->b + b1 * vs[1]->b + b2 * vs[2]->b;
-            float a = b0 * vs[0]->a + b1 * vs[1]->a + b2 * vs[2]->a;
-            if (tex) {
-                const float z = 1.0f / iz;
-                const float u = (b0 * uw[0] + b1 * uw[1] + b2 * uw[2]) * z;
-                const float v = (b0 * vw[0] + b1 * vw[1] + b2 * vw[2]) * z;
-                int tx =
-                    static_cast<int>(std::floor(u * static_cast<float>(tex->width))) % tex->width;
-                int ty =
-                    static_cast<int>(std::floor(v * static_cast<float>(tex->height))) % tex->height;
-                if (tx < 0) tx += tex->width;
-                if (ty < 0) ty += tex->height;
-                const uint32_t t = tex->pixels[static_cast<size_t>(ty) * tex->width + tx];
-                constexpr float k = 1.0f / 255.0f;
-                r *= static_cast<float>((t >> 16) & 0xFF) * k;
-                g *= static_cast<float>((t >> 8) & 0xFF) * k;
-                b *= static_cast<float>(t & 0xFF) * k;
-                a *= static_cast<float>(t >> 24) * k;
+            if (a[kW] > drow[x]) {
+                float r = a[kR], g = a[kG], b = a[kB], al = a[kA];
+                if (tex) {
+                    const float z = 1.0f / a[kW];
+                    const int tx = static_cast<int>((a[kU] * z + kWrapBias) * tw) & wm;
+                    const int ty = static_cast<int>((a[kV] * z + kWrapBias) * th) & hm;
+                    const uint32_t t = tex->pixels[static_cast<size_t>(ty) * tex->width + tx];
+                    constexpr float k = 1.0f / 255.0f;
+                    r *= static_cast<float>((t >> 16) & 0xFF) * k;
+                    g *= static_cast<float>((t >> 8) & 0xFF) * k;
+                    b *= static_cast<float>(t & 0xFF) * k;
+                    al *= static_cast<float>(t >> 24) * k;
+                }
+                if (!blend) {
+                    if (al >= 0.5f) {  // below: a cut-out of an opaque texture
+                        crow[x] = 0xFF000000u | Channel(r) << 16 | Channel(g) << 8 | Channel(b);
+                        drow[x] = a[kW];
+                        ++filled_;
+                    }
+                } else {
+                    const uint32_t d = crow[x];
+                    const float da = static_cast<float>(d >> 24) / 255.0f;
+                    const float oa = al + da * (1 - al);
+                    if (oa > 0) {
+                        auto mix = [&](float sc, int shift) {
+                            const float dc = static_cast<float>((d >> shift) & 0xFF) / 255.0f;
+                            return Channel((sc * al + dc * da * (1 - al)) / oa);
+                        };
+                        crow[x] = Channel(oa) << 24 | mix(r, 16) << 16 | mix(g, 8) << 8 | mix(b, 0);
+                        ++filled_;
+                    }
+                }
             }
-            if (!blend) {
-                if (a < 0.5f) continue;  // cut-outs of opaque textures
-                crow[x] = 0xFF000000u | Channel(r) << 16 | Channel(g) << 8 | Channel(b);
-                drow[x] = iz;
-            } else {
-                const uint32_t d = crow[x];
-                const float da = static_cast<float>(d >> 24) / 255.0f;
-                const float oa = a + da * (1 - a);
-                if (oa <= 0) continue;
-                auto mix = [&](float s, int shift) {
-                    const float dc = static_cast<float>((d >> shift) & 0xFF) / 255.0f;
-                    return Channel((s * a + dc * da * (1 - a)) / oa);
-                };
-                crow[x] = Channel(oa) << 24 | mix(r, 16) << 16 | mix(g, 8) << 8 | mix(b, 0);
-            }
-            ++filled_;
+            for (int k = 0; k < kCount; ++k) a[k] += at[k].dx;
         }
     }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/sdl/MeshProjector.h"
@@ -25,7 +26,7 @@ public:
     void Begin(int x, int y, int w, int h, uint32_t argb);
     // Fills the triangles: opaque ones first, near to far (the depth test then skips most
     // hidden pixels), then the transparent ones far to near.
-    void Draw(std::vector<ScreenTriangle>& triangles, const std::vector<TexturePixels>& textures);
+    void Draw(std::span<ScreenTriangle> triangles, const std::vector<TexturePixels>& textures);
     // One triangle. With blend, it is mixed over what is there and leaves the depth alone.
     void Fill(const ScreenTriangle& t, const TexturePixels* texture, bool blend);
 

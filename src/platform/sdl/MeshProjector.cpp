@@ -65,7 +65,34 @@ void MeshProjector::Project(const engine::Camera& camera,
     std::vector<const engine::MeshRenderer*> renderers;
     for (engine::GameObject* r : roots)
         if (r) CollectRenderers(*r, renderers);
-    for (const engine::MeshRenderer* mr : renderers) AddRenderer(*mr, worldToCamera, light, out);
+    // FNV-1a over the view, the light and each static renderer's mesh, place and material.
+    uint64_t h = 14695981039346656037ull;
+    auto add = [&h](const void* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            h ^= static_cast<const unsigned char*>(p)[i];
+            h *= 1099511628211ull;
+        }
+    };
+    add(worldToCamera.m, sizeof worldToCamera.m);
+    add(&proj_, sizeof proj_);
+    add(&view_, sizeof view_);
+    add(&near_, sizeof near_);
+    add(&light, sizeof light);
+    for (const engine::MeshRenderer* mr : renderers) {
+        AddRenderer(*mr, worldToCamera, light, out);
+        if (!mr->isStatic) continue;
+        const void* mesh = mr->mesh.get();
+        add(&mesh, sizeof mesh);
+        add(mr->gameObject().transform.localToWorld().m, sizeof(float) * 16);
+        if (const engine::Material* m = mr->material.get()) {
+            add(&m->color, sizeof m->color);
+            add(m->texture.data(), m->texture.size());
+            add(&m->mode, sizeof m->mode);
+            add(&m->doubleSided, sizeof m->doubleSided);
+            add(&m->unlit, sizeof m->unlit);
+        }
+    }
+    out.stillKey = h;
 }
 
 int MeshProjector::TextureIndex(const std::string& id, ProjectedScene& out) {
@@ -157,11 +184,11 @@ void MeshProjector::AddRenderer(const engine::MeshRenderer& mr, const engine::Ma
             poly = clipped;
             ++out.clipped;
         }
-        if (m >= 3) Emit(poly, m, texture, transparent, out);
+        if (m >= 3) Emit(poly, m, texture, transparent, mr.isStatic, out);
     }
 }
 
-void MeshProjector::Emit(const Lit* poly, int n, int texture, bool transparent,
+void MeshProjector::Emit(const Lit* poly, int n, int texture, bool transparent, bool still,
                          ProjectedScene& out) const {
     ScreenVertex sv[4];
     float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
@@ -192,6 +219,7 @@ void MeshProjector::Emit(const Lit* poly, int n, int texture, bool transparent,
         t.v[2] = sv[i + 1];
         t.texture = texture;
         t.transparent = transparent;
+        t.still = still;
         t.depth = (1.0f / t.v[0].w + 1.0f / t.v[1].w + 1.0f / t.v[2].w) / 3.0f;
         out.triangles.push_back(t);
     }

@@ -4,6 +4,7 @@
 // Thread rule: the main thread of the engine that owns the scene.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,17 @@ struct ScreenTriangle {
     ScreenVertex v[3];
     int texture = -1;  // index into ProjectedScene::textures; -1: colour only
     bool transparent = false;
-    float depth = 0;  // mean distance ahead, for sorting
+    bool still = false;  // of a static renderer
+    float depth = 0;     // mean distance ahead, for sorting
 };
 
 struct ProjectedScene {
     std::vector<ScreenTriangle> triangles;
     std::vector<std::string> textures;          // art ids the triangles name
     long culled = 0, clipped = 0, skipped = 0;  // back faces; cut by the near plane; unusable
+    // Folds the view and everything the static renderers draw: while it stays the same, so
+    // does the picture of their opaque triangles.
+    uint64_t stillKey = 0;
 };
 
 class MeshProjector {
@@ -63,7 +68,8 @@ private:
     };
     void AddRenderer(const engine::MeshRenderer& mr, const engine::Mat4& worldToCamera,
                      const Light3d& light, ProjectedScene& out);
-    void Emit(const Lit* poly, int n, int texture, bool transparent, ProjectedScene& out) const;
+    void Emit(const Lit* poly, int n, int texture, bool transparent, bool still,
+              ProjectedScene& out) const;
     int TextureIndex(const std::string& id, ProjectedScene& out);
 
     std::vector<Lit> lit_;

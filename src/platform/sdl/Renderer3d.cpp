@@ -132,19 +132,56 @@ const TexturePixels& Renderer3d::Pixels(const std::string& id) {
     if (auto it = pixels_.find(id); it != pixels_.end()) return it->second;
     std::optional<ArtPicture> pic = art_.Paint(id);
     if (!pic) pic = ArtBook::Placeholder();
-    Pixmap& pm = pixmaps_.insert_or_assign(id, std::move(pic->pixmap)).first->second;
-    return pixels_[id] = {pm.width(), pm.height(), pm.pixels().data()};
+    // The rasteriser wraps coordinates with a mask: the picture is resampled to powers of two.
+    auto pow2 = [](int n) {
+        int p = 1;
+        while (p < n && p < 2048) p *= 2;
+        return p;
+    };
+    const Pixmap& src = pic->pixmap;
+    const int w = pow2(src.width()), h = pow2(src.height());
+    Pixmap pm(w, h);
+    if (w == src.width() && h == src.height()) {
+        pm = src;
+    } else {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                pm.pixels()[static_cast<size_t>(y) * w + x] =
+                    src.pixels()[static_cast<size_t>(y * src.height() / h) * src.width() +
+                                 x * src.width() / w];
+    }
+    Pixmap& kept = pixmaps_.insert_or_assign(id, std::move(pm)).first->second;
+    return pixels_[id] = {kept.width(), kept.height(), kept.pixels().data()};
 }
 
 void Renderer3d::DrawRaster(const engine::Camera& cam, const SDL_Rect& area,
                             std::vector<ScreenTriangle>& tris,
                             const std::vector<std::string>& textures) {
-    raster_.Begin(area.x, area.y, area.w, area.h,
-                  cam.clear ? Argb(cam.clearColor) | 0xFF000000u : 0u);
+    const uint32_t clearArgb = cam.clear ? Argb(cam.clearColor) | 0xFF000000u : 0u;
     std::vector<TexturePixels> texs;
     texs.reserve(textures.size());
     for (const std::string& id : textures) texs.push_back(Pixels(id));
-    raster_.Draw(tris, texs);
+    // The static opaque triangles first: their picture is kept while the view and they stay
+    // as they were, and the rest is filled over a copy of it.
+    auto stillEnd = std::stable_partition(tris.begin(), tris.end(), [](const ScreenTriangle& t) {
+        return t.still && !t.transparent;
+    });
+    uint64_t key = scene_.stillKey;
+    for (uint64_t v : {static_cast<uint64_t>(clearArgb), static_cast<uint64_t>(area.x),
+                       static_cast<uint64_t>(area.y), static_cast<uint64_t>(area.w),
+                       static_cast<uint64_t>(area.h), static_cast<uint64_t>(textures.size())})
+        key = (key ^ v) * 1099511628211ull;
+    if (stillValid_ && key == stillKey_) {
+        raster_ = still_;
+        stats_.stillReused += stillEnd - tris.begin();
+    } else {
+        raster_.Begin(area.x, area.y, area.w, area.h, clearArgb);
+        raster_.Draw({tris.begin(), stillEnd}, texs);
+        still_ = raster_;
+        stillKey_ = key;
+        stillValid_ = true;
+    }
+    raster_.Draw({stillEnd, tris.end()}, texs);
     if (!target_ || targetW_ < area.w || targetH_ < area.h) {
         if (target_) SDL_DestroyTexture(target_);
         targetW_ = std::max(targetW_, area.w);

@@ -30,7 +30,8 @@ class UiRenderer;
 enum class DepthMethod { DepthBuffer, PainterSort };
 
 struct Frame3dStats {
-    long triangles = 0;  // filled this frame
+    long triangles = 0;    // filled this frame
+    long stillReused = 0;  // static triangles whose picture was kept from the last frame
     long culled = 0, clipped = 0, skipped = 0;
     int cameras = 0;
 };
@@ -66,6 +67,10 @@ private:
     MeshProjector projector_;
     ProjectedScene scene_;
     DepthRaster raster_;
+    // The opaque static triangles as last filled, and what they were filled for.
+    DepthRaster still_;
+    uint64_t stillKey_ = 0;
+    bool stillValid_ = false;
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0, targetH_ = 0;
     std::map<std::string, Pixmap> pixmaps_;

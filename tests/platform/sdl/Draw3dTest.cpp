@@ -3,9 +3,12 @@
 // opaque surfaces, near-plane clipping with the camera inside or above geometry, textures,
 // light, the UI over the scene, and broken meshes and cameras that must draw nothing wrong.
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SdlTestUtil.h"
 #include "platform/engine/Camera.h"
@@ -237,6 +240,61 @@ INSTANTIATE_TEST_SUITE_P(Methods, Draw3dTest,
                              return p.param == DepthMethod::DepthBuffer ? "DepthBuffer"
                                                                         : "PainterSort";
                          });
+
+// The picture of static renderers is kept between frames while nothing of theirs or of the
+// view changes; whatever does change must show at once, and what moves leaves no trail.
+TEST_F(DepthBufferTest, KeptStaticPicturesFollowEveryChange) {
+    MeshRenderer& wall = Add("wall", Mesh::Box({6, 6, 1}), kBlue, {0, 0, 10});
+    wall.isStatic = true;
+    MeshRenderer& mover = Add("mover", Mesh::Box({1, 1, 1}), kRed, {0, 0, 6});
+    auto s = Frame();
+    EXPECT_TRUE(Near(AtWorld(s.get(), {0, 0, 5.5f}), {255, 0, 0}));
+    mover.gameObject().transform.SetLocalPosition({2, 0, 6});
+    s = Frame();
+    EXPECT_GT(window->scene3d().stats().stillReused, 0);
+    EXPECT_TRUE(Near(AtWorld(s.get(), {0, 0, 9.5f}), {0, 0, 255}))
+        << "the mover's old place: " << Show(AtWorld(s.get(), {0, 0, 9.5f}));
+    EXPECT_TRUE(Near(AtWorld(s.get(), {2, 0, 5.5f}), {255, 0, 0}));
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"static moved",
+         [&] {
+             wall.gameObject().transform.SetLocalPosition({-3.5f, 0, 10});
+         }},
+        {"static repainted", [&] { wall.material->color = kGreen; }},
+        {"camera turned",
+         [&] {
+             camera->gameObject().transform.Rotate({0, 1, 0}, 8);
+         }},
+        {"static hidden", [&] { wall.gameObject().SetActive(false); }},
+    };
+    // Across the middle row, the picture must match what a fresh renderer (nothing kept)
+    // draws, and differ from the one before the change.
+    auto row = [&](const SDL_Surface* pic) {
+        std::vector<Px> out;
+        for (float x = 10; x < 1280; x += 20) out.push_back(At(pic, x, 360));
+        return out;
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        const std::vector<Px> before = row(s.get());
+        change();
+        s = Frame();
+        const std::vector<Px> now = row(s.get());
+        Open(320, 180);  // a new window: a renderer that keeps nothing yet
+        window->scene3d().SetMethod(DepthMethod::DepthBuffer);
+        auto fresh = Frame();
+        const std::vector<Px> want = row(fresh.get());
+        bool changed = false;
+        for (size_t k = 0; k < now.size(); ++k) {
+            EXPECT_TRUE(Near(now[k], want[k]))
+                << k << ": " << Show(now[k]) << " fresh " << Show(want[k]);
+            changed = changed || !Near(before[k], now[k]);
+        }
+        EXPECT_TRUE(changed);
+        s = Frame();
+    }
+}
 
 // Two long slabs crossing in an X: left of the crossing the red one is nearer, right of it
 // the blue one, though each triangle reaches both sides.
