@@ -23,6 +23,20 @@ inline constexpr const char* kFeltPrivate = "felt_private";
 inline constexpr const char* kFeltMuflis = "felt_muflis";
 inline constexpr const char* kFeltHukam = "felt_hukam";
 
+// Textures of the 3D table: a tiling felt for each variant's felt id, wood, leather, carpet,
+// wall, and the five cloth pictures of the characters.
+inline std::string Felt3d(const std::string& feltId) {
+    return "tex3d_" + feltId;
+}
+inline constexpr const char* kTex3dWood = "tex3d_wood";
+inline constexpr const char* kTex3dLeather = "tex3d_leather";
+inline constexpr const char* kTex3dCarpet = "tex3d_carpet";
+inline constexpr const char* kTex3dWall = "tex3d_wall";
+inline constexpr int kCloth3dCount = 5;
+inline std::string Cloth3d(int i) {
+    return "tex3d_cloth_" + std::to_string(i);
+}
+
 // Avatars 0..2 and the default picture of a player without one.
 inline std::string Avatar(int i) {
     return "avatar_" + std::to_string(i);

@@ -9,7 +9,7 @@ using namespace art_paint;
 
 ArtBook::ArtBook(Fonts& fonts) : fonts_(fonts) {
     for (Family (*family)() : {Cards, Felts, AvatarsAndFlags, TablePieces, ChipStacks, StorePacks,
-                               Dealers, Skins, Icons, Widgets})
+                               Dealers, Skins, Icons, Widgets, Textures3d})
         for (Entry& e : family())
             painters_[e.id] = [this, paint = std::move(e.paint)] { return paint(fonts_); };
 }

@@ -68,5 +68,7 @@ Family StorePacks();
 Family Skins();
 Family Icons();
 Family Widgets();
+// The textures of the 3D table, in ArtBook3d.cpp.
+Family Textures3d();
 
 }  // namespace tp::sdl::art_paint
