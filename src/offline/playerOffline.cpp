@@ -14,6 +14,7 @@
 #include "profile/Profile.h"
 #include "profile/ProfileKeys.h"
 #include "profile/SoundSwitch.h"
+#include "profile/TipAnim.h"
 #include "profile/omni.h"
 
 namespace tp {
@@ -22,30 +23,6 @@ using engine::GameObject;
 using engine::PlayerPrefs;
 using engine::Sequence;
 using engine::Wait;
-
-namespace {
-const char* TipMessage(int draw) {
-    switch (draw) {
-        case 0:
-            return "i wish you win";
-        case 2:
-            return "Best of Luck!";
-        case 3:
-            return "I will Help you!";
-        case 4:
-            return "Smart boy?";
-        case 5:
-            return "Morvik Help you";
-        case 6:
-            return "You are good";
-        case 8:
-            return "Good Luck!";
-        default:
-            return "Thanks!!!";
-    }
-}
-
-}  // namespace
 
 void playerOffline::BindOperations(engine::OpTable<playerOffline>& ops) {
     ops.Bind("playerCard", &playerOffline::playerCard);
@@ -347,7 +324,7 @@ void playerOffline::Tip() {
     SetChips(myChips - omni::BootAmount);
     ShowChips(false);
     if (tipMsgText != nullptr)
-        tipMsgText->text = myName + " " + TipMessage(engine::Random::Range(0, 10));
+        tipMsgText->text = myName + " " + TipLine(engine::Random::Range(0, 10));
     // Each tip's bubble stays its own four seconds; an earlier tip's timer is dropped.
     StopSequence(tipHide_);
     tipHide_ = StartSequence(HideTipBubble());
@@ -356,10 +333,6 @@ void playerOffline::Tip() {
 Sequence playerOffline::HideTipBubble() {
     co_await Wait(4.0f);
     SetActive(TipToGirlObj, false);
-    if (TipObj != nullptr) {
-        if (auto* anim = TipObj->GetComponent<engine::Animator>()) anim->SetInteger("Tip", 0);
-        TipObj->SetActive(false);
-    }
 }
 
 void playerOffline::OffParticle() {

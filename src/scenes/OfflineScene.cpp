@@ -80,12 +80,8 @@ TipObjects BuildTableHead(OfflineParts& p) {
     Text& bubbleText = b.LabelNode("TipToGirlText", bubble, 10, 6, 160, 80, "", 18, ui::kInk);
     bubbleText.wrap = true;
     bubble->SetActive(false);
-    GameObject* tipChip = b.Pic("TipObj", nullptr, 662, 122, 36, 36, art::kChip);
-    b.LabelNode("TipAmount", tipChip, 42, 3, 100, 30, "", 20, kGold, Text::Align::Left, true);
-    auto& tipAnim = tipChip->AddComponent<Animator>();
-    tipAnim.AddState("Tip", 1, UiBuilder::MoveFrom("tipFly", 0.6f, -50, 440));
-    tipAnim.AddState("Tip", 0, UiBuilder::Clip("tipRest", 0.0f, AnimEffect::None));
-    tipChip->SetActive(false);
+    // Flies from the user's cards at the foot of the table.
+    GameObject* tipChip = b.TipChip(nullptr, 662, 122, -50, 440);
 
     GameObject* pot = b.Pic("PotObj", nullptr, 540, 290, 200, 56, art::kPanelDark);
     p.gamePlay.potChips =

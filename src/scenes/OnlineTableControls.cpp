@@ -108,12 +108,7 @@ void BuildSideShowAndTip(TableParts& p) {
     user.ShowDialogObj = dialog;
 
     // Tip chip and button next to the dealer.
-    GameObject* tipChip = b.Pic("TipObj", p.screen, 660, 118, 36, 36, art::kChip);
-    b.LabelNode("TipAmount", tipChip, 42, 3, 100, 30, "", 20, kGold, Text::Align::Left, true);
-    auto& tipAnim = tipChip->AddComponent<Animator>();
-    tipAnim.AddState("Tip", 1, UiBuilder::MoveFrom("tipFly", 0.6f, -40, 380));
-    tipAnim.AddState("Tip", 0, UiBuilder::Clip("tipRest", 0.0f, AnimEffect::None));
-    tipChip->SetActive(false);
+    GameObject* tipChip = b.TipChip(p.screen, 660, 118, -40, 380);
     user.TipObj = tipChip;
     b.Button("TipBtn", p.screen, 470, 40, 110, 50, art::kButtonGold, "Tip", 22,
              [&user] { user.GiveTip(); });

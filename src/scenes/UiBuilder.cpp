@@ -6,6 +6,7 @@
 #include "platform/art/ArtIds.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/MenuPanel.h"
+#include "profile/TipAnim.h"
 
 namespace tp {
 
@@ -178,6 +179,19 @@ GameObject* UiBuilder::Highlight(const std::string& name, GameObject* parent, fl
     anim.SetInteger("glow", 1);
     obj->SetActive(false);
     return obj;
+}
+
+GameObject* UiBuilder::TipChip(GameObject* parent, float x, float y, float fromX, float fromY) {
+    GameObject* chip = Pic("TipObj", parent, x, y, 36, 36, art::kChip);
+    LabelNode("TipAmount", chip, 42, 3, 100, 30, "", 20, kGold, engine::Text::Align::Left, true);
+    auto& anim = chip->AddComponent<Animator>();
+    anim.AddState("Tip", 1, TipAnim::Flight(fromX, fromY));
+    anim.AddState("Tip", 0, Clip("tipRest", 0.0f, AnimEffect::None));
+    auto& tip = chip->AddComponent<TipAnim>();
+    tip.audio = &chip->AddComponent<engine::AudioSource>();
+    tip.ChaalSound = {art::kSoundChips};
+    chip->SetActive(false);
+    return chip;
 }
 
 GameObject* UiBuilder::TurnClockBadge(const std::string& name, GameObject* parent, float x, float y,

@@ -133,6 +133,10 @@ public:
     // A glow that pulses while it shows; starts hidden.
     engine::GameObject* Highlight(const std::string& name, engine::GameObject* parent, float x,
                                   float y, float w, float h, const std::string& sprite);
+    // The tip chip "TipObj" at (x, y) with its amount label "TipAmount": hidden until a tip,
+    // then flies in from (fromX, fromY) off its place, with the chips sound, and hides again.
+    engine::GameObject* TipChip(engine::GameObject* parent, float x, float y, float fromX,
+                                float fromY);
     // The badge beside the user's turn ring with the seconds left (its label is name + "Txt"),
     // handed to the ring's clock with the tick it plays through audio; starts hidden.
     engine::GameObject* TurnClockBadge(const std::string& name, engine::GameObject* parent, float x,

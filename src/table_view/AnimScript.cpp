@@ -18,6 +18,7 @@
 #include "profile/AmountText.h"
 #include "profile/ProfileKeys.h"
 #include "profile/SoundSwitch.h"
+#include "profile/TipAnim.h"
 #include "profile/omni.h"
 #include "table_view/CardsAnimScript.h"
 #include "table_view/TurnAnim.h"
@@ -63,11 +64,6 @@ bool IsOtherInRoom(PlayerRef p) {
         if (other.actorId == p.actorId) return true;
     return false;
 }
-
-// The dealer's lines after a tip; the last three draws repeat the thanks.
-constexpr const char* kTipLines[10] = {
-    "i wish you win",  "Thanks!!!",    "Best of Luck!", "I will Help you!", "Smart boy?",
-    "Morvik Help you", "You are good", "Thanks!!!",     "Thanks!!!",        "Thanks!!!"};
 
 }  // namespace
 
@@ -481,8 +477,7 @@ void AnimScript::ShowTip(PlayerRef player) {
     if (TipMsgObj == nullptr) return;
     TipMsgObj->SetActive(true);
     const int draw = engine::Random::Range(0, 10);
-    if (engine::Text* t = FirstChildText(TipMsgObj))
-        t->text = NickOf(player) + " " + kTipLines[draw];
+    if (engine::Text* t = FirstChildText(TipMsgObj)) t->text = NickOf(player) + " " + TipLine(draw);
     StartSequence(HideTipLater());
 }
 

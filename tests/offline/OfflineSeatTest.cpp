@@ -7,6 +7,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
+#include "profile/TipAnim.h"
 #include "profile/TurnRing.h"
 
 namespace tp::test {
@@ -70,14 +71,73 @@ TEST_F(OfflineTable, TipPaysTheBootToTheDealerWithAMessage) {
     rnd->Push(4);
     host.Press("TipBtn");
     EXPECT_FLOAT_EQ(seat().myChips, before - 750);
+    EXPECT_FLOAT_EQ(cashStored(), before - 750);
     EXPECT_TRUE(Shown("TipToGirlObj"));
     EXPECT_EQ(TextOf("TipToGirlText"), "Guest13755 Smart boy?");
     EXPECT_EQ(TextOf("TipAmount"), "750");
     host.RunFor(4.1);
     EXPECT_FALSE(Shown("TipToGirlObj"));
-    rnd->Push(9);
+    EXPECT_FLOAT_EQ(seat().myChips, before - 750) << "one tip, paid once";
+    // Every draw says its line; those past 6 thank again.
+    const std::pair<int, const char*> lines[] = {
+        {0, "i wish you win"},   {1, "Thanks!!!"},       {2, "Best of Luck!"},
+        {3, "I will Help you!"}, {5, "Morvik Help you"}, {6, "You are good"},
+        {7, "Thanks!!!"},        {8, "Thanks!!!"},       {9, "Thanks!!!"}};
+    for (const auto& [draw, line] : lines) {
+        rnd->Push(draw);
+        host.Press("TipBtn");
+        EXPECT_EQ(TextOf("TipToGirlText"), std::string("Guest13755 ") + line) << draw;
+    }
+}
+
+// The chip leaves the user's cards with the chips sound, reaches the dealer and is gone once
+// its flight has ended, long before the dealer's bubble.
+TEST_F(OfflineTable, TheTipChipFliesToTheDealerAndIsGoneAfterItsFlight) {
+    for (int soundVal : {0, 1}) {
+        SCOPED_TRACE(soundVal);
+        PlayerPrefs::SetInt("SoundVal", soundVal);
+        Open(100000, kThreeSeats);
+        host.RunFor(8);
+        engine::AudioLog::Clear();
+        rnd->Push(1);
+        host.Press("TipBtn");
+        auto* anim = GameObject::Find("TipObj")->GetComponent<engine::Animator>();
+        host.RunFor(0.1);
+        const engine::AnimPose early = anim->pose();
+        EXPECT_GT(early.dy, 300.0f) << "it starts down at the user's cards";
+        EXPECT_LT(early.dx, -30.0f);
+        host.RunFor(0.4);
+        const engine::AnimPose mid = anim->pose();
+        EXPECT_GT(mid.dy, 0.0f);
+        EXPECT_LT(mid.dy, early.dy) << "on its way up to the dealer";
+        std::vector<engine::AudioPlay> plays;
+        for (const auto& p : engine::AudioLog::Plays())
+            if (p.objectName == "TipObj") plays.push_back(p);
+        if (soundVal == 0) {
+            ASSERT_EQ(plays.size(), 1u);
+            EXPECT_EQ(plays[0].clip, art::kSoundChips);
+            EXPECT_FLOAT_EQ(plays[0].volume, 0.7f);
+        } else {
+            EXPECT_TRUE(plays.empty());
+        }
+        host.RunFor(TipAnim::kFlightSeconds + TipAnim::kRestSeconds - 0.5 + 0.05);
+        EXPECT_FALSE(Shown("TipObj")) << "the chip ends with its flight";
+        EXPECT_TRUE(Shown("TipToGirlObj")) << "the bubble keeps its own four seconds";
+        EXPECT_EQ(anim->GetInteger("Tip"), 0);
+    }
+}
+
+TEST_F(OfflineTable, ATipWithoutMoreChipsThanTheBootDoesNothing) {
+    Open(100000, kThreeSeats);
+    host.RunFor(8);
+    seat().myChips = 750;  // exactly the boot: a tip needs more
+    PlayerPrefs::SetFloat("AiCash", 750);
     host.Press("TipBtn");
-    EXPECT_EQ(TextOf("TipToGirlText"), "Guest13755 Thanks!!!");
+    host.RunFor(0.3);
+    EXPECT_FLOAT_EQ(seat().myChips, 750);
+    EXPECT_FLOAT_EQ(cashStored(), 750);
+    EXPECT_FALSE(Shown("TipObj"));
+    EXPECT_FALSE(Shown("TipToGirlObj"));
 }
 
 TEST_F(OfflineTable, ASecondTipKeepsItsBubbleForItsOwnFourSeconds) {
@@ -88,14 +148,14 @@ TEST_F(OfflineTable, ASecondTipKeepsItsBubbleForItsOwnFourSeconds) {
     host.RunFor(3.0);
     rnd->Push(2);
     host.Press("TipBtn");
+    EXPECT_TRUE(Shown("TipObj")) << "the second tip flies its own chip";
     host.RunFor(2.0);
     EXPECT_TRUE(Shown("TipToGirlObj"))
         << "the first tip's timer must not cut the second bubble short";
     EXPECT_EQ(TextOf("TipToGirlText"), "Guest13755 Best of Luck!");
-    EXPECT_TRUE(Shown("TipObj"));
+    EXPECT_FALSE(Shown("TipObj"));
     host.RunFor(2.1);
     EXPECT_FALSE(Shown("TipToGirlObj"));
-    EXPECT_FALSE(Shown("TipObj"));
 }
 
 TEST_F(OfflineTable, SoundsPlayOnlyWhileSoundIsOnAndAtSevenTenths) {
