@@ -431,6 +431,8 @@ void AnimScript::packVPosi(int v) {
     const int s = setVirtual(myVirtualPosi, v);
     if (s < 0) return;
     SetActive(OtherpackText[static_cast<size_t>(s)], true);
+    // The status follows: a packed seat reading "Blind" beside its pack mark contradicts it.
+    SetStatus(s, kPackedStatus);
     SetActive(SideParticle[static_cast<size_t>(s)], false);
     if (turnAnim != nullptr) turnAnim->PackAnim(s);
     PlaySound(PackSound, 0.7f);

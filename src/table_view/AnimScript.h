@@ -147,6 +147,7 @@ public:
     static constexpr const char* kMissedTurnLine = "Your turn ran out, so you were stood up";
     // A filled seat's status before its player is dealt in.
     static constexpr const char* kWaitingStatus = "Waiting";
+    static constexpr const char* kPackedStatus = "Packed";
 
     // The picture, name and status of a seat, for the other table parts and tests.
     engine::Text* StatusOf(int s) const {

@@ -456,10 +456,13 @@ TEST_F(OnlineTablePlay, AUserAndFourBotsFillTheTableAndTheUserSeesEveryStageOfAR
 // moment it is filled, and his chips less the boot once dealt. The one whose turn comes first
 // does not move: his ring is green, amber, then red, the badge counts the seconds, a tick
 // plays as each of the last three begins; the master stands him up and the sit offer says why.
+// TP_LIVE_SHOTS=PREFIX writes PREFIX-clock.png (the idle user's ring in its last seconds) and
+// PREFIX-stood-up.png (the sit offer saying why).
 TEST_F(OnlineTablePlay, AUserWhoDoesNotMoveSeesHisTimeRunOutAndIsToldWhyHeWasStoodUp) {
-    a_ = NewGame();
+    const char* prefix = std::getenv("TP_LIVE_SHOTS");
+    a_ = NewGame({.window = prefix != nullptr});
     ASSERT_TRUE(a_->EnterTable());
-    b_ = NewGame();
+    b_ = NewGame({.window = prefix != nullptr});
     ASSERT_TRUE(b_->EnterTable());
     const std::string nickA = a_->Run([] { return Game::Nick(); });
     const std::string nickB = b_->Run([] { return Game::Nick(); });
@@ -526,6 +529,9 @@ TEST_F(OnlineTablePlay, AUserWhoDoesNotMoveSeesHisTimeRunOutAndIsToldWhyHeWasSto
             if (!menus->oneTime) return true;
             samples.push_back(
                 {left, menus->User_circularSilder->color, Game::TextOf("UserClockTxt")});
+            if (prefix != nullptr && samples.size() > 1 && left <= 2.5f &&
+                samples.end()[-2].left > 2.5f)
+                idle->Picture(std::string(prefix) + "-clock.png");
             return false;
         },
         30))
@@ -549,6 +555,10 @@ TEST_F(OnlineTablePlay, AUserWhoDoesNotMoveSeesHisTimeRunOutAndIsToldWhyHeWasSto
     ASSERT_TRUE(idle->WaitFor([] { return !Game::Seated() && Game::Shown("NotInRoundObj"); }, 60))
         << "the idle user was not stood up";
     EXPECT_EQ(idle->Run([] { return Game::TextOf("NotInRoundTxt"); }), AnimScript::kMissedTurnLine);
+    if (prefix != nullptr) {
+        EXPECT_TRUE(
+            idle->Run([&] { return idle->Picture(std::string(prefix) + "-stood-up.png"); }));
+    }
     // Sitting again clears the reason.
     ASSERT_TRUE(idle->WaitFor([&] { return idle->Press("SitBtn"); }));
     ASSERT_TRUE(idle->WaitFor([] { return Game::Seated(); })) << "he did not sit again";

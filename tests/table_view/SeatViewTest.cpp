@@ -189,6 +189,23 @@ TEST_F(TableView, ASideShowMarksBothSeatsUntilTheNextTurn) {
     EXPECT_EQ(Status(0), "Seen");
 }
 
+// A seat's status from the moment it fills: waiting, blind at the deal, packed with its pack
+// mark, waiting again after the round's reset; an empty seat says nothing.
+TEST_F(TableView, ASeatSaysWhatItsPlayerDoesFromTheMomentItFills) {
+    ShowTable();
+    view_->OtherImages("", PlayerRef{21}, 1, 0);
+    EXPECT_EQ(Status(3), AnimScript::kWaitingStatus);
+    view_->PerformCardAnim(SenterlizeList(IntList{0, 1}));
+    host_.RunFor(1.6);
+    EXPECT_EQ(Status(3), "Blind");
+    view_->packVPosi(1);
+    EXPECT_EQ(Status(3), AnimScript::kPackedStatus);
+    view_->ResetTurnAnim(0);
+    host_.RunFor(3.6);
+    EXPECT_EQ(Status(3), AnimScript::kWaitingStatus);
+    EXPECT_EQ(Status(2), "") << "an empty seat";
+}
+
 TEST_F(TableView, ALeavingPlayersSeatIsEmptiedAndUnpaired) {
     ShowTable();
     view_->OtherImages("", PlayerRef{21}, 1, 0);
