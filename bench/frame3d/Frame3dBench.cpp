@@ -5,12 +5,16 @@
 // first frame after the scene is built, the median and 99th percentile frame time, the
 // triangles drawn, and the peak resident memory of the process.
 //
+// With --moving the camera swings a little every frame, as it does on its way to a seat, so
+// nothing drawn is kept from the frame before.
+//
 //   build/bench_frame3d [--frames N] [--method depth|painter|both] [--shot FILE]
-//                       [--scene table|small]
+//                       [--scene table|small] [--moving]
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,7 +167,7 @@ struct Result {
 };
 
 Result Run(tp::sdl::DepthMethod method, int frames, const std::string& scene,
-           const std::string& shot) {
+           const std::string& shot, bool moving) {
     constexpr double kStep = 1.0 / 60.0;
     tp::engine::TestHost host(1);
     tp::sdl::WindowOptions options;
@@ -192,7 +196,14 @@ Result Run(tp::sdl::DepthMethod method, int frames, const std::string& scene,
     }
     std::vector<double> times;
     times.reserve(static_cast<size_t>(frames));
+    GameObject* cam = GameObject::Find("Main Camera");
+    const Vec3 camAt = cam->transform.localPosition();
     for (int i = 0; i < frames; ++i) {
+        if (moving) {
+            cam->transform.SetLocalPosition(
+                camAt + Vec3{0.6f * std::sin(0.05f * static_cast<float>(i)), 0, 0});
+            cam->transform.LookAt({0, 0.55f, 0.35f});
+        }
         const auto t0 = Clock::now();
         host.Step(kStep);
         window->Present();
@@ -213,6 +224,7 @@ Result Run(tp::sdl::DepthMethod method, int frames, const std::string& scene,
 int main(int argc, char** argv) {
     int frames = 300;
     std::string method = "both", shot, scene = "table";
+    bool moving = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) {
@@ -223,14 +235,17 @@ int main(int argc, char** argv) {
             shot = argv[++i];
         } else if (a == "--scene" && i + 1 < argc) {
             scene = argv[++i];
+        } else if (a == "--moving") {
+            moving = true;
         } else {
             std::fprintf(stderr,
                          "usage: bench_frame3d [--frames N] [--method depth|painter|both] "
-                         "[--shot FILE] [--scene table|small]\n");
+                         "[--shot FILE] [--scene table|small] [--moving]\n");
             return 2;
         }
     }
-    std::printf("3D %s at 1280x720, software renderer, %d frames\n", scene.c_str(), frames);
+    std::printf("3D %s at 1280x720, software renderer, %d frames%s\n", scene.c_str(), frames,
+                moving ? ", camera moving" : "");
     for (const auto& [name, m] : {std::pair{"depth", tp::sdl::DepthMethod::DepthBuffer},
                                   std::pair{"painter", tp::sdl::DepthMethod::PainterSort}}) {
         if (method != "both" && method != name) continue;
@@ -238,7 +253,7 @@ int main(int argc, char** argv) {
         const std::string file = shot.empty() || std::string(name) == "depth" || method != "both"
                                      ? shot
                                      : shot + ".painter.png";
-        const Result r = Run(m, frames, scene, file);
+        const Result r = Run(m, frames, scene, file, moving);
         std::printf(
             "%-8s first frame %6.1f ms  median %5.2f ms  p99 %5.2f ms  mean %5.2f ms  "
             "triangles %ld\n",

@@ -19,6 +19,62 @@ inline bool TopLeft(const ScreenVertex& a, const ScreenVertex& b) {
     return (a.y == b.y && b.x > a.x) || b.y < a.y;
 }
 
+// One row's run of pixels: the attributes at its first pixel and their steps per pixel.
+struct Span {
+    uint32_t* colour;
+    float* depth;
+    int count;
+    float w, uw, vw, r, g, b, a;
+    float dw, duw, dvw, dr, dg, db, da;
+};
+
+// Fills a run; specialised for texture and blending so the loop keeps its attributes in
+// registers. Answers the pixels written.
+template <bool kTextured, bool kBlend>
+long FillSpan(Span s, const TexturePixels* tex) {
+    // Texture sizes are powers of two (Renderer3d makes them so): wrapping is a mask, and a
+    // large offset keeps the index positive for coordinates below 0.
+    constexpr float kWrapBias = 4096.0f;
+    const float tw = kTextured ? static_cast<float>(tex->width) : 0,
+                th = kTextured ? static_cast<float>(tex->height) : 0;
+    const int wm = kTextured ? tex->width - 1 : 0, hm = kTextured ? tex->height - 1 : 0;
+    long filled = 0;
+    for (int i = 0; i < s.count; ++i, s.w += s.dw, s.uw += s.duw, s.vw += s.dvw, s.r += s.dr,
+             s.g += s.dg, s.b += s.db, s.a += s.da) {
+        // The depth test: nearer is a larger 1 / distance.
+        if (!(s.w > s.depth[i])) continue;
+        float r = s.r, g = s.g, b = s.b, al = s.a;
+        if constexpr (kTextured) {
+            const float z = 1.0f / s.w;
+            const int tx = static_cast<int>((s.uw * z + kWrapBias) * tw) & wm;
+            const int ty = static_cast<int>((s.vw * z + kWrapBias) * th) & hm;
+            const uint32_t t = tex->pixels[static_cast<size_t>(ty) * tex->width + tx];
+            constexpr float k = 1.0f / 255.0f;
+            r *= static_cast<float>((t >> 16) & 0xFF) * k;
+            g *= static_cast<float>((t >> 8) & 0xFF) * k;
+            b *= static_cast<float>(t & 0xFF) * k;
+            al *= static_cast<float>(t >> 24) * k;
+        }
+        if constexpr (!kBlend) {
+            if (al < 0.5f) continue;  // a cut-out of an opaque texture
+            s.colour[i] = 0xFF000000u | Channel(r) << 16 | Channel(g) << 8 | Channel(b);
+            s.depth[i] = s.w;
+        } else {
+            const uint32_t d = s.colour[i];
+            const float da = static_cast<float>(d >> 24) / 255.0f;
+            const float oa = al + da * (1 - al);
+            if (oa <= 0) continue;
+            auto mix = [&](float sc, int shift) {
+                const float dc = static_cast<float>((d >> shift) & 0xFF) / 255.0f;
+                return Channel((sc * al + dc * da * (1 - al)) / oa);
+            };
+            s.colour[i] = Channel(oa) << 24 | mix(r, 16) << 16 | mix(g, 8) << 8 | mix(b, 0);
+        }
+        ++filled;
+    }
+    return filled;
+}
+
 }  // namespace
 
 void DepthRaster::Begin(int x, int y, int w, int h, uint32_t argb) {
@@ -118,12 +174,6 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
         plane(v0.b, v1.b, v2.b),
         plane(v0.a, v1.a, v2.a),
     };
-    // Texture sizes are powers of two (Renderer3d makes them so): wrapping is a mask, and a
-    // large offset keeps the index positive for coordinates below 0.
-    const float tw = tex ? static_cast<float>(tex->width) : 0,
-                th = tex ? static_cast<float>(tex->height) : 0;
-    const int wm = tex ? tex->width - 1 : 0, hm = tex ? tex->height - 1 : 0;
-    constexpr float kWrapBias = 4096.0f;
 
     for (int y = minY; y <= maxY; ++y) {
         // The run of this row inside all three edges: solved from each edge's line, a pixel
@@ -157,48 +207,29 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
         if (x0 > x1) continue;
         const float dyRows = static_cast<float>(y - minY);
 
-        float a[kCount];
-        const float dxStart = static_cast<float>(x0);
-        for (int k = 0; k < kCount; ++k) a[k] = at[k].at + at[k].dy * dyRows + at[k].dx * dxStart;
-        uint32_t* crow = colour_.data() + static_cast<size_t>(y) * w_ + minX;
-        float* drow = depth_.data() + static_cast<size_t>(y) * w_ + minX;
-        for (int x = x0; x <= x1; ++x) {
-            // The depth test: nearer is a larger 1 / distance.
-            if (a[kW] > drow[x]) {
-                float r = a[kR], g = a[kG], b = a[kB], al = a[kA];
-                if (tex) {
-                    const float z = 1.0f / a[kW];
-                    const int tx = static_cast<int>((a[kU] * z + kWrapBias) * tw) & wm;
-                    const int ty = static_cast<int>((a[kV] * z + kWrapBias) * th) & hm;
-                    const uint32_t t = tex->pixels[static_cast<size_t>(ty) * tex->width + tx];
-                    constexpr float k = 1.0f / 255.0f;
-                    r *= static_cast<float>((t >> 16) & 0xFF) * k;
-                    g *= static_cast<float>((t >> 8) & 0xFF) * k;
-                    b *= static_cast<float>(t & 0xFF) * k;
-                    al *= static_cast<float>(t >> 24) * k;
-                }
-                if (!blend) {
-                    if (al >= 0.5f) {  // below: a cut-out of an opaque texture
-                        crow[x] = 0xFF000000u | Channel(r) << 16 | Channel(g) << 8 | Channel(b);
-                        drow[x] = a[kW];
-                        ++filled_;
-                    }
-                } else {
-                    const uint32_t d = crow[x];
-                    const float da = static_cast<float>(d >> 24) / 255.0f;
-                    const float oa = al + da * (1 - al);
-                    if (oa > 0) {
-                        auto mix = [&](float sc, int shift) {
-                            const float dc = static_cast<float>((d >> shift) & 0xFF) / 255.0f;
-                            return Channel((sc * al + dc * da * (1 - al)) / oa);
-                        };
-                        crow[x] = Channel(oa) << 24 | mix(r, 16) << 16 | mix(g, 8) << 8 | mix(b, 0);
-                        ++filled_;
-                    }
-                }
-            }
-            for (int k = 0; k < kCount; ++k) a[k] += at[k].dx;
-        }
+        const float fx = static_cast<float>(x0);
+        auto value = [&](const Plane& p) { return p.at + p.dy * dyRows + p.dx * fx; };
+        Span span{colour_.data() + static_cast<size_t>(y) * w_ + minX + x0,
+                  depth_.data() + static_cast<size_t>(y) * w_ + minX + x0,
+                  x1 - x0 + 1,
+                  value(at[kW]),
+                  value(at[kU]),
+                  value(at[kV]),
+                  value(at[kR]),
+                  value(at[kG]),
+                  value(at[kB]),
+                  value(at[kA]),
+                  at[kW].dx,
+                  at[kU].dx,
+                  at[kV].dx,
+                  at[kR].dx,
+                  at[kG].dx,
+                  at[kB].dx,
+                  at[kA].dx};
+        if (tex)
+            filled_ += blend ? FillSpan<true, true>(span, tex) : FillSpan<true, false>(span, tex);
+        else
+            filled_ += blend ? FillSpan<false, true>(span, tex) : FillSpan<false, false>(span, tex);
     }
 }
 

@@ -177,10 +177,15 @@ void Renderer3d::DrawRaster(const engine::Camera& cam, const SDL_Rect& area,
     } else {
         raster_.Begin(area.x, area.y, area.w, area.h, clearArgb);
         raster_.Draw({tris.begin(), stillEnd}, texs);
-        still_ = raster_;
-        stillKey_ = key;
-        stillValid_ = true;
+        // Kept once the view held still for a frame: while the camera moves, the copy would
+        // be made every frame and never used.
+        if (key == lastKey_) {
+            still_ = raster_;
+            stillKey_ = key;
+            stillValid_ = true;
+        }
     }
+    lastKey_ = key;
     raster_.Draw({stillEnd, tris.end()}, texs);
     if (!target_ || targetW_ < area.w || targetH_ < area.h) {
         if (target_) SDL_DestroyTexture(target_);

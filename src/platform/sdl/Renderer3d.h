@@ -69,7 +69,7 @@ private:
     DepthRaster raster_;
     // The opaque static triangles as last filled, and what they were filled for.
     DepthRaster still_;
-    uint64_t stillKey_ = 0;
+    uint64_t stillKey_ = 0, lastKey_ = 0;
     bool stillValid_ = false;
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0, targetH_ = 0;

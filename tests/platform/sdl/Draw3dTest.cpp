@@ -249,6 +249,7 @@ TEST_F(DepthBufferTest, KeptStaticPicturesFollowEveryChange) {
     MeshRenderer& mover = Add("mover", Mesh::Box({1, 1, 1}), kRed, {0, 0, 6});
     auto s = Frame();
     EXPECT_TRUE(Near(AtWorld(s.get(), {0, 0, 5.5f}), {255, 0, 0}));
+    s = Frame();  // the view held still for a frame: from now on the wall's picture is kept
     mover.gameObject().transform.SetLocalPosition({2, 0, 6});
     s = Frame();
     EXPECT_GT(window->scene3d().stats().stillReused, 0);
