@@ -480,7 +480,9 @@ void AnimScript::ShowTip(PlayerRef player) {
     TipMsgObj->SetActive(true);
     const int draw = engine::Random::Range(0, 10);
     if (engine::Text* t = FirstChildText(TipMsgObj)) t->text = NickOf(player) + " " + TipLine(draw);
-    StartSequence(HideTipLater());
+    // Each tip's line stays its own four seconds; an earlier tip's timer is dropped.
+    StopSequence(tipHide_);
+    tipHide_ = StartSequence(HideTipLater());
 }
 
 Sequence AnimScript::HideTipLater() {

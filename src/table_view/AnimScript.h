@@ -184,6 +184,7 @@ private:
         float spent = 0.0f;
     };
     std::array<SeatChips, 4> seatChips_{};
+    engine::SequenceHandle tipHide_;  // the dealer's bubble of the latest tip
 };
 
 }  // namespace tp

@@ -22,7 +22,9 @@
 #include "online/ControleTurn.h"
 #include "online/OnlineBot.h"
 #include "online/Player.h"
+#include "online/PlayerData.h"
 #include "platform/art/ArtIds.h"
+#include "platform/engine/Animator.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MenuPanel.h"
@@ -35,6 +37,8 @@
 #include "platform/net/Client.h"
 #include "platform/sdl/Window.h"
 #include "profile/AmountText.h"
+#include "profile/Profile.h"
+#include "profile/TipAnim.h"
 #include "profile/TurnRing.h"
 #include "profile/omni.h"
 #include "scenes/SceneRegistry.h"
@@ -579,6 +583,106 @@ TEST_F(OnlineTablePlay, AUserWhoPackedGetsHisControlsAgainInTheNextRound) {
     // The other player wins alone; in the next round the packer's turn opens his controls.
     EXPECT_TRUE(packer->WaitFor([] { return Game::Shown("BackImgObj"); }, 90))
         << "the controls never opened again after a pack";
+}
+
+// Whether text is the dealer's line after a tip by nick: the name, a space, one of the thanks.
+bool IsTipLineFor(const std::string& nick, const std::string& text) {
+    for (int draw = 0; draw < 10; ++draw)
+        if (text == nick + " " + TipLine(draw)) return true;
+    return false;
+}
+
+// A tip at an online table, with the Tip button: the tipper pays the boot once, his chip flies
+// from his seat to the dealer and is gone after its flight, and the dealer's line names him on
+// both screens. A tip without the chips for it pays nothing and tells nobody.
+TEST_F(OnlineTablePlay, ATipFliesTheChipToTheDealerAndBothScreensNameTheTipper) {
+    a_ = NewGame();
+    ASSERT_TRUE(a_->EnterTable());
+    b_ = NewGame();
+    ASSERT_TRUE(b_->EnterTable());
+    const std::string nickA = a_->Run([] { return Game::Nick(); });
+    const std::string nickB = b_->Run([] { return Game::Nick(); });
+    ASSERT_TRUE(b_->WaitFor([&] { return Game::SeatShowing(nickA) >= 0; })) << "B never showed A";
+    ASSERT_TRUE(a_->WaitFor([&] { return Game::SeatShowing(nickB) >= 0; })) << "A never showed B";
+    const float boot = a_->Run([] { return omni::BootAmount; });
+    ASSERT_GT(boot, 0.0f);
+
+    // The paid tip: the boot once, the chip with the boot on it, the line here at once.
+    struct Pressed {
+        float before = 0, after = 0, seat = 0;
+        std::string amount, line;
+        bool chip = false;
+        float at = 0;
+    };
+    const Pressed p = a_->Run([&] {
+        Pressed r;
+        const char* key = OnlineBalanceKey();
+        r.before = engine::PlayerPrefs::GetFloat(key);
+        a_->Press("TipBtn");
+        r.after = engine::PlayerPrefs::GetFloat(key);
+        r.seat = Game::Turn()->my_playerScript->Total_cash;
+        r.amount = Game::TextOf("TipAmount");
+        r.chip = Game::Shown("TipObj");
+        r.line = Game::Shown("TipMsgObj") ? Game::TextOf("TipMsgTxt") : "";
+        r.at = engine::Time::time();
+        return r;
+    });
+    EXPECT_FLOAT_EQ(p.before - p.after, boot);
+    EXPECT_FLOAT_EQ(p.seat, p.after) << "the seat's chips carry the tip";
+    EXPECT_TRUE(p.chip);
+    EXPECT_EQ(p.amount, PlainNumberText(boot));
+    EXPECT_TRUE(IsTipLineFor(nickA, p.line)) << "'" << p.line << "'";
+    EXPECT_TRUE(b_->WaitFor([&] {
+        return Game::Shown("TipMsgObj") && IsTipLineFor(nickA, Game::TextOf("TipMsgTxt"));
+    })) << "B's dealer never named A: '"
+        << b_->Run([] { return Game::TextOf("TipMsgTxt"); }) << "'";
+    EXPECT_FALSE(b_->Run([] { return Game::Shown("TipObj"); })) << "only the tipper's chip flies";
+
+    // On A's screen the chip is seen on its way up from the user's seat, then gone at the end.
+    bool midway = false;
+    float goneAt = 0;
+    EXPECT_TRUE(a_->WaitFor([&] {
+        GameObject* chip = Game::Obj("TipObj");
+        if (chip->activeInHierarchy()) {
+            const float dy = chip->GetComponent<engine::Animator>()->pose().dy;
+            midway = midway || (dy > 40.0f && dy < 340.0f);
+            return false;
+        }
+        goneAt = engine::Time::time();
+        return true;
+    })) << "the chip stayed";
+    EXPECT_TRUE(midway) << "the chip was never seen between the seat and the dealer";
+    EXPECT_NEAR(goneAt - p.at, TipAnim::kFlightSeconds + TipAnim::kRestSeconds, 0.15)
+        << "three frames either way";
+    // The line goes four seconds after the tip, on both screens.
+    EXPECT_TRUE(a_->WaitFor([] { return !Game::Shown("TipMsgObj"); }));
+    EXPECT_TRUE(b_->WaitFor([] { return !Game::Shown("TipMsgObj"); }));
+
+    // Then short of the boot: the balance stays, no line here, nothing sent (the chip is shown
+    // before the seat finds the chips short, so it flies all the same). A chat line sent after
+    // it is the marker: what A sent before it reaches B first.
+    const float refused = a_->Run([&] {
+        const char* key = OnlineBalanceKey();
+        const float saved = engine::PlayerPrefs::GetFloat(key);
+        engine::PlayerPrefs::SetFloat(key, boot - 1);
+        a_->Press("TipBtn");
+        const float after = engine::PlayerPrefs::GetFloat(key);
+        engine::PlayerPrefs::SetFloat(key, saved);
+        return after;
+    });
+    EXPECT_FLOAT_EQ(refused, boot - 1) << "a refused tip took chips";
+    EXPECT_FALSE(a_->Run([] { return Game::Shown("TipMsgObj"); }));
+    const std::string marker = "after the refused tip";
+    a_->Run([&] { Game::Turn()->gameObject().GetComponent<PlayerData>()->SendMsg(marker); });
+    bool tipLineOnB = false;
+    ASSERT_TRUE(b_->WaitFor([&] {
+        tipLineOnB = tipLineOnB || Game::Shown("TipMsgObj");
+        const int s = Game::SeatShowing(nickA);
+        GameObject* bubble = s >= 0 ? Game::View()->ShowChat[static_cast<size_t>(s)] : nullptr;
+        return bubble != nullptr && bubble->activeInHierarchy() &&
+               bubble->child(0)->GetComponent<engine::Text>()->text == marker;
+    })) << "the marker never reached B";
+    EXPECT_FALSE(tipLineOnB) << "B was told of a tip that was not paid";
 }
 
 // Three guests play their first turns with the panel's buttons. The Blind/Chaal button says

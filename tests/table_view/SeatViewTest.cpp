@@ -63,6 +63,17 @@ TEST_F(TableView, TakingASeatAgainKeepsTheOthersPanelsAndInvitesOnlyToEmptySeats
         EXPECT_TRUE(view_->OtherInviteArr[static_cast<size_t>(s)]->activeSelf());
 }
 
+TEST_F(TableView, ALaterTipKeepsTheDealersLineForItsOwnFourSeconds) {
+    ShowTable();
+    view_->PlayerTip_msg(engine::PlayerRef{1});
+    host_.RunFor(3.0);
+    view_->TipMsg(engine::PlayerRef{2});
+    host_.RunFor(2.0);
+    EXPECT_TRUE(Shown("TipMsgObj")) << "the first tip's timer cut the second line short";
+    host_.RunFor(2.1);
+    EXPECT_FALSE(Shown("TipMsgObj"));
+}
+
 TEST_F(TableView, APictureForAPlayerWithoutASlotDrawsNothing) {
     view_->OtherImages("", PlayerRef{11}, 900, 1);
     for (int s = 0; s < 4; ++s) {
