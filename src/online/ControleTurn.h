@@ -244,9 +244,11 @@ private:
     void tellWhoWon(int winner, int extra);
     void Won_Msg(int winner, int extra, int kind);
     void send_wonMsg(int extra);
+    std::string WonLine(const std::string& nick, int winner, int kind) const;
     void Check_MasterChange();
     void OtherPlayerE();
     void UpdateList(engine::PlayerRef p);
+    void PassTurnOfGoing(engine::PlayerRef p);
     std::vector<engine::PlayerRef> ChkifWatch(engine::PlayerRef p) const;
 
     bool Send(const char* op, net::RpcTarget target, std::vector<engine::Value> args);

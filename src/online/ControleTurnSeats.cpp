@@ -165,14 +165,20 @@ void ControleTurn::OnPlayerEnteredRoom(const net::Player& player) {
     }
 }
 
-void ControleTurn::OnPlayerLeftRoom(const net::Player& player) {
-    const PlayerRef p = player.Ref();
+// On the master: a player who goes while he holds the turn hands it on a second later, as if
+// he had acted; his turn timer would otherwise run out on whoever takes his index.
+void ControleTurn::PassTurnOfGoing(PlayerRef p) {
     const int n = static_cast<int>(playerLenght.size());
     if (IsLocalMaster() && !isM_switch && isgame_start && !isWon && maxplyer >= 0 && maxplyer < n &&
         playerLenght[static_cast<size_t>(maxplyer)] == p) {
         --maxplyer;
         NextTurn();
     }
+}
+
+void ControleTurn::OnPlayerLeftRoom(const net::Player& player) {
+    const PlayerRef p = player.Ref();
+    PassTurnOfGoing(p);
     UpdateList(p);
     Info(player.nickName + " leave room.", 3.0f);
 }
@@ -188,6 +194,8 @@ void ControleTurn::StandUpCall() {
 void ControleTurn::WatchingPlayer(PlayerRef p) {
     if (p.IsNone()) return;
     if (!FromPlayer(p) && !FromMaster()) return;
+    // One who stands up himself in his turn; a time-out is moved on by the master's timer.
+    if (!IsUser(p) && Sender() == p.actorId) PassTurnOfGoing(p);
     if (IsUser(p) && my_playerObj) {
         // Only the master's turn timer stands up a user who did not ask to.
         stoodUpForTime_ = !standingUp_;

@@ -1,5 +1,6 @@
 // The show and the settlement: who won the round, the single payment of the pot to the
 // winner, and the reset before the next round.
+#include "cards/HandClass.h"
 #include "online/ControleTurn.h"
 #include "online/ControleTurnParts.h"
 #include "online/GamelogicScript.h"
@@ -137,7 +138,7 @@ void ControleTurn::Won_Msg(int winner, int extra, int kind) {
         }
     }
     if (auto* c = net::Client::CurrentOrNull())
-        if (auto p = c->GetPlayer(winner)) Info(p->nickName + " WON", 6.0f);
+        if (auto p = c->GetPlayer(winner)) Info(WonLine(p->nickName, winner, kind), 6.0f);
     if (oneCall) {
         oneCall = false;
         StopSequence(RoundChker);
@@ -145,6 +146,17 @@ void ControleTurn::Won_Msg(int winner, int extra, int kind) {
         if (hub) hub->OffCardAnim();
         StartSequence(St_wait());
     }
+}
+
+// The winner's name + " WON", and his hand's class when the hands were compared (a show or
+// the pot limit): the glow at his seat and the hand tell which of two equal names won.
+std::string ControleTurn::WonLine(const std::string& nick, int winner, int kind) const {
+    Hand hand{};
+    auto* logic = logicScript.get();
+    if ((kind == kWonByShow || kind == kWonLocally) && logic &&
+        logic->HandOf(PlayerRef{winner}, hand))
+        return nick + " WON" + WithHand(hand);
+    return nick + " WON";
 }
 
 void ControleTurn::send_wonMsg(int extra) {
@@ -176,6 +188,9 @@ Sequence ControleTurn::RoundStart() {
     co_await Wait(4.0f);
     if (auto* hub = P_dataScript.get()) hub->ClearCard();
     Info("Wait to start round", 12.0f);
+    // The next boot starts a round on every client, a watcher's too (a dealt player's start
+    // is cleared again when he is picked).
+    is_start = false;
     StartAgain();
     co_await Wait(1.0f);
     if (!chkPlayerExist) {

@@ -21,6 +21,8 @@ void ControleTurn::SideShowCall() {
     pendingAsker_ = myPlayer;
     sideShowAsker_ = myPlayer.actorId;
     Send("side_Show", RpcTarget::Others, {sideShow_P, myPlayer, stake});
+    // The asker's screen marks the side show as every other screen does.
+    if (auto* hub = P_dataScript.get()) hub->SideShowPosi_2(sideShow_P, myPlayer);
     stopTurn();
     NotS_show = true;
     i_wSideshow = true;
@@ -85,12 +87,8 @@ void ControleTurn::side_Show(PlayerRef asked, PlayerRef asking, float amount) {
     sideShowAsker_ = asking.actorId;
     if (auto* hub = P_dataScript.get()) hub->SideShowPosi_2(asked, asking);
     if (!InRoom()) return;
-    if (!isCardassign) {
-        // A watcher keeps the same pot as the players.
-        chkBootAmt(amount);
-        return;
-    }
     if (!CheckRoundP(asking) || !CheckRoundP(asked)) return;
+    // A watcher follows the side show as the players do: the same pot, the same answer.
     pendingAsked_ = asked;
     pendingAsker_ = asking;
     NotS_show = true;
@@ -109,9 +107,13 @@ void ControleTurn::ShowSide(PlayerRef asked, PlayerRef asking) {
     if (asked.IsNone() || asking.IsNone() || !FromPlayer(asked)) return;
     // Only the side show that was asked for: nobody can force a comparison on another.
     if (!(pendingAsked_ == asked && pendingAsker_ == asking)) return;
-    Info(Nick(asked) + " give sideShow to " + Nick(asking), 3.0f);
     auto* logic = logicScript.get();
     if (!logic) return;
+    // Every client names both hands: the loser's pack that follows says no more.
+    const std::string verdict = logic->SideShowVerdict(asked, asking);
+    Info(
+        Nick(asked) + " give sideShow to " + Nick(asking) + (verdict.empty() ? "" : ": " + verdict),
+        5.0f);
     if (IsUser(asked)) logic->ChkSideShowprove(asked, asking);
     if (IsUser(asking) && isCardassign && InRoom()) logic->ChkSideShowCards(asked, asking);
 }

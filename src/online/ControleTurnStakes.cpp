@@ -20,8 +20,7 @@ void ControleTurn::Chaal(float amount) {
 
 bool ControleTurn::chkBootAmt(float amount) {
     if (!firstBoot) {
-        auto* logic = logicScript.get();
-        if (logic && logic->inGameY) Info("Collecting Boot", 4.0f);
+        if (InRoom()) Info("Collecting Boot", 4.0f);
         firstBoot = true;
         // Every player dealt in pays the boot; seats picked short leave no phantom boot.
         amount *= static_cast<float>(std::max(dealtPlayers, 1));
@@ -76,17 +75,20 @@ void ControleTurn::BookStake(float amount) {
         is_start = true;
         isStartNow = true;
         if (seat) seat->isstartGame = true;
-        if (logic && logic->inGameY) {
-            if (logic->isPlayerIn) logic->AssignCardWon();
+        // Every client deals the same cards face down and holds the hands; only a user dealt
+        // into this round pays its boot.
+        if (logic) {
+            logic->AssignCardWon();
             if (auto* hub = P_dataScript.get()) hub->CardAnimChk(playerLenght);
-            // Only a user dealt into this round pays its boot.
             if (seat && logic->isPlayerIn && isCardassign) seat->CheckCash(TableBoot());
         }
         return;
     }
-    if (is_Stop) return;
+    // Every screen shows another player's stake, the master's too while it holds the turns
+    // for a side show.
     if (!my_turnN)
         if (auto* hub = P_dataScript.get()) hub->CashAnimStart(amount);
+    if (is_Stop) return;
     if (!NotS_show) NextTurn();
     // A seen bettor's bet is twice the stake he bet at; a side show's stake is a bet too.
     tableStake_ = stakes::StakeAfter(tableStake_, amount, HasSeenCards(Sender()));
@@ -99,14 +101,21 @@ void ControleTurn::NowPack(PlayerRef p) {
 }
 
 void ControleTurn::player_Pack(PlayerRef p) {
-    if (!isCardassign || p.IsNone() || !FromPlayer(p)) return;
-    // One pack per player, and only from a player of the round.
+    if (p.IsNone() || !FromPlayer(p)) return;
+    // One pack per player, and only from a player of the round; a watcher follows it too.
     if (!CheckRoundP(p) || ChkPpack(p)) return;
     // A pack moves the turn on only as the action of the turn holder; any other (the loser of
     // a side show) leaves the turn where it is.
     const bool action = HoldsFreshTurn(p);
     if (action) turnActed_ = true;
-    if (auto* hub = P_dataScript.get()) hub->PackVirtualy(p);
+    // The loser of a side show: the side show's line already says who lost and why.
+    const bool sideShowLoser = !action && (p == pendingAsked_ || p == pendingAsker_);
+    if (auto* hub = P_dataScript.get()) {
+        if (sideShowLoser)
+            hub->PackSeat(p);
+        else
+            hub->PackVirtualy(p);
+    }
     if (Count_P_pack < static_cast<int>(PackPlayerArr.size()) &&
         PackPlayerArr[static_cast<size_t>(Count_P_pack)].IsNone()) {
         PackPlayerArr[static_cast<size_t>(Count_P_pack)] = p;

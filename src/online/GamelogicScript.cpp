@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cards/HandClass.h"
 #include "cards/ModeBaseCards.h"
 #include "cards/patti3Simple.h"
 #include "online/ControleTurn.h"
@@ -245,7 +246,10 @@ void GamelogicScript::assign_Cards(std::string list, PlayerRef owner) {
     turn->dealtPlayers = static_cast<int>(turn->dealtList.size());
     const bool mine = owner.actorId == client.LocalActorId();
 
-    if (!turn->isWatchany && isPlayerIn) {
+    // Every client keeps the round's hands and its round list, watchers too: what it shows of
+    // a show, a side show or the pot limit is then what the players see.
+    const bool dealtHere = !turn->isWatchany && isPlayerIn;
+    if (dealtHere) {
         if (mine) {
             turn->isCardassign = true;
             omni::InRoomRound = true;
@@ -268,19 +272,20 @@ void GamelogicScript::assign_Cards(std::string list, PlayerRef owner) {
             ++otherVal;
             turn->isotherPlayer = true;
         }
-        if (hukamMode)
-            if (auto* modes = G_modeScript.get()) modes->ChkHukamCard(cards);
-        if (total_P < static_cast<int>(all_P_Id.size())) {
-            const Hand hand{cards[0], cards[1], cards[2], cards[3], cards[4], cards[5]};
-            PutHand(*AllCard1, *AllCard2, *AllCard3, total_P, hand);
-            all_P_Id[total_P] = owner;
-            ++total_P;
-        }
+    }
+    if (hukamMode)
+        if (auto* modes = G_modeScript.get()) modes->ChkHukamCard(cards);
+    if (total_P < static_cast<int>(all_P_Id.size())) {
+        const Hand hand{cards[0], cards[1], cards[2], cards[3], cards[4], cards[5]};
+        PutHand(*AllCard1, *AllCard2, *AllCard3, total_P, hand);
+        all_P_Id[total_P] = owner;
+        ++total_P;
+    }
+    if (dealtHere)
         if (auto* hub = P_dataScript.get())
             hub->PlayersCardsRender(cards[0], cards[1], cards[2], cards[3], cards[4], cards[5],
                                     owner.actorId);
-    }
-    if (inGameY && playerNo < static_cast<int>(turn->playerLenght.size())) {
+    if (playerNo < static_cast<int>(turn->playerLenght.size())) {
         turn->playerLenght[playerNo] = owner;
         ++playerNo;
     }
@@ -310,17 +315,19 @@ void GamelogicScript::PlayerRound() {
 }
 
 void GamelogicScript::Show_Cards() {
-    if (!inGameY) return;
     PlayerRound();
-    if (auto* hub = P_dataScript.get()) hub->ShowPCards(P_L_in_round);
+    // Only a player of the round turns cards up himself; the others get them shown.
+    if (inGameY)
+        if (auto* hub = P_dataScript.get()) hub->ShowPCards(P_L_in_round);
 }
 
 void GamelogicScript::CheckWonPlayers() {
     auto* turn = ContTurnScript.get();
     auto* cmp = SimpleCardsScript.get();
     if (!turn || !cmp) return;
+    // A client that is not in the round finds the same winners, to show them; only a
+    // winner's own client pays him.
     Show_Cards();
-    if (!inGameY) return;
     const std::vector<int> winners = cmp->CheckAllCards(P_L_in_round);
     const int extra = cmp->Won_players;
     if (extra == patti3Simple::kNoShowdown || extra < 0) return;
@@ -331,6 +338,28 @@ void GamelogicScript::CheckWonPlayers() {
         turn->Player_Won(all_P_Id[static_cast<size_t>(row)].actorId, extra);
     }
     if (!turn->oneCall) turn->oneCall = true;
+}
+
+bool GamelogicScript::HandOf(PlayerRef p, Hand& out) const {
+    const int row = RowOf(p);
+    return row >= 0 && AllCard1 && AllCard2 && AllCard3 &&
+           TakeHand(*AllCard1, *AllCard2, *AllCard3, row, out);
+}
+
+std::string GamelogicScript::SideShowVerdict(PlayerRef asked, PlayerRef asking) {
+    auto* cmp = SimpleCardsScript.get();
+    const int p1 = RowOf(asked);
+    const int p2 = RowOf(asking);
+    Hand a{}, b{};
+    if (!cmp || p1 < 0 || p2 < 0 || !HandOf(asked, a) || !HandOf(asking, b)) return {};
+    // As the two clients of the side show decide it: the asker stays in only when his hand
+    // wins; equal hands keep the asked player in.
+    const int result = cmp->Chk2Cards(p1, p2);
+    const bool tie = result == patti3Simple::kEqualHands;
+    const bool askerWins = result == p2;
+    return tp::SideShowVerdict(PlayerData::NickName(askerWins ? asking : asked), askerWins ? b : a,
+                               PlayerData::NickName(askerWins ? asked : asking), askerWins ? a : b,
+                               tie);
 }
 
 int GamelogicScript::RowOf(PlayerRef p) const {

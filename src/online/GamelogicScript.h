@@ -5,6 +5,7 @@
 // Thread rule: main thread; remote calls arrive there.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "cards/Hand.h"
@@ -77,6 +78,12 @@ public:
     static int SeatOwner(const engine::GameObject& seat);
     // The grid row of the player in the round, or -1.
     int RowOf(engine::PlayerRef p) const;
+    // The player's hand this round as the comparison holds it (the joker and the Hukam card
+    // applied); false when he was not dealt in.
+    bool HandOf(engine::PlayerRef p, Hand& out) const;
+    // What a side show between the two compared, as every client decides it the same way:
+    // "Kabir's Pair beats Priya's High card"; empty when the hands are not known here.
+    std::string SideShowVerdict(engine::PlayerRef asked, engine::PlayerRef asking);
 
 private:
     void Wire();

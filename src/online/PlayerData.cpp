@@ -79,6 +79,7 @@ void PlayerData::BindOperations(engine::OpTable<PlayerData>& ops) {
     ops.Bind("SideShowPosi", &PlayerData::SideShowPosi);
     ops.Bind("SideShowPosi_2", &PlayerData::SideShowPosi_2);
     ops.Bind("PackVirtualy", &PlayerData::PackVirtualy);
+    ops.Bind("PackSeat", &PlayerData::PackSeat);
     ops.Bind("WonPlayerParticle", &PlayerData::WonPlayerParticle);
     ops.Bind("Offside_Particle", &PlayerData::Offside_Particle);
     ops.Bind("CashAnimStart", &PlayerData::CashAnimStart);
@@ -308,11 +309,15 @@ void PlayerData::SideShowPosi_2(PlayerRef asked, PlayerRef asker) {
 }
 
 void PlayerData::PackVirtualy(PlayerRef p) {
+    if (p.actorId != LocalActor()) table_infoShow(NickName(p) + " packed", 2.0f);
+    PackSeat(p);
+}
+
+void PlayerData::PackSeat(PlayerRef p) {
     if (p.actorId == LocalActor()) {
         AskView("PackCall");
         return;
     }
-    table_infoShow(NickName(p) + " packed", 2.0f);
     const int v = GetVirtualPosi(p.actorId);
     if (v != kNoSlot) AskView("packVPosi", {v});
 }

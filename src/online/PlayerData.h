@@ -92,6 +92,8 @@ public:
     void SideShowPosi(engine::PlayerRef p);
     void SideShowPosi_2(engine::PlayerRef asked, engine::PlayerRef asker);
     void PackVirtualy(engine::PlayerRef p);
+    // The pack at the player's seat without its line.
+    void PackSeat(engine::PlayerRef p);
     void WonPlayerParticle(int actorId);
     void Offside_Particle();
     void CashAnimStart(float amount);

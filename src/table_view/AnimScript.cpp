@@ -301,11 +301,6 @@ void AnimScript::VirtualTurnposi(int v) {
     if (s < 0) return;
     if (!Active(otherPosi[static_cast<size_t>(s)])) ChkPlayerOnF(v, s);
     if (turnAnim != nullptr) turnAnim->OtherTurnAnim(s);
-    if (isSideShow) {
-        if (sendP != -1) SetStatus(sendP, "Seen");
-        SetStatus(senderP, "Seen");
-        isSideShow = false;
-    }
 }
 
 void AnimScript::ChkPlayerOnF(int v, int s) {
@@ -450,8 +445,15 @@ void AnimScript::Won_particle(int v) {
     if (s >= 0) SetActive(OtherWonParticle[static_cast<size_t>(s)], true);
 }
 
+// A side show ends with its effects, whoever's turn comes next (the user's own too) and at a
+// result: the two seats say "Seen" again.
 void AnimScript::OffSideParticle() {
     for (GameObject* p : SideParticle) SetActive(p, false);
+    if (isSideShow) {
+        if (sendP >= 0) SetStatus(sendP, "Seen");
+        if (senderP >= 0) SetStatus(senderP, "Seen");
+        isSideShow = false;
+    }
 }
 
 // ---- Chat, tips, gifts -----------------------------------------------------------------

@@ -90,8 +90,11 @@ TEST_F(Rounds, TwoPlayersPlayARoundToTheShowAndTheWinnerIsPaidThePotEveryoneSaw)
     const float winnerChips = winner == a.actor ? ann : bob;
     const float winnerStakes = winner == a.actor ? 3.0f * boot : 2.0f * boot;
     EXPECT_FLOAT_EQ(winnerChips, 100000.0f - winnerStakes + static_cast<float>(pot));
-    EXPECT_TRUE(
-        a.log.Count("Info " + std::string(winner == a.actor ? "ann" : "bob") + " WON | 6") == 1);
+    // The result line names the winner and, as the hands were shown, his hand's class.
+    const auto line =
+        a.log.All("Info " + std::string(winner == a.actor ? "ann" : "bob") + " WON with a ");
+    ASSERT_EQ(line.size(), 1u);
+    EXPECT_TRUE(line[0].text.ends_with(" | 6")) << line[0].text;
 }
 
 TEST_F(Rounds, FivePlayersPayTheBootEachAndTurnsGoRoundTheTable) {
@@ -187,7 +190,7 @@ TEST_F(Rounds, ABetThatReachesThePotLimitEndsTheRoundOnEveryClientWithTheSameWin
         auto won = r->log.All("Info");
         std::string w;
         for (auto& l : won)
-            if (l.text.find(" WON | 6") != std::string::npos) w += l.text + ";";
+            if (l.text.find(" WON with a ") != std::string::npos) w += l.text + ";";
         winners.push_back(w);
     }
     EXPECT_FALSE(winners[0].empty());
