@@ -450,8 +450,10 @@ void AnimScript::Won_particle(int v) {
 void AnimScript::OffSideParticle() {
     for (GameObject* p : SideParticle) SetActive(p, false);
     if (isSideShow) {
-        if (sendP >= 0) SetStatus(sendP, "Seen");
-        if (senderP >= 0) SetStatus(senderP, "Seen");
+        // The loser's seat says it packed.
+        for (int s : {sendP, senderP})
+            if (engine::Text* t = StatusOf(s); t != nullptr && t->text != kPackedStatus)
+                t->text = "Seen";
         isSideShow = false;
     }
 }

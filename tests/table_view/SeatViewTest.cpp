@@ -198,6 +198,15 @@ TEST_F(TableView, ASideShowMarksBothSeatsUntilTheNextTurn) {
     EXPECT_EQ(Status(0), "S.Show");
     view_->VirtualTurnposi(2);
     EXPECT_EQ(Status(0), "Seen");
+
+    // The user's own turn ends it too (every turn and result turns the effects off), and the
+    // loser who packed keeps saying so.
+    view_->SideSVirPosi(2, 3);
+    view_->packVPosi(3);
+    view_->OffSideParticle();
+    EXPECT_EQ(Status(2), "Seen");
+    EXPECT_EQ(Status(1), AnimScript::kPackedStatus);
+    EXPECT_FALSE(view_->isSideShow);
 }
 
 // A seat's status from the moment it fills: waiting, blind at the deal, packed with its pack
