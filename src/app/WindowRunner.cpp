@@ -12,6 +12,7 @@
 #include "app/EmbeddedServer.h"
 #include "app/HeadlessRunner.h"
 #include "app/OnlineBotRunner.h"
+#include "app/SocialSetup.h"
 #include "offline/OfflineBot.h"
 #include "online/NetworkManeger.h"
 #include "online/OnlineBot.h"
@@ -22,6 +23,8 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
 #include "platform/net/Client.h"
+#include "platform/sdk/SocialSdk.h"
+#include "platform/sdl/SystemBrowser.h"
 #include "platform/sdl/Window.h"
 #include "proto/HostPort.h"
 #include "scenes/OfflineScene.h"
@@ -162,6 +165,7 @@ int RunWindowed(const AppOptions& options) {
     const uint64_t seed = options.seed.value_or(std::random_device{}());
     engine::Random::Seed(seed);
     RegisterGameScenes();
+    sdk::SocialSdk::Use(MakeSocialSdk(engine::Settings::Current(), options.dataDir, sdl::OpenUrl));
     std::unique_ptr<server::ServerProcess> localServer;
     OnlineBot* onlineBot = nullptr;
     if (options.offline) {
@@ -199,6 +203,7 @@ int RunWindowed(const AppOptions& options) {
         status = sdl::RunWindow(engine, w);
     }
     if (auto* client = net::Client::CurrentOrNull()) client->Disconnect();
+    sdk::SocialSdk::Use(nullptr);  // ends a login's wait before the engine waits for it
     engine.Shutdown();
     localServer.reset();
     engine::PlayerPrefs::Use(nullptr);
