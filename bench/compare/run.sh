@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Side by side in one run: the Teen Patti relay ("ours"), a Colyseus 0.16 relay room, and the
-# floor (bench/floor: a bare one-thread epoll fan-out of the same frames), under the same load
+# Side by side in one run: the Teen Patti relay ("ours"), the same relay as one node of two
+# sharing a Redis directory ("ours-redis": a local redis-server, a second idle node, the load on
+# the first), a Colyseus 0.16 relay room, and the floor (bench/floor: a bare one-thread epoll
+# fan-out of the same frames), under the same load
 # shape (rooms of PER_ROOM clients, each call relayed to the others of its room). Each server is
 # started fresh for each measurement; load tools run on LOAD_CPUS.
 #
@@ -15,10 +17,10 @@
 # Prints each tool's line as it goes, then one table.
 #
 # Usage: bench/compare/run.sh [BUILD_DIR]      (BUILD_DIR defaults to build)
-#   env: SIZES="1000 2000 4000 6000 8000 10000 12000 14000 16000" RATE=2 SECONDS_EACH=20 P99_MS=25 DRAIN=3
+#   env: SIZES="1000 2000 3000 4000 5000 6000 7000 8000 10000 12000 14000 16000" RATE=2 SECONDS_EACH=20 P99_MS=25 DRAIN=3
 #        SAT_ROOMS=1000 SAT_RATE=20 SAT_CPUS=0,1 SAT_IO_THREADS=1 IDLE_CONNS=10000 IDLE_SECONDS=60
 #        CORE=0 LOAD_CPUS=2-<last cpu> PER_ROOM=5 TP_THREADS=8 NODE_WORKERS=10 NICE_LEVEL=-10
-#        SIDES="ours colyseus floor" PHASES="core sat idle"
+#        SIDES="ours ours-redis colyseus floor" PHASES="core sat idle"
 # Servers and load tools run at the same raised priority (as root), so that other work on a
 # shared machine disturbs every side alike and as little as it can.
 # npm install runs here, at bench time only; nothing of this is built or run by the tests.
@@ -27,7 +29,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
-sizes=${SIZES:-"1000 2000 4000 6000 8000 10000 12000 14000 16000"}
+sizes=${SIZES:-"1000 2000 3000 4000 5000 6000 7000 8000 10000 12000 14000 16000"}
 rate=${RATE:-2}
 secs=${SECONDS_EACH:-20}
 p99_max=${P99_MS:-25}
@@ -44,7 +46,7 @@ core=${CORE:-0}
 load_cpus=${LOAD_CPUS:-2-$((ncpu - 1))}
 tp_threads=${TP_THREADS:-8}
 node_workers=${NODE_WORKERS:-10}
-sides=${SIDES:-"ours colyseus floor"}
+sides=${SIDES:-"ours ours-redis colyseus floor"}
 phases=${PHASES:-"core sat idle"}
 phase() { [[ " $phases " == *" $1 "* ]]; }
 prio=()
@@ -71,6 +73,9 @@ wanted=
 for side in $sides; do
   case $side in
     ours) [ -x "$tp_server" ] && [ -x "$tp_loadgen" ] || { echo "ours: $tp_server or $tp_loadgen missing; left out" >&2; continue; } ;;
+    ours-redis)
+      [ -x "$tp_server" ] && [ -x "$tp_loadgen" ] && command -v redis-server >/dev/null && command -v redis-cli >/dev/null ||
+        { echo "ours-redis: redis-server, redis-cli or our programs missing; left out" >&2; continue; } ;;
     floor) [ -x "$tp_floor" ] && [ -x "$tp_loadgen" ] || { echo "floor: $tp_floor missing; left out" >&2; continue; } ;;
     colyseus)
       echo "== npm install in bench/colyseus" >&2
@@ -95,7 +100,14 @@ stop_pid() {
 }
 server_pid=
 load_pid=
-trap '[ -n "$load_pid" ] && stop_pid "$load_pid"; [ -n "$server_pid" ] && stop_pid "$server_pid"' EXIT
+extra_pids=()  # beside the measured server: Redis and the second node
+stop_extras() {
+  local p
+  for p in "${extra_pids[@]}"; do stop_pid "$p"; done
+  extra_pids=()
+}
+trap '[ -n "$load_pid" ] && stop_pid "$load_pid"; [ -n "$server_pid" ] && stop_pid "$server_pid"; stop_extras' EXIT
+redis_cmds() { redis-cli -p "$redis_port" info stats 2>/dev/null | awk -F: '/^total_commands_processed/ {print $2 + 0}'; }
 
 start_server() {  # side port cpus io_threads -> sets server_pid
   local side=$1 port=$2 cpus=$3 io=$4
@@ -103,6 +115,22 @@ start_server() {  # side port cpus io_threads -> sets server_pid
     ours)
       "${prio[@]}" taskset -c "$cpus" "$tp_server" --relay-port "$port" --web-port 0 --host 127.0.0.1 --quiet \
         --unlimited-address 127.0.0.1 --io-threads "$io" --data-dir "$logs/data-$port" 2>"$logs/ours-$port.log" & ;;
+    ours-redis)
+      # Redis and the second node run beside the load tools, the measured node on its own CPUs.
+      redis_port=$(free_port)
+      taskset -c "$load_cpus" redis-server --port "$redis_port" --bind 127.0.0.1 --save '' --appendonly no \
+        >"$logs/redis-$redis_port.log" 2>&1 &
+      extra_pids+=($!)
+      wait_port "$redis_port" || { echo "redis-server did not listen on $redis_port" >&2; return 1; }
+      local other
+      other=$(free_port)
+      taskset -c "$load_cpus" "$tp_server" --relay-port "$other" --web-port 0 --host 127.0.0.1 --quiet \
+        --unlimited-address 127.0.0.1 --directory "redis://127.0.0.1:$redis_port" --node-id node-b \
+        --data-dir "$logs/data-$other" 2>"$logs/ours-redis-b-$other.log" &
+      extra_pids+=($!)
+      "${prio[@]}" taskset -c "$cpus" "$tp_server" --relay-port "$port" --web-port 0 --host 127.0.0.1 --quiet \
+        --unlimited-address 127.0.0.1 --io-threads "$io" --directory "redis://127.0.0.1:$redis_port" --node-id node-a \
+        --data-dir "$logs/data-$port" 2>"$logs/ours-redis-$port.log" & ;;
     colyseus)
       "${prio[@]}" taskset -c "$cpus" node "$colyseus_dir/relay-server.js" --port "$port" --host 127.0.0.1 \
         --max-clients "$per_room" 2>"$logs/colyseus-$port.log" & ;;
@@ -116,7 +144,7 @@ start_server() {  # side port cpus io_threads -> sets server_pid
 
 start_load() {  # side port rooms rate seconds out err -> sets load_pid
   local side=$1 port=$2 rooms=$3 r=$4 s=$5 out=$6 err=$7
-  if [ "$side" = colyseus ]; then
+  if [ "$side" = colyseus ]; then  # ours, ours-redis and the floor share teenpatti-loadgen
     "${prio[@]}" taskset -c "$load_cpus" node "$colyseus_dir/loadgen.js" --server "127.0.0.1:$port" --rooms "$rooms" \
       --clients-per-room "$per_room" --rate "$r" --seconds "$s" --drain "$drain" --workers "$node_workers" \
       --server-pid "$server_pid" >"$out" 2>"$err" &
@@ -136,6 +164,7 @@ measure() {  # side cpus io rooms rate seconds tag
   m_line="failed"
   m_cpu=na
   m_rss0=0
+  m_redis=
   start_server "$side" "$port" "$cpus" "$io" || return 0
   m_rss0=$(rss_kb "$server_pid")
   local out=$logs/$side-$tag.out err=$logs/$side-$tag.err
@@ -146,10 +175,21 @@ measure() {  # side cpus io rooms rate seconds tag
     sleep 0.1
   done
   t0=$(cpu_ticks "$server_pid"); w0=$(date +%s.%N)
+  local c0=0 c1=0 c2=0
+  [ "$side" = ours-redis ] && c0=$(redis_cmds)
   sleep "$s"
   t1=$(cpu_ticks "$server_pid"); w1=$(date +%s.%N)
+  [ "$side" = ours-redis ] && c1=$(redis_cmds)
   wait "$load_pid" 2>/dev/null || true
   load_pid=
+  if [ "$side" = ours-redis ]; then
+    sleep 1  # the leaves reach Redis from the directory's thread
+    c2=$(redis_cmds)
+    # Redis commands a client's join (the set-up, with a room made for every fifth) and leave
+    # cost, and a second of sending (heartbeats only: calls within a room never touch Redis).
+    m_redis=$(awk -v a="$c0" -v b="$c1" -v c="$c2" -v n="$((rooms * per_room))" -v s="$s" \
+      'BEGIN{printf "redis_cmds_per_join=%.2f redis_cmds_per_leave=%.2f redis_cmds_per_s_sending=%.1f", a / n, (c - b) / n, (b - a) / s}')
+  fi
   m_line=$(tail -n 1 "$out" 2>/dev/null)
   [ -n "$m_line" ] || m_line="failed (see $err)"
   m_cpu=$(awk -v a="$t0" -v b="$t1" -v s="$w0" -v e="$w1" -v hz="$(getconf CLK_TCK)" \
@@ -157,7 +197,8 @@ measure() {  # side cpus io rooms rate seconds tag
   kill -0 "$server_pid" 2>/dev/null || echo "$side server died during $tag (see $logs)" >&2
   stop_pid "$server_pid"
   server_pid=
-  echo "$side $tag $m_line server_cpu=$m_cpu"
+  stop_extras
+  echo "$side $tag $m_line server_cpu=$m_cpu${m_redis:+ $m_redis}"
   grep -h 'client processes' "$err" 2>/dev/null | sed "s/^/    /" || true
 }
 
@@ -220,15 +261,19 @@ echo "== summary"
 echo "   conns/core: most connections on one core with p99 <= $p99_max ms and nothing lost ($rate calls/s each, to $((per_room - 1)) others)"
 echo "   sat msg/s: delivered a second on CPUs $sat_cpus at $sat_rate calls/s ($((sat_rooms * per_room)) connections); sat cpu: cores the server used"
 echo "   idle cpu: % of one core for $idle_conns idle connections in rooms; KB/conn: server RSS / connections there;"
-echo "   dKB/conn: the same less the fresh server's RSS; of floor: sat msg/s as a share of the floor's"
-printf '%-9s %11s %9s %12s %10s %8s %10s %8s %9s %9s\n' side conns/core p99_ms "sat msg/s" sat_p99 sat_cpu "idle cpu%" KB/conn dKB/conn "of floor"
+echo "   dKB/conn: the same less the fresh server's RSS; msg/core-s: sat msg/s / sat cpu (what a core delivers)"
+echo "   of floor: conns/core as a share of the floor's"
+printf '%-9s %11s %9s %9s %12s %10s %8s %12s %10s %8s %9s\n' side conns/core p99_ms "of floor" "sat msg/s" sat_p99 sat_cpu msg/core-s "idle cpu%" KB/conn dKB/conn
 for side in $sides; do
-  frac=na
-  if [ -n "${sat_mps[floor]:-}" ] && [ "${sat_mps[floor]}" != na ] && [ "${sat_mps[$side]}" != na ]; then
-    frac=$(awk -v a="${sat_mps[$side]}" -v f="${sat_mps[floor]}" 'BEGIN{printf "%.2f", a / f}')
+  frac=na per_cpu=na
+  if [ "${per_core[floor]:-na}" != na ] && [ "${per_core[floor]}" != 0 ] && [ "${per_core[$side]}" != na ]; then
+    frac=$(awk -v a="${per_core[$side]}" -v f="${per_core[floor]}" 'BEGIN{printf "%.2f", a / f}')
   fi
-  printf '%-9s %11s %9s %12s %10s %8s %10s %8s %9s %9s\n' "$side" "${per_core[$side]}" "${per_core_p99[$side]}" \
-    "${sat_mps[$side]}" "${sat_p99[$side]:-na}" "${sat_cpu[$side]}" \
+  if [ "${sat_mps[$side]}" != na ] && [ "${sat_cpu[$side]}" != na ]; then
+    per_cpu=$(awk -v m="${sat_mps[$side]}" -v c="${sat_cpu[$side]}" 'BEGIN{ if (c > 0) printf "%.0f", m / c; else print "na" }')
+  fi
+  printf '%-9s %11s %9s %9s %12s %10s %8s %12s %10s %8s %9s\n' "$side" "${per_core[$side]}" "${per_core_p99[$side]}" "$frac" \
+    "${sat_mps[$side]}" "${sat_p99[$side]:-na}" "${sat_cpu[$side]}" "$per_cpu" \
     "$(awk -v c="${idle_cpu[$side]}" 'BEGIN{ if (c == "na") print "na"; else printf "%.1f", c * 100 }')" \
-    "${idle_kb[$side]}" "${idle_dkb[$side]}" "$frac"
+    "${idle_kb[$side]}" "${idle_dkb[$side]}"
 done
