@@ -139,7 +139,8 @@ void BuildAiPosition(OfflineParts& p, int pos) {
     b.LabelNode("PackText" + n, packMark, 0, 0, 120, 48, "", 20, kWhite, Text::Align::Center, true);
     packMark->SetActive(false);
     // Shown with its first stake: an empty chip before the boot reads as a bet of nothing.
-    anim.otherChaalAnim[i] = BetChip(b, "AiChip" + n, obj, 10, 118, 0, -60);
+    // It slides in from the seat's side, never across the cards.
+    anim.otherChaalAnim[i] = BetChip(b, "AiChip" + n, obj, 10, 118, -40, 0);
     anim.otherChaalAnim[i]->SetActive(false);
     Flyer(b, "DealFlyer" + n, obj, 105, 64, 42, 58, px + 105, py + 64);
     anim.Other_circularSilder[i] = &ring;
@@ -200,7 +201,8 @@ playerOffline& BuildUserSeat(OfflineParts& p, CardsTexture& cards) {
                                  Text::Align::Left, true);
     seat.ChipsText = &b.LabelNode("ChipsText", seatObj, 135, 180, 250, 30, "", 22, kGold,
                                   Text::Align::Left, true);
-    anim.UserChaalAnim = BetChip(b, "UserChip", seatObj, 160, -45, 0, 120);
+    // Above the cards, sliding in from the left so it never crosses them.
+    anim.UserChaalAnim = BetChip(b, "UserChip", seatObj, 160, -45, -120, 0);
     anim.UserChaalAnim->SetActive(false);
     return seat;
 }

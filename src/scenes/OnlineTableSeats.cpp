@@ -159,8 +159,9 @@ void BuildOtherSeat(TableParts& p, int s) {
     view.OtherpackText[i] = pack;
 
     Text* stake = nullptr;
-    // Below the chips and the cards, flown in from the picture above.
-    GameObject* popUp = StakePopUp(b, "otherChaalObj" + n, seat, 12, 146, 20, -48, &stake);
+    // Below the chips and the cards; it slides in from the seat's side, never across the
+    // cards.
+    GameObject* popUp = StakePopUp(b, "otherChaalObj" + n, seat, 12, 146, -40, 0, &stake);
     popUp->SetActive(false);
     p.menus.otherChaalObj[i] = popUp;
     p.menus.otherChaalCash[i] = stake;
@@ -233,8 +234,9 @@ GameObject* BuildUserPlace(TableParts& p) {
     BuildUserFrame(p, frame);
     {
         Text* stake = nullptr;
-        // Above the cards, flown in from the user's frame: beside them it hid under the first.
-        GameObject* popUp = StakePopUp(b, "UserChaallObj", userPosi, 120, -36, 0, 150, &stake);
+        // Above the cards (beside them it hid under the first), sliding in from the left so
+        // it never crosses them.
+        GameObject* popUp = StakePopUp(b, "UserChaallObj", userPosi, 120, -36, -120, 0, &stake);
         popUp->SetActive(false);
         p.menus.UserChaallObj = popUp;
         p.menus.UserChaalCash = stake;

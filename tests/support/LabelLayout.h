@@ -1,10 +1,12 @@
 // What a player reads has to sit where it belongs. For every label shown in the active
 // scene, its words are measured in the game's own font (as the renderer draws them: shrunk
-// to their rectangle when too wide) and placed in their rectangle by its alignment; then
+// to their rectangle when too wide) and placed in their rectangle by its alignment, where
+// the animators of it and its parents have moved it at this moment; then
 //   - the words stay on the 1280x720 canvas and inside their box (the nearest panel, button,
 //     frame or bubble under them), clear of the box's left and right edges by a margin;
 //   - the words are not squeezed to less than four fifths of their size to fit;
-//   - no words lie over a card on the table.
+//   - no words lie over a card on the table (words in flight too; a card being dealt does
+//     not count until it lies).
 // What lies under a dimmed cover over the whole screen (a dialog's backdrop) is not read, so
 // it is not checked and its cards do not count.
 // Checked on the UI model's rectangles; fonts from sdl::Fonts (needs TTF_Init).
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "platform/art/ArtIds.h"
+#include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/MenuPanel.h"
@@ -35,6 +38,25 @@ struct Box {
 
 inline Box BoxOf(const engine::RectTransform& r) {
     return {r.x, r.y, r.w, r.h};
+}
+
+// Where an object is drawn now: its rectangle moved by the poses of its animators and its
+// parents', and how opaque those leave it.
+struct Drawn {
+    Box box;
+    float alpha = 1.0f;
+};
+inline Drawn DrawnOf(engine::GameObject* o) {
+    Drawn d{BoxOf(o->WorldRect()), 1.0f};
+    for (engine::GameObject* p = o; p != nullptr; p = p->parent())
+        if (auto* anim = p->GetComponent<engine::Animator>();
+            anim != nullptr && anim->isActiveAndEnabled()) {
+            const engine::AnimPose pose = anim->pose();
+            d.box.x += pose.dx;
+            d.box.y += pose.dy;
+            d.alpha *= pose.alpha;
+        }
+    return d;
 }
 
 // The pictures a label may sit in: panel and button skins, frames, bubbles and covers.
@@ -85,22 +107,28 @@ inline Words MeasureWords(sdl::Fonts& fonts, const engine::Text& t, const Box& r
 }
 
 // The nearest box under an object, or the canvas.
-inline Box BoxUnder(engine::GameObject* o, std::string* name) {
+inline Box BoxUnder(engine::GameObject* o, std::string* name, engine::GameObject** box) {
     for (engine::GameObject* p = o->parent(); p != nullptr; p = p->parent()) {
         auto* img = p->GetComponent<engine::Image>();
         if (img != nullptr && IsBoxPicture(*img)) {
             *name = p->name();
-            return BoxOf(p->WorldRect());
+            *box = p;
+            return DrawnOf(p).box;
         }
     }
     *name = "the canvas";
+    *box = nullptr;
     return {0, 0, 1280, 720};
 }
 
 // Every fault on the screen as it stands, one line each ("<label> '<words>': <what>").
 inline std::vector<std::string> LabelLayoutFaults(sdl::Fonts& fonts, float margin = 8.0f) {
     std::vector<std::string> faults;
-    std::vector<std::pair<std::string, Box>> cards;
+    struct Card {
+        engine::GameObject* obj;
+        Box box;
+    };
+    std::vector<Card> cards;
     std::vector<engine::GameObject*> labels;
     const auto& all = engine::SceneManager::GetActiveScene().AllObjects();
     std::vector<const engine::GameObject*> covers;
@@ -118,19 +146,26 @@ inline std::vector<std::string> LabelLayoutFaults(sdl::Fonts& fonts, float margi
     };
     for (engine::GameObject* o : all) {
         if (!o->activeInHierarchy() || behindACover(o)) continue;
+        // A card counts where it lies, not while it is dealt across the table.
         if (auto* img = o->GetComponent<engine::Image>(); img != nullptr && IsCard(*img))
-            cards.emplace_back(o->name(), BoxOf(o->WorldRect()));
+            if (const Drawn d = DrawnOf(o); d.alpha * img->color.a > 0.1f &&
+                                            d.box.x == o->WorldRect().x &&
+                                            d.box.y == o->WorldRect().y)
+                cards.push_back({o, d.box});
         if (auto* t = o->GetComponent<engine::Text>(); t != nullptr && !t->text.empty())
             labels.push_back(o);
     }
     const Box canvas{0, 0, 1280, 720};
     for (engine::GameObject* o : labels) {
         const engine::Text& t = *o->GetComponent<engine::Text>();
-        const Words words = MeasureWords(fonts, t, BoxOf(o->WorldRect()));
+        const Drawn drawn = DrawnOf(o);
+        if (drawn.alpha * t.color.a <= 0.1f) continue;  // faded out: nothing to read
+        const Words words = MeasureWords(fonts, t, drawn.box);
         const Box& e = words.box;
         const std::string who = o->name() + " '" + t.text + "': ";
         std::string boxName;
-        const Box box = BoxUnder(o, &boxName);
+        engine::GameObject* boxObj = nullptr;
+        const Box box = BoxUnder(o, &boxName, &boxObj);
         const float eps = 0.5f;
         if (e.x < canvas.x - eps || e.y < canvas.y - eps || e.x + e.w > canvas.w + eps ||
             e.y + e.h > canvas.h + eps)
@@ -143,8 +178,13 @@ inline std::vector<std::string> LabelLayoutFaults(sdl::Fonts& fonts, float margi
         if (words.fit < 0.8f)
             faults.push_back(who + "squeezed to " +
                              std::to_string(static_cast<int>(words.fit * 100)) + "% to fit");
-        for (const auto& [cardName, card] : cards)
-            if (e.Overlaps(card)) faults.push_back(who + "over the card " + cardName);
+        for (const Card& card : cards) {
+            // A card under the panel the words are on is covered by it (the deck under the
+            // table information).
+            const bool covered = boxObj != nullptr && engine::DrawnOver(boxObj, card.obj);
+            if (e.Overlaps(card.box) && !covered)
+                faults.push_back(who + "over the card " + card.obj->name());
+        }
     }
     return faults;
 }

@@ -18,6 +18,14 @@ TEST_F(OfflineLayout, EveryLabelOfTheOfflineTableStaysInItsBoxAndOffTheCards) {
     ASSERT_TRUE(f.ok());
     Open(100000, {"4S,8H,JD", "4C,8D,JS", "2C,6D,9S", "3C,7D,QS", "5H,9C,KD"});
     for (int i = 0; i < 4; ++i) AiPlays(2, 1);  // they see and chaal: the side show is offered
+    // From the start to the user's turn, every tenth of a second: the boot's chips and each
+    // computer player's stake fly in clear of the cards.
+    for (int step = 0; step < 400 && !Shown("BackInput_Obj"); ++step) {
+        host.RunFor(0.1);
+        const auto faults = testsupport::LabelLayoutFaults(f.fonts());
+        ASSERT_TRUE(faults.empty())
+            << host.engine().gameTime() << " s" << testsupport::FaultLines(faults);
+    }
     ASSERT_TRUE(UntilUserTurn());
     ASSERT_TRUE(host.Press("See_btnObj"));
     host.RunFor(0.5);
@@ -25,10 +33,13 @@ TEST_F(OfflineLayout, EveryLabelOfTheOfflineTableStaysInItsBoxAndOffTheCards) {
     ASSERT_TRUE(Shown("UserClock"));
     EXPECT_LABELS_LAID_OUT(f.fonts(), "the user's turn");
 
+    // The user's bet through its flight (it is hidden 0.8 s after it starts).
     ASSERT_TRUE(host.Press("Chaal_btnObj"));
-    host.RunFor(0.1);
-    ASSERT_TRUE(Shown("UserChip"));
-    EXPECT_LABELS_LAID_OUT(f.fonts(), "the user's bet");
+    for (int step = 0; step < 7; ++step) {
+        host.RunFor(0.1);
+        ASSERT_TRUE(Shown("UserChip"));
+        EXPECT_LABELS_LAID_OUT(f.fonts(), "the user's bet " + std::to_string(step) + "/10 s in");
+    }
 }
 
 TEST_F(OfflineLayout, TheTimeUpLineFitsTheStatusLine) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "TableViewFixture.h"
 #include "online/ListText.h"
@@ -97,9 +98,21 @@ TEST_F(TableLayout, SeatsPotInformationUserAndControlsDoNotOverlap) {
 // with their names, chips (one of them in crores) and status, another player's stake, then
 // the user's turn with the side show offered, his clock and his own four-figure stake, and
 // the pre-selection row after his bet.
+// TP_TABLE_SHOT=PREFIX also writes PREFIX-user-stake.png (the user's turn, his stake shown).
 TEST_F(TableLayout, EveryLabelStaysInItsBoxAndOffTheCards) {
     testsupport::GameFonts f;
     ASSERT_TRUE(f.ok());
+    const char* prefix = std::getenv("TP_TABLE_SHOT");
+    std::unique_ptr<sdl::Window> window;
+    if (prefix != nullptr) {
+        sdl::WindowOptions o;
+        o.offscreen = true;
+        o.softwareRenderer = true;
+        o.audio = false;
+        std::string error;
+        window = sdl::Window::Open(host_.engine(), o, error);
+        ASSERT_TRUE(window) << error;
+    }
     GameObject* hub = engine::SceneManager::GetActiveScene().CreateObject("Hub");
     hub->SetTag("turn");
     hub->AddComponent<PlayerData>();
@@ -120,11 +133,22 @@ TEST_F(TableLayout, EveryLabelStaysInItsBoxAndOffTheCards) {
     user_->CheckBootAmt(3000.0f);
     user_->OnContObj();
     host_.RunFor(0.5, 1.0 / 30);
+    // The user's stake through its flight: it is hidden again 1.2 s after it starts.
     menus_->UserAnim(3000.0f);
-    host_.RunFor(0.2, 1.0 / 30);
-    ASSERT_TRUE(Shown("UserChaallObj"));
-    ASSERT_TRUE(Shown("UserClock"));
-    EXPECT_LABELS_LAID_OUT(f.fonts(), "the user's turn and stake");
+    double at = 0.0;
+    for (double t : {0.05, 0.3, 0.6, 0.9, 1.15}) {
+        host_.RunFor(t - at, 1.0 / 60);
+        at = t;
+        ASSERT_TRUE(Shown("UserChaallObj"));
+        ASSERT_TRUE(Shown("UserClock"));
+        EXPECT_LABELS_LAID_OUT(f.fonts(), "the user's stake " + std::to_string(t) + " s in");
+    }
+    if (window) {
+        host_.Step(1.0 / 30);
+        std::string error;
+        EXPECT_TRUE(window->SaveScreenshot(std::string(prefix) + "-user-stake.png", error))
+            << error;
+    }
 
     ASSERT_TRUE(host_.Press("ChaalBtnObj"));
     host_.RunFor(2.5, 1.0 / 30);
