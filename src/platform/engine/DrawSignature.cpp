@@ -13,6 +13,7 @@
 #include "platform/engine/Image.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/MeshRenderer.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Slider.h"
 #include "platform/engine/Text.h"
 
@@ -56,7 +57,18 @@ private:
 };
 
 // Tags keep one component's fields from passing for another's.
-enum Tag : uint64_t { kImage = 1, kText, kButton, kSlider, kField, kGroup, kAnim, kMesh, kCamera };
+enum Tag : uint64_t {
+    kImage = 1,
+    kText,
+    kButton,
+    kSlider,
+    kField,
+    kGroup,
+    kAnim,
+    kMesh,
+    kCamera,
+    kParticles
+};
 
 void AddComponent(Fold& f, const Component& c, double realTime) {
     if (auto* im = dynamic_cast<const Image*>(&c)) {
@@ -101,6 +113,15 @@ void AddComponent(Fold& f, const Component& c, double realTime) {
             f.Add(m->unlit);
         }
         f.Add(mr->isStatic);
+    } else if (auto* ps = dynamic_cast<const ParticleSystem*>(&c)) {
+        f.Add(uint64_t{kParticles});
+        f.Add(ps->sprite.id);
+        f.Add(static_cast<int>(ps->particles().size()));
+        for (const Particle& p : ps->particles()) {
+            f.Add(p.x);
+            f.Add(p.y);
+            f.Add(p.age);
+        }
     } else if (auto* cam = dynamic_cast<const Camera*>(&c)) {
         f.Add(uint64_t{kCamera});
         for (float v : {cam->fieldOfView, cam->nearClip, cam->farClip, cam->viewportX,
@@ -122,6 +143,13 @@ bool Adds3d(const GameObject& obj, Fold& f) {
     if (any)
         for (float v : obj.transform.localToWorld().m) f.Add(v);
     return any;
+}
+
+// Particles fly out of their object's rect: a change to them redraws the whole picture.
+bool AddsParticles(const GameObject& obj) {
+    for (const auto& c : obj.components())
+        if (c->enabled() && dynamic_cast<const ParticleSystem*>(c.get())) return true;
+    return false;
 }
 
 // The node's alpha and scale as the back end works them out, to skip what it skips.
@@ -178,7 +206,7 @@ void AddNode(std::vector<DrawnNode>& out, const GameObject& obj, const Affine& p
     f.Add(disabled);
     for (const auto& c : obj.components())
         if (c->enabled()) AddComponent(f, *c, realTime);
-    const bool in3d = Adds3d(obj, f);
+    const bool wholeCanvas = Adds3d(obj, f) || AddsParticles(obj);
     DrawnNode n{&obj, depth, f.value()};
     const float px = std::fabs(r.w) * kSpill + kSpillPixels,
                 py = std::fabs(r.h) * kSpill + kSpillPixels;
@@ -191,7 +219,7 @@ void AddNode(std::vector<DrawnNode>& out, const GameObject& obj, const Affine& p
             n.y0 = std::min(n.y0, m.Y(cx, cy));
             n.y1 = std::max(n.y1, m.Y(cx, cy));
         }
-    if (in3d) {
+    if (wholeCanvas) {
         n.x0 = std::min(n.x0, 0.0f);
         n.y0 = std::min(n.y0, 0.0f);
         n.x1 = std::max(n.x1, kCanvasWidth);

@@ -16,6 +16,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/InputField.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Slider.h"
 #include "platform/engine/Text.h"
@@ -126,6 +127,7 @@ void UiRenderer::DrawNode(engine::GameObject& obj, const Affine& parent, Look lo
     engine::Slider* slider = nullptr;
     engine::InputField* field = nullptr;
     engine::Button* button = nullptr;
+    engine::ParticleSystem* particles = nullptr;
     engine::AnimPose fx;
     for (const auto& c : obj.components()) {
         if (!c->enabled()) continue;
@@ -139,6 +141,8 @@ void UiRenderer::DrawNode(engine::GameObject& obj, const Affine& parent, Look lo
             if (!slider) slider = s;
         } else if (auto* f = dynamic_cast<engine::InputField*>(c.get())) {
             if (!field) field = f;
+        } else if (auto* ps = dynamic_cast<engine::ParticleSystem*>(c.get())) {
+            if (!particles) particles = ps;
         } else if (auto* g = dynamic_cast<engine::CanvasGroup*>(c.get()))
             look.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
         else if (auto* a = dynamic_cast<engine::Animator*>(c.get())) {
@@ -162,7 +166,24 @@ void UiRenderer::DrawNode(engine::GameObject& obj, const Affine& parent, Look lo
     if (slider) DrawSlider(*slider, m, r.w, r.h, look);
     if (field) DrawInputField(*field, m, r.w, r.h, look);
     if (text) DrawText(*text, m, r.w, r.h, look);
+    if (particles) DrawParticles(*particles, m, r.w, r.h, look);
     for (engine::GameObject* ch : obj.children()) DrawNode(*ch, m, look);
+}
+
+// Each particle a square round its place from the rect's centre: its sprite tinted by its
+// colour, or filled with it.
+void UiRenderer::DrawParticles(const engine::ParticleSystem& ps, const Affine& m, float w, float h,
+                               Look look) {
+    const TextureInfo* t = ps.sprite.empty() ? nullptr : &Entry(ps.sprite.id);
+    SDL_Texture* tex = t ? t->texture : nullptr;
+    const float tw = t ? static_cast<float>(t->width) : 1,
+                th = t ? static_cast<float>(t->height) : 1;
+    for (const engine::Particle& p : ps.particles()) {
+        const engine::Color c = ps.ColourOf(p);
+        const float size = ps.SizeOf(p);
+        Quad(tex, false, 0, 0, tw, th, m, w / 2 + p.x - size / 2, h / 2 + p.y - size / 2, size,
+             size, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * look.alpha));
+    }
 }
 
 void UiRenderer::Quad(SDL_Texture* tex, bool opaque, float sx, float sy, float sw, float sh,

@@ -1,7 +1,7 @@
 // Draws the UI model: the objects under the given roots in draw order (roots in order, then
 // children depth-first), with CanvasGroup alpha multiplied down the tree, Animator effects,
-// RectTransform scale and rotation, and the looks of images, texts, buttons, sliders and
-// input fields. Textures of the art and of rendered texts are cached.
+// RectTransform scale and rotation, and the looks of images, texts, buttons, sliders, input
+// fields and particles. Textures of the art and of rendered texts are cached.
 // Thread rule: the thread that owns the SDL renderer.
 #pragma once
 
@@ -27,6 +27,7 @@ class Image;
 class Text;
 class Slider;
 class InputField;
+class ParticleSystem;
 struct Color;
 }  // namespace tp::engine
 
@@ -90,6 +91,8 @@ private:
     void DrawText(const engine::Text& t, const Affine& m, float w, float h, Look look);
     void DrawSlider(const engine::Slider& s, const Affine& m, float w, float h, Look look);
     void DrawInputField(const engine::InputField& f, const Affine& m, float w, float h, Look look);
+    void DrawParticles(const engine::ParticleSystem& ps, const Affine& m, float w, float h,
+                       Look look);
 
     // A textured (or, with no texture, plain) quad: src in texture pixels, dst in local units.
     void Quad(SDL_Texture* tex, bool opaque, float sx, float sy, float sw, float sh,

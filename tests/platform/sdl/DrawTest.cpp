@@ -9,6 +9,7 @@
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/InputField.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Slider.h"
 #include "platform/engine/Text.h"
 
@@ -260,6 +261,36 @@ TEST_F(DrawTest, AnimatorEffectsFollowTheClip) {
     EXPECT_TRUE(Near(PixelAt(end.get(), 1150, 150), kBackground, 10)) << "slid off the canvas";
 }
 
+// Particles are squares of their size and colour round their place from the rect's centre,
+// filled or of a tinted sprite, moving as they are stepped.
+TEST_F(DrawTest, ParticlesAreDrawnWhereTheyAreInTheirColour) {
+    auto emitter = [](const std::string& name, float y, const std::string& sprite) {
+        auto* o = GameObject::Create(name);
+        o->rect = {400, y, 100, 100};  // centre (450, y + 50)
+        auto& ps = o->AddComponent<engine::ParticleSystem>();
+        ps.burst = 1;
+        ps.speedMin = ps.speedMax = 200;
+        ps.direction = 90;  // to the right
+        ps.spread = 0;
+        ps.lifetimeMin = ps.lifetimeMax = 10;
+        ps.startSize = ps.endSize = 20;
+        ps.startColor = ps.endColor = {1, 0, 0, 1};
+        ps.sprite = {sprite};
+        return &ps;
+    };
+    emitter("filled", 100, "");
+    emitter("sprite", 400, art::kChip);
+    auto first = Frame(0.05);  // played and stepped a frame: 10 to the right
+    EXPECT_TRUE(Near(PixelAt(first.get(), 460, 150), {255, 0, 0})) << "a red square";
+    EXPECT_TRUE(Near(PixelAt(first.get(), 445, 150), kBackground)) << "only its size";
+    const Px tinted = PixelAt(first.get(), 460, 450);
+    EXPECT_FALSE(Near(tinted, kBackground, 10)) << "the sprite is drawn";
+    EXPECT_LE(tinted.g + tinted.b, 10) << "tinted red: " << Show(tinted);
+    auto later = Frame(0.5);
+    EXPECT_TRUE(Near(PixelAt(later.get(), 560, 150), {255, 0, 0})) << "moved 100 further";
+    EXPECT_TRUE(Near(PixelAt(later.get(), 460, 150), kBackground)) << "and left its place";
+}
+
 TEST_F(DrawTest, WidgetsAndSprites) {
     auto* slider = GameObject::Create("slider");
     slider->rect = {100, 100, 400, 40};
@@ -373,7 +404,8 @@ TEST_F(WindowTest, SkippingUnchangedFramesDrawsEveryChange) {
 }
 
 // Drawing only the changed area leaves the same picture as drawing everything: a box that
-// moves over others, one that turns, a text that changes, an object shown and hidden.
+// moves over others, one that turns, a text that changes, an object shown and hidden, particles
+// that fly out of their object's rect.
 TEST_F(WindowTest, TheChangedAreaRedrawnMatchesAWholeRedraw) {
     window->SetSkipUnchanged(true);
     Box("back", {0, 0, 1280, 720}, {0.1f, 0.4f, 0.2f, 1});
@@ -387,6 +419,18 @@ TEST_F(WindowTest, TheChangedAreaRedrawnMatchesAWholeRedraw) {
     text.text = "Blind";
     text.fontSize = 40;
     GameObject* blink = Box("blink", {600, 50, 80, 80}, {1, 0.5f, 0, 1});
+    // A spray that leaves its small rect far behind.
+    GameObject* spray = GameObject::Create("spray");
+    spray->rect = {200, 500, 10, 10};
+    auto& ps = spray->AddComponent<engine::ParticleSystem>();
+    ps.rate = 30;
+    ps.speedMin = 150;
+    ps.speedMax = 400;
+    ps.lifetimeMin = ps.lifetimeMax = 1.5f;
+    ps.startSize = 12;
+    ps.endSize = 4;
+    ps.startColor = {1, 1, 0.5f, 1};
+    ps.endColor = {1, 0.2f, 0, 0.2f};
     for (int i = 0; i < 3; ++i) host.Step(1.0 / 60);
     for (int frame = 0; frame < 40; ++frame) {
         SCOPED_TRACE(frame);
