@@ -33,6 +33,15 @@ bool Overlap(const RectTransform& a, const RectTransform& b) {
 // A table of five in play: four seats filled, cards dealt, a turn running, a stake shown.
 class TableLayout : public TableView {
 protected:
+    // A window drawing the table off-screen, for pictures; nullptr with the reason.
+    std::unique_ptr<sdl::Window> OffscreenWindow(std::string& error) {
+        sdl::WindowOptions o;
+        o.offscreen = true;
+        o.softwareRenderer = true;
+        o.audio = false;
+        return sdl::Window::Open(host_.engine(), o, error);
+    }
+
     void Populate() {
         omni::playAsGuest = true;
         engine::PlayerPrefs::SetFloat("GuestChips", 98500.0f);
@@ -105,12 +114,8 @@ TEST_F(TableLayout, EveryLabelStaysInItsBoxAndOffTheCards) {
     const char* prefix = std::getenv("TP_TABLE_SHOT");
     std::unique_ptr<sdl::Window> window;
     if (prefix != nullptr) {
-        sdl::WindowOptions o;
-        o.offscreen = true;
-        o.softwareRenderer = true;
-        o.audio = false;
         std::string error;
-        window = sdl::Window::Open(host_.engine(), o, error);
+        window = OffscreenWindow(error);
         ASSERT_TRUE(window) << error;
     }
     GameObject* hub = engine::SceneManager::GetActiveScene().CreateObject("Hub");
@@ -232,12 +237,8 @@ TEST_F(TableLayout, ChatBubblesShowTheirWordsReadably) {
 // TP_TABLE_SHOT=PREFIX writes PREFIX-play.png, -turn.png, -showdown.png, -menu.png, -chat.png,
 // -bubbles.png, -help.png, -watching.png and -invite.png.
 TEST_F(TableLayout, AFullTableDrawsOffScreen) {
-    sdl::WindowOptions o;
-    o.offscreen = true;
-    o.softwareRenderer = true;
-    o.audio = false;
     std::string error;
-    auto window = sdl::Window::Open(host_.engine(), o, error);
+    auto window = OffscreenWindow(error);
     if (!window) GTEST_SKIP() << "no off-screen window: " << error;
     const char* prefix = std::getenv("TP_TABLE_SHOT");
     auto shot = [&](const char* name) {
