@@ -128,6 +128,7 @@ struct Engine::Impl {
         float x, y;
     };
     std::vector<Tap> queuedTaps;
+    std::vector<Tap> queuedPresses, pressesDown;  // pointer presses; those of this frame
     std::vector<std::string> queuedText;
     Ref<InputField> focused;
 

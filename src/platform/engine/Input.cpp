@@ -25,6 +25,18 @@ void Input::QueueTap(float x, float y) {
     if (auto* impl = CurrentImplOrNull()) impl->queuedTaps.push_back({x, y});
 }
 
+void Input::QueuePointerDown(float x, float y) {
+    if (auto* impl = CurrentImplOrNull()) impl->queuedPresses.push_back({x, y});
+}
+
+bool Input::GetPointerDown(float* x, float* y) {
+    auto* impl = CurrentImplOrNull();
+    if (!impl || impl->pressesDown.empty()) return false;
+    if (x) *x = impl->pressesDown.front().x;
+    if (y) *y = impl->pressesDown.front().y;
+    return true;
+}
+
 void Input::QueueText(const std::string& utf8) {
     if (auto* impl = CurrentImplOrNull()) impl->queuedText.push_back(utf8);
 }
@@ -70,10 +82,13 @@ void Engine::Impl::ProcessInput() {
     queuedKeys.clear();
     auto taps = std::move(queuedTaps);
     queuedTaps.clear();
+    pressesDown = std::move(queuedPresses);
+    queuedPresses.clear();
     auto texts = std::move(queuedText);
     queuedText.clear();
     // Input is always answered with a fresh picture, whatever it changed.
-    if (!keysDown.empty() || !taps.empty() || !texts.empty()) redrawAsked = true;
+    if (!keysDown.empty() || !taps.empty() || !texts.empty() || !pressesDown.empty())
+        redrawAsked = true;
 
     for (auto& tap : taps) {
         GameObject* target = Input::HitTest(tap.x, tap.y);

@@ -21,6 +21,13 @@ public:
     // Back end side: a tap at canvas coordinates (1280x720, y down), resolved in the
     // next frame's input step. Answers nothing; the press (if any) runs then.
     static void QueueTap(float x, float y);
+    // Back end side: the first button or a finger went down at canvas coordinates. Taps on
+    // the UI still come as taps on release; the press is for code that casts a ray through
+    // the point where it began (taps on 3D objects).
+    static void QueuePointerDown(float x, float y);
+    // True during the frame in which the pointer went down (the first press of the frame),
+    // with its canvas point in x and y.
+    static bool GetPointerDown(float* x = nullptr, float* y = nullptr);
     // Text typed into the focused InputField during the next input step.
     static void QueueText(const std::string& utf8);
     // The topmost object under the point that receives taps (an active Button, Slider or

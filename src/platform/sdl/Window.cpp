@@ -304,6 +304,7 @@ void Window::PointerDown(Vec2 p) {
     held_.Reset(nullptr);
     dragging_.Reset(nullptr);
     if (!Viewport::OnCanvas(p.x, p.y)) return;
+    Input::QueuePointerDown(p.x, p.y);
     engine::GameObject* hit = Input::HitTest(p.x, p.y);
     if (!hit) return;
     pressed_.Reset(hit);

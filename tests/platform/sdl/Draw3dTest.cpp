@@ -12,11 +12,14 @@
 
 #include "SdlTestUtil.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/Mesh.h"
 #include "platform/engine/MeshRenderer.h"
+#include "platform/engine/Physics.h"
 
 namespace tp::sdl::test {
 namespace {
@@ -295,6 +298,35 @@ TEST_F(DepthBufferTest, KeptStaticPicturesFollowEveryChange) {
         EXPECT_TRUE(changed);
         s = Frame();
     }
+}
+
+// A press in the window reaches the 3D tap path at its canvas point (through the letterbox),
+// and a ray from there finds what is drawn under it.
+TEST_F(DepthBufferTest, APressInTheWindowIsCastThroughItsCanvasPoint) {
+    Open(320, 240);  // bars above and below the 16:9 canvas
+    MeshRenderer& box = Add("user", Mesh::Box({1, 1, 1}), kRed, {1, 0, 5});
+    box.gameObject().SetTag("user");
+    box.gameObject().AddComponent<engine::BoxCollider>();
+    const Vec3 on = camera->WorldToScreenPoint({1, 0, 4.5f});
+    const Viewport v = window->viewport();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(std::lround(v.offsetX + on.x * v.scale));
+    e.button.y = static_cast<int>(std::lround(v.offsetY + on.y * v.scale));
+    window->HandleEvent(e);
+    float x = -1, y = -1;
+    EXPECT_FALSE(engine::Input::GetPointerDown(&x, &y));  // not before the next frame
+    auto s = Frame();
+    ASSERT_TRUE(engine::Input::GetPointerDown(&x, &y));
+    EXPECT_NEAR(x, on.x, 1.0f / v.scale + 0.5f);
+    EXPECT_NEAR(y, on.y, 1.0f / v.scale + 0.5f);
+    EXPECT_TRUE(Near(At(s.get(), x, y), {255, 0, 0}));
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast(*camera, x, y, hit));
+    EXPECT_EQ(hit.tag(), "user");
+    (void)Frame();
+    EXPECT_FALSE(engine::Input::GetPointerDown());
 }
 
 // Two long slabs crossing in an X: left of the crossing the red one is nearer, right of it
