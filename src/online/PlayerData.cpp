@@ -1,6 +1,7 @@
 #include "online/PlayerData.h"
 
 #include "online/GamelogicScript.h"
+#include "online/GiftCatalogue.h"
 #include "online/OtherPlayerInfo.h"
 #include "online/TableRoundState.h"
 #include "platform/art/ArtIds.h"
@@ -409,7 +410,7 @@ void PlayerData::ChkGiftS(PlayerRef to, int gift) {
 }
 
 void PlayerData::Gift_Received(PlayerRef from, PlayerRef to, int gift) {
-    if (from.IsNone() || to.IsNone()) return;
+    if (from.IsNone() || to.IsNone() || FindGift(gift) == nullptr) return;
     AskView("Giftrecei", {from, to, gift});
     if (from.actorId == to.actorId) return;
     const std::string line = "From " + NickName(from);

@@ -180,6 +180,18 @@ TEST_F(TableMessages, GiftsTipsAndBlocking) {
     EXPECT_TRUE(a.log.Has("recevieMsg(1,From ann,false)"));
     EXPECT_EQ(a.log.Count("recevieMsg(1,From ann"), 1) << "the self-gift added no bubble";
     EXPECT_EQ(b.log.Count("SendMsgU(From"), 1);
+    // Numbers outside the catalogue are dropped by every receiver; a good gift after them is
+    // the marker that they have arrived.
+    a.Run([&](TableClient& t) {
+        for (int bad : {0, 14, -3}) t.hub()->ChkGiftS(PlayerRef{Id(b)}, bad);
+        t.hub()->ChkGiftS(PlayerRef{Id(b)}, 13);
+        return 0;
+    });
+    EXPECT_TRUE(b.WaitFor(
+        [&](TableClient& t) { return t.log.Has("Giftrecei(" + pa + "," + pb + ",13)"); }));
+    for (const char* bad : {",0)", ",14)", ",-3)"})
+        EXPECT_FALSE(b.log.Has("Giftrecei(" + pa + "," + pb + bad)) << bad;
+    EXPECT_EQ(b.log.Count("SendMsgU(From"), 2) << "only the good gift has its bubble";
 
     // Tips.
     a.Run([](TableClient& t) {
