@@ -19,6 +19,7 @@
 #include "platform/engine/Button.h"
 #include "scenes/OnlineMenuParts.h"
 #include "scenes/OnlineTableScene.h"
+#include "services/fbWalaKaam.h"
 
 namespace tp {
 
@@ -162,6 +163,20 @@ void BuildOnlineTableInfo(UiBuilder& b, GameObject* screen, CheckRoomInfo& info)
     info.hideAfterSeconds = 12.0f;
 }
 
+// The social login "FbHolderObj", when this run has a social network client; nullptr
+// otherwise, and the log-in button shows disabled.
+GameObject* BuildSocialLogin(const MenuParts& m, GameObject* maneger, GameObject* playas) {
+    if (!fbWalaKaam::HasSocialNetwork()) return nullptr;
+    GameObject* holder = GameObject::Create("FbHolderObj", nullptr);
+    auto& fb = holder->AddComponent<fbWalaKaam>();
+    fb.NetManageObj = maneger;
+    fb.SplashObj = playas;
+    fb.MenuObj = m.menuObj;
+    fb.UIFBUserName = m.menu.PlayerNameTxt;
+    m.menu.FbHolderObj = holder;
+    return holder;
+}
+
 // The connection object "maneger": what it shows and hides, and the buttons it answers.
 GameObject* BuildConnectionObject(UiBuilder& b, const MenuParts& m, const OnlineTableObjects& table,
                                   GameObject* playas, GameObject* splashHolder,
@@ -198,6 +213,7 @@ GameObject* BuildConnectionObject(UiBuilder& b, const MenuParts& m, const Online
         b1->AddListener(std::move(fn));
     };
     bind(playas->FindChild("GuestBtn"), [&net] { net.ClickGuest(); });
+    net.FbloginObj = BuildSocialLogin(m, maneger, playas);
     GameObject* fbBtn = playas->FindChild("FbLoginBtn");
     bind(fbBtn, [&net] { net.FbBtn(); });
     // No social login object in this build: the button shows disabled rather than doing nothing.

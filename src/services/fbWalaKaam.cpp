@@ -52,6 +52,10 @@ engine::Text* TextOfChild(GameObject* row, const char* name) {
 
 }  // namespace
 
+bool fbWalaKaam::HasSocialNetwork() {
+    return sdk::SocialSdk::Current() != nullptr;
+}
+
 void fbWalaKaam::Start() {
     sdk_ = sdk::SocialSdk::Current();
     if (!sdk_) return;
@@ -79,7 +83,12 @@ void fbWalaKaam::InitCallback() {
 void fbWalaKaam::ChkFbLogin() {
     if (!sdk_) return;
     if (PlayerPrefs::GetInt(keys::kFbll) == 0) DealWithFbMenus(sdk_->IsLoggedIn());
-    if (!IsShowing(UIFBNotLoggedIn) && !IsShowing(SplashObj)) return;
+    if (!IsShowing(UIFBNotLoggedIn) && !IsShowing(SplashObj)) {
+        // Asked at start for a stored login that is gone: back to the entry choice rather
+        // than a splash that waits for nothing.
+        if (!sdk_->IsLoggedIn()) Send(NetManageObj, "ChkFbLoginNow");
+        return;
+    }
     // A stored login goes on by itself from the SDK's start; one that was lost (expired,
     // refused by the network) needs the dialog again.
     if (PlayerPrefs::GetInt(keys::kFirstFb) == 1 && sdk_->IsLoggedIn())

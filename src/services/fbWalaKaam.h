@@ -44,6 +44,9 @@ public:
     static constexpr int kIdChild = 7;
     static constexpr int kInviteChild = 8;
 
+    // Whether this run has a social network client to log in with.
+    static bool HasSocialNetwork();
+
     TP_OPERATIONS(fbWalaKaam)
 
 public:
