@@ -135,29 +135,45 @@ void AnimScript::Update() {
 
 // Records come when a player sits, when someone enters and at each round's reset; between
 // them the seat takes off the stakes the table saw him put in.
+OtherPlayerInfo* AnimScript::Records() const {
+    GameObject* hub = Hub();
+    return hub != nullptr ? hub->GetComponent<OtherPlayerInfo>() : nullptr;
+}
+
+// A new record of the seat's player starts his stakes afresh; answers his latest balance.
+std::optional<float> AnimScript::SyncSeatChips(int s, PlayerRef player) {
+    OtherPlayerInfo* info = Records();
+    const std::optional<float> balance =
+        info != nullptr ? info->AnnouncedBalance(player.actorId) : std::nullopt;
+    if (!balance) return std::nullopt;
+    SeatChips& chips = seatChips_[static_cast<size_t>(s)];
+    const int records = info->AnnouncedRecords(player.actorId);
+    if (chips.actor != player.actorId || chips.records != records)
+        chips = {player.actorId, records, 0.0f};
+    return balance;
+}
+
 void AnimScript::ShowSeatChips(int s, PlayerRef player) {
     if (s < 0 || s > 3) return;
     engine::Text* label = OtherChips[static_cast<size_t>(s)];
     if (label == nullptr) return;
-    GameObject* hub = Hub();
-    auto* info = hub != nullptr ? hub->GetComponent<OtherPlayerInfo>() : nullptr;
-    const std::optional<float> balance =
-        info != nullptr ? info->AnnouncedBalance(player.actorId) : std::nullopt;
+    const std::optional<float> balance = SyncSeatChips(s, player);
     label->gameObject().SetActive(balance.has_value());
     if (!balance) {
         label->text.clear();
         return;
     }
-    SeatChips& chips = seatChips_[static_cast<size_t>(s)];
-    const int records = info->AnnouncedRecords(player.actorId);
-    if (chips.actor != player.actorId || chips.records != records)
-        chips = {player.actorId, records, 0.0f};
-    const std::string text = AmountText(std::max(0.0f, *balance - chips.spent));
+    const float spent = seatChips_[static_cast<size_t>(s)].spent;
+    const std::string text = AmountText(std::max(0.0f, *balance - spent));
     if (label->text != text) label->text = text;
 }
 
+// A stake counts against the record it follows, even one that came in this same frame.
 void AnimScript::SpendAtSeat(int s, float amount) {
-    if (s >= 0 && s <= 3) seatChips_[static_cast<size_t>(s)].spent += amount;
+    if (s < 0 || s > 3) return;
+    for (size_t n = 0; n < PosiTable.size() && n < P_TableID.size(); ++n)
+        if (PosiTable[n] == s) SyncSeatChips(s, P_TableID[n]);
+    seatChips_[static_cast<size_t>(s)].spent += amount;
 }
 
 void AnimScript::ClearSeatChips(int s) {

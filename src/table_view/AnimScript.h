@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class UserAnim;
 class TurnAnim;
 class CardsAnimScript;
 class CardsTexture;
+class OtherPlayerInfo;
 
 class AnimScript : public engine::Component {
 public:
@@ -172,6 +174,8 @@ private:
     void HideSeatCards(int s);
     void AddPair(int s, engine::PlayerRef player);
     bool Watching() const;
+    OtherPlayerInfo* Records() const;
+    std::optional<float> SyncSeatChips(int s, engine::PlayerRef player);
     void ShowSeatChips(int s, engine::PlayerRef player);
     void SpendAtSeat(int s, float amount);
     void ClearSeatChips(int s);

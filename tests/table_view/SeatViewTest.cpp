@@ -4,6 +4,9 @@
 
 #include "TableViewFixture.h"
 #include "online/ListText.h"
+#include "online/OtherPlayerInfo.h"
+#include "online/PlayerData.h"
+#include "online/TableLists.h"
 #include "platform/art/ArtIds.h"
 #include "platform/engine/Image.h"
 #include "table_view/CardEventCall.h"
@@ -11,6 +14,7 @@
 namespace tp::testing {
 namespace {
 
+using engine::GameObject;
 using engine::PlayerRef;
 
 TEST(SeatMapping, EveryUserPositionAgainstEveryPlayerPosition) {
@@ -224,6 +228,43 @@ TEST_F(TableView, ASeatSaysWhatItsPlayerDoesFromTheMomentItFills) {
     host_.RunFor(3.6);
     EXPECT_EQ(Status(3), AnimScript::kWaitingStatus);
     EXPECT_EQ(Status(2), "") << "an empty seat";
+}
+
+// A seat's chips: the player's record as it arrives, less the boot at the deal and each stake
+// the table sees him put in (one booked in the frame its record came counts against it);
+// each new record starts afresh; a player who leaves takes them away.
+TEST_F(TableView, ASeatShowsItsPlayersChipsLessWhatHeStakedSinceHisRecord) {
+    GameObject* hub = engine::SceneManager::GetActiveScene().CreateObject("Hub");
+    hub->SetTag("turn");
+    hub->AddComponent<PlayerData>();
+    auto& info = hub->AddComponent<OtherPlayerInfo>();
+    const auto record = [&](float balance) {
+        PlayerRecord r;
+        r.balance = balance;
+        info.ChkInfOther(PlayerRef{21}, SenterlizeList(PlayerRecordList(r)));
+    };
+    const auto chips = [&] {
+        host_.Step();
+        return view_->OtherChips[3]->gameObject().activeInHierarchy() ? view_->OtherChips[3]->text
+                                                                      : "<hidden>";
+    };
+    ShowTable();
+    view_->OtherImages("", PlayerRef{21}, 1, 0);
+    EXPECT_EQ(chips(), "<hidden>") << "no record yet";
+    record(50000);
+    EXPECT_EQ(chips(), "50000");
+    view_->PerformCardAnim(SenterlizeList(IntList{0, 1}));
+    host_.RunFor(1.6);
+    EXPECT_EQ(chips(), "49900") << "the boot of 100";
+    view_->VirtualTurnposi(1);
+    view_->startCashAmin(400.0f);
+    EXPECT_EQ(chips(), "49500");
+    record(120000);  // the round's reset, after a win
+    view_->VirtualTurnposi(1);
+    view_->startCashAmin(2000.0f);
+    EXPECT_EQ(chips(), "1.18L");
+    view_->player_Leave(1, PlayerRef{21});
+    EXPECT_EQ(chips(), "<hidden>");
 }
 
 TEST_F(TableView, ALeavingPlayersSeatIsEmptiedAndUnpaired) {
