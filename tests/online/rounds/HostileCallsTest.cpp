@@ -147,7 +147,8 @@ protected:
     }
 
     // A gift to itself, which the hostile client may send: once a client shows it, every call
-    // sent before it has landed there (they come in order).
+    // sent before it has landed there (they come in order). Its number must be a catalogue
+    // gift the fuzz pool cannot make.
     void Marker(int gift) { Call(kTableView, "Gift_Received", {P(me_), P(me_), I(gift)}); }
     bool SawMarker(RoundClient& c, int gift) {
         const std::string line =
@@ -262,9 +263,9 @@ TEST_F(HostileCalls, PeersCannotRunLocalOperationsOrActForOthersAndTheRoundGoesO
         expected.wrongSender += c.expected == Verdict::WrongSender;
         expected.badValues += c.expected == Verdict::BadValues;
     }
-    Marker(1001);
+    Marker(12);
     for (size_t i = 0; i < honest_.size(); ++i) {
-        ASSERT_TRUE(SawMarker(*honest_[i], 1001))
+        ASSERT_TRUE(SawMarker(*honest_[i], 12))
             << honest_[i]->nick << " did not hear the hostile client's last call";
         const Holdings now = Take(*honest_[i]);
         SCOPED_TRACE(honest_[i]->nick);
@@ -354,10 +355,10 @@ TEST_F(HostileCalls, ABoundedFuzzOfTheRemoteOperationsLeavesEveryAmountSane) {
             }
         }
     }
-    Marker(1002);
+    Marker(13);
 
     for (auto* c : honest_) {
-        ASSERT_TRUE(SawMarker(*c, 1002)) << c->nick;
+        ASSERT_TRUE(SawMarker(*c, 13)) << c->nick;
         c->Run([](RoundClient& r) {
             SCOPED_TRACE(r.nick);
             const float pot = r.turn()->boot_amount;
