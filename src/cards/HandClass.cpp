@@ -42,7 +42,7 @@ std::string WithHand(const Hand& hand) {
 std::string SideShowVerdict(const std::string& winner, const Hand& winnerHand,
                             const std::string& loser, const Hand& loserHand, bool tie) {
     std::string line = winner + "'s " + HandClassName(Classify(winnerHand)) +
-                       (tie ? " ties " : " beats ") + loser + "'s " +
+                       (tie ? " ties " : " beats ") + (loser.empty() ? "" : loser + "'s ") +
                        HandClassName(Classify(loserHand));
     if (tie) line += " and stays in";
     return line;

@@ -357,9 +357,9 @@ std::string GamelogicScript::SideShowVerdict(PlayerRef asked, PlayerRef asking) 
     const int result = cmp->Chk2Cards(p1, p2);
     const bool tie = result == patti3Simple::kEqualHands;
     const bool askerWins = result == p2;
+    // The line names both players already: the loser's hand needs no name.
     return tp::SideShowVerdict(PlayerData::NickName(askerWins ? asking : asked), askerWins ? b : a,
-                               PlayerData::NickName(askerWins ? asked : asking), askerWins ? a : b,
-                               tie);
+                               "", askerWins ? a : b, tie);
 }
 
 int GamelogicScript::RowOf(PlayerRef p) const {

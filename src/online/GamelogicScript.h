@@ -82,7 +82,7 @@ public:
     // applied); false when he was not dealt in.
     bool HandOf(engine::PlayerRef p, Hand& out) const;
     // What a side show between the two compared, as every client decides it the same way:
-    // "Kabir's Pair beats Priya's High card"; empty when the hands are not known here.
+    // "Kabir's Pair beats High card"; empty when the hands are not known here.
     std::string SideShowVerdict(engine::PlayerRef asked, engine::PlayerRef asking);
 
 private:

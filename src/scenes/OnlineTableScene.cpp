@@ -48,8 +48,11 @@ GameObject* BuildTableCentre(TableParts& p) {
                                        Text::Align::Center, true);
     view.BootObj2d = pot;
 
-    GameObject* info = b.Pic("TableInfoObj", screen, 380, 330, 520, 46, art::kPanelDark);
-    b.LabelNode("TableInfoTxt", info, 10, 4, 500, 38, "", 22, kWhite, Text::Align::Center, true);
+    // Two lines at most: a side show's line names two players and both their hands.
+    GameObject* info = b.Pic("TableInfoObj", screen, 270, 326, 740, 72, art::kPanelDark);
+    Text& infoTxt = b.LabelNode("TableInfoTxt", info, 10, 4, 720, 64, "", 21, kWhite,
+                                Text::Align::Center, true);
+    infoTxt.wrap = true;
     info->SetActive(false);
     view.TableInfoObj = info;
     return info;

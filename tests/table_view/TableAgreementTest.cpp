@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -139,16 +140,29 @@ protected:
         RoundTest::TearDown();
     }
 
+    // TP_LIVE_SHOTS=PREFIX: the third player's screen is drawn as PREFIX-sideshow.png when a
+    // side show's line first shows and PREFIX-result.png when a result line naming a hand does.
     Game& NewGame() {
-        games_.push_back(std::make_unique<Game>(ports_.relay, ports_.web, clock_, ++seeds_,
-                                                GameOptions{.bot = true, .botUsesPanel = true}));
+        const char* shots = std::getenv("TP_LIVE_SHOTS");
+        const bool window = shots != nullptr && games_.size() == 2;
+        games_.push_back(std::make_unique<Game>(
+            ports_.relay, ports_.web, clock_, ++seeds_,
+            GameOptions{.bot = true, .window = window, .botUsesPanel = true}));
         const size_t k = games_.size() - 1;
         Game& g = *games_.back();
-        g.Run([&g, this, k] {
-            g.afterFrame = [this, k, lastLine = std::string()]() mutable {
+        const std::string prefix = window ? shots : "";
+        g.Run([&g, this, k, prefix] {
+            g.afterFrame = [this, k, &g, prefix, lastLine = std::string(), sideShot = false,
+                            resultShot = false]() mutable {
                 const double now = engine::Engine::Current()->gameTime();
                 const std::string line =
                     Game::Shown("TableInfoObj") ? Game::TextOf("TableInfoTxt") : std::string();
+                if (!prefix.empty() && line != lastLine) {
+                    if (!sideShot && line.find(" give sideShow to ") != std::string::npos)
+                        sideShot = g.Picture(prefix + "-sideshow.png");
+                    if (sideShot && !resultShot && line.find(" WON with a ") != std::string::npos)
+                        resultShot = g.Picture(prefix + "-result.png");
+                }
                 Screen sc = Read();
                 std::lock_guard l(m_);
                 if (line != lastLine && !line.empty()) lines_[k].push_back({now, line});
