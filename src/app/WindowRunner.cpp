@@ -19,11 +19,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Pictures.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
 #include "platform/net/Client.h"
 #include "platform/sdk/SocialSdk.h"
+#include "platform/sdl/PictureDecoder.h"
 #include "platform/sdl/SystemBrowser.h"
 #include "platform/sdl/Window.h"
 #include "proto/HostPort.h"
@@ -166,6 +168,7 @@ int RunWindowed(const AppOptions& options) {
     engine::Random::Seed(seed);
     RegisterGameScenes();
     sdk::SocialSdk::Use(MakeSocialSdk(engine::Settings::Current(), options.dataDir, sdl::OpenUrl));
+    engine::Pictures::UseDecoder(std::make_shared<sdl::SdlPictureDecoder>());
     std::unique_ptr<server::ServerProcess> localServer;
     OnlineBot* onlineBot = nullptr;
     if (options.offline) {
@@ -204,6 +207,8 @@ int RunWindowed(const AppOptions& options) {
     }
     if (auto* client = net::Client::CurrentOrNull()) client->Disconnect();
     sdk::SocialSdk::Use(nullptr);  // ends a login's wait before the engine waits for it
+    engine::Pictures::UseDecoder(nullptr);
+    engine::Pictures::Clear();
     engine.Shutdown();
     localServer.reset();
     engine::PlayerPrefs::Use(nullptr);

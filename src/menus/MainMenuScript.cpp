@@ -216,7 +216,11 @@ void MainMenuScript::OffCharSelection() {
 }
 
 void MainMenuScript::ShowMyPortrait() {
-    if (PlayerAvatar) PlayerAvatar->sprite = engine::Sprite{art::PortraitBySeed(omni::my_name)};
+    if (!PlayerAvatar) return;
+    // The social network's picture once it came, else a portrait drawn from the name.
+    PlayerAvatar->sprite = omni::fb_login && !omni::my_fbpic.empty()
+                               ? omni::my_fbpic
+                               : engine::Sprite{art::PortraitBySeed(omni::my_name)};
 }
 
 void MainMenuScript::SelectCharcterObj() {

@@ -20,6 +20,7 @@
 #include "scenes/OnlineMenuParts.h"
 #include "scenes/OnlineTableScene.h"
 #include "services/fbWalaKaam.h"
+#include "services/gp_pics.h"
 
 namespace tp {
 
@@ -165,10 +166,16 @@ void BuildOnlineTableInfo(UiBuilder& b, GameObject* screen, CheckRoomInfo& info)
 
 // The social login "FbHolderObj", when this run has a social network client; nullptr
 // otherwise, and the log-in button shows disabled.
-GameObject* BuildSocialLogin(const MenuParts& m, GameObject* maneger, GameObject* playas) {
+GameObject* BuildSocialLogin(const MenuParts& m, const OnlineTableObjects& table,
+                             GameObject* maneger, GameObject* playas) {
     if (!fbWalaKaam::HasSocialNetwork()) return nullptr;
     GameObject* holder = GameObject::Create("FbHolderObj", nullptr);
     auto& fb = holder->AddComponent<fbWalaKaam>();
+    auto& pics = table.animAll->AddComponent<gp_pics>();
+    pics.FbObj = holder;
+    pics.MenufbPic = m.menu.PlayerAvatar;
+    fb.TurnAnimObj = table.animAll;
+    fb.UIFBAvatar = m.menu.PlayerAvatar;
     fb.NetManageObj = maneger;
     fb.SplashObj = playas;
     fb.MenuObj = m.menuObj;
@@ -213,7 +220,7 @@ GameObject* BuildConnectionObject(UiBuilder& b, const MenuParts& m, const Online
         b1->AddListener(std::move(fn));
     };
     bind(playas->FindChild("GuestBtn"), [&net] { net.ClickGuest(); });
-    net.FbloginObj = BuildSocialLogin(m, maneger, playas);
+    net.FbloginObj = BuildSocialLogin(m, table, maneger, playas);
     GameObject* fbBtn = playas->FindChild("FbLoginBtn");
     bind(fbBtn, [&net] { net.FbBtn(); });
     // No social login object in this build: the button shows disabled rather than doing nothing.

@@ -5,6 +5,7 @@
 #include "platform/engine/Bindings.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/MenuPanel.h"
+#include "platform/engine/Pictures.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
@@ -161,10 +162,12 @@ void fbWalaKaam::AfterName() {
 }
 
 void fbWalaKaam::OnUserPicture(const sdk::GraphResult& reply) {
-    // A failed picture keeps the one shown before; decoding into a sprite is the pictures'
-    // part (gp_pics), which this object hands the bytes to.
+    // A failed picture, or one that does not decode, keeps the one shown before.
     if (!reply.ok || !reply.isPicture()) return;
-    Send(TurnAnimObj, "SetUserPicture", std::string(reply.picture.begin(), reply.picture.end()));
+    const std::optional<engine::Sprite> sprite = engine::Pictures::Add(reply.picture);
+    if (!sprite) return;
+    if (UIFBAvatar) UIFBAvatar->sprite = *sprite;
+    omni::my_fbpic = *sprite;
 }
 
 void fbWalaKaam::DealWithFbMenus(bool loggedIn) {

@@ -17,6 +17,7 @@
 #include "platform/engine/Image.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/ParticleSystem.h"
+#include "platform/engine/Pictures.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Slider.h"
 #include "platform/engine/Text.h"
@@ -82,6 +83,12 @@ const TextureInfo& UiRenderer::Texture(const std::string& id) {
 TextureInfo& UiRenderer::Entry(const std::string& id) {
     if (auto it = textures_.find(id); it != textures_.end()) return it->second;
     std::optional<ArtPicture> pic = art_.Paint(id);
+    // A picture that came while the game runs (a downloaded portrait).
+    if (const engine::DecodedPicture* got = engine::Pictures::Find(id)) {
+        pic = ArtPicture{};
+        pic->pixmap = Pixmap(got->width, got->height);
+        pic->pixmap.pixels() = got->argb;
+    }
     TextureInfo info;
     if (!pic) {
         warn_("unknown sprite id '" + id + "' (drawn as a placeholder)");
