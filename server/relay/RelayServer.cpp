@@ -16,6 +16,9 @@ namespace {
 // The timer wheel's granule and span (12.8 s: an idle timeout's deadline fits in one turn).
 constexpr auto kTimerGranule = std::chrono::milliseconds(25);
 constexpr size_t kTimerSlots = 512;
+// Gone peers whose sockets are closed in one turn of the logic thread (each close costs the
+// kernel a few microseconds).
+constexpr size_t kReapPerTurn = 64;
 }  // namespace
 
 RelayServer::RelayServer(RelayConfig config)
@@ -259,6 +262,27 @@ asio::awaitable<void> RelayServer::TimerLoop() {
     }
 }
 
+void RelayServer::Reap(std::shared_ptr<Session> s) {
+    reaping_.push_back(std::move(s));
+    if (reaperPosted_) return;
+    reaperPosted_ = true;
+    asio::post(io_, [this] { RunReaper(); });
+}
+
+void RelayServer::RunReaper() {
+    reaperPosted_ = false;
+    // Then back to the end of the queue, behind the sockets that became ready meanwhile.
+    for (size_t n = 0; n < kReapPerTurn && !reaping_.empty(); ++n) {
+        auto s = std::move(reaping_.front());
+        reaping_.pop_front();
+        s->Reaped();
+    }
+    if (!reaping_.empty() && !reaperPosted_) {
+        reaperPosted_ = true;
+        asio::post(io_, [this] { RunReaper(); });
+    }
+}
+
 void RelayServer::WakeBy(Session& s, std::chrono::steady_clock::time_point at) {
     if (!sessions_.Contains(&s)) return;  // forgotten: never scheduled again
     const int64_t due = at.time_since_epoch().count();
@@ -342,6 +366,7 @@ void RelayServer::StopWorkers() {
         if (w->thread.joinable()) w->thread.join();
     }
     wheel_.Clear();
+    reaping_.clear();
     sessions_.Clear();
 }
 

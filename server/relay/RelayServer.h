@@ -8,6 +8,7 @@
 
 #include <asio.hpp>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,6 +72,9 @@ public:
     RelayCore& core() { return *core_; }
     asio::io_context& io() { return io_; }
     void Forget(Session* s);
+    // Closes the session's socket and forgets it, a batch a turn of the logic thread, so that
+    // thousands gone at once do not hold up the rest (logic thread, no I/O threads).
+    void Reap(std::shared_ptr<Session> s);
     // Makes the session due at `at` at the latest (logic thread).
     void WakeBy(Session& s, std::chrono::steady_clock::time_point at);
     // The logic thread's time at the last turn of the timer wheel: a coarse clock.
@@ -96,6 +100,7 @@ private:
     asio::awaitable<void> TimerLoop();
     void RefuseAtDoor(int fd, const std::string& address);
     void StopWorkers();
+    void RunReaper();
     void RunLogic();
     void Beat();
     // Runs fn on the logic thread; false when it did not finish within seconds.
@@ -125,6 +130,8 @@ private:
     std::thread thread_;
     size_t nextWorker_ = 0;
     SlotTable<Session> sessions_;
+    std::deque<std::shared_ptr<Session>> reaping_;  // gone peers waiting for the reaper
+    bool reaperPosted_ = false;
     // Each session's next check (keepalive, idle, stall, goodbye), at a granule's precision.
     TimerWheel wheel_;
     std::chrono::steady_clock::time_point now_;

@@ -150,7 +150,7 @@ size_t Session::QueueCap() const {
 }
 
 void Session::SendFrame(std::string_view frame) {
-    if (finished_ || closing_) return;
+    if (finished_ || closing_ || peerGone_) return;
     RollWindow(server_.now());
     windowBytes_ += frame.size();
     Queued q = QueueFrame(frame);
@@ -329,6 +329,16 @@ asio::awaitable<void> Session::Reader() {
         }
         if (more && !done) co_await asio::post(socket_.get_executor(), asio::use_awaitable);
     }
+    peerGone_ = true;
+    // On the logic thread the socket is closed by the server's reaper, a batch a turn: a mass
+    // disconnect then shares the thread with the rooms that go on.
+    if (server_.inlineLogic())
+        server_.Reap(self);
+    else
+        Finish(closing_ ? nullptr : "closed by client");
+}
+
+void Session::Reaped() {
     Finish(closing_ ? nullptr : "closed by client");
 }
 

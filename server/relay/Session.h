@@ -47,6 +47,8 @@ public:
     size_t queuedBytes() const { return queuedView_.load(std::memory_order_relaxed); }
 
     size_t slot = static_cast<size_t>(-1);  // the server's table's
+    // The reader saw the peer go; the server's reaper closes the socket (logic thread).
+    void Reaped();
 
 private:
     asio::awaitable<void> Reader();
@@ -100,8 +102,9 @@ private:
     double tokens_;
     std::atomic<bool> closing_{false};
     std::atomic<bool> finished_{false};
-    bool detached_ = false;  // logic thread
-    bool refused_ = false;   // I/O thread: this side stopped taking frames (cap or rate)
+    std::atomic<bool> peerGone_{false};  // the peer closed or broke its side: nothing more is sent
+    bool detached_ = false;              // logic thread
+    bool refused_ = false;  // I/O thread: this side stopped taking frames (cap or rate)
     // Small reads land here; a read that fills it goes on in the I/O thread's large buffer,
     // so an idle connection holds only this.
     char inbox_[128];
