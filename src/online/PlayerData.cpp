@@ -174,8 +174,34 @@ void PlayerData::OtherVirtualPosi(PlayerRef p) {
     int k = GetVirtualPosi(p.actorId);
     if (k == kNoSlot) k = FirstEmptySlot(VirtualArr);
     if (k < 0) return;
+    const bool tookView = LocalWatching() && k == viewFrom_;
     VirtualArr[k] = p;
     SendPositionNow(k, p);
+    if (tookView) RedrawSeats();
+}
+
+int PlayerData::ViewPosition() {
+    if (myVirtualPosi >= 0 && myVirtualPosi < kVirtualSlots) {
+        viewFrom_ = myVirtualPosi;
+        return viewFrom_;
+    }
+    if (viewFrom_ >= 0 && viewFrom_ < kVirtualSlots && VirtualArr[viewFrom_].IsNone())
+        return viewFrom_;
+    for (int v = kVirtualSlots - 1; v >= 0; --v)
+        if (VirtualArr[v].IsNone()) return viewFrom_ = v;
+    return kWatchingPosition;
+}
+
+void PlayerData::RedrawSeats() {
+    const int view = ViewPosition();
+    AskView("ClearSeats");
+    for (int v = 0; v < kVirtualSlots; ++v) {
+        const PlayerRef p = VirtualArr[v];
+        if (p.IsNone() || p.actorId == LocalActor()) continue;
+        auto id = pictureIds_.find(p.actorId);
+        AskView("OtherImages",
+                {id != pictureIds_.end() ? id->second : std::string("Not_fb_login"), p, v, view});
+    }
 }
 
 void PlayerData::SendPositionNow(int slot, PlayerRef newcomer) {
@@ -234,6 +260,7 @@ void PlayerData::LeavePlayer(PlayerRef p) {
 void PlayerData::ResetAnim() {
     AskView("ResetPosi");
     VirtualArr = VirtualNumbering{};
+    pictureIds_.clear();
 }
 
 void PlayerData::NowSitAgagin() {
@@ -243,7 +270,8 @@ void PlayerData::NowSitAgagin() {
 
 void PlayerData::ReceiveWebcamPNG(std::string id, PlayerRef p) {
     if (!InRoom() || p.IsNone()) return;
-    AskView("OtherImages", {std::move(id), p, GetVirtualPosi(p.actorId), myVirtualPosi});
+    pictureIds_[p.actorId] = id;
+    AskView("OtherImages", {std::move(id), p, GetVirtualPosi(p.actorId), ViewPosition()});
 }
 
 // ---- drawing ---------------------------------------------------------------------------

@@ -30,6 +30,7 @@
 // Thread rule: main thread; remote calls arrive there.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,10 @@ public:
     engine::PlayerRef myPlayer;
     int myVirtualPosi = 0;
     VirtualNumbering VirtualArr{};
+    // The place the table is drawn from: the user's own slot, and while he watches the slot
+    // he left as long as it stays free (then the highest free one), so that a watcher's
+    // seats neither move nor share a place.
+    int ViewPosition();
     bool is_FemmalCharcter = false;
 
     TP_OPERATIONS(PlayerData)
@@ -146,6 +151,10 @@ public:
 
 private:
     void OtherVirtualPosi(engine::PlayerRef p);
+    // Draws every seat again from the numbering, seen from the view position.
+    void RedrawSeats();
+    int viewFrom_ = 0;
+    std::map<int, std::string> pictureIds_;  // by actor id, as last announced
     void SendPositionNow(int slot, engine::PlayerRef newcomer);
     OtherPlayerInfo* Info();
     int LocalActor() const;

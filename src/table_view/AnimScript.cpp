@@ -95,6 +95,7 @@ void AnimScript::BindOperations(engine::OpTable<AnimScript>& ops) {
     ops.Bind("OffCardAnimT", &AnimScript::OffCardAnimT);
     ops.Bind("Inst_cards", &AnimScript::Inst_cards);
     ops.Bind("ResetPosi", &AnimScript::ResetPosi);
+    ops.Bind("ClearSeats", &AnimScript::ClearSeats);
     ops.Bind("OffPlayer", &AnimScript::OffPlayer);
     ops.Bind("UnfadeBack", &AnimScript::UnfadeBack);
     ops.Bind("standupCall", &AnimScript::standupCall);
@@ -537,10 +538,9 @@ void AnimScript::F_maleCall(int /*v*/) {}
 
 // ---- Leaving and resets ----------------------------------------------------------------
 
-void AnimScript::player_Leave(int v, PlayerRef player) {
-    PlaySound(TimeupSound, 0.7f);
-    const int s = setVirtual(myVirtualPosi, v);
-    if (s < 0) return;
+// A seat with nobody in it: the default picture, no name, status, chips, cards or marks, the
+// invite mark shown.
+void AnimScript::EmptySeat(int s) {
     const auto i = static_cast<size_t>(s);
     SetActive(OtherWonParticle[i], false);
     if (otherImages[i] != nullptr) otherImages[i]->sprite = DefaultImg;
@@ -553,6 +553,13 @@ void AnimScript::player_Leave(int v, PlayerRef player) {
     SetActive(OtherpackText[i], false);
     SetActive(otherPosi[i], false);
     SetActive(OtherInviteArr[i], true);
+}
+
+void AnimScript::player_Leave(int v, PlayerRef player) {
+    PlaySound(TimeupSound, 0.7f);
+    const int s = setVirtual(myVirtualPosi, v);
+    if (s < 0) return;
+    EmptySeat(s);
     LeaveArr.push_back(s);
     auto it = std::find(PosiTable.begin(), PosiTable.end(), s);
     if (it != PosiTable.end()) {
@@ -619,6 +626,16 @@ void AnimScript::ResetPosi() {
     if (GameObject* hub = Hub()) hub->SendMessage("RestAll_list");
     if (giftObj != nullptr) giftObj->SendMessage("OffAllChild");
     SetActive(TableInfoObj, false);
+}
+
+void AnimScript::ClearSeats() {
+    for (int s = 0; s < 4; ++s) {
+        EmptySeat(s);
+        SetActive(ShowChat[static_cast<size_t>(s)], false);
+    }
+    PosiTable.clear();
+    P_TableID.clear();
+    isSideShow = false;
 }
 
 void AnimScript::OffPlayer() {

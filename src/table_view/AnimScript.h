@@ -129,6 +129,8 @@ public:
     void OffCardAnimT();
     void Inst_cards();
     void ResetPosi();
+    // Every seat emptied for a new drawing of the same table (the user's place moved).
+    void ClearSeats();
     void OffPlayer();
     void UnfadeBack();
     void standupCall();
@@ -172,6 +174,7 @@ private:
     engine::GameObject* Hub() const;
     void ShowTip(engine::PlayerRef player);
     void HideSeatCards(int s);
+    void EmptySeat(int s);
     void AddPair(int s, engine::PlayerRef player);
     bool Watching() const;
     OtherPlayerInfo* Records() const;

@@ -396,19 +396,16 @@ TEST_P(TableAgreement, EveryClientShowsTheSameTableThroughARoundWithAWatcher) {
     underTest = true;
     const double deal = EveryoneSaw("Collecting Boot", start);
     ASSERT_GE(deal, 0.0);
-    double t = Agree(
-        "the deal",
-        [&](const Screen& sc) {
-            for (auto& p : seated_) {
-                if (p == sc.me) continue;
-                auto it = sc.seats.find(p);
-                if (it == sc.seats.end() || it->second.faceDown != 3 ||
-                    it->second.status != "Blind")
-                    return false;
-            }
-            return true;
-        },
-        deal);
+    const auto dealt = [&](const Screen& sc) {
+        for (auto& p : seated_) {
+            if (p == sc.me) continue;
+            auto it = sc.seats.find(p);
+            if (it == sc.seats.end() || it->second.faceDown != 3 || it->second.status != "Blind")
+                return false;
+        }
+        return true;
+    };
+    double t = Agree("the deal", dealt, deal);
     ASSERT_GE(t, 0.0);
 
     // A side show asked: every screen but the asked player's says so; the asker's seat reads
@@ -526,6 +523,23 @@ TEST_P(TableAgreement, EveryClientShowsTheSameTableThroughARoundWithAWatcher) {
         EXPECT_GE(at, 0.0) << "no result line naming a hand on " << Nick(k) << ":"
                            << LinesOf(k, t - 1.0);
     }
+
+    // A newcomer while the watcher watches: every screen, the watcher's too, gives him a
+    // place at the next deal and keeps everyone else where he was.
+    asker_.clear();
+    asked_.clear();
+    Game& e = NewGame();
+    e.Run([&e, &policy] {
+        e.Bot()->sitAgain = false;
+        e.Bot()->onTurn = policy;
+        return 0;
+    });
+    ASSERT_TRUE(e.EnterTable()) << "the newcomer found no table";
+    seated_.push_back(Nick(4));
+    const double joined = Reached();
+    const double next = EveryoneSaw("Collecting Boot", joined, 60, {0, 1, 2, 3, 4});
+    ASSERT_GE(next, 0.0);
+    EXPECT_GE(Agree("the deal after a newcomer", dealt, next), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TableAgreement,
