@@ -164,16 +164,25 @@ void BuildOnlineTableInfo(UiBuilder& b, GameObject* screen, CheckRoomInfo& info)
     info.hideAfterSeconds = 12.0f;
 }
 
-// The social login "FbHolderObj", when this run has a social network client; nullptr
-// otherwise, and the log-in button shows disabled.
+// The social login "FbHolderObj" with its screen over the menu, when this run has a social
+// network client; nullptr otherwise, and the log-in buttons show disabled.
 GameObject* BuildSocialLogin(const MenuParts& m, const OnlineTableObjects& table,
-                             GameObject* maneger, GameObject* playas) {
-    if (!fbWalaKaam::HasSocialNetwork()) return nullptr;
-    GameObject* holder = GameObject::Create("FbHolderObj", nullptr);
+                             GameObject* maneger, GameObject* playas,
+                             std::vector<GameObject*>& backClosable) {
+    GameObject* holder =
+        fbWalaKaam::HasSocialNetwork() ? GameObject::Create("FbHolderObj", nullptr) : nullptr;
+    const SocialPanels panels = BuildSocialPanels(m, holder);
+    backClosable.push_back(panels.FbLoginMenu);
+    if (!holder) return nullptr;
     auto& fb = holder->AddComponent<fbWalaKaam>();
     auto& pics = table.animAll->AddComponent<gp_pics>();
     pics.FbObj = holder;
     pics.MenufbPic = m.menu.PlayerAvatar;
+    fb.ScoreEntryPanel = kFriendRowPrefab;
+    fb.ScoreScrollList = panels.ScoreScrollList;
+    fb.UIFBIsLoggedIn = panels.UIFBIsLoggedIn;
+    fb.UIFBNotLoggedIn = panels.UIFBNotLoggedIn;
+    fb.FbLoginMenu = panels.FbLoginMenu;
     fb.TurnAnimObj = table.animAll;
     fb.UIFBAvatar = m.menu.PlayerAvatar;
     fb.NetManageObj = maneger;
@@ -220,7 +229,7 @@ GameObject* BuildConnectionObject(UiBuilder& b, const MenuParts& m, const Online
         b1->AddListener(std::move(fn));
     };
     bind(playas->FindChild("GuestBtn"), [&net] { net.ClickGuest(); });
-    net.FbloginObj = BuildSocialLogin(m, table, maneger, playas);
+    net.FbloginObj = BuildSocialLogin(m, table, maneger, playas, net.BackClosable);
     GameObject* fbBtn = playas->FindChild("FbLoginBtn");
     bind(fbBtn, [&net] { net.FbBtn(); });
     // No social login object in this build: the button shows disabled rather than doing nothing.

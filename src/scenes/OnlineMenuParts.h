@@ -52,5 +52,20 @@ void BuildCharacterChoice(MenuParts& p);
 void BuildProfilePanel(MenuParts& p);
 void BuildMenuCovers(MenuParts& p);
 
+// The social login screen and the menu button that opens it (OnlineMenuSocial.cpp).
+inline constexpr const char* kFriendRowPrefab = "FriendRow";
+struct SocialPanels {
+    GameObject* FbLoginMenu;
+    GameObject* UIFBIsLoggedIn;
+    GameObject* UIFBNotLoggedIn;
+    GameObject* ScoreScrollList;
+    Image* Avatar;   // the user's picture and name on the logged-in panel, as the login left
+    Text* UserName;  // them (the login writes the menu's top bar)
+    GameObject* MenuBtn;
+    GameObject* LoginBtn;
+};
+// Asks fbHolder (the social login object; nullptr: none in this run) to log in.
+SocialPanels BuildSocialPanels(const MenuParts& p, GameObject* fbHolder);
+
 }  // namespace online_menu
 }  // namespace tp

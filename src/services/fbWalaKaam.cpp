@@ -23,6 +23,7 @@ using nlohmann::json;
 void fbWalaKaam::BindOperations(engine::OpTable<fbWalaKaam>& ops) {
     ops.Bind("ChkFbLogin", &fbWalaKaam::ChkFbLogin);
     ops.Bind("ShareWithFriends", &fbWalaKaam::ShareWithFriends);
+    ops.Bind("InviteFriends", &fbWalaKaam::InviteFriends);
     ops.Bind("OffFrndInvitebtn", &fbWalaKaam::OffFrndInvitebtn);
     ops.Bind("OnFrndInvitebtn", &fbWalaKaam::OnFrndInvitebtn);
     ops.Bind("mySetScore", &fbWalaKaam::mySetScore);
@@ -232,6 +233,11 @@ void fbWalaKaam::ShareWithFriends() {
     sdk_->ShareLink(s.GetString("store.appUrl", "http://127.0.0.1:8080/"), "Teen Patti",
                     "Look I'm sharing a link",
                     s.GetString("share.pictureUrl", "http://127.0.0.1:8080/share.png"), {});
+}
+
+void fbWalaKaam::InviteFriends() {
+    // The friends to invite are on the login screen's logged-in panel.
+    ShowPanel(FbLoginMenu);
 }
 
 void fbWalaKaam::SetInvite(const std::string& fbId, bool on) {

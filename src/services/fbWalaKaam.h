@@ -1,8 +1,9 @@
 // The social login (on the object "FbHolderObj"): the login chain through the social SDK
 // (initialise, log in with read permissions, the name, the user's picture, the friends),
 // the first-login bonus, the logged-in and logged-out panels, the friend list rows with their
-// invite buttons, and share. Requests by name: ChkFbLogin, ShareWithFriends,
-// OffFrndInvitebtn, OnFrndInvitebtn, mySetScore.
+// invite buttons, and share. Requests by name: ChkFbLogin, ShareWithFriends, InviteFriends
+// (opens the login screen with the friend list), OffFrndInvitebtn, OnFrndInvitebtn,
+// mySetScore.
 // Without an SDK in this run (SocialSdk::Current() is null) nothing starts.
 // Thread rule: main thread; SDK answers arrive in the network phase.
 #pragma once
@@ -55,6 +56,7 @@ public:
 
     void ChkFbLogin();
     void ShareWithFriends();
+    void InviteFriends();
     void OffFrndInvitebtn(const std::string& FbId, int frndid);
     void OnFrndInvitebtn(const std::string& FbId);
     void mySetScore(int score);

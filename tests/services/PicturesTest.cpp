@@ -1,13 +1,7 @@
 // Pictures by social id: the bytes the SDK brings decoded with SDL_image into sprites, a
 // reply that is not a picture keeping the one shown, the table picture's size and view, and
 // friends seated at the table.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
 
 #include "platform/engine/Button.h"
 #include "platform/engine/Image.h"
@@ -20,6 +14,7 @@
 #include "services/fbWalaKaam.h"
 #include "services/gp_pics.h"
 #include "support/FakeSocialSdk.h"
+#include "support/TestPng.h"
 
 namespace tp::testing {
 namespace {
@@ -27,19 +22,7 @@ namespace {
 using engine::GameObject;
 using engine::Pictures;
 
-// A PNG of w x h whose top-left pixel is the colour given, written by SDL_image.
-std::vector<uint8_t> Png(int w, int h, uint32_t argb) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(s, nullptr, argb);
-    const std::string path =
-        ::testing::TempDir() + "/tp_pic_" + std::to_string(::getpid()) + ".png";
-    EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(s);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    ::unlink(path.c_str());
-    return bytes;
-}
+using testsupport::Png;
 
 class PicturesById : public ::testing::Test {
 public:

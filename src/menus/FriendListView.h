@@ -1,0 +1,38 @@
+// What the social login panel shows of the friend list: the rows fbWalaKaam puts under the
+// list, one under the other at a fixed pitch, a page of them at a time (the rows outside
+// the page hidden, as nothing clips them), the page line, the note of an empty list, and
+// the user's name and picture as the login left them.
+// Thread rule: main thread.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Text.h"
+
+namespace tp {
+
+class FriendListView : public engine::Component {
+public:
+    engine::GameObject* list = nullptr;  // the rows' parent ("ScoreScrollList")
+    float rowPitch = 88.0f;
+    int pageRows = 4;
+    engine::Text* pageText = nullptr;         // "1-4 of 9"
+    engine::GameObject* emptyNote = nullptr;  // shown while the list has no rows
+    engine::Text* userName = nullptr;
+    engine::Image* userPicture = nullptr;
+
+    void Update() override;
+
+    void PageUp();
+    void PageDown();
+    // The index of the first row on the page.
+    int first() const { return first_; }
+
+private:
+    int RowCount() const;
+
+    int first_ = 0;
+};
+
+}  // namespace tp

@@ -1,0 +1,229 @@
+// The social login screen of the menu scene as a player meets it, with the fake social
+// network: the menu's Facebook button opens the logged-out panel, its log-in button logs in
+// and closes the screen, the screen then shows the user's name and the friends in rows a page
+// at a time, the back key closes it before anything else; a login that fails leaves the
+// logged-out panel to try again. Every label is laid out in its box at 1280x720.
+// TP_SOCIAL_SHOTS=PREFIX writes PREFIX-login.png and PREFIX-friends.png off-screen.
+
+#include <cstdlib>
+#include <memory>
+
+#include "menus/MenuSceneFixture.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Pictures.h"
+#include "platform/sdk/SocialSdk.h"
+#include "platform/sdl/PictureDecoder.h"
+#include "platform/sdl/Window.h"
+#include "support/FakeSocialSdk.h"
+#include "support/LabelLayout.h"
+#include "support/TestPng.h"
+
+namespace tp::testing {
+namespace {
+
+using engine::GameObject;
+using sdk::LoginResult;
+
+constexpr const char* kMe = "/me?fields=name,id";
+constexpr const char* kFriends = "/me?fields=friends.fields(name,id,picture)";
+
+using testsupport::Png;
+
+class MenuSocial : public MenuScene {
+public:
+    void SetUp() override {
+        MenuScene::SetUp();
+        fake_ = std::make_shared<FakeSocialSdk>();
+        fake_->nextLogin.kind = LoginResult::Kind::Success;
+        fake_->nextLogin.rawResult = "{\"granted\":true}";
+        fake_->replies[kMe] = FakeSocialSdk::Json(R"({"name":"Asha Verma","id":"1001"})");
+        fake_->replies["/me/picture"] = FakeSocialSdk::Picture(Png(160, 160, 0xFF3060C0));
+        fake_->replies[kFriends] = FakeSocialSdk::Json(
+            R"({"friends":{"data":[{"name":"Ravi","id":"1002"},{"name":"Meera","id":"1003"},)"
+            R"({"name":"Kabir","id":"1004"},{"name":"Priya_Sharma","id":"1005"},)"
+            R"({"name":"Vikram","id":"1006"}]},"id":"1001"})");
+        sdk::SocialSdk::Use(fake_);
+        engine::Pictures::UseDecoder(std::make_shared<sdl::SdlPictureDecoder>());
+    }
+    void TearDown() override {
+        engine::Pictures::UseDecoder(nullptr);
+        engine::Pictures::Clear();
+        sdk::SocialSdk::Use(nullptr);
+        MenuScene::TearDown();
+    }
+
+    static engine::Text* RowText(GameObject* row, int child) {
+        GameObject* c = row->child(child);
+        return c ? c->GetComponent<engine::Text>() : nullptr;
+    }
+    static std::vector<GameObject*> Rows() { return Obj("ScoreScrollList")->children(); }
+
+    // The menu as a guest, then the login screen through the menu's button.
+    void OpenLoginScreen() {
+        EnterAsGuest();
+        ASSERT_FALSE(Showing("FbLoginMenu"));
+        ASSERT_TRUE(host_.Press("FbMenuBtn"));
+        host_.RunFor(0.5);
+        ASSERT_TRUE(Showing("FbLoginMenu"));
+    }
+
+    std::shared_ptr<FakeSocialSdk> fake_;
+};
+
+TEST_F(MenuSocial, LogInFromTheMenuThenTheScreenShowsTheNameAndTheFriendsAPageAtATime) {
+    testsupport::GameFonts f;
+    ASSERT_TRUE(f.ok());
+    const char* prefix = std::getenv("TP_SOCIAL_SHOTS");
+    std::unique_ptr<sdl::Window> window;
+    if (prefix != nullptr) {
+        sdl::WindowOptions o;
+        o.offscreen = true;
+        o.softwareRenderer = true;
+        o.audio = false;
+        std::string error;
+        window = sdl::Window::Open(host_.engine(), o, error);
+        ASSERT_TRUE(window) << error;
+    }
+    auto shot = [&](const char* name) {
+        if (!window) return;
+        host_.Step(1.0 / 30);
+        std::string error;
+        EXPECT_TRUE(window->SaveScreenshot(std::string(prefix) + "-" + name + ".png", error))
+            << error;
+    };
+
+    OpenLoginScreen();
+    EXPECT_TRUE(engine::DrawnOver(Obj("FbLoginMenu"), Obj("FbMenuBtn")))
+        << "the menu's button stays under the screen it opens";
+    EXPECT_TRUE(Showing("UIFBNotLoggedIn"));
+    EXPECT_FALSE(Showing("UIFBIsLoggedIn"));
+    EXPECT_LABELS_LAID_OUT(f.fonts(), "the logged-out panel");
+    shot("login");
+
+    ASSERT_TRUE(host_.Press("FbLoginMenuBtn"));
+    EXPECT_EQ(fake_->logins, 1);
+    host_.RunFor(1.0);
+    EXPECT_TRUE(omni::fb_login);
+    EXPECT_FALSE(Showing("FbLoginMenu")) << "a completed login closes the login screen";
+    EXPECT_TRUE(Showing("MenuObj"));
+    EXPECT_EQ(TextOf("PlayerNameTxt"), "Asha Verma");
+
+    ASSERT_TRUE(host_.Press("FbMenuBtn"));
+    host_.RunFor(0.5);
+    ASSERT_TRUE(Showing("UIFBIsLoggedIn"));
+    EXPECT_FALSE(Showing("UIFBNotLoggedIn"));
+    EXPECT_EQ(TextOf("FbPanelUserName"), "Asha Verma");
+    EXPECT_FALSE(Obj("FbPanelAvatar")->GetComponent<engine::Image>()->sprite.empty());
+    EXPECT_EQ(Obj("FbPanelAvatar")->GetComponent<engine::Image>()->sprite, omni::my_fbpic)
+        << "the user's picture from the network";
+
+    // Five friends in order; the first page holds four rows one under the other inside the
+    // list's view, none over another.
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 5u);
+    const char* names[] = {"Ravi", "Meera", "Kabir", "Priya_Sharma", "Vikram"};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]->FindChild("FriendName")->GetComponent<engine::Text>()->text, names[i]);
+        EXPECT_EQ(RowText(rows[i], 7)->text, std::to_string(1002 + i)) << "id text at child 7";
+        ASSERT_NE(rows[i]->child(8), nullptr);
+        EXPECT_NE(rows[i]->child(8)->GetComponent<engine::Button>(), nullptr)
+            << "invite button at child 8";
+    }
+    const testsupport::Box view = testsupport::BoxOf(Obj("ScoreScrollView")->WorldRect());
+    std::vector<testsupport::Box> shown;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(IsShowing(rows[i]), i < 4) << "row " << i;
+        if (!IsShowing(rows[i])) continue;
+        const testsupport::Box r = testsupport::BoxOf(rows[i]->WorldRect());
+        EXPECT_TRUE(r.x >= view.x && r.y >= view.y && r.x + r.w <= view.x + view.w &&
+                    r.y + r.h <= view.y + view.h)
+            << "row " << i << " outside the list's view";
+        for (const auto& other : shown) EXPECT_FALSE(r.Overlaps(other)) << "row " << i;
+        shown.push_back(r);
+    }
+    EXPECT_EQ(TextOf("FriendPageTxt"), "1-4 of 5");
+    EXPECT_LABELS_LAID_OUT(f.fonts(), "the friend list");
+    shot("friends");
+
+    // The next page: the fifth friend alone, at the top; Down again stays, Up goes back.
+    ASSERT_TRUE(host_.Press("FriendsDownBtn"));
+    host_.Step();
+    EXPECT_TRUE(IsShowing(rows[4]));
+    EXPECT_FALSE(IsShowing(rows[0]));
+    EXPECT_EQ(rows[4]->WorldRect().y, view.y);
+    EXPECT_EQ(TextOf("FriendPageTxt"), "5-5 of 5");
+    ASSERT_TRUE(host_.Press("FriendsDownBtn"));
+    host_.Step();
+    EXPECT_EQ(TextOf("FriendPageTxt"), "5-5 of 5");
+    ASSERT_TRUE(host_.Press("FriendsUpBtn"));
+    host_.Step();
+    EXPECT_EQ(TextOf("FriendPageTxt"), "1-4 of 5");
+
+    // The back key closes the login screen first, and only then asks to quit.
+    host_.PressBack();
+    host_.RunFor(0.5);
+    EXPECT_FALSE(Showing("FbLoginMenu"));
+    EXPECT_FALSE(Showing("QuitObj"));
+    EXPECT_TRUE(Showing("MenuObj"));
+    host_.PressBack();
+    host_.RunFor(0.5);
+    EXPECT_TRUE(Showing("QuitObj"));
+}
+
+TEST_F(MenuSocial, TheInviteButtonOfALoggedInUserOpensTheFriendList) {
+    OpenLoginScreen();
+    ASSERT_TRUE(host_.Press("FbLoginMenuBtn"));
+    host_.RunFor(1.0);
+    ASSERT_FALSE(Showing("FbLoginMenu"));
+    ASSERT_TRUE(host_.Press("InviteBtn"));
+    host_.RunFor(0.5);
+    EXPECT_TRUE(Showing("FbLoginMenu"));
+    EXPECT_TRUE(Showing("UIFBIsLoggedIn"));
+    EXPECT_EQ(Rows().size(), 5u);
+    EXPECT_FALSE(Showing("LoginPopup"));
+}
+
+// A login that does not complete leaves the screen open on the logged-out panel, as a guest,
+// and the next press tries again.
+TEST_F(MenuSocial, AFailedLoginKeepsTheLoggedOutPanelToTryAgain) {
+    struct Case {
+        const char* what;
+        LoginResult::Kind kind;
+        std::string raw;
+    };
+    const Case cases[] = {{"cancelled", LoginResult::Kind::Cancelled, ""},
+                          {"error", LoginResult::Kind::Error, "{\"error\":\"denied\"}"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        fake_->nextLogin.kind = c.kind;
+        fake_->nextLogin.rawResult = c.raw;
+        OpenLoginScreen();
+        const std::string guest = TextOf("PlayerNameTxt");
+        ASSERT_TRUE(host_.Press("FbLoginMenuBtn"));
+        host_.RunFor(1.0);
+        EXPECT_FALSE(omni::fb_login);
+        EXPECT_TRUE(Showing("FbLoginMenu"));
+        EXPECT_TRUE(Showing("UIFBNotLoggedIn"));
+        EXPECT_FALSE(Showing("UIFBIsLoggedIn"));
+        EXPECT_TRUE(Rows().empty());
+        EXPECT_EQ(TextOf("PlayerNameTxt"), guest);
+        EXPECT_TRUE(Showing("MenuObj"));
+        ASSERT_TRUE(host_.Press("FbLoginMenuBtn"));
+        EXPECT_EQ(fake_->logins, 2);
+    }
+}
+
+// Without a social network in this run the menu's button is there but cannot be pressed.
+TEST_F(MenuSocial, WithoutASocialNetworkTheButtonShowsDisabled) {
+    sdk::SocialSdk::Use(nullptr);
+    EnterAsGuest();
+    ASSERT_NE(Obj("FbMenuBtn"), nullptr);
+    EXPECT_FALSE(host_.Press("FbMenuBtn"));
+    host_.RunFor(0.5);
+    EXPECT_FALSE(Showing("FbLoginMenu"));
+}
+
+}  // namespace
+}  // namespace tp::testing
