@@ -21,6 +21,8 @@
 #include "scenes/OnlineTableScene.h"
 #include "services/fbWalaKaam.h"
 #include "services/gp_pics.h"
+#include "table_view/AnimScript.h"
+#include "table_view/UserAnim.h"
 
 namespace tp {
 
@@ -178,6 +180,9 @@ GameObject* BuildSocialLogin(const MenuParts& m, const OnlineTableObjects& table
     auto& pics = table.animAll->AddComponent<gp_pics>();
     pics.FbObj = holder;
     pics.MenufbPic = m.menu.PlayerAvatar;
+    // The 2D table's user seat and other seats; the 3D table shows no user picture.
+    pics.MyfbPic = table.animAll->GetComponent<UserAnim>()->myImage;
+    pics.otherImg = table.animAll->GetComponent<AnimScript>()->otherImages;
     fb.ScoreEntryPanel = kFriendRowPrefab;
     fb.ScoreScrollList = panels.ScoreScrollList;
     fb.UIFBIsLoggedIn = panels.UIFBIsLoggedIn;

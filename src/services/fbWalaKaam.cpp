@@ -197,6 +197,7 @@ std::vector<GameObject*> fbWalaKaam::FriendRows() const {
 void fbWalaKaam::OnFriends(const sdk::GraphResult& reply) {
     if (!ScoreScrollList) return;
     for (GameObject* row : FriendRows()) GameObject::Destroy(row);
+    ++friendsBuild_;
     size_t rows = 0;
     const json me = reply.ok ? ObjectOf(reply.text) : json();
     const json* data = nullptr;
@@ -211,10 +212,23 @@ void fbWalaKaam::OnFriends(const sdk::GraphResult& reply) {
         if (auto* t = TextOfChild(row, "FriendName")) t->text = TextField(friendJson, "name");
         if (auto* t = TextOfChild(row, "FriendID")) t->text = id;
         if (GameObject* invite = row->child(kInviteChild)) invite->SendMessage("SetFbId", id);
+        if (!id.empty()) AskFriendPicture(row, id);
         row->rect.scale = 1.0f;
         row->rect.rotation = 0.0f;
     }
     ScoreScrollList->rect.h = static_cast<float>(rows) * kRowHeight;
+}
+
+void fbWalaKaam::AskFriendPicture(GameObject* row, const std::string& id) {
+    // Only this build's rows live until its answers come: a list built again drops them.
+    sdk_->API(sdk::PictureQuery(id, kFriendPictureSide, kFriendPictureSide),
+              Guard([this, row, build = friendsBuild_](const sdk::GraphResult& reply) {
+                  if (build != friendsBuild_ || !reply.ok || !reply.isPicture()) return;
+                  const std::optional<engine::Sprite> sprite = engine::Pictures::Add(reply.picture);
+                  GameObject* avatar = row->FindChild("FriendAvatar");
+                  auto* image = avatar ? avatar->GetComponent<engine::Image>() : nullptr;
+                  if (sprite && image) image->sprite = *sprite;
+              }));
 }
 
 void fbWalaKaam::ToMenu() {

@@ -44,6 +44,7 @@ public:
     static constexpr float kRowHeight = 210.0f;
     static constexpr int kIdChild = 7;
     static constexpr int kInviteChild = 8;
+    static constexpr int kFriendPictureSide = 128;
 
     // Whether this run has a social network client to log in with.
     static bool HasSocialNetwork();
@@ -75,6 +76,7 @@ private:
     void DealWithFbMenus(bool loggedIn);
     void AskFriends();
     void OnFriends(const sdk::GraphResult& reply);
+    void AskFriendPicture(engine::GameObject* row, const std::string& id);
     void ToMenu();
     void SetInvite(const std::string& fbId, bool on);
 
@@ -87,6 +89,7 @@ private:
     }
 
     sdk::ISocialSdk* sdk_ = nullptr;
+    int friendsBuild_ = 0;  // counts the friend lists built
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

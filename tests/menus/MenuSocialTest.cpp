@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "menus/MenuSceneFixture.h"
+#include "platform/art/ArtIds.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Pictures.h"
 #include "platform/sdk/SocialSdk.h"
@@ -17,6 +18,8 @@
 #include "support/FakeSocialSdk.h"
 #include "support/LabelLayout.h"
 #include "support/TestPng.h"
+#include "table_view/AnimScript.h"
+#include "table_view/UserAnim.h"
 
 namespace tp::testing {
 namespace {
@@ -181,6 +184,42 @@ TEST_F(MenuSocial, TheInviteButtonOfALoggedInUserOpensTheFriendList) {
     EXPECT_TRUE(Showing("UIFBIsLoggedIn"));
     EXPECT_EQ(Rows().size(), 5u);
     EXPECT_FALSE(Showing("LoginPopup"));
+}
+
+// The pictures the network sends reach the friend rows, the user's seat at the 2D table and
+// another seat; a friend without a picture keeps the drawn one; a seated friend's invite
+// button is off.
+TEST_F(MenuSocial, PicturesReachTheFriendRowsAndTheTableSeats) {
+    fake_->replies["/1002/picture?width=128&height=128"] =
+        FakeSocialSdk::Picture(Png(128, 128, 0xFF20A040));
+    fake_->replies["/1001/picture?width=175&height=185"] =
+        FakeSocialSdk::Picture(Png(175, 185, 0xFFC04020));
+    fake_->replies["/1003/picture?type=large"] = FakeSocialSdk::Picture(Png(200, 200, 0xFF8040C0));
+    OpenLoginScreen();
+    ASSERT_TRUE(host_.Press("FbLoginMenuBtn"));
+    host_.RunFor(1.0);
+    ASSERT_TRUE(omni::fb_login);
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 5u);
+    auto spriteOf = [](GameObject* o) { return o->GetComponent<engine::Image>()->sprite.id; };
+    const std::string picture = engine::Pictures::kIdPrefix;
+    EXPECT_EQ(spriteOf(rows[0]->FindChild("FriendAvatar")).rfind(picture, 0), 0u);
+    EXPECT_EQ(spriteOf(rows[1]->FindChild("FriendAvatar")), art::kAvatarDefault);
+
+    // The user sits down at the 2D table, then Meera (1003) takes a seat.
+    GameObject* view = Obj("AnimContObj");
+    view->GetComponent<UserAnim>()->OnUser();
+    auto& seats = *view->GetComponent<AnimScript>();
+    seats.OtherImages("1003", engine::PlayerRef{12}, 1, 0);
+    host_.RunFor(0.5);
+    EXPECT_EQ(spriteOf(Obj("myImage")).rfind(picture, 0), 0u) << spriteOf(Obj("myImage"));
+    const int seat = AnimScript::setVirtual(0, 1);
+    ASSERT_GE(seat, 0);
+    const std::string other = spriteOf(&seats.otherImages[static_cast<size_t>(seat)]->gameObject());
+    EXPECT_EQ(other.rfind(picture, 0), 0u) << other;
+    EXPECT_NE(other, spriteOf(Obj("myImage")));
+    EXPECT_FALSE(rows[1]->child(8)->GetComponent<engine::Button>()->interactable);
+    EXPECT_TRUE(rows[0]->child(8)->GetComponent<engine::Button>()->interactable);
 }
 
 // A login that does not complete leaves the screen open on the logged-out panel, as a guest,

@@ -131,7 +131,11 @@ TEST_F(SocialLogin, FirstLoginPaysFiftyThousandOnceAndGoesOnToTheMenu) {
     EXPECT_EQ(fb.UIFBUserName->text, "Asha <\"_\">");
     EXPECT_EQ(turn_->log, (std::vector<std::string>{"fbpicMenu 1001"}));
     EXPECT_EQ(net_->log, (std::vector<std::string>{"ChkFbLoginNow"}));
-    EXPECT_EQ(fake_->asked, (std::vector<std::string>{kMe, "/me/picture", kFriends}));
+    // Then each row's picture at 128 x 128, the same friend's for each of his rows.
+    EXPECT_EQ(fake_->asked,
+              (std::vector<std::string>{
+                  kMe, "/me/picture", kFriends, "/1002/picture?width=128&height=128",
+                  "/1003/picture?width=128&height=128", "/1002/picture?width=128&height=128"}));
 
     // The friends: one row each, in order, the same friend twice on two rows.
     const auto rows = fb.FriendRows();
@@ -197,7 +201,7 @@ TEST_F(SocialLogin, BackFromTheOfflineTableGoesOnWithoutInitialising) {
     PlayerPrefs::SetInt(keys::kFirstFb, 1);
     fake_->storedLogin = true;
     Build();
-    Frames();
+    Frames(5);  // through the friends' pictures
     ASSERT_EQ(fake_->inits, 1);
     fake_->asked.clear();
 
