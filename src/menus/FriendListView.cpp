@@ -7,6 +7,27 @@
 
 namespace tp {
 
+namespace {
+
+// At most maxChars characters of a UTF-8 text, a longer one cut on a character boundary and
+// ended with "...", so a very long name stays readable in its line.
+std::string Shortened(const std::string& text, size_t maxChars) {
+    size_t chars = 0, cut = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // continuation
+        if (chars == maxChars - 3) cut = i;
+        if (++chars > maxChars) return text.substr(0, cut) + "...";
+    }
+    return text;
+}
+
+void ShowShortened(engine::Text* t, const std::string& text, size_t maxChars) {
+    const std::string shown = Shortened(text, maxChars);
+    if (t && t->text != shown) t->text = shown;
+}
+
+}  // namespace
+
 int FriendListView::RowCount() const {
     return list ? static_cast<int>(list->children().size()) : 0;
 }
@@ -20,7 +41,7 @@ void FriendListView::PageDown() {
 }
 
 void FriendListView::Update() {
-    if (userName && userName->text != omni::my_fb_name) userName->text = omni::my_fb_name;
+    ShowShortened(userName, omni::my_fb_name, userNameChars);
     if (userPicture && !omni::my_fbpic.empty()) userPicture->sprite = omni::my_fbpic;
     if (!list) return;
     const auto rows = list->children();
@@ -33,6 +54,9 @@ void FriendListView::Update() {
         row->rect.x = 0;
         row->rect.y = static_cast<float>(i - first_) * rowPitch;
         if (row->activeSelf() != onPage) row->SetActive(onPage);
+        engine::GameObject* nameObj = row->FindChild("FriendName");
+        if (auto* name = nameObj ? nameObj->GetComponent<engine::Text>() : nullptr)
+            ShowShortened(name, name->text, rowNameChars);
     }
     if (emptyNote && emptyNote->activeSelf() != (count == 0)) emptyNote->SetActive(count == 0);
     if (pageText) {

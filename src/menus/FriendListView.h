@@ -1,9 +1,12 @@
 // What the social login panel shows of the friend list: the rows fbWalaKaam puts under the
 // list, one under the other at a fixed pitch, a page of them at a time (the rows outside
 // the page hidden, as nothing clips them), the page line, the note of an empty list, and
-// the user's name and picture as the login left them.
+// the user's name and picture as the login left them. Names too long for their line are
+// shortened.
 // Thread rule: main thread.
 #pragma once
+
+#include <cstddef>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -21,6 +24,9 @@ public:
     engine::GameObject* emptyNote = nullptr;  // shown while the list has no rows
     engine::Text* userName = nullptr;
     engine::Image* userPicture = nullptr;
+    // The longest names shown whole; longer ones end in "...".
+    size_t rowNameChars = 20;
+    size_t userNameChars = 16;
 
     void Update() override;
 

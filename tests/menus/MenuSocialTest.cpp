@@ -222,6 +222,48 @@ TEST_F(MenuSocial, PicturesReachTheFriendRowsAndTheTableSeats) {
     EXPECT_TRUE(rows[0]->child(8)->GetComponent<engine::Button>()->interactable);
 }
 
+// Names as the network stores them (200 characters, quotes and angle brackets, accented
+// letters) are shown as text, a name too long for its line shortened on a character
+// boundary, so every label still fits its box.
+TEST_F(MenuSocial, LongAndOddNamesAreShownAsTextAndFitTheirLines) {
+    testsupport::GameFonts f;
+    ASSERT_TRUE(f.ok());
+    std::string longName;
+    while (longName.size() < 200) longName += "Priya_Sharma ";
+    longName.resize(200);
+    const std::string accented = "\u00c5sa \u00d6berg-Lindqvist \u00c5ngstr\u00f6m";
+    fake_->replies[kMe] = FakeSocialSdk::Json(R"({"name":")" + longName + R"(","id":"1001"})");
+    fake_->replies[kFriends] = FakeSocialSdk::Json(
+        R"({"friends":{"data":[{"name":")" + longName + R"(","id":"1002"},)" +
+        R"({"name":"<b>\"Ravi\"</b>","id":"1003"},{"name":")" + accented + R"(","id":"1004"}]}})");
+    OpenLoginScreen();
+    ASSERT_TRUE(host_.Press("FbLoginMenuBtn"));
+    host_.RunFor(1.0);
+    ASSERT_EQ(omni::my_name, longName) << "stored whole";
+    ASSERT_TRUE(host_.Press("FbMenuBtn"));
+    host_.RunFor(0.5);
+    ASSERT_TRUE(Showing("UIFBIsLoggedIn"));
+
+    struct Case {
+        std::string shown;
+        std::string expected;
+    };
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    auto name = [&](size_t i) {
+        return rows[i]->FindChild("FriendName")->GetComponent<engine::Text>()->text;
+    };
+    const Case cases[] = {
+        {TextOf("FbPanelUserName"), longName.substr(0, 13) + "..."},
+        {name(0), longName.substr(0, 17) + "..."},
+        {name(1), "<b>\"Ravi\"</b>"},
+        // 17 letters, the two-byte ones kept whole.
+        {name(2), "Åsa Öberg-Lindqvi..."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.shown, c.expected);
+    EXPECT_LABELS_LAID_OUT(f.fonts(), "long names");
+}
+
 // A login that does not complete leaves the screen open on the logged-out panel, as a guest,
 // and the next press tries again.
 TEST_F(MenuSocial, AFailedLoginKeepsTheLoggedOutPanelToTryAgain) {
