@@ -56,10 +56,9 @@ void BuildPlayerCardTexts(UiBuilder& b, GameObject* body) {
 
 // The player card's buttons and blocked mark, children 14 to 19 of its body.
 void BuildPlayerCardButtons(UiBuilder& b, GameObject* body, AnimScript& view) {
-    // Gifts come with the gift panel; until then the button shows but does not act.
-    GameObject* giftBtn = b.Pic("PInfoGiftBtn", body, 20, 262, 130, 56, art::kButtonGrey);  // 14
-    b.LabelNode("PInfoGiftTxt", giftBtn, 0, 0, 130, 56, "Gift", 22, kSoft, Text::Align::Center,
-                true);
+    b.Button("PInfoGiftBtn", body, 20, 262, 130, 56, art::kButtonGold, "Gift", 22, [] {  // 14
+        if (GameObject* gifts = GameObject::FindWithTag("gift")) gifts->SendMessage("SendGift");
+    });
     b.Button("PInfoMsgBtn", body, 165, 262, 130, 56, art::kButtonBlue, "Message", 22, [] {  // 15
         const engine::PlayerRef p = CardPlayer();
         if (GameObject* control = GameObject::Find("ChatControl"))

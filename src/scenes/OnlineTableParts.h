@@ -58,6 +58,8 @@ void BuildTableMenu(TableParts& p);
 void BuildFriendPanels(TableParts& p);
 void BuildPlayerCard(TableParts& p);
 void BuildChatPanel(TableParts& p);
+// The gift panel (after the player card and the chat) and the gifts' effects on every seat.
+void BuildGiftPanel(TableParts& p);
 void BuildCashMessage(TableParts& p);
 // Answers the loading panel shown while switching tables.
 engine::GameObject* BuildTableLoading(TableParts& p);

@@ -155,6 +155,7 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     BuildFriendPanels(p);
     BuildPlayerCard(p);
     BuildChatPanel(p);
+    BuildGiftPanel(p);
     BuildCashMessage(p);
     out.lodingObj = BuildTableLoading(p);
     out.gamePlayObj->SetActive(false);

@@ -192,6 +192,23 @@ Family Skins() {
 }
 
 // The round icons: a glyph on the badge, or a letter, or a picture of their own.
+// The heart gift: two lobes and a point, red shading to dark with a soft highlight.
+ArtPicture GiftHeart() {
+    Pixmap pm(96, 96);
+    auto heart = [](float px, float py) {
+        static const std::vector<Pt> point{{10, 40}, {86, 40}, {48, 88}};
+        return std::min(
+            {SdCircle(px, py, 29, 34, 21), SdCircle(px, py, 67, 34, 21), SdPolygon(px, py, point)});
+    };
+    pm.Fill(0, 0, 96, 96, heart, [](float, float py) {
+        return Mix(Rgba{255, 80, 110, 255}, Rgba{150, 0, 30, 255}, py / 96);
+    });
+    pm.Fill(
+        14, 18, 44, 44, [](float px, float py) { return SdCircle(px, py, 29, 31, 9); },
+        Rgba{255, 255, 255, 110});
+    return {std::move(pm)};
+}
+
 Family Icons() {
     struct G {
         const char* id;
@@ -212,6 +229,7 @@ Family Icons() {
     f.push_back({art::kIconInfo, [](Fonts& fonts) { return LetterIcon(fonts, "i"); }});
     f.push_back({art::kIconChat, [](Fonts&) { return ChatIcon(); }});
     f.push_back({art::kIconGift, [](Fonts&) { return GiftIcon(); }});
+    f.push_back({art::kGiftHeart, [](Fonts&) { return GiftHeart(); }});
     return f;
 }
 
