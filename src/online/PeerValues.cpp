@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "online/GiftCatalogue.h"
 #include "online/TableStakes.h"
 
 namespace tp {
@@ -23,6 +24,13 @@ bool IsPeerCount(float count) {
 
 float TableStakeCeiling() {
     return std::max(TablePotLimit(), TableBoot());
+}
+
+engine::RemoteCheck GiftAt(size_t index) {
+    return [index](std::span<const engine::Value> args) {
+        const auto* n = index < args.size() ? std::get_if<int>(&args[index]) : nullptr;
+        return n != nullptr && FindGift(*n) != nullptr;
+    };
 }
 
 engine::RemoteCheck StakeAt(size_t index) {

@@ -21,5 +21,7 @@ float TableStakeCeiling();
 
 // Remote-call check: argument index is a chip amount within the table's stake ceiling.
 engine::RemoteCheck StakeAt(size_t index);
+// Remote-call check: argument index is the number of a gift of the catalogue.
+engine::RemoteCheck GiftAt(size_t index);
 
 }  // namespace tp

@@ -3,6 +3,7 @@
 #include "online/GamelogicScript.h"
 #include "online/GiftCatalogue.h"
 #include "online/OtherPlayerInfo.h"
+#include "online/PeerValues.h"
 #include "online/TableRoundState.h"
 #include "platform/art/ArtIds.h"
 #include "platform/engine/Image.h"
@@ -64,7 +65,7 @@ void PlayerData::BindOperations(engine::OpTable<PlayerData>& ops) {
     ops.Bind("ReceivedMsg", &PlayerData::ReceivedMsg).Remote(From::Named(0));
     ops.Bind("ReceivePrivateMsg", &PlayerData::ReceivePrivateMsg).Remote(From::Named(0));
     ops.Bind("BlockPChker", &PlayerData::BlockPChker).Remote(From::Named(0));
-    ops.Bind("Gift_Received", &PlayerData::Gift_Received).Remote(From::Named(0));
+    ops.Bind("Gift_Received", &PlayerData::Gift_Received).Remote(From::Named(0)).Check(GiftAt(2));
     ops.Bind("Tip_Received", &PlayerData::Tip_Received).Remote(From::Named(0));
     // Asked by name by the other table parts.
     ops.Bind("VirtualPosi", &PlayerData::VirtualPosi);

@@ -248,6 +248,10 @@ TEST_F(HostileCalls, PeersCannotRunLocalOperationsOrActForOthersAndTheRoundGoesO
         {table, "side_Show", {P(a), P(me), F(kHuge)}, Verdict::BadValues},
         {table, "ShowCardsSab", {F(kNaN)}, Verdict::BadValues},
         {table, "chaal_done", {S("ten")}, Verdict::BadValues},
+        // Gift numbers outside the catalogue, in the sender's own name.
+        {table, "Gift_Received", {P(me), P(me), I(0)}, Verdict::BadValues},
+        {table, "Gift_Received", {P(me), P(me), I(14)}, Verdict::BadValues},
+        {table, "Gift_Received", {P(me), P(me), F(3)}, Verdict::BadValues},
         // In its own name, but no record: the list reader refuses it.
         {table,
          "ChkInfOther",
