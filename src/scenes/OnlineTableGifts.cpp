@@ -41,20 +41,20 @@ struct Look {
 // clang-format off
 constexpr Look kLooks[5] = {
     // 0 fire: flames rising along the seat's lower edge
-    {EmitShape::Box, 0.8f, 0.06f, 0, 0, 70, 0.6f, 1.2f, 50, 120, 0, 30, 0,
-     {1, 0.85f, 0.2f, 1}, {0.9f, 0.1f, 0, 0}, 18, 4},
+    {EmitShape::Box, 0.8f, 0.06f, 0, 0, 120, 0.6f, 1.2f, 50, 120, 0, 30, 0,
+     {1, 0.85f, 0.2f, 1}, {0.9f, 0.1f, 0, 0}, 36, 10},
     // 1 skull: a dark cloud swirling round the seat
     {EmitShape::Ring, 0, 0, 0.35f, 0, 40, 1.0f, 1.8f, 10, 30, 0, 360, 0,
-     {0.55f, 0.45f, 0.6f, 0.9f}, {0.1f, 0.05f, 0.15f, 0}, 20, 34},
+     {0.55f, 0.45f, 0.6f, 0.9f}, {0.1f, 0.05f, 0.15f, 0}, 36, 60},
     // 2 shock: blue sparks bursting out of the centre
-    {EmitShape::Point, 0, 0, 0, 40, 50, 0.25f, 0.55f, 180, 320, 0, 360, 0,
-     {0.85f, 0.95f, 1, 1}, {0.2f, 0.4f, 1, 0}, 7, 2},
+    {EmitShape::Point, 0, 0, 0, 60, 80, 0.25f, 0.55f, 140, 260, 0, 360, 0,
+     {0.85f, 0.95f, 1, 1}, {0.2f, 0.4f, 1, 0}, 18, 6},
     // 3 drop skull: pale drops falling onto the seat from above
     {EmitShape::Box, 1.0f, 0.04f, 0, 0, 30, 0.8f, 1.1f, 40, 80, 180, 10, 260,
-     {0.95f, 0.95f, 0.9f, 1}, {0.3f, 0.3f, 0.35f, 0}, 14, 10},
+     {0.95f, 0.95f, 0.9f, 1}, {0.3f, 0.3f, 0.35f, 0}, 26, 18},
     // 4 sleep: soft blue bubbles drifting up
     {EmitShape::Circle, 0, 0, 0.25f, 0, 6, 2.0f, 3.0f, 20, 35, 20, 40, 0,
-     {0.7f, 0.85f, 1, 0.9f}, {0.7f, 0.85f, 1, 0}, 10, 26},
+     {0.7f, 0.85f, 1, 0.9f}, {0.7f, 0.85f, 1, 0}, 20, 48},
 };
 // clang-format on
 
@@ -74,6 +74,7 @@ void ParticleLook(ParticleSystem& ps, int k, float w, float h) {
     ps.gravityY = l.gravityY;
     ps.startColor = l.start, ps.endColor = l.end;
     ps.startSize = l.startSize, ps.endSize = l.endSize;
+    ps.sprite = engine::Sprite{art::kParticleSoft};
 }
 
 // One seat's effects over its box (x, y, w, h in the seat's own space).
@@ -114,7 +115,8 @@ void BuildGiftPanel(TableParts& p) {
     gifts.ChatObj = GameObject::Find("ChatControl");
 
     GameObject* back = b.Cover("GiftObj", p.screen);
-    GameObject* panel = b.Pic("GiftPanel", back, 330, 120, 620, 470, art::kPanel);
+    // Below the table's information line, which may show over it at a round's start.
+    GameObject* panel = b.Pic("GiftPanel", back, 330, 228, 620, 440, art::kPanel);
     gifts.GiftObj = back;
     gifts.giftAnim =
         &UiBuilder::ShowHide(panel, "giftAnim", AnimEffect::ScaleIn, AnimEffect::ScaleOut, 0.25f);
@@ -124,7 +126,7 @@ void BuildGiftPanel(TableParts& p) {
     for (const Gift& g : GiftCatalogue()) {
         const int i = g.number - 1;
         const float x = 22.0f + static_cast<float>(i % 5) * 116.0f;
-        const float y = 104.0f + static_cast<float>(i / 5) * 92.0f;
+        const float y = 90.0f + static_cast<float>(i / 5) * 90.0f;
         const std::string name = g.button;
         GameObject* btn = b.Button(name, panel, x, y, 108, 84, art::kButtonBlue, "", 18,
                                    [control, name] { control->SendMessage(name); });
@@ -136,10 +138,10 @@ void BuildGiftPanel(TableParts& p) {
         if (g.number == 4) gifts.Off2D_Gift[0] = btn;
         if (g.number >= 11) gifts.Off2D_Gift[static_cast<size_t>(g.number - 10)] = btn;
     }
-    Text& note = b.LabelNode("Gift3dNote", panel, 20, 380, 580, 24,
+    Text& note = b.LabelNode("Gift3dNote", panel, 20, 356, 580, 24,
                              "Gun and flags show at the 2D table", 18, kSoft);
     gifts.Off2D_Gift[4] = &note.gameObject();
-    b.Button("CancleBtn", panel, 250, 406, 120, 50, art::kButtonRed, "Cancel", 22,
+    b.Button("CancleBtn", panel, 250, 378, 120, 50, art::kButtonRed, "Cancel", 22,
              [control] { control->SendMessage("CancleBtn"); });
     back->SetActive(false);
 

@@ -4,6 +4,7 @@
 // says who sent it. Short of the price nothing is paid, sent or shown.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -35,9 +36,13 @@ protected:
     }
     // Both play their turns with the panel's buttons, so neither is stood up while the gifts
     // take their time.
+    // TP_GIFT_SHOTS=PREFIX: both screens get an off-screen window and the gift test writes
+    // PREFIX-panel.png and PREFIX-<gift button>-sender.png / -receiver.png.
+    static const char* ShotPrefix() { return std::getenv("TP_GIFT_SHOTS"); }
     std::unique_ptr<Game> NewGame() {
         GameOptions o;
         o.pressButtons = true;
+        o.window = ShotPrefix() != nullptr;
         return std::make_unique<Game>(ports_.relay, ports_.web, clock_, ++seeds_, o);
     }
     // Both at the table, each showing the other.
@@ -67,6 +72,14 @@ protected:
             };
         });
     }
+    // Lets g's game clock run on for `seconds`, then draws its screen (with TP_GIFT_SHOTS).
+    static void Shot(Game& g, float seconds, const std::string& name) {
+        const char* prefix = ShotPrefix();
+        if (prefix == nullptr) return;
+        const float until = g.Run([] { return engine::Time::time(); }) + seconds;
+        g.WaitFor([until] { return engine::Time::time() >= until; });
+        EXPECT_TRUE(g.Run([&] { return g.Picture(std::string(prefix) + "-" + name + ".png"); }));
+    }
     static bool BubbleSays(GameObject* bubble, const std::string& text) {
         return bubble != nullptr && bubble->activeInHierarchy() &&
                bubble->child(0)->GetComponent<engine::Text>()->text == text;
@@ -94,6 +107,15 @@ const Case kCases[] = {
 
 TEST_F(GiftPanel, AGiftFromThePlayerCardIsPaidOnceAndShowsOnTheReceiversSeatOnBothScreens) {
     SeatBoth();
+    if (ShotPrefix() != nullptr) {
+        ASSERT_TRUE(a_->WaitFor([&] {
+            return a_->Press("otherImages" + std::to_string(seatOfB_)) && Game::Shown("PInfoPopUp");
+        }));
+        a_->Run([&] { return a_->Press("PInfoGiftBtn"); });
+        Shot(*a_, 0.5f, "panel");
+        a_->Run([&] { return a_->Press("CancleBtn"); });
+        ASSERT_TRUE(a_->WaitFor([] { return !Game::Shown("GiftObj"); }));
+    }
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.button);
         const float price = FindGift(c.number)->price;
@@ -127,6 +149,8 @@ TEST_F(GiftPanel, AGiftFromThePlayerCardIsPaidOnceAndShowsOnTheReceiversSeatOnBo
         // The effect comes back to the sender too; both show it on B's seat, and only there.
         ASSERT_TRUE(a_->WaitFor([&] { return seenA.shown >= 0; })) << onA;
         ASSERT_TRUE(b_->WaitFor([&] { return seenB.shown >= 0; })) << onB;
+        Shot(*b_, 1.0f, std::string(c.button) + "-receiver");
+        Shot(*a_, 0.0f, std::string(c.button) + "-sender");
         EXPECT_FALSE(a_->Run([&] { return Game::Shown(c.effect(0)); })) << "on A's own seat";
         EXPECT_FALSE(b_->Run([&] { return Game::Shown(c.effect(seatOfA_ + 1)); }))
             << "on A's seat on B's screen";

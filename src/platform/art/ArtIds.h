@@ -136,6 +136,8 @@ inline constexpr const char* kIconPlus = "icon_plus";
 inline constexpr const char* kIconMinus = "icon_minus";
 inline constexpr const char* kIconGift = "icon_gift";
 inline constexpr const char* kGiftHeart = "gift_heart";  // the heart gift on a seat
+inline constexpr const char* kParticleSoft =
+    "particle_soft";  // a soft white dot, tinted per particle
 inline constexpr const char* kIconInvite = "icon_invite";
 inline constexpr const char* kIconShare = "icon_share";
 

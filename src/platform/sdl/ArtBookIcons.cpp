@@ -209,6 +209,18 @@ ArtPicture GiftHeart() {
     return {std::move(pm)};
 }
 
+// A particle: white, opaque at the centre and fading to nothing at its edge.
+ArtPicture ParticleSoft() {
+    Pixmap pm(32, 32);
+    pm.Fill(
+        0, 0, 32, 32, [](float px, float py) { return SdCircle(px, py, 16, 16, 15.5f); },
+        [](float px, float py) {
+            const float t = std::clamp(1.0f - Len(px - 16, py - 16) / 15.5f, 0.0f, 1.0f);
+            return WithAlpha(kWhite, static_cast<uint8_t>(255 * t * t));
+        });
+    return {std::move(pm)};
+}
+
 Family Icons() {
     struct G {
         const char* id;
@@ -230,6 +242,7 @@ Family Icons() {
     f.push_back({art::kIconChat, [](Fonts&) { return ChatIcon(); }});
     f.push_back({art::kIconGift, [](Fonts&) { return GiftIcon(); }});
     f.push_back({art::kGiftHeart, [](Fonts&) { return GiftHeart(); }});
+    f.push_back({art::kParticleSoft, [](Fonts&) { return ParticleSoft(); }});
     return f;
 }
 
