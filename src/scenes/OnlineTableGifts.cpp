@@ -1,6 +1,7 @@
 // The gift panel of the online table and the gifts' effects on the five seat positions: the
 // panel's buttons (one per catalogue gift with its price) and, on every seat, the heart, the
-// flag picture and the five particle effects, each hidden until a gift shows it.
+// clap, the donkey, the flag picture and the five particle effects, each hidden until a gift shows
+// it.
 #include <array>
 #include <string>
 
@@ -92,8 +93,10 @@ void BuildSeatEffects(UiBuilder& b, GiftScript& gifts, int p, GameObject* seat, 
     }
     gifts.ParticlePosi[i] = anchor;
     const float heart = std::min(w, h) * 0.6f;
-    gifts.Heart[i] = b.Highlight("GiftHeart" + n, chk, (w - heart) / 2, (h - heart) / 2, heart,
-                                 heart, art::kGiftHeart);
+    const float hx = (w - heart) / 2, hy = (h - heart) / 2;
+    gifts.Heart[i] = b.Highlight("GiftHeart" + n, chk, hx, hy, heart, heart, art::kGiftHeart);
+    gifts.Clap[i] = b.Highlight("GiftClap" + n, chk, hx, hy, heart, heart, art::kGiftClap);
+    gifts.Donkey[i] = b.Highlight("GiftDonkey" + n, chk, hx, hy, heart, heart, art::kGiftDonkey);
     gifts.FlagsObj[i] = b.Pic("GiftFlag" + n, chk, w - 96, 6, 90, 60, art::Flag(0));
     gifts.FlagsObj[i]->SetActive(false);
 }

@@ -86,10 +86,16 @@ TEST_F(GiftEffects, ClearingASeatOrTheTableHidesItsEffectsAndStopsTheirTimers) {
     gifts_->OffAllChild();
     EXPECT_FALSE(Shown(Fire(4)));
     for (int p = 0; p < GiftScript::kPositions; ++p) EXPECT_FALSE(gifts_->TimerRunning(p)) << p;
-    // Gifts without their objects at this table (the Phat, the gun, the clap, the donkey)
-    // show nothing and start no timer.
-    for (int gift : {1, 2, 3, 4}) Receive(gift, 0);
+    // Gifts without their objects at this table (the Phat, the gun) show nothing and start no
+    // timer; the clap and the donkey are seat objects like the heart.
+    for (int gift : {1, 4}) Receive(gift, 0);
     EXPECT_FALSE(gifts_->TimerRunning(1));
+    Receive(2, 0);
+    EXPECT_TRUE(Shown("GiftClap1"));
+    Receive(3, 0);
+    EXPECT_FALSE(Shown("GiftClap1")) << "the donkey replaces the clap";
+    EXPECT_TRUE(Shown("GiftDonkey1"));
+    EXPECT_TRUE(gifts_->TimerRunning(1));
 }
 
 TEST_F(GiftEffects, ThePanelOpensOverTheCardAndClosesAfterItsAnimation) {

@@ -100,6 +100,7 @@ struct Case {
 };
 const Case kCases[] = {
     {"HeartBtn", 10, [](int p) { return "GiftHeart" + std::to_string(p); }, nullptr},
+    {"DonkeyBtn", 3, [](int p) { return "GiftDonkey" + std::to_string(p); }, nullptr},
     {"FireBtn", 8, [](int p) { return "GiftParticle" + std::to_string(p) + "_0"; }, nullptr},
     {"ShockBtn", 5, [](int p) { return "GiftParticle" + std::to_string(p) + "_2"; }, nullptr},
     {"IndiaBtn", 12, [](int p) { return "GiftFlag" + std::to_string(p); }, "flag_1"},

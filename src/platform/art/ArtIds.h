@@ -135,7 +135,9 @@ inline constexpr const char* kIconClose = "icon_close";
 inline constexpr const char* kIconPlus = "icon_plus";
 inline constexpr const char* kIconMinus = "icon_minus";
 inline constexpr const char* kIconGift = "icon_gift";
-inline constexpr const char* kGiftHeart = "gift_heart";  // the heart gift on a seat
+inline constexpr const char* kGiftHeart = "gift_heart";    // the heart gift on a seat
+inline constexpr const char* kGiftClap = "gift_clap";      // the clapping gift: two hands
+inline constexpr const char* kGiftDonkey = "gift_donkey";  // the donkey gift: a donkey's head
 inline constexpr const char* kParticleSoft =
     "particle_soft";  // a soft white dot, tinted per particle
 inline constexpr const char* kIconInvite = "icon_invite";

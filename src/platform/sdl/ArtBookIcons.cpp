@@ -221,6 +221,52 @@ ArtPicture ParticleSoft() {
     return {std::move(pm)};
 }
 
+// The clap: two palms meeting, with the strokes of the clap round them.
+ArtPicture GiftClap() {
+    Pixmap pm(96, 96);
+    const Rgba skin{246, 196, 150, 255}, shade{214, 150, 104, 255};
+    static const std::vector<Pt> left{{20, 84}, {30, 34}, {44, 22}, {50, 30}, {46, 86}};
+    static const std::vector<Pt> right{{76, 84}, {66, 34}, {52, 22}, {46, 30}, {50, 86}};
+    pm.Fill(
+        0, 0, 96, 96, [](float px, float py) { return SdPolygon(px, py, left); }, shade);
+    pm.Fill(
+        0, 0, 96, 96, [](float px, float py) { return SdPolygon(px, py, right); }, skin);
+    pm.Fill(
+        0, 0, 96, 96,
+        [](float px, float py) {
+            return std::min({SdSegment(px, py, {48, 4}, {48, 14}, 3),
+                             SdSegment(px, py, {26, 12}, {32, 20}, 3),
+                             SdSegment(px, py, {70, 12}, {64, 20}, 3)});
+        },
+        kGold);
+    return {std::move(pm)};
+}
+
+// The donkey: a long grey head with tall ears, a pale muzzle and dark eyes.
+ArtPicture GiftDonkey() {
+    Pixmap pm(96, 96);
+    const Rgba coat{150, 140, 132, 255}, pale{214, 206, 196, 255}, ink{30, 26, 28, 255};
+    static const std::vector<Pt> earL{{30, 34}, {20, 2}, {40, 28}};
+    static const std::vector<Pt> earR{{66, 34}, {76, 2}, {56, 28}};
+    pm.Fill(
+        0, 0, 96, 96,
+        [](float px, float py) {
+            return std::min({SdPolygon(px, py, earL), SdPolygon(px, py, earR),
+                             SdEllipse(px, py, 48, 46, 24, 28)});
+        },
+        coat);
+    pm.Fill(
+        0, 0, 96, 96, [](float px, float py) { return SdEllipse(px, py, 48, 74, 22, 18); }, pale);
+    pm.Fill(
+        0, 0, 96, 96,
+        [](float px, float py) {
+            return std::min({SdCircle(px, py, 38, 42, 4), SdCircle(px, py, 58, 42, 4),
+                             SdEllipse(px, py, 40, 76, 3, 4), SdEllipse(px, py, 56, 76, 3, 4)});
+        },
+        ink);
+    return {std::move(pm)};
+}
+
 Family Icons() {
     struct G {
         const char* id;
@@ -242,6 +288,8 @@ Family Icons() {
     f.push_back({art::kIconChat, [](Fonts&) { return ChatIcon(); }});
     f.push_back({art::kIconGift, [](Fonts&) { return GiftIcon(); }});
     f.push_back({art::kGiftHeart, [](Fonts&) { return GiftHeart(); }});
+    f.push_back({art::kGiftClap, [](Fonts&) { return GiftClap(); }});
+    f.push_back({art::kGiftDonkey, [](Fonts&) { return GiftDonkey(); }});
     f.push_back({art::kParticleSoft, [](Fonts&) { return ParticleSoft(); }});
     return f;
 }
