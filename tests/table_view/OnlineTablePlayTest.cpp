@@ -369,7 +369,9 @@ TEST_F(OnlineTablePlay, AUserWhoDoesNotMoveSeesHisTimeRunOutAndIsToldWhyHeWasSto
     // Three moments of the turn: about 9.5, 5 and 2 seconds left.
     const std::pair<float, engine::Color> moments[] = {
         {9.5f, turn_ring::kGreen}, {5.0f, turn_ring::kAmber}, {2.0f, turn_ring::kRed}};
-    for (const auto& [left, colour] : moments) {
+    for (const auto& moment : moments) {
+        const float left = moment.first;  // clang 14 cannot capture a structured binding
+        const engine::Color colour = moment.second;
         SCOPED_TRACE(left);
         auto near = std::find_if(samples.begin(), samples.end(),
                                  [&](const Sample& x) { return x.left <= left; });

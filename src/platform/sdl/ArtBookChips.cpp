@@ -253,10 +253,12 @@ ArtPicture PackHoard() {
     const std::array<std::pair<Pt, Rgba>, 3> gems{{{Pt{36, 40}, Rgba{40, 110, 220, 255}},
                                                    {Pt{48, 38}, Rgba{210, 30, 50, 255}},
                                                    {Pt{60, 40}, Rgba{30, 170, 90, 255}}}};
-    for (const auto& [at, colour] : gems)
+    for (const auto& gem : gems) {
+        const Pt at = gem.first;  // clang 14 cannot capture a structured binding
         pm.Fill(
             at.x - 5, at.y - 5, at.x + 5, at.y + 5,
-            [at](float px, float py) { return SdCircle(px, py, at.x, at.y, 3.6f); }, colour);
+            [at](float px, float py) { return SdCircle(px, py, at.x, at.y, 3.6f); }, gem.second);
+    }
     return {std::move(pm)};
 }
 
