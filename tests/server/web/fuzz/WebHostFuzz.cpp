@@ -4,6 +4,7 @@
 // host must go on answering well-formed requests.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,6 +48,19 @@ tp::web::WebService& Host() {
     return *host;
 }
 
+// Waits for a connect that a signal interrupted; true once it is made.
+bool ConnectFinishes(int fd) {
+    pollfd p{fd, POLLOUT, 0};
+    int r;
+    do r = ::poll(&p, 1, 5000);
+    while (r < 0 && errno == EINTR);
+    int error = 0;
+    socklen_t len = sizeof error;
+    if (r != 1 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) return false;
+    errno = error;
+    return error == 0;
+}
+
 // Sends the bytes, ends the sending side and reads until the host closes. A host that never
 // closes is a hang, which libFuzzer's -timeout reports with the input.
 std::string Exchange(int port, std::string_view bytes) {
@@ -59,6 +73,8 @@ std::string Exchange(int port, std::string_view bytes) {
     // A machine busy with other loopback traffic may lack a free port for a moment.
     int tries = 0;
     while (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        // libFuzzer's timeout alarm can interrupt the connect, which then goes on by itself.
+        if (errno == EINTR && ConnectFinishes(fd)) break;
         if (errno != EADDRNOTAVAIL && errno != EAGAIN && errno != ECONNREFUSED) {
             std::fprintf(stderr, "web host fuzz: connect: %s\n", std::strerror(errno));
             std::abort();
@@ -69,6 +85,7 @@ std::string Exchange(int port, std::string_view bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // the host may close on a refused request before reading it all
         sent += static_cast<size_t>(n);
     }
@@ -77,6 +94,7 @@ std::string Exchange(int port, std::string_view bytes) {
     char buf[8192];
     for (;;) {
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         answer.append(buf, static_cast<size_t>(n));
     }
