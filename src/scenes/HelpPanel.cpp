@@ -166,11 +166,11 @@ struct CardPage {
     const char* after;
 };
 
-void BuildCardPage(UiBuilder& b, GameObject* page, const CardPage& spec) {
-    const std::string name = spec.name;
-    if (spec.intro != nullptr) Paragraph(b, name + "Text", page, 0, spec.introH, spec.intro);
-    CardRows(b, name, page, spec.intro != nullptr ? spec.introH + 4 : 0, spec.rowH, spec.rows);
-    if (spec.after != nullptr) Paragraph(b, name + "After", page, 430, 36, spec.after);
+void BuildCardPage(UiBuilder& b, GameObject* page, const CardPage& card) {
+    const std::string name = card.name;
+    if (card.intro != nullptr) Paragraph(b, name + "Text", page, 0, card.introH, card.intro);
+    CardRows(b, name, page, card.intro != nullptr ? card.introH + 4 : 0, card.rowH, card.rows);
+    if (card.after != nullptr) Paragraph(b, name + "After", page, 430, 36, card.after);
 }
 
 const CardPage kHandsPage{
@@ -220,25 +220,25 @@ GameObject* BuildHelpPanel(UiBuilder& b, GameObject* parent, HelpPlace place,
     help.tabSkin = engine::Sprite{art::kButtonGrey};
     help.tabOpenSkin = engine::Sprite{art::kButtonGreen};
 
-    struct PageSpec {
+    struct PageEntry {
         const char* name;
         const char* tab;
         const CardPage* cards;  // none: the round page
     };
-    const PageSpec specs[HelpPages::kPageCount] = {
+    const PageEntry pages[HelpPages::kPageCount] = {
         {"Round", "How to Play", nullptr}, {"Hands", "Hands", &kHandsPage},
         {"Joker", "Joker", &kJokerPage},   {"Muflis", "Muflis", &kMuflisPage},
         {"Hukam", "Hukam", &kHukamPage},
     };
     for (int i = 0; i < HelpPages::kPageCount; ++i) {
         const auto at = static_cast<size_t>(i);
-        help.tabs[at] = b.Button(std::string("HelpTab") + specs[i].name, content,
+        help.tabs[at] = b.Button(std::string("HelpTab") + pages[i].name, content,
                                  30 + 226.0f * static_cast<float>(i), 20, 208, 54, art::kButtonGrey,
-                                 specs[i].tab, 24, [&help, i] { help.ShowHelpPage(i); });
-        GameObject* page = b.Node(std::string("HelpPage") + specs[i].name, content, kPageX, kPageY,
+                                 pages[i].tab, 24, [&help, i] { help.ShowHelpPage(i); });
+        GameObject* page = b.Node(std::string("HelpPage") + pages[i].name, content, kPageX, kPageY,
                                   kPageW, kPageH);
-        if (specs[i].cards != nullptr)
-            BuildCardPage(b, page, *specs[i].cards);
+        if (pages[i].cards != nullptr)
+            BuildCardPage(b, page, *pages[i].cards);
         else
             TermRows(b, "HelpRound", page, 0, kPageH / 9,
                      {std::begin(kRoundRows), std::end(kRoundRows)});
