@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
@@ -30,22 +32,51 @@ bool WaitAnswers(int port, double seconds) {
     return false;
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The relay's port once the child has started all its parts (it logs it then), or 0 if the
+// child exited or the deadline passed first.
+int WaitStartedPort(pid_t pid, const std::string& log, double seconds) {
+    const std::string mark = "relay on port ";
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        const std::string s = ReadFile(log);
+        const auto at = s.find(mark);
+        if (at != std::string::npos && s.find(',', at) != std::string::npos)
+            return std::atoi(s.c_str() + at + mark.size());
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+// The child binds port 0 for each of its services and says which relay port it got: ports
+// picked by the test and bound later by the child could be taken by a test beside it.
 TEST(ServerProcessChild, ServesClientsLogsConnectionsAndStopsCleanlyOnSigterm) {
-    int port = FreePort();
-    std::string log = ::testing::TempDir() + "relay-child-" + std::to_string(port) + ".log";
+    const std::string tag = std::to_string(::getpid());
+    std::string log = ::testing::TempDir() + "relay-child-" + tag + ".log";
+    std::string data = ::testing::TempDir() + "relay-child-data-" + tag;
     pid_t pid = ForkTiedToParent();
     if (pid == 0) {
         int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 2);
-        std::string p = std::to_string(port), w = std::to_string(FreePort());
-        std::string data = ::testing::TempDir() + "relay-child-data";
-        execl(TP_SERVER_BIN, TP_SERVER_BIN, "--relay-port", p.c_str(), "--web-port", w.c_str(),
-              "--node-id", "child", "--data-dir", data.c_str(), "--host", "127.0.0.1",
+        execl(TP_SERVER_BIN, TP_SERVER_BIN, "--relay-port", "0", "--web-port", "0", "--node-id",
+              "child", "--data-dir", data.c_str(), "--host", "127.0.0.1",
               static_cast<char*>(nullptr));
         _exit(127);
     }
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitAnswers(port, 10)) << "server did not come up";
+    // Generous: under a sanitizer on a loaded machine the start (social accounts' password
+    // hashes included) can take seconds.
+    const int port = WaitStartedPort(pid, log, 60);
+    ASSERT_GT(port, 0) << "server did not come up:\n" << ReadFile(log);
+    ASSERT_TRUE(WaitAnswers(port, 10)) << ReadFile(log);
     {
         RawClient a(port), b(port);
         a.Hello();
@@ -67,16 +98,16 @@ TEST(ServerProcessChild, ServesClientsLogsConnectionsAndStopsCleanlyOnSigterm) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
+    std::string s = ReadFile(log);
     size_t connects = 0;
     for (size_t at = s.find("]: connect "); at != std::string::npos;
          at = s.find("]: connect ", at + 1))
         ++connects;
     EXPECT_GE(connects, 2u) << s;
     EXPECT_NE(s.find("server shutdown"), std::string::npos) << s;
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    std::filesystem::remove(log, ec);
 }
 
 TEST(EmbeddedDefault, StartsInProcessOnlyWhenNoServiceAnswers) {
