@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -16,16 +19,39 @@
 
 namespace tp::test {
 
-inline int FreePort() {
+// Binds a loopback socket to port (0: the kernel's pick) and closes it; the port it had, or 0.
+inline int BindAndRelease(int port) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
     socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0;
     ::close(fd);
-    return ntohs(a.sin_port);
+    return ok ? ntohs(a.sin_port) : 0;
+}
+
+// A loopback port that was free a moment ago, for a server the test starts. It is taken
+// below the kernel's ephemeral range: ports from bind(0) come out of the same range as every
+// client socket's local port, so one picked there can be taken by a connect() of a test beside
+// it before the server binds it. Picked at random so that parallel tests rarely meet.
+inline int FreePort() {
+    int low = 32768;
+    if (FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+        if (std::fscanf(f, "%d", &low) != 1) low = 32768;
+        std::fclose(f);
+    }
+    const int first = 10000, last = std::max(first + 1000, low) - 1;
+    static std::mt19937 pick(
+        static_cast<unsigned>(::getpid()) * 2654435761u ^
+        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int tries = 0; tries < 200; ++tries) {
+        const int port = std::uniform_int_distribution<int>(first, last)(pick);
+        if (BindAndRelease(port) == port) return port;
+    }
+    return BindAndRelease(0);  // nearly every low port taken: the kernel's pick
 }
 
 // True once something accepts connections on the loopback port.
