@@ -12,6 +12,9 @@
 #ifdef TP_HAVE_SOCIAL
 #include "server/app/SocialPart.h"
 #endif
+#ifdef TP_HAVE_ADS
+#include "server/app/AdsPart.h"
+#endif
 
 namespace tp::server {
 
@@ -52,12 +55,22 @@ void ServerProcess::Start() {
     relay_ = std::make_unique<RelayServer>(RelayConfigFrom(options_));
     relay_->Start();
     options_.relayPort = relay_->port();
-#ifdef TP_HAVE_WEB
+    std::unique_ptr<ServicePart> adsPart;
+#if defined(TP_HAVE_WEB) && defined(TP_HAVE_ADS)
+    PartStatus status;
+    if (options_.adsPort >= 0) {
+        auto ads = std::make_unique<AdsPart>(options_);
+        status.emplace_back("ads", ads->Status());
+        adsPart = std::move(ads);
+    }
+    parts_.push_back(MakeWebPart(options_, relay_.get(), std::move(status)));
+#elif defined(TP_HAVE_WEB)
     parts_.push_back(MakeWebPart(options_, relay_.get()));
 #endif
 #ifdef TP_HAVE_SOCIAL
     if (options_.socialPort >= 0) parts_.push_back(MakeSocialPart(options_));
 #endif
+    if (adsPart) parts_.push_back(std::move(adsPart));
     try {
         for (auto it = parts_.begin(); it != parts_.end();) {
             try {

@@ -1,11 +1,12 @@
-// What teenpatti-server runs beside the relay in the same process (the game's web host and the
-// social-network service), and the options they are built from. A part is started after the
-// relay and stopped before it.
+// What teenpatti-server runs beside the relay in the same process (the game's web host, the
+// social-network service and the ad service), and the options they are built from. A part is
+// started after the relay and stopped before it.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "server/ads/AdsConfig.h"
 #include "server/relay/RelayConfig.h"
 #include "server/social/SocialConfig.h"
 #include "server/web/WebConfig.h"
@@ -29,12 +30,26 @@ struct ServerOptions {
     int socialPort = -1;
     // A social service that cannot start leaves one line and the rest runs without it.
     bool socialOptional = false;
+    // The ad service's port and whether it may be left out, as for the social network.
+    int adsPort = -1;
+    bool adsOptional = false;
     // Each part's own settings (its limits and the like). The fields above are set once here
     // and take the place of the same fields in these.
     RelayConfig relay;
     web::WebConfig web;
     social::SocialConfig social;
+    ads::AdsConfig ads;
 };
+
+// The HTTP front of a service on its own port: the web host's limits, the server's address
+// and log setting.
+inline web::WebConfig ServiceHttpFrom(const ServerOptions& o, int port) {
+    web::WebConfig c = o.web;
+    c.host = o.host;
+    c.port = port;
+    c.logConnections = o.logConnections;
+    return c;
+}
 
 class ServicePart {
 public:

@@ -23,10 +23,7 @@ private:
 
 social::SocialConfig SocialConfigFrom(const ServerOptions& o) {
     social::SocialConfig c = o.social;
-    c.http = o.web;  // the web host's limits, on the service's own port
-    c.http.host = o.host;
-    c.http.port = o.socialPort;
-    c.http.logConnections = o.logConnections;
+    c.http = ServiceHttpFrom(o, o.socialPort);
     c.dataDir = o.dataDir;
     if (c.publicUrl.empty() && o.socialPort > 0) {
         const std::string host = o.host == "0.0.0.0" || o.host.empty() ? "127.0.0.1" : o.host;

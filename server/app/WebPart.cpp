@@ -8,7 +8,9 @@ namespace {
 
 class WebPart final : public ServicePart {
 public:
-    WebPart(const ServerOptions& options, RelayServer* relay) : service_(WebConfigFrom(options)) {
+    WebPart(const ServerOptions& options, RelayServer* relay, PartStatus others)
+        : service_(WebConfigFrom(options)) {
+        for (auto& [section, figures] : others) service_.AddStatus(section, std::move(figures));
         if (!relay) return;
         service_.AddStatus("relay", [relay] {
             const RelayStats s = relay->stats();
@@ -53,8 +55,9 @@ web::WebConfig WebConfigFrom(const ServerOptions& o) {
     return c;
 }
 
-std::unique_ptr<ServicePart> MakeWebPart(const ServerOptions& options, RelayServer* relay) {
-    return std::make_unique<WebPart>(options, relay);
+std::unique_ptr<ServicePart> MakeWebPart(const ServerOptions& options, RelayServer* relay,
+                                         PartStatus others) {
+    return std::make_unique<WebPart>(options, relay, std::move(others));
 }
 
 }  // namespace tp::server

@@ -1,9 +1,13 @@
-// The game web host as a part of the server process, with the relay's figures on its /status.
+// The game web host as a part of the server process, with the relay's and the other parts'
+// figures on its /status.
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "server/app/ServicePart.h"
+#include "server/web/WebService.h"
 
 namespace tp::server {
 
@@ -11,7 +15,10 @@ class RelayServer;
 
 // The web host settings the server options imply.
 web::WebConfig WebConfigFrom(const ServerOptions& options);
+// Figures of another part for /status, by section.
+using PartStatus = std::vector<std::pair<std::string, web::StatusFigures>>;
 // relay, when given, must outlive the part.
-std::unique_ptr<ServicePart> MakeWebPart(const ServerOptions& options, RelayServer* relay);
+std::unique_ptr<ServicePart> MakeWebPart(const ServerOptions& options, RelayServer* relay,
+                                         PartStatus others = {});
 
 }  // namespace tp::server

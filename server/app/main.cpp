@@ -128,12 +128,38 @@ int main(int argc, char** argv) {
     app.add_option("--social-url", o.social.publicUrl,
                    "http(s)://HOST:PORT clients reach the social service at (default "
                    "http://127.0.0.1:social-port)");
+    o.adsPort = 8092;
+    bool noAds = false;
+    auto* adsPort = app.add_option("--ads-port", o.adsPort,
+                                   "ad service port (0: a free one); when not given and the "
+                                   "default port is taken, the server runs without it")
+                        ->capture_default_str();
+    app.add_flag("--no-ads", noAds, "run no ad service");
+    app.add_option("--ads-fill-rate", o.ads.fillRate,
+                   "share of ad requests that get an ad (0 to 1; below 1 some answer no fill)")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--ads-latency", o.ads.latencySeconds,
+                   "seconds each ad request is answered late (a slow ad network)")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 30.0));
+    app.add_option("--ads-video-seconds", o.ads.videoSeconds, "length of the video ads")
+        ->capture_default_str()
+        ->check(CLI::Range(1.0, 120.0));
+    app.add_option("--ads-reward-key", o.ads.rewardKeyHex,
+                   "64 hex digits rewarded views are signed with (default: the one kept in "
+                   "ads-reward.key in the data directory)");
+    app.add_option("--ads-reward", o.ads.rewardChips, "chips a rewarded view pays")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000000));
     bool quiet = false;
     app.add_flag("--quiet", quiet, "no connection log lines");
     AddLimitOptions(app, o);
     CLI11_PARSE(app, argc, argv);
     o.logConnections = !quiet;
     if (noSocial) o.socialPort = -1;
+    if (noAds) o.adsPort = -1;
+    o.adsOptional = adsPort->count() == 0;
     // Asked for by port, the social network is part of the server; by default it yields its
     // port to whatever holds it (another server on the machine, a test beside it).
     o.socialOptional = socialPort->count() == 0;

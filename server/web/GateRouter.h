@@ -5,6 +5,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "server/web/GateStream.h"
 #include "server/web/HttpGate.h"
 
@@ -21,5 +24,13 @@ public:
         return ok && !closed && !last;
     }
 };
+
+// A gate whose whole requests the router answers; the router must outlive it.
+inline std::unique_ptr<HttpGate> GateFor(const WebConfig& config, GateRouter& router) {
+    const int maxRequests = std::max(1, config.maxRequestsPerConnection);
+    return std::make_unique<HttpGate>(config, [&router, maxRequests](GateConnection& c) {
+        return router.Answer(c, maxRequests);
+    });
+}
 
 }  // namespace tp::web

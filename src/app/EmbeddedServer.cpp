@@ -32,6 +32,10 @@ std::unique_ptr<server::ServerProcess> StartEmbeddedServer(const engine::Setting
         settings.GetBool("server.social", true) ? settings.GetInt("server.socialPort", 8090) : -1;
     // Its port may be another program's: the game then plays online as a guest.
     options.socialOptional = true;
+    // The ad networks the game loads its ads from, optional the same way.
+    options.adsPort =
+        settings.GetBool("server.ads", true) ? settings.GetInt("server.adsPort", 8092) : -1;
+    options.adsOptional = true;
     options.nodeId = "embedded";
     options.dataDir = settings.dataDir() + "/server";
     // The game's stderr is not the place for a line per connection.
@@ -42,8 +46,9 @@ std::unique_ptr<server::ServerProcess> StartEmbeddedServer(const engine::Setting
             std::fprintf(
                 stderr,
                 "teenpatti: game server started in-process (relay %s:%d, web port %d, social "
-                "port %d)\n",
-                host.c_str(), process->relayPort(), options.webPort, options.socialPort);
+                "port %d, ads port %d)\n",
+                host.c_str(), process->relayPort(), options.webPort, options.socialPort,
+                options.adsPort);
         return process;
     } catch (const std::exception& e) {
         if (error)
