@@ -11,6 +11,7 @@
 //   build/bench_frame3d [--frames N] [--method depth|painter|both] [--shot FILE]
 //                       [--scene table|small] [--moving]
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +48,13 @@ using tp::engine::Vec3;
 
 double Ms(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// CPU time of this thread: what a frame cost, without the time another process held the core.
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double PeakMb() {
@@ -162,7 +170,7 @@ void BuildSmallScene() {
 }
 
 struct Result {
-    double firstMs = 0, median = 0, p99 = 0, mean = 0;
+    double firstMs = 0, median = 0, p99 = 0, mean = 0, cpuMedian = 0;
     long triangles = 0;
 };
 
@@ -194,8 +202,9 @@ Result Run(tp::sdl::DepthMethod method, int frames, const std::string& scene,
         host.Step(kStep);
         window->Present();
     }
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     times.reserve(static_cast<size_t>(frames));
+    cpu.reserve(static_cast<size_t>(frames));
     GameObject* cam = GameObject::Find("Main Camera");
     const Vec3 camAt = cam->transform.localPosition();
     for (int i = 0; i < frames; ++i) {
@@ -205,13 +214,17 @@ Result Run(tp::sdl::DepthMethod method, int frames, const std::string& scene,
             cam->transform.LookAt({0, 0.55f, 0.35f});
         }
         const auto t0 = Clock::now();
+        const double c0 = ThreadMs();
         host.Step(kStep);
         window->Present();
         times.push_back(Ms(t0, Clock::now()));
+        cpu.push_back(ThreadMs() - c0);
     }
     r.triangles = window->scene3d().stats().triangles;
     std::sort(times.begin(), times.end());
     r.median = times[times.size() / 2];
+    std::sort(cpu.begin(), cpu.end());
+    r.cpuMedian = cpu[cpu.size() / 2];
     r.p99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
     for (double t : times) r.mean += t / static_cast<double>(times.size());
     if (!shot.empty() && !window->SaveScreenshot(shot, error))
@@ -256,8 +269,8 @@ int main(int argc, char** argv) {
         const Result r = Run(m, frames, scene, file, moving);
         std::printf(
             "%-8s first frame %6.1f ms  median %5.2f ms  p99 %5.2f ms  mean %5.2f ms  "
-            "triangles %ld\n",
-            name, r.firstMs, r.median, r.p99, r.mean, r.triangles);
+            "cpu median %5.2f ms  triangles %ld\n",
+            name, r.firstMs, r.median, r.p99, r.mean, r.cpuMedian, r.triangles);
     }
     std::printf("peak memory %.1f MB\n", PeakMb());
     return 0;

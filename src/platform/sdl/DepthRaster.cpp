@@ -1,16 +1,13 @@
 #include "platform/sdl/DepthRaster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
 namespace tp::sdl {
 
 namespace {
-
-inline uint32_t Channel(float v) {
-    return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
 
 // An edge a -> b owns the pixel centres lying exactly on it only when it is a top edge or a
 // left edge of the triangle (wound clockwise on the screen, y down), so two triangles that
@@ -20,57 +17,103 @@ inline bool TopLeft(const ScreenVertex& a, const ScreenVertex& b) {
 }
 
 // One row's run of pixels: the attributes at its first pixel and their steps per pixel.
+// Colours are 16.16 fixed point on the 0..255 scale, already clamped at both ends of the
+// run, so the steps between stay in range with no clamp per pixel.
 struct Span {
     uint32_t* colour;
     float* depth;
     int count;
-    float w, uw, vw, r, g, b, a;
-    float dw, duw, dvw, dr, dg, db, da;
+    float w, uw, vw;
+    float dw, duw, dvw;
+    int32_t r, g, b, a;
+    int32_t dr, dg, db, da;
 };
+
+// Texture coordinates are divided by 1 / distance exactly once every kPerspectiveRun
+// pixels and stepped linearly between: the error over so few pixels stays far under a
+// texel, and a division per pixel was the costliest thing in the loop.
+constexpr int kPerspectiveRun = 8;
+
+// A texel channel times a 0..255 colour channel, rounded down; 255 x 255 stays 255.
+inline uint32_t Modulate(uint32_t texel, int32_t channel) {
+    return (texel * static_cast<uint32_t>(channel + 1)) >> 8;
+}
 
 // Fills a run; specialised for texture and blending so the loop keeps its attributes in
 // registers. Answers the pixels written.
 template <bool kTextured, bool kBlend>
 long FillSpan(Span s, const TexturePixels* tex) {
-    // Texture sizes are powers of two (Renderer3d makes them so): wrapping is a mask, and a
-    // large offset keeps the index positive for coordinates below 0.
-    constexpr float kWrapBias = 4096.0f;
-    const float tw = kTextured ? static_cast<float>(tex->width) : 0,
-                th = kTextured ? static_cast<float>(tex->height) : 0;
-    const int wm = kTextured ? tex->width - 1 : 0, hm = kTextured ? tex->height - 1 : 0;
+    const float tw = kTextured ? static_cast<float>(tex->width) * 65536.0f : 0,
+                th = kTextured ? static_cast<float>(tex->height) * 65536.0f : 0;
+    // The texel index is (row << shift) | column: the row's bits come straight out of the
+    // 16.16 coordinate with one shift and one mask.
+    const int shift = kTextured ? std::countr_zero(static_cast<unsigned>(tex->width)) : 0;
+    const int64_t colMask = kTextured ? tex->width - 1 : 0;
+    const int64_t rowMask = kTextured ? static_cast<int64_t>(tex->height - 1) << shift : 0;
+    const int rowShift = 16 - shift;
+    // Opaque surfaces keep one alpha (the material's); only blending steps it.
+    const uint32_t opaqueAlpha = static_cast<uint32_t>(s.a >> 16);
     long filled = 0;
-    for (int i = 0; i < s.count; ++i, s.w += s.dw, s.uw += s.duw, s.vw += s.dvw, s.r += s.dr,
-             s.g += s.dg, s.b += s.db, s.a += s.da) {
-        // The depth test: nearer is a larger 1 / distance.
-        if (!(s.w > s.depth[i])) continue;
-        float r = s.r, g = s.g, b = s.b, al = s.a;
+    for (int start = 0; start < s.count; start += kPerspectiveRun) {
+        const int n = std::min(kPerspectiveRun, s.count - start);
+        // Texel coordinates in 16.16 at the run's two ends; 64 bits hold any repeat count,
+        // and an arithmetic shift with a mask wraps negative ones as well.
+        int64_t tu = 0, tv = 0, dtu = 0, dtv = 0;
         if constexpr (kTextured) {
-            const float z = 1.0f / s.w;
-            const int tx = static_cast<int>((s.uw * z + kWrapBias) * tw) & wm;
-            const int ty = static_cast<int>((s.vw * z + kWrapBias) * th) & hm;
-            const uint32_t t = tex->pixels[static_cast<size_t>(ty) * tex->width + tx];
-            constexpr float k = 1.0f / 255.0f;
-            r *= static_cast<float>((t >> 16) & 0xFF) * k;
-            g *= static_cast<float>((t >> 8) & 0xFF) * k;
-            b *= static_cast<float>(t & 0xFF) * k;
-            al *= static_cast<float>(t >> 24) * k;
+            const float fn = static_cast<float>(n);
+            const float z0 = 1.0f / s.w, w1 = s.w + s.dw * fn;
+            const float z1 = w1 > 0 ? 1.0f / w1 : z0;
+            const float u0 = s.uw * z0 * tw, v0 = s.vw * z0 * th;
+            const float u1 = (s.uw + s.duw * fn) * z1 * tw, v1 = (s.vw + s.dvw * fn) * z1 * th;
+            if (!(std::fabs(u0) < 1e15f && std::fabs(v0) < 1e15f && std::fabs(u1) < 1e15f &&
+                  std::fabs(v1) < 1e15f))
+                return filled;
+            const float inv = 1.0f / fn;
+            tu = static_cast<int64_t>(u0);
+            tv = static_cast<int64_t>(v0);
+            dtu = static_cast<int64_t>((u1 - u0) * inv);
+            dtv = static_cast<int64_t>((v1 - v0) * inv);
         }
-        if constexpr (!kBlend) {
-            if (al < 0.5f) continue;  // a cut-out of an opaque texture
-            s.colour[i] = 0xFF000000u | Channel(r) << 16 | Channel(g) << 8 | Channel(b);
-            s.depth[i] = s.w;
-        } else {
-            const uint32_t d = s.colour[i];
-            const float da = static_cast<float>(d >> 24) / 255.0f;
-            const float oa = al + da * (1 - al);
-            if (oa <= 0) continue;
-            auto mix = [&](float sc, int shift) {
-                const float dc = static_cast<float>((d >> shift) & 0xFF) / 255.0f;
-                return Channel((sc * al + dc * da * (1 - al)) / oa);
-            };
-            s.colour[i] = Channel(oa) << 24 | mix(r, 16) << 16 | mix(g, 8) << 8 | mix(b, 0);
+        uint32_t* colour = s.colour + start;
+        float* depth = s.depth + start;
+        for (int i = 0; i < n; ++i, s.w += s.dw, s.r += s.dr, s.g += s.dg, s.b += s.db,
+                 s.a += kBlend ? s.da : 0, tu += dtu, tv += dtv) {
+            // The depth test: nearer is a larger 1 / distance.
+            if (!(s.w > depth[i])) continue;
+            uint32_t r = static_cast<uint32_t>(s.r >> 16), g = static_cast<uint32_t>(s.g >> 16),
+                     b = static_cast<uint32_t>(s.b >> 16),
+                     al = kBlend ? static_cast<uint32_t>(s.a >> 16) : opaqueAlpha;
+            if constexpr (kTextured) {
+                const uint32_t t =
+                    tex->pixels[((tv >> rowShift) & rowMask) | ((tu >> 16) & colMask)];
+                r = Modulate((t >> 16) & 0xFF, static_cast<int32_t>(r));
+                g = Modulate((t >> 8) & 0xFF, static_cast<int32_t>(g));
+                b = Modulate(t & 0xFF, static_cast<int32_t>(b));
+                al = Modulate(t >> 24, static_cast<int32_t>(al));
+            }
+            if constexpr (!kBlend) {
+                if (al < 128) continue;  // a cut-out of an opaque texture
+                colour[i] = 0xFF000000u | r << 16 | g << 8 | b;
+                depth[i] = s.w;
+            } else {
+                // Straight alpha "over": out = src a + dst da (1 - a), colours weighted.
+                const uint32_t d = colour[i];
+                const uint32_t da = d >> 24;
+                const uint32_t dw = da * (255 - al);  // the destination's weight, x 255
+                const uint32_t oa = al * 255 + dw;    // the result's alpha, x 255
+                if (oa == 0) continue;
+                auto mix = [&](uint32_t sc, int sh) {
+                    const uint32_t dc = (d >> sh) & 0xFF;
+                    return (sc * al * 255 + dc * dw + oa / 2) / oa;
+                };
+                colour[i] = (oa + 127) / 255 << 24 | mix(r, 16) << 16 | mix(g, 8) << 8 | mix(b, 0);
+            }
+            ++filled;
         }
-        ++filled;
+        if constexpr (kTextured) {
+            s.uw += s.duw * static_cast<float>(n);
+            s.vw += s.dvw * static_cast<float>(n);
+        }
     }
     return filled;
 }
@@ -209,23 +252,38 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
 
         const float fx = static_cast<float>(x0);
         auto value = [&](const Plane& p) { return p.at + p.dy * dyRows + p.dx * fx; };
+        // Colours at both ends of the run, clamped, and the fixed-point step between.
+        const int count = x1 - x0 + 1;
+        auto fixedRun = [&](const Plane& p, int32_t& at0, int32_t& step) {
+            auto toFixed = [](float v) {
+                return static_cast<int32_t>(std::clamp(v, 0.0f, 1.0f) * (255.0f * 65536.0f) +
+                                            32768.0f);
+            };
+            at0 = toFixed(value(p));
+            const int32_t at1 = toFixed(value(p) + p.dx * static_cast<float>(count - 1));
+            step = count > 1 ? (at1 - at0) / (count - 1) : 0;
+        };
         Span span{colour_.data() + static_cast<size_t>(y) * w_ + minX + x0,
                   depth_.data() + static_cast<size_t>(y) * w_ + minX + x0,
-                  x1 - x0 + 1,
+                  count,
                   value(at[kW]),
                   value(at[kU]),
                   value(at[kV]),
-                  value(at[kR]),
-                  value(at[kG]),
-                  value(at[kB]),
-                  value(at[kA]),
                   at[kW].dx,
                   at[kU].dx,
                   at[kV].dx,
-                  at[kR].dx,
-                  at[kG].dx,
-                  at[kB].dx,
-                  at[kA].dx};
+                  0,
+                  0,
+                  0,
+                  0,
+                  0,
+                  0,
+                  0,
+                  0};
+        fixedRun(at[kR], span.r, span.dr);
+        fixedRun(at[kG], span.g, span.dg);
+        fixedRun(at[kB], span.b, span.db);
+        fixedRun(at[kA], span.a, span.da);
         if (tex)
             filled_ += blend ? FillSpan<true, true>(span, tex) : FillSpan<true, false>(span, tex);
         else
