@@ -31,6 +31,8 @@ public:
     bool clear = true;
     // Cameras draw in ascending depth, each over the last.
     float depth = 0;
+    // Set by the CameraView that shows it: drawn at the view's place in the UI, not under it.
+    bool shownInView = false;
 
     ScreenProjection projection() const;
     // World to the camera's own space: x right, y up, z the distance ahead.

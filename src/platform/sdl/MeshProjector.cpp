@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/CameraView.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MeshRenderer.h"
 
@@ -44,19 +45,23 @@ int ClipNear(const V* in, int n, float near, V* out) {
     return m;
 }
 
-void CollectRenderers(engine::GameObject& o, std::vector<const engine::MeshRenderer*>& out) {
+// Leaves out what a CameraView other than `view` holds: that view's own camera draws it.
+void CollectRenderers(engine::GameObject& o, const engine::GameObject* view,
+                      std::vector<const engine::MeshRenderer*>& out) {
     if (!o.activeSelf() || o.destroyed()) return;
+    if (&o != view && o.GetComponent<engine::CameraView>()) return;
     for (const auto& c : o.components())
         if (auto* mr = dynamic_cast<const engine::MeshRenderer*>(c.get()); mr && mr->enabled())
             out.push_back(mr);
-    for (engine::GameObject* ch : o.children()) CollectRenderers(*ch, out);
+    for (engine::GameObject* ch : o.children()) CollectRenderers(*ch, view, out);
 }
 
 }  // namespace
 
 void MeshProjector::Project(const engine::Camera& camera,
                             const std::vector<engine::GameObject*>& roots, const Viewport& view,
-                            const Light3d& light, ProjectedScene& out) {
+                            const Light3d& light, ProjectedScene& out,
+                            const engine::GameObject* view3d) {
     proj_ = camera.projection();
     view_ = view;
     near_ = std::max(1e-4f, camera.nearClip);
@@ -64,7 +69,7 @@ void MeshProjector::Project(const engine::Camera& camera,
     const engine::Mat4 worldToCamera = camera.worldToCamera();
     std::vector<const engine::MeshRenderer*> renderers;
     for (engine::GameObject* r : roots)
-        if (r) CollectRenderers(*r, renderers);
+        if (r) CollectRenderers(*r, view3d, renderers);
     // FNV-1a over the view, the light and each static renderer's mesh, place and material.
     uint64_t h = 14695981039346656037ull;
     auto add = [&h](const void* p, size_t n) {

@@ -56,9 +56,11 @@ class MeshProjector {
 public:
     // The triangles of every enabled MeshRenderer on an active object under the roots, as
     // the camera sees them through the letterbox. Broken input (indices past the vertices,
-    // non-finite positions, zero-area faces) is skipped and counted, never drawn.
+    // non-finite positions, zero-area faces) is skipped and counted, never drawn. What a
+    // CameraView holds is left out, unless it is view3d (the view this camera draws for).
     void Project(const engine::Camera& camera, const std::vector<engine::GameObject*>& roots,
-                 const Viewport& view, const Light3d& light, ProjectedScene& out);
+                 const Viewport& view, const Light3d& light, ProjectedScene& out,
+                 const engine::GameObject* view3d = nullptr);
 
 private:
     struct Lit {

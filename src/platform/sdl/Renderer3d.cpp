@@ -39,7 +39,8 @@ std::vector<const engine::Camera*> CamerasUnder(const std::vector<engine::GameOb
     for (engine::GameObject* r : roots)
         if (r && !r->destroyed())
             for (const engine::Camera* c : r->GetComponentsInChildren<engine::Camera>())
-                if (c->enabled() && !c->gameObject().destroyed()) out.push_back(c);
+                if (c->enabled() && !c->shownInView && !c->gameObject().destroyed())
+                    out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](const engine::Camera* a, const engine::Camera* b) {
         return a->depth < b->depth;
     });
@@ -63,32 +64,45 @@ void Renderer3d::Draw(const std::vector<engine::GameObject*>& roots, const Viewp
     SDL_Rect before;
     SDL_RenderGetClipRect(renderer_, &before);
     const bool hadClip = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-    for (const engine::Camera* cam : cameras) {
-        SDL_Rect area;
-        if (!CameraArea(*cam, view, clip, area)) continue;
-        scene_.triangles.clear();
-        scene_.textures.clear();
-        scene_.culled = scene_.clipped = scene_.skipped = 0;
-        projector_.Project(*cam, roots, view, light_, scene_);
-        ++stats_.cameras;
-        stats_.triangles += static_cast<long>(scene_.triangles.size());
-        stats_.culled += scene_.culled;
-        stats_.clipped += scene_.clipped;
-        stats_.skipped += scene_.skipped;
-        if (method_ == DepthMethod::DepthBuffer) {
-            DrawRaster(*cam, area, scene_.triangles, scene_.textures);
-            continue;
-        }
-        SDL_RenderSetClipRect(renderer_, &area);
-        if (cam->clear) {
-            const engine::Color& c = cam->clearColor;
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), 255);
-            SDL_RenderFillRect(renderer_, &area);
-        }
-        DrawPainter(scene_.triangles, scene_.textures);
-    }
+    for (const engine::Camera* cam : cameras) DrawCamera(*cam, roots, view, clip, nullptr);
     SDL_RenderSetClipRect(renderer_, hadClip ? &before : nullptr);
+}
+
+void Renderer3d::DrawView(const engine::Camera& cam, engine::GameObject& viewObject,
+                          const Viewport& view) {
+    SDL_Rect before;
+    SDL_RenderGetClipRect(renderer_, &before);
+    const bool hadClip = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    DrawCamera(cam, {&viewObject}, view, hadClip ? &before : nullptr, &viewObject);
+    SDL_RenderSetClipRect(renderer_, hadClip ? &before : nullptr);
+}
+
+void Renderer3d::DrawCamera(const engine::Camera& cam,
+                            const std::vector<engine::GameObject*>& roots, const Viewport& view,
+                            const SDL_Rect* clip, const engine::GameObject* viewObject) {
+    SDL_Rect area;
+    if (!CameraArea(cam, view, clip, area)) return;
+    scene_.triangles.clear();
+    scene_.textures.clear();
+    scene_.culled = scene_.clipped = scene_.skipped = 0;
+    projector_.Project(cam, roots, view, light_, scene_, viewObject);
+    ++stats_.cameras;
+    stats_.triangles += static_cast<long>(scene_.triangles.size());
+    stats_.culled += scene_.culled;
+    stats_.clipped += scene_.clipped;
+    stats_.skipped += scene_.skipped;
+    if (method_ == DepthMethod::DepthBuffer) {
+        DrawRaster(cam, area, scene_.triangles, scene_.textures);
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, &area);
+    if (cam.clear) {
+        const engine::Color& c = cam.clearColor;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), 255);
+        SDL_RenderFillRect(renderer_, &area);
+    }
+    DrawPainter(scene_.triangles, scene_.textures);
 }
 
 void Renderer3d::DrawPainter(std::vector<ScreenTriangle>& tris,

@@ -1,4 +1,5 @@
-// Draws the 3D scene under the UI: for each enabled camera (by depth) the meshes it sees,
+// Draws the 3D scene under the UI: for each enabled camera (by depth) the meshes it sees
+// (a camera a CameraView shows is drawn by the UI, at the view's place, through DrawView),
 // lit, culled and clipped on the CPU (MeshProjector), then filled either by a depth-buffered
 // rasteriser into a streaming texture (the default: right wherever surfaces overlap or cross,
 // textures perspective-correct) or by SDL_RenderGeometry in painter's order (far to near per
@@ -47,6 +48,9 @@ public:
     // (output pixels; nullptr: the whole canvas). Nothing without a camera.
     void Draw(const std::vector<engine::GameObject*>& roots, const Viewport& view,
               const SDL_Rect* clip);
+    // What a CameraView's camera sees of the meshes under the view's object, within the
+    // current clip; the UI calls it at the view's place in its order.
+    void DrawView(const engine::Camera& cam, engine::GameObject& viewObject, const Viewport& view);
 
     void SetMethod(DepthMethod m) { method_ = m; }
     DepthMethod method() const { return method_; }
@@ -54,6 +58,9 @@ public:
     const Frame3dStats& stats() const { return stats_; }
 
 private:
+    void DrawCamera(const engine::Camera& cam, const std::vector<engine::GameObject*>& roots,
+                    const Viewport& view, const SDL_Rect* clip,
+                    const engine::GameObject* viewObject);
     void DrawPainter(std::vector<ScreenTriangle>& tris, const std::vector<std::string>& textures);
     void DrawRaster(const engine::Camera& cam, const SDL_Rect& area,
                     std::vector<ScreenTriangle>& tris, const std::vector<std::string>& textures);

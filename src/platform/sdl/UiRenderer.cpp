@@ -11,6 +11,8 @@
 #include "platform/art/ArtIds.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/CameraView.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/DrawSignature.h"
 #include "platform/engine/GameObject.h"
@@ -135,6 +137,7 @@ void UiRenderer::DrawNode(engine::GameObject& obj, const Affine& parent, Look lo
     engine::InputField* field = nullptr;
     engine::Button* button = nullptr;
     engine::ParticleSystem* particles = nullptr;
+    engine::CameraView* cameraView = nullptr;
     engine::AnimPose fx;
     for (const auto& c : obj.components()) {
         if (!c->enabled()) continue;
@@ -150,6 +153,8 @@ void UiRenderer::DrawNode(engine::GameObject& obj, const Affine& parent, Look lo
             if (!field) field = f;
         } else if (auto* ps = dynamic_cast<engine::ParticleSystem*>(c.get())) {
             if (!particles) particles = ps;
+        } else if (auto* cv = dynamic_cast<engine::CameraView*>(c.get())) {
+            if (!cameraView) cameraView = cv;
         } else if (auto* g = dynamic_cast<engine::CanvasGroup*>(c.get()))
             look.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
         else if (auto* a = dynamic_cast<engine::Animator*>(c.get())) {
@@ -170,6 +175,8 @@ void UiRenderer::DrawNode(engine::GameObject& obj, const Affine& parent, Look lo
 
     const Affine m = Affine::Place(parent, r, fx.dx, fx.dy, scale, r.rotation + fx.rotation);
     if (image) DrawImage(*image, m, r.w, r.h, look, pressed);
+    if (cameraView && viewDraw_ && cameraView->camera() && cameraView->camera()->enabled())
+        viewDraw_(*cameraView->camera(), obj);
     if (slider) DrawSlider(*slider, m, r.w, r.h, look);
     if (field) DrawInputField(*field, m, r.w, r.h, look);
     if (text) DrawText(*text, m, r.w, r.h, look);

@@ -28,6 +28,7 @@ class Text;
 class Slider;
 class InputField;
 class ParticleSystem;
+class Camera;
 struct Color;
 }  // namespace tp::engine
 
@@ -60,6 +61,10 @@ public:
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // Draws a CameraView's picture where the view stands in the UI's order (Renderer3d).
+    using ViewDraw = std::function<void(const engine::Camera&, engine::GameObject&)>;
+    void SetViewDraw(ViewDraw draw) { viewDraw_ = std::move(draw); }
 
     // Warnings (unknown sprite ids, once each); stderr by default.
     void SetWarningSink(std::function<void(const std::string&)> sink) { warn_ = std::move(sink); }
@@ -108,6 +113,7 @@ private:
     void EvictTexts();
 
     SDL_Renderer* renderer_;
+    ViewDraw viewDraw_;
     ArtBook& art_;
     Fonts& fonts_;
     Viewport view_;

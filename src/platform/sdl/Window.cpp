@@ -156,13 +156,16 @@ std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowOptions
     w->art_ = std::make_unique<ArtBook>(w->fonts_);
     w->ui_ = std::make_unique<UiRenderer>(w->renderer_, *w->art_, w->fonts_);
     w->scene3d_ = std::make_unique<Renderer3d>(w->renderer_, *w->art_, *w->ui_);
+    Window* const self = w.get();
+    w->ui_->SetViewDraw([self](const engine::Camera& cam, engine::GameObject& viewObject) {
+        self->scene3d_->DrawView(cam, viewObject, self->drawnView_);
+    });
 
     if (options.audio) {
         std::string audioError;
         if (!w->audio_.Open(audioError))
             std::fprintf(stderr, "teenpatti: %s\n", audioError.c_str());
     }
-    Window* self = w.get();
     engine::AudioLog::SetSink([self](const engine::AudioPlay& p) { self->audio_.Handle(p); });
     w->drawHook_ = engine.AddPhaseHook(engine::FramePhase::Draw, [self] { self->Draw(); });
     SDL_StartTextInput();

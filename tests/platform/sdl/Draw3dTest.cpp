@@ -12,6 +12,7 @@
 
 #include "SdlTestUtil.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/CameraView.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Image.h"
@@ -235,6 +236,53 @@ TEST_P(Draw3dTest, TheUiIsDrawnOverTheScene) {
     auto s = Frame();
     EXPECT_TRUE(Near(At(s.get(), 640, 360), {0, 255, 0})) << Show(At(s.get(), 640, 360));
     EXPECT_TRUE(Near(At(s.get(), 560, 360), {255, 0, 0}));
+}
+
+// A camera shown by a CameraView draws over the UI beneath the view (a full-screen panel
+// here, which hides whatever the main camera draws) and only inside the view's rect; each
+// camera draws only its own side's meshes; a ray through the view's camera at a canvas point
+// on its picture finds what is drawn there.
+TEST_P(Draw3dTest, ACameraViewDrawsItsOwnMeshesAtItsPlaceInTheUi) {
+    Add("behind", Mesh::Box({20, 20, 1}), kRed, {100, 0, 12});
+    GameObject* backdrop = GameObject::Create("backdrop");
+    backdrop->rect = {0, 0, 1280, 720};
+    backdrop->AddComponent<engine::Image>().color = {0, 1, 0, 1};
+    GameObject* viewObj = GameObject::Create("view", backdrop);
+    viewObj->rect = {800, 200, 320, 320};
+    auto& view = viewObj->AddComponent<engine::CameraView>();
+    GameObject* eye = GameObject::Create("viewCamera", viewObj);
+    eye->transform.SetLocalPosition({100, 0, 0});
+    auto& viewCam = eye->AddComponent<engine::Camera>();
+    viewCam.clearColor = {0, 0, 1, 1};
+    view.Show(&viewCam);
+    GameObject* figure = GameObject::Create("figure", viewObj);
+    figure->transform.SetLocalPosition({100, 0, 4});
+    figure->SetTag("Female");
+    figure->AddComponent<engine::BoxCollider>();
+    auto mat = std::make_shared<Material>();
+    mat->color = {1, 1, 0, 1};
+    mat->unlit = true;
+    figure->AddComponent<MeshRenderer>(std::make_shared<Mesh>(Mesh::Box({1, 1, 1})), mat);
+    // The same place seen by the main camera: it must not draw the view's figure.
+    camera->gameObject().transform.SetLocalPosition({100, 0, 0});
+    host.Step();  // the view fits its camera in its Start
+    auto s = Frame();
+    EXPECT_TRUE(Near(At(s.get(), 960, 360), {255, 255, 0})) << Show(At(s.get(), 960, 360));
+    EXPECT_TRUE(Near(At(s.get(), 810, 210), {0, 0, 255})) << Show(At(s.get(), 810, 210));
+    // Around the view only the backdrop: no red from the main camera, no figure.
+    for (auto [x, y] : {std::pair{640.0f, 360.0f}, {790.0f, 360.0f}, {960.0f, 530.0f}})
+        EXPECT_TRUE(Near(At(s.get(), x, y), {0, 255, 0})) << x << "," << y;
+    EXPECT_EQ(viewCam.projection().x, 800);
+    EXPECT_EQ(viewCam.projection().w, 320);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast(viewCam, 960, 360, hit));
+    EXPECT_EQ(hit.tag(), "Female");
+    EXPECT_FALSE(engine::Physics::Raycast(viewCam, 1110, 210, hit));
+    // With the backdrop gone the main camera shows its red wall, still without the figure.
+    backdrop->GetComponent<engine::Image>()->SetEnabled(false);
+    s = Frame();
+    EXPECT_TRUE(Near(At(s.get(), 640, 360), {255, 0, 0})) << Show(At(s.get(), 640, 360));
+    EXPECT_TRUE(Near(At(s.get(), 960, 360), {255, 255, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, Draw3dTest,
