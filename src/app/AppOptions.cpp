@@ -37,6 +37,13 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& out) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--press", out.press,
                    "With --screenshot: tap the object of this name once it shows (repeatable)");
+    app.add_option("--login", out.login,
+                   "Headless online: log in to the social network as NAME (password from "
+                   "--password-file or $TP_SOCIAL_PASSWORD)");
+    app.add_option("--password-file", out.passwordFile,
+                   "With --login: the file holding the password (its first line)");
+    app.add_flag("--trace-table", out.traceTable,
+                 "Headless online: print a line whenever a seat, picture or friend row changes");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

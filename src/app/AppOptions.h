@@ -23,6 +23,11 @@ struct AppOptions {
     std::string screenshot;      // render off-screen after `after` seconds, write this PNG, exit
     double after = 3.0;
     std::vector<std::string> press;  // screenshot runs: objects to tap by name
+    // Headless online: log in to the social network as this account instead of a guest; the
+    // password comes from passwordFile or $TP_SOCIAL_PASSWORD, never the command line.
+    std::string login;
+    std::string passwordFile;
+    bool traceTable = false;  // print what the table shows: seats, pictures, friend rows
 };
 
 // $XDG_DATA_HOME/teenpatti, else ~/.local/share/teenpatti, else ./teenpatti-data.

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/EmbeddedServer.h"
+#include "app/HeadlessLogin.h"
 #include "app/HeadlessRunner.h"
 #include "online/ControleTurn.h"
 #include "online/NetworkManeger.h"
@@ -17,14 +18,17 @@
 #include "online/TableStakes.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Pictures.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
 #include "platform/net/Client.h"
+#include "platform/sdl/PictureDecoder.h"
 #include "profile/Profile.h"
 #include "profile/omni.h"
 #include "proto/HostPort.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/TableTrace.h"
 
 namespace tp {
 
@@ -121,14 +125,15 @@ std::string OpenProfile(const AppOptions& options, engine::Settings& settings,
 class OnlineRun {
 public:
     OnlineRun(const AppOptions& options, int mode, uint64_t seed, net::Client& client,
-              OnlineBot& bot, const engine::Settings& settings)
+              OnlineBot& bot, const engine::Settings& settings, const sdk::FormLogin* login)
         : options_(options),
           mode_(mode),
           client_(client),
           bot_(bot),
           watch_(client),
           service_(settings.GetString("relay.host", "127.0.0.1") + ":" +
-                   std::to_string(settings.GetInt("relay.port", 5055))) {
+                   std::to_string(settings.GetInt("relay.port", 5055))),
+          login_(login) {
         // Bots started together would each find no room and make their own: the start and
         // the patience at an empty table are spread by the seed.
         std::mt19937_64 spread(seed);
@@ -146,6 +151,10 @@ public:
             return false;
         }
         EnterAndPlay(now, *maneger, *net);
+        if (std::string why = LoginFailure(); !why.empty()) {
+            result.error = why;
+            return false;
+        }
         LeaveWhenAlone(now);
         TraceRound(now);
         const ControleTurn* table = bot_.turn();
@@ -182,7 +191,7 @@ private:
         if (!entered_ && now >= guestAt_) {
             entered_ = true;
             lastAttempt_ = WallClock::now();
-            net.ClickGuest();
+            Enter(net);
         }
         if (client_.InRoom()) {
             waitingSince_ = WallClock::now();
@@ -190,10 +199,10 @@ private:
             return;
         }
         if (entered_ && client_.State() == net::ClientState::Disconnected &&
-            SecondsSince(lastAttempt_) > kRetrySeconds) {
+            (!login_ || omni::fb_login) && SecondsSince(lastAttempt_) > kRetrySeconds) {
             lastAttempt_ = WallClock::now();
             pressed_ = false;
-            net.ClickGuest();
+            Enter(net);
         }
         if (entered_ && !omni::pun_roomjoined && client_.InsideLobby() && net.roomsList &&
             !pressed_) {
@@ -204,6 +213,29 @@ private:
         } else if (omni::pun_roomjoined) {
             pressed_ = false;
         }
+    }
+
+    // As a guest, or through the social login as a person taps its button; a start that
+    // logs in by itself from the stored login needs no tap.
+    void Enter(NetworkManeger& net) {
+        if (!login_)
+            net.ClickGuest();
+        else if (omni::fb_login)
+            net.ChkFbLoginNow();
+        else
+            net.FbBtn();
+    }
+
+    // Why the social login of --login failed, once it did; empty while it goes on or went well.
+    std::string LoginFailure() const {
+        if (!login_ || omni::fb_login) {
+            if (login_ && !omni::my_fb_name.empty() && omni::my_fb_name != options_.login)
+                return "this data directory is logged in as " + omni::my_fb_name + ", not " +
+                       options_.login + " (use a data directory per account)";
+            return {};
+        }
+        const std::string why = login_->LastError();
+        return why.empty() ? std::string() : "social login as " + options_.login + ": " + why;
     }
 
     void LeaveWhenAlone(double now) {
@@ -248,6 +280,8 @@ private:
     std::string DeadlineError() const {
         const std::string why = watch_.lastFailure.empty() ? "" : ": " + watch_.lastFailure;
         const std::string within = std::to_string(static_cast<int>(JoinDeadline())) + " s";
+        if (login_ && !omni::fb_login)
+            return "not logged in to the social network as " + options_.login + " within " + within;
         if (!watch_.welcomed)
             return "the multiplayer service at " + service_ + " did not answer within " + within +
                    why;
@@ -271,17 +305,20 @@ private:
     WallClock::time_point lastAttempt_;
     bool stopAsked_ = false;
     WallClock::time_point stopAskedAt_;
+    const sdk::FormLogin* login_;
 };
 
 // Runs the frames of the run until it ends, then leaves the table cleanly.
 void PlayFrames(const AppOptions& options, int mode, uint64_t seed, engine::Engine& engine,
-                const engine::Settings& settings, OnlineRunResult& result) {
+                const engine::Settings& settings, const sdk::FormLogin* login,
+                OnlineRunResult& result) {
     net::Client client(&engine);
     RegisterGameScenes();
     engine.LoadSceneNow(kMenuScene);
     auto& bot = engine::GameObject::Create("OnlineBot")->AddComponent<OnlineBot>(seed);
     engine::GameObject::DontDestroyOnLoad(&bot.gameObject());
-    OnlineRun run(options, mode, seed, client, bot, settings);
+    OnlineRun run(options, mode, seed, client, bot, settings, login);
+    TableTrace trace;
     const auto wallStart = WallClock::now();
     // Faults tests and soaks may run the game clock faster than the wall clock.
     const double timeScale = std::max(0.1, settings.GetDouble("headless.timeScale", 1.0));
@@ -291,6 +328,7 @@ void PlayFrames(const AppOptions& options, int mode, uint64_t seed, engine::Engi
         if (!options.fast)
             std::this_thread::sleep_until(wallStart +
                                           std::chrono::duration<double>(now / timeScale));
+        if (options.traceTable) trace.Print(stdout);
         if (!run.Step(now, result)) break;
     }
     result.rounds = bot.roundsPlayed;
@@ -302,6 +340,7 @@ void PlayFrames(const AppOptions& options, int mode, uint64_t seed, engine::Engi
     }
     result.chips = engine::PlayerPrefs::GetFloat(OnlineBalanceKey());
     client.Disconnect();
+    sdk::SocialSdk::Use(nullptr);  // ends a login's wait before the engine waits for it
     engine.Shutdown();
 }
 
@@ -331,14 +370,25 @@ OnlineRunResult PlayOnlineTable(const AppOptions& options) {
     engine::PlayerPrefs::Use(prefs);
     const uint64_t seed = options.seed.value_or(std::random_device{}());
     engine::Random::Seed(seed);
+    const LoginPassword password = ReadLoginPassword(options);
+    if (!password.error.empty()) {
+        result.error = password.error;
+        return result;
+    }
     std::string serverError;
     auto localServer = StartEmbeddedServer(*settings, &serverError);
+    // Pictures of the social network are decoded as at the window, so the table holds them.
+    engine::Pictures::UseDecoder(std::make_shared<sdl::SdlPictureDecoder>());
+    HeadlessLogin login;
+    if (!options.login.empty()) login = StartHeadlessLogin(options, password.password, *settings);
     std::signal(SIGTERM, AskStop);
     std::signal(SIGINT, AskStop);
     if (!serverError.empty())
         result.error = serverError;  // nothing answers and nothing could be started
     else
-        PlayFrames(options, mode, seed, engine, *settings, result);
+        PlayFrames(options, mode, seed, engine, *settings, login.browser.get(), result);
+    engine::Pictures::UseDecoder(nullptr);
+    engine::Pictures::Clear();
     engine::PlayerPrefs::Use(nullptr);
     engine::Settings::Use(nullptr);
     return result;

@@ -29,20 +29,29 @@ void gp_pics::OnDestroy() {
     *alive_ = false;
 }
 
-void gp_pics::Load(const std::string& query, std::function<engine::Image*()> pick) {
+void gp_pics::Load(const std::string& id, const std::string& query,
+                   std::function<engine::Image*()> pick) {
     sdk::ISocialSdk* social = sdk::SocialSdk::Current();
     if (!social) return;
-    social->API(query, [alive = alive_, pick = std::move(pick)](const sdk::GraphResult& reply) {
-        if (!*alive || !reply.ok || !reply.isPicture()) return;
-        const std::optional<engine::Sprite> sprite = engine::Pictures::Add(reply.picture);
-        engine::Image* image = pick();
-        if (sprite && image) image->sprite = *sprite;
-    });
+    social->API(
+        query, [this, alive = alive_, id, pick = std::move(pick)](const sdk::GraphResult& reply) {
+            if (!*alive || !reply.ok || !reply.isPicture()) return;
+            const std::optional<engine::Sprite> sprite = engine::Pictures::Add(reply.picture);
+            engine::Image* image = pick();
+            if (!sprite || !image) return;
+            image->sprite = *sprite;
+            sources_[sprite->id] = id;
+        });
+}
+
+std::string gp_pics::SourceOf(const std::string& spriteId) const {
+    auto it = sources_.find(spriteId);
+    return it == sources_.end() ? std::string() : it->second;
 }
 
 void gp_pics::fbpicMenu(const std::string& myFbid) {
     if (myFbid.empty()) return;
-    Load("/" + myFbid + url_2, [this] { return MenufbPic; });
+    Load(myFbid, "/" + myFbid + url_2, [this] { return MenufbPic; });
 }
 
 void gp_pics::GetUserFbPic(const std::string& myFbid) {
@@ -52,13 +61,14 @@ void gp_pics::GetUserFbPic(const std::string& myFbid) {
 engine::Sequence gp_pics::UserPicLater(std::string myFbid) {
     co_await engine::Wait(kTableWait);
     if (myFbid.empty()) co_return;
-    Load(sdk::PictureQuery(myFbid, kTableWidth, kTableHeight),
+    Load(myFbid, sdk::PictureQuery(myFbid, kTableWidth, kTableHeight),
          [this] { return omni::View3D == 1 ? My3dfbPic : MyfbPic; });
 }
 
 void gp_pics::OtherPic(int seat, const std::string& otherFbid) {
     if (otherFbid.empty()) return;
-    Load("/" + otherFbid + url_2, [this, seat] { return otherImg[seat]; });
+    Load(otherFbid, "/" + otherFbid + url_2,
+         [this, seat] { return otherImg[static_cast<size_t>(seat)]; });
 }
 
 void gp_pics::GetOtherFbPic_0(const std::string& id) {
@@ -91,6 +101,10 @@ void gp_pics::CheckFrndOff(int id_p) {
 }
 
 void gp_pics::ClearfbList() {
+    // The table is cleared (the user left it or sits again): nobody sits with him now, so
+    // every remembered friend's row can invite again; seats drawn anew check them again.
+    if (FbObj)
+        for (const std::string& fbid : fbId_inTable) FbObj->SendMessage("OnFrndInvitebtn", fbid);
     fbId_inTable.clear();
     Pid_inTable.clear();
 }
@@ -98,6 +112,11 @@ void gp_pics::ClearfbList() {
 void gp_pics::FrndOk(const std::string& fb_id, int P_id) {
     fbId_inTable.push_back(fb_id);
     Pid_inTable.push_back(P_id);
+}
+
+void gp_pics::MyFriendInvitebtnOff(engine::Button* btninvite, const std::string& id) {
+    if (btninvite && std::find(fbId_inTable.begin(), fbId_inTable.end(), id) != fbId_inTable.end())
+        btninvite->interactable = false;
 }
 
 }  // namespace tp

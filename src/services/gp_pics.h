@@ -7,10 +7,12 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/engine/Button.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Image.h"
@@ -48,15 +50,24 @@ public:
     void CheckFrndOff(int id_p);
     void ClearfbList();
     void FrndOk(const std::string& fb_id, int P_id);
+    // The invite button's waiting time ended (the push side raises it): the button stays off
+    // while its friend sits at this table.
+    void MyFriendInvitebtnOff(engine::Button* btninvite, const std::string& id);
+
+    // The social id a picture this object showed came from ("" for any other sprite), so a
+    // trace can say whose picture a seat shows.
+    std::string SourceOf(const std::string& spriteId) const;
 
 private:
     // Asks the picture of the id at query and shows it in the image the pick names when it
     // comes (the pick runs then, so a view switch in between is followed).
-    void Load(const std::string& query, std::function<engine::Image*()> pick);
+    void Load(const std::string& id, const std::string& query,
+              std::function<engine::Image*()> pick);
     void OtherPic(int seat, const std::string& otherFbid);
     engine::Sequence UserPicLater(std::string myFbid);
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::map<std::string, std::string> sources_;  // sprite id -> social id
 };
 
 }  // namespace tp

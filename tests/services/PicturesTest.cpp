@@ -68,6 +68,8 @@ TEST_F(PicturesById, APictureIsDecodedAndAReplyThatIsNotOneKeepsIt) {
     EXPECT_EQ(pic->height, 96);
     EXPECT_EQ(pic->argb[0], 0xFF2040C0u);
     const std::string before = pics_->MenufbPic->sprite.id;
+    EXPECT_EQ(pics_->SourceOf(before), "1001") << "whose picture it is, for the table's trace";
+    EXPECT_EQ(pics_->SourceOf("avatar_default"), "");
 
     for (auto reply : {FakeSocialSdk::Picture({'<', 'h', 't', 'm', 'l', '>'}),
                        FakeSocialSdk::Error(404, "no such id"),
@@ -160,6 +162,18 @@ TEST_F(PicturesById, ASeatedFriendsButtonsComeBackWhenHeLeaves) {
     pics_->ClearfbList();
     EXPECT_TRUE(pics_->fbId_inTable.empty());
     EXPECT_TRUE(pics_->Pid_inTable.empty());
+
+    // The hold of a pressed button ends: off again only while its friend sits here.
+    pics_->CheckFrnd("1003", engine::PlayerRef{7});
+    button(2)->interactable = true;
+    pics_->MyFriendInvitebtnOff(button(2), "1003");
+    EXPECT_FALSE(button(2)->interactable);
+    button(0)->interactable = true;
+    pics_->MyFriendInvitebtnOff(button(0), "1002");
+    EXPECT_TRUE(button(0)->interactable) << "Ravi does not sit here";
+    // The user leaves the table (it is cleared): the friend who sat with him can be invited.
+    pics_->ClearfbList();
+    EXPECT_TRUE(button(2)->interactable);
 }
 
 }  // namespace

@@ -145,6 +145,9 @@ void GraphSdk::LogInWithReadPermissions(const std::vector<std::string>& permissi
                             answer->came = true;
                             answer->code = req.get_param_value("code");
                             answer->error = req.get_param_value("error");
+                            // A refusal may say why (a headless login's page error).
+                            const std::string why = req.get_param_value("error_description");
+                            if (!answer->error.empty() && !why.empty()) answer->error += ": " + why;
                         }
                     }
                     answer->cv.notify_all();
