@@ -12,6 +12,7 @@
 #include "app/EmbeddedServer.h"
 #include "app/HeadlessRunner.h"
 #include "app/OnlineBotRunner.h"
+#include "app/PushSetup.h"
 #include "app/SocialSetup.h"
 #include "offline/OfflineBot.h"
 #include "online/NetworkManeger.h"
@@ -24,10 +25,12 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
 #include "platform/net/Client.h"
+#include "platform/sdk/PushSdk.h"
 #include "platform/sdk/SocialSdk.h"
 #include "platform/sdl/PictureDecoder.h"
 #include "platform/sdl/SystemBrowser.h"
 #include "platform/sdl/Window.h"
+#include "platform/sdl/WindowFocus.h"
 #include "proto/HostPort.h"
 #include "scenes/OfflineScene.h"
 #include "scenes/OnlineGameScene.h"
@@ -168,6 +171,9 @@ int RunWindowed(const AppOptions& options) {
     engine::Random::Seed(seed);
     RegisterGameScenes();
     sdk::SocialSdk::Use(MakeSocialSdk(engine::Settings::Current(), options.dataDir, sdl::OpenUrl));
+    if (options.screenshot.empty())
+        sdk::PushSdk::Use(MakePushSdk(engine::Settings::Current(), options.dataDir,
+                                      {sdl::WindowInFront, sdl::RaiseWindow, true}));
     engine::Pictures::UseDecoder(std::make_shared<sdl::SdlPictureDecoder>());
     std::unique_ptr<server::ServerProcess> localServer;
     OnlineBot* onlineBot = nullptr;
@@ -207,6 +213,7 @@ int RunWindowed(const AppOptions& options) {
     }
     if (auto* client = net::Client::CurrentOrNull()) client->Disconnect();
     sdk::SocialSdk::Use(nullptr);  // ends a login's wait before the engine waits for it
+    sdk::PushSdk::Use(nullptr);    // closes the stream and stops its worker
     engine::Pictures::UseDecoder(nullptr);
     engine::Pictures::Clear();
     engine.Shutdown();

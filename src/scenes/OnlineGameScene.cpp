@@ -259,6 +259,11 @@ void BuildOnlineGameScene(Scene& scene) {
     GameObject* maneger = BuildConnectionObject(b, menu, table, playas, splashHolder, dialogs);
     menu.menu.ManagerObj = maneger;
     menu.menu.HelpObj = table.helpObj;
+    auto* net = maneger->GetComponent<NetworkManeger>();
+    GameObject* pushObj = BuildInvitations(b, *net, net->EnoughcashErr);
+    if (auto* fb =
+            menu.menu.FbHolderObj ? menu.menu.FbHolderObj->GetComponent<fbWalaKaam>() : nullptr)
+        fb->OsCont = pushObj;
 
     // The menu stays hidden until the connection object shows it; the splash starts now.
     splashHolder->SetActive(true);

@@ -10,6 +10,7 @@
 namespace tp {
 
 class MainMenuScript;
+class NetworkManeger;
 class ProfilePanel;
 class Store;
 
@@ -66,6 +67,13 @@ struct SocialPanels {
 };
 // Asks fbHolder (the social login object; nullptr: none in this run) to log in.
 SocialPanels BuildSocialPanels(const MenuParts& p, GameObject* fbHolder);
+
+// The invitation popup over everything and the push object "OsCont" that sends and receives
+// invitations (OnlineInvitePopup.cpp); chipsMessage is the too-few-chips message.
+GameObject* BuildInvitations(UiBuilder& b, NetworkManeger& net, GameObject* chipsMessage);
+// The invite button of a friend row (in the menu or at the table): a press sends the
+// invitation to the row's friend through the push object and holds the button back.
+void BindInviteButton(GameObject* row, GameObject* button);
 
 }  // namespace online_menu
 }  // namespace tp

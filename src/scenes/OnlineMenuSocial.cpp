@@ -34,8 +34,9 @@ GameObject* BuildFriendRow(GameObject* parent) {
     b.Pic("FriendLine", row, 0, kRowH - 1, kRowW, 1, "", Color{1, 1, 1, 0.15f});  // 6
     b.LabelNode("FriendID", row, 136, 46, 190, 34, "", 18, ui::kSoftGrey,         // 7
                 Text::Align::Left);
-    b.Button("FriendInviteBtn", row, 440, 14, 126, 56, art::kButtonGreen, "Invite", 24,  // 8
-             [] {});
+    GameObject* invite = b.Button("FriendInviteBtn", row, 440, 14, 126, 56,  // 8
+                                  art::kButtonGreen, "Invite", 24, [] {});
+    BindInviteButton(row, invite);
     return row;
 }
 

@@ -132,6 +132,8 @@ void fbWalaKaam::OnName(const sdk::GraphResult& reply) {
         DealWithFbMenus(sdk_->IsLoggedIn());
         return;
     }
+    // This device is found by its user's social id when a friend invites him.
+    Send(OsCont, "AddMeOneSingnal", id);
     omni::my_fbid = id;
     omni::my_fb_name = omni::my_name = name;
     Send(TurnAnimObj, "fbpicMenu", id);

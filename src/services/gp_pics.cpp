@@ -9,6 +9,7 @@
 #include "platform/engine/Sequence.h"
 #include "platform/sdk/SocialSdk.h"
 #include "profile/omni.h"
+#include "services/InviteTimer.h"
 
 namespace tp {
 
@@ -25,8 +26,16 @@ void gp_pics::BindOperations(engine::OpTable<gp_pics>& ops) {
     ops.Bind("FrndOk", &gp_pics::FrndOk);
 }
 
+void gp_pics::Awake() {
+    inviteHeld_ = InviteTimer::OnFrndInviteCall.Subscribe(
+        [this](engine::Button* button, const std::string& id) {
+            MyFriendInvitebtnOff(button, id);
+        });
+}
+
 void gp_pics::OnDestroy() {
     *alive_ = false;
+    inviteHeld_.Reset();
 }
 
 void gp_pics::Load(const std::string& id, const std::string& query,

@@ -14,6 +14,7 @@
 
 #include "platform/engine/Button.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Value.h"
@@ -38,6 +39,7 @@ public:
     TP_OPERATIONS(gp_pics)
 
 public:
+    void Awake() override;
     void OnDestroy() override;
 
     void fbpicMenu(const std::string& myFbid);
@@ -68,6 +70,7 @@ private:
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::map<std::string, std::string> sources_;  // sprite id -> social id
+    engine::Subscription inviteHeld_;
 };
 
 }  // namespace tp

@@ -5,7 +5,6 @@
 // logged-out panel to try again. Every label is laid out in its box at 1280x720.
 // TP_SOCIAL_SHOTS=PREFIX writes PREFIX-login.png and PREFIX-friends.png off-screen.
 
-#include <cstdlib>
 #include <memory>
 
 #include "menus/MenuSceneFixture.h"
@@ -14,9 +13,9 @@
 #include "platform/engine/Pictures.h"
 #include "platform/sdk/SocialSdk.h"
 #include "platform/sdl/PictureDecoder.h"
-#include "platform/sdl/Window.h"
 #include "support/FakeSocialSdk.h"
 #include "support/LabelLayout.h"
+#include "support/ShotWindow.h"
 #include "support/TestPng.h"
 #include "table_view/AnimScript.h"
 #include "table_view/UserAnim.h"
@@ -76,24 +75,8 @@ public:
 TEST_F(MenuSocial, LogInFromTheMenuThenTheScreenShowsTheNameAndTheFriendsAPageAtATime) {
     testsupport::GameFonts f;
     ASSERT_TRUE(f.ok());
-    const char* prefix = std::getenv("TP_SOCIAL_SHOTS");
-    std::unique_ptr<sdl::Window> window;
-    if (prefix != nullptr) {
-        sdl::WindowOptions o;
-        o.offscreen = true;
-        o.softwareRenderer = true;
-        o.audio = false;
-        std::string error;
-        window = sdl::Window::Open(host_.engine(), o, error);
-        ASSERT_TRUE(window) << error;
-    }
-    auto shot = [&](const char* name) {
-        if (!window) return;
-        host_.Step(1.0 / 30);
-        std::string error;
-        EXPECT_TRUE(window->SaveScreenshot(std::string(prefix) + "-" + name + ".png", error))
-            << error;
-    };
+    testsupport::ShotWindow shots(host_, "TP_SOCIAL_SHOTS");
+    auto shot = [&](const char* name) { shots.Shot(name); };
 
     OpenLoginScreen();
     EXPECT_TRUE(engine::DrawnOver(Obj("FbLoginMenu"), Obj("FbMenuBtn")))

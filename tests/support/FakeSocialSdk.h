@@ -20,6 +20,7 @@ public:
     bool storedLogin = false;
     sdk::LoginResult nextLogin;
     std::map<std::string, sdk::GraphResult> replies;
+    std::string accessToken = "token-of-the-user";  // while logged in
 
     int inits = 0;
     int logins = 0;
@@ -81,6 +82,7 @@ public:
         });
     }
     void LogOut() override { loggedIn_ = false; }
+    std::string AccessToken() const override { return loggedIn_ ? accessToken : std::string(); }
 
     const std::vector<std::string>& permissions() const { return permissions_; }
 

@@ -43,6 +43,7 @@ public:
                    const std::string& description, const std::string& pictureUrl,
                    std::function<void(bool)> done) override;
     void LogOut() override;
+    std::string AccessToken() const override { return token_; }
 
     // The network's address as a URL: "http://host:port".
     std::string BaseUrl() const;

@@ -55,6 +55,9 @@ public:
                            const std::string& description, const std::string& pictureUrl,
                            std::function<void(bool)> done) = 0;
     virtual void LogOut() = 0;
+    // The user's access token while logged in (the game server's invitation endpoint asks
+    // for it); empty otherwise.
+    virtual std::string AccessToken() const { return {}; }
 };
 
 // The graph path of a user's picture at a size: "/ID/picture?width=W&height=H".

@@ -17,6 +17,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Slider.h"
+#include "platform/sdl/WindowFocus.h"
 
 namespace tp::sdl {
 
@@ -121,6 +122,7 @@ std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowOptions
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 320, 180);
+    if (!options.offscreen) UseFocusWindow(w->window_);
     if (!software) {
         w->renderer_ = SDL_CreateRenderer(w->window_, -1,
                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -178,7 +180,10 @@ Window::~Window() {
     scene3d_.reset();
     ui_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    if (window_) {
+        UseFocusWindow(nullptr);
+        SDL_DestroyWindow(window_);
+    }
     fonts_.Close();
     if (ttf_) TTF_Quit();
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

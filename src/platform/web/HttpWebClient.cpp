@@ -33,8 +33,10 @@ WebReply HttpWebClient::Get(const WebRequest& request) {
         client.set_keep_alive(false);
 
         // Read only as much as asked: the internet check only needs the stream to open.
+        httplib::Headers headers;
+        for (const auto& [name, value] : request.headers) headers.emplace(name, value);
         const auto result = client.Get(
-            url.target,
+            url.target, headers,
             [&](const httplib::Response& response) {
                 reply.status = response.status;
                 return request.maxBodyBytes > 0;

@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tp::web {
 
@@ -14,6 +16,8 @@ struct WebRequest {
     double timeoutSeconds = 1.5;  // bounds connecting and reading together
     // Reading stops after this many bytes of body (0 = headers only: the stream opened).
     size_t maxBodyBytes = 64 * 1024;
+    // Extra request headers (an Authorization bearer, for one).
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 struct WebReply {
