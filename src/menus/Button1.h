@@ -1,5 +1,5 @@
 // A tapped 3D object spawns a small effect shortly after the tap. The tap arrives as the
-// operation "OnMouseDown" (sent by the 3D hit test to the object whose collider was hit).
+// operation "OnMouseDown" (sent by Info3d's ray cast to the object whose collider was hit).
 #pragma once
 
 #include <string>

@@ -54,6 +54,7 @@ void MainMenuScript::BindOperations(engine::OpTable<MainMenuScript>& ops) {
     ops.Bind("View2d", &MainMenuScript::View2d);
     ops.Bind("View3d", &MainMenuScript::View3d);
     ops.Bind("OffCharSelection", &MainMenuScript::OffCharSelection);
+    ops.Bind("SelectCharcterObj", &MainMenuScript::SelectCharcterObj);
     ops.Bind("WhenOnMenu", &MainMenuScript::WhenOnMenu);
     ops.Bind("OffWonMsg", &MainMenuScript::OffWonMsg);
     ops.Bind("OffMenuBtn", &MainMenuScript::OffMenuBtn);
@@ -205,6 +206,11 @@ void MainMenuScript::View3d() {
     if (ViewModeTxt) ViewModeTxt->text = "3D";
     ShowPanel(SelectCharView);
     ShowPanel(CharacterBack);
+    if (CharSwitchObj) {
+        ShowPanel(CharSwitchObj);
+        StopSequence(charSwitchHide_);
+        charSwitchHide_ = StartSequence(HideCharSwitch());
+    }
     ResetAnimModeBtn();
     PlayerPrefs::SetInt(keys::kView3D, 1);
 }
@@ -321,6 +327,11 @@ void MainMenuScript::ShowGrantNote(float coins, bool offlineToo) {
     // A second grant while the note is up keeps it up for its own full time.
     StopSequence(grantNoteHide_);
     grantNoteHide_ = StartSequence(HideGrantNote());
+}
+
+engine::Sequence MainMenuScript::HideCharSwitch() {
+    co_await engine::Wait(kCharSwitchSeconds);
+    HidePanel(CharSwitchObj);
 }
 
 engine::Sequence MainMenuScript::HideGrantNote() {

@@ -39,6 +39,9 @@ public:
     engine::Text* ViewModeTxt = nullptr;
     engine::GameObject* CharacterBack = nullptr;
     engine::GameObject* SelectCharView = nullptr;
+    // Over the live characters while the choice opens: Info3d ignores taps under it, so a
+    // tap that opened the choice, or one while it grows, picks no one.
+    engine::GameObject* CharSwitchObj = nullptr;
     engine::GameObject* CharacterText = nullptr;  // its first child shows "Male" or "Female"
     engine::GameObject* Btn2DAnimation = nullptr;
     engine::GameObject* Btn3DAnimation = nullptr;
@@ -48,6 +51,8 @@ public:
     engine::Text* GrantNoteTxt = nullptr;
     engine::Text* GrantNoteSubTxt = nullptr;
 
+    // How long the switching cover stays over the character choice as it opens.
+    static constexpr float kCharSwitchSeconds = 0.6f;
     // How long the note that chips arrived stays up.
     static constexpr float kGrantNoteSeconds = 2.5f;
 
@@ -115,10 +120,12 @@ private:
     void ModeButton(int mode, const char* request);
     engine::Sequence LoadAi();
     engine::Sequence HideGrantNote();
+    engine::Sequence HideCharSwitch();
     void ShowGrantNote(float coins, bool offlineToo);
     void ShowWonText(const std::string& message, const std::string& note = "");
 
     engine::SequenceHandle grantNoteHide_;
+    engine::SequenceHandle charSwitchHide_;
 };
 
 // A grant as the store and its note write it: "+5.00L".

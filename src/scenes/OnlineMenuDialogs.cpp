@@ -1,10 +1,11 @@
 // The dialogs over the main menu: the store's grants, the settings, the won/lost message, the
-// log-in request, the private table panel and the 3D character choice; and the controller's
-// own covers, the offline loading screen and the chips message.
+// log-in request, and the private table panel (the 3D character choice: OnlineMenuCharacters.cpp);
+// and the controller's own covers, the offline loading screen and the chips message.
 #include <string>
 
 #include "levels/PrivateRoomInfo.h"
 #include "levels/chashError.h"
+#include "menus/Info3d.h"
 #include "menus/MainMenuScript.h"
 #include "menus/SoundP.h"
 #include "menus/Store.h"
@@ -170,25 +171,6 @@ void BuildPrivateTablePanel(MenuParts& p) {
     p.menu.PrivateObj = privateObj;
 }
 
-void BuildCharacterChoice(MenuParts& p) {
-    UiBuilder& b = p.b;
-    MainMenuScript& menu = p.menu;
-    // The 3D view's character (the 3D characters themselves belong to the 3D table).
-    GameObject* characterBack = b.Cover("CharacterBack", p.menuObj);
-    UiBuilder::MenuPanelAnim(characterBack, AnimEffect::FadeIn, AnimEffect::FadeOut);
-    GameObject* selectCharView =
-        b.Pic("SelectCharView", p.menuObj, 390, 170, 500, 380, art::kPanel);
-    b.LabelNode("SelectCharTitle", selectCharView, 0, 20, 500, 50, "3D Character", 32, kGold,
-                Text::Align::Center, true);
-    b.Pic("SelectCharMale", selectCharView, 90, 100, 140, 140, art::Avatar(0));
-    b.Pic("SelectCharFemale", selectCharView, 270, 100, 140, 140, art::Avatar(1));
-    b.Button("OffCharSelectionBtn", selectCharView, 150, 280, 200, 70, art::kButtonGreen, "OK", 28,
-             [&menu] { menu.OffCharSelection(); });
-    UiBuilder::MenuPanelAnim(selectCharView, AnimEffect::ScaleIn, AnimEffect::ScaleOut);
-    menu.CharacterBack = characterBack;
-    menu.SelectCharView = selectCharView;
-}
-
 void BuildMenuCovers(MenuParts& p) {
     UiBuilder& b = p.b;
     // The offline loading screen.
@@ -204,6 +186,8 @@ void BuildMenuCovers(MenuParts& p) {
     lodingAnim.text = &lodingDots;
     UiBuilder::MenuPanelAnim(lodingObj, AnimEffect::FadeIn, AnimEffect::FadeOut);
     p.menu.LodingObj = lodingObj;
+    // Taps on the 3D characters wait while it shows.
+    if (auto* info = p.mainMenuObj->GetComponent<Info3d>()) info->LoadingObj = lodingObj;
 
     // The chips message.
     auto& chipsError = *p.mainMenuObj->GetComponent<chashError>();

@@ -176,12 +176,33 @@ void UiRenderer::DrawNode(engine::GameObject& obj, const Affine& parent, Look lo
     const Affine m = Affine::Place(parent, r, fx.dx, fx.dy, scale, r.rotation + fx.rotation);
     if (image) DrawImage(*image, m, r.w, r.h, look, pressed);
     if (cameraView && viewDraw_ && cameraView->camera() && cameraView->camera()->enabled())
-        viewDraw_(*cameraView->camera(), obj);
+        DrawCameraView(*cameraView->camera(), obj, m, r.w, r.h);
     if (slider) DrawSlider(*slider, m, r.w, r.h, look);
     if (field) DrawInputField(*field, m, r.w, r.h, look);
     if (text) DrawText(*text, m, r.w, r.h, look);
     if (particles) DrawParticles(*particles, m, r.w, r.h, look);
     for (engine::GameObject* ch : obj.children()) DrawNode(*ch, m, look);
+}
+
+// The camera's picture, cut to the rect as drawn now: while a panel grows or shrinks, its
+// view shows only as much of the picture as the panel covers.
+void UiRenderer::DrawCameraView(const engine::Camera& cam, engine::GameObject& obj, const Affine& m,
+                                float w, float h) {
+    const float xs[4] = {m.X(0, 0), m.X(w, 0), m.X(0, h), m.X(w, h)};
+    const float ys[4] = {m.Y(0, 0), m.Y(w, 0), m.Y(0, h), m.Y(w, h)};
+    const int x0 = static_cast<int>(std::floor(*std::min_element(xs, xs + 4)));
+    const int y0 = static_cast<int>(std::floor(*std::min_element(ys, ys + 4)));
+    const int x1 = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4)));
+    const int y1 = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)));
+    SDL_Rect cut{x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect before;
+    SDL_RenderGetClipRect(renderer_, &before);
+    const bool hadClip = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    if (hadClip && SDL_IntersectRect(&cut, &before, &cut) != SDL_TRUE) return;
+    if (cut.w <= 0 || cut.h <= 0) return;
+    SDL_RenderSetClipRect(renderer_, &cut);
+    viewDraw_(cam, obj);
+    SDL_RenderSetClipRect(renderer_, hadClip ? &before : nullptr);
 }
 
 // Each particle a square round its place from the rect's centre: its sprite tinted by its

@@ -98,6 +98,8 @@ private:
     void DrawInputField(const engine::InputField& f, const Affine& m, float w, float h, Look look);
     void DrawParticles(const engine::ParticleSystem& ps, const Affine& m, float w, float h,
                        Look look);
+    void DrawCameraView(const engine::Camera& cam, engine::GameObject& obj, const Affine& m,
+                        float w, float h);
 
     // A textured (or, with no texture, plain) quad: src in texture pixels, dst in local units.
     void Quad(SDL_Texture* tex, bool opaque, float sx, float sy, float sw, float sh,
