@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "proto/HostPort.h"
+#include "server/app/InvitationWiring.h"
 #include "server/relay/RelayServer.h"
 
 #ifdef TP_HAVE_WEB
@@ -14,6 +15,9 @@
 #endif
 #ifdef TP_HAVE_ADS
 #include "server/app/AdsPart.h"
+#endif
+#ifdef TP_HAVE_PUSH
+#include "server/app/PushPart.h"
 #endif
 
 namespace tp::server {
@@ -55,37 +59,57 @@ void ServerProcess::Start() {
     relay_ = std::make_unique<RelayServer>(RelayConfigFrom(options_));
     relay_->Start();
     options_.relayPort = relay_->port();
-    std::unique_ptr<ServicePart> adsPart;
-#if defined(TP_HAVE_WEB) && defined(TP_HAVE_ADS)
-    PartStatus status;
-    if (options_.adsPort >= 0) {
-        auto ads = std::make_unique<AdsPart>(options_);
-        status.emplace_back("ads", ads->Status());
-        adsPart = std::move(ads);
-    }
-    parts_.push_back(MakeWebPart(options_, relay_.get(), std::move(status)));
-#elif defined(TP_HAVE_WEB)
-    parts_.push_back(MakeWebPart(options_, relay_.get()));
-#endif
-#ifdef TP_HAVE_SOCIAL
-    if (options_.socialPort >= 0) parts_.push_back(MakeSocialPart(options_));
-#endif
-    if (adsPart) parts_.push_back(std::move(adsPart));
-    try {
-        for (auto it = parts_.begin(); it != parts_.end();) {
-            try {
-                (*it)->Start();
-                ++it;
-            } catch (const std::exception& e) {
-                if (!(*it)->Optional()) throw;
-                std::fprintf(stderr, "teenpatti-server: %s not started: %s\n",
-                             (*it)->Name().c_str(), e.what());
-                it = parts_.erase(it);
-            }
+    // Starts a part and keeps it; an optional one that cannot start is left out.
+    auto start = [this](std::unique_ptr<ServicePart> part) -> ServicePart* {
+        try {
+            part->Start();
+        } catch (const std::exception& e) {
+            if (!part->Optional()) throw;
+            std::fprintf(stderr, "teenpatti-server: %s not started: %s\n", part->Name().c_str(),
+                         e.what());
+            return nullptr;
         }
+        parts_.push_back(std::move(part));
+        return parts_.back().get();
+    };
+    try {
+#ifdef TP_HAVE_SOCIAL
+        [[maybe_unused]] SocialPart* social = nullptr;
+        if (options_.socialPort >= 0)
+            social = static_cast<SocialPart*>(start(std::make_unique<SocialPart>(options_)));
+#endif
+#ifdef TP_HAVE_PUSH
+        [[maybe_unused]] PushPart* push = nullptr;
+        if (options_.pushPort >= 0)
+            push = static_cast<PushPart*>(start(std::make_unique<PushPart>(options_)));
+#endif
+#ifdef TP_HAVE_WEB
+        WebWiring wiring;
+#ifdef TP_HAVE_ADS
+        // Its figures answer zeros when the part is left out.
+        if (options_.adsPort >= 0) {
+            auto ads = std::make_unique<AdsPart>(options_);
+            wiring.status.emplace_back("ads", ads->Status());
+            start(std::move(ads));
+        }
+#endif
+#if defined(TP_HAVE_SOCIAL) && defined(TP_HAVE_PUSH)
+        if (push) {
+            invitations_ = std::make_unique<InvitationWiring>(
+                social ? &social->service() : nullptr, &push->service(), options_.invitesPerMinute);
+            wiring.invitations = invitations_->Sink();
+            auto* figures = invitations_.get();
+            auto* service = &push->service();
+            wiring.status.emplace_back("push", [service] { return service->Figures(); });
+            wiring.status.emplace_back("invitations", [figures] { return figures->Figures(); });
+        }
+#endif
+        start(MakeWebPart(options_, relay_.get(), std::move(wiring)));
+#endif
     } catch (...) {
-        for (auto& p : parts_) p->Stop();
+        for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) (*it)->Stop();
         parts_.clear();
+        invitations_.reset();
         relay_->Stop();
         relay_.reset();
         throw;
@@ -97,6 +121,7 @@ void ServerProcess::Stop() {
     if (!started_) return;
     for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) (*it)->Stop();
     parts_.clear();
+    invitations_.reset();
     relay_->Stop();
     started_ = false;
 }

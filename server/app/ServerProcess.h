@@ -1,5 +1,7 @@
 // Every server part of teenpatti-server in one object: the relay and, when built, the web
-// parts. Used by the server's main() and by the game's embedded default.
+// parts. The social network and the push service start before the web host, which sends
+// invitations through them, and stop after it. Used by the server's main() and by the game's
+// embedded default.
 #pragma once
 
 #include <memory>
@@ -9,6 +11,7 @@
 
 namespace tp::server {
 
+class InvitationWiring;
 class RelayServer;
 struct RelayConfig;
 
@@ -32,6 +35,7 @@ private:
     ServerOptions options_;
     std::unique_ptr<RelayServer> relay_;
     std::vector<std::unique_ptr<ServicePart>> parts_;
+    std::unique_ptr<InvitationWiring> invitations_;
     bool started_ = false;
 };
 

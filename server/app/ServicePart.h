@@ -1,12 +1,13 @@
 // What teenpatti-server runs beside the relay in the same process (the game's web host, the
-// social-network service and the ad service), and the options they are built from. A part is
-// started after the relay and stopped before it.
+// social-network service, the ad service and the push service), and the options they are
+// built from. A part is started after the relay and stopped before it.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "server/ads/AdsConfig.h"
+#include "server/push/PushConfig.h"
 #include "server/relay/RelayConfig.h"
 #include "server/social/SocialConfig.h"
 #include "server/web/WebConfig.h"
@@ -33,12 +34,19 @@ struct ServerOptions {
     // The ad service's port and whether it may be left out, as for the social network.
     int adsPort = -1;
     bool adsOptional = false;
+    // The push service's port: -1 runs none, 0 picks a free one (tests); optional like the
+    // social service.
+    int pushPort = -1;
+    bool pushOptional = false;
+    // Invitations one sender may send through the web host in a minute (0: no limit).
+    int invitesPerMinute = 10;
     // Each part's own settings (its limits and the like). The fields above are set once here
     // and take the place of the same fields in these.
     RelayConfig relay;
     web::WebConfig web;
     social::SocialConfig social;
     ads::AdsConfig ads;
+    push::PushConfig push;
 };
 
 // The HTTP front of a service on its own port: the web host's limits, the server's address

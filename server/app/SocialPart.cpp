@@ -1,25 +1,9 @@
 #include "server/app/SocialPart.h"
 
-#include "server/social/SocialService.h"
-
 namespace tp::server {
-namespace {
 
-class SocialPart final : public ServicePart {
-public:
-    explicit SocialPart(const ServerOptions& options)
-        : service_(SocialConfigFrom(options)), optional_(options.socialOptional) {}
-    void Start() override { service_.Start(); }
-    void Stop() override { service_.Stop(); }
-    std::string Name() const override { return "social"; }
-    bool Optional() const override { return optional_; }
-
-private:
-    social::SocialService service_;
-    bool optional_;
-};
-
-}  // namespace
+SocialPart::SocialPart(const ServerOptions& options)
+    : service_(SocialConfigFrom(options)), optional_(options.socialOptional) {}
 
 social::SocialConfig SocialConfigFrom(const ServerOptions& o) {
     social::SocialConfig c = o.social;
@@ -30,10 +14,6 @@ social::SocialConfig SocialConfigFrom(const ServerOptions& o) {
         c.publicUrl = "http://" + host + ":" + std::to_string(o.socialPort);
     }
     return c;
-}
-
-std::unique_ptr<ServicePart> MakeSocialPart(const ServerOptions& options) {
-    return std::make_unique<SocialPart>(options);
 }
 
 }  // namespace tp::server

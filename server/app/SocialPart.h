@@ -4,11 +4,26 @@
 #include <memory>
 
 #include "server/app/ServicePart.h"
+#include "server/social/SocialService.h"
 
 namespace tp::server {
 
+class SocialPart final : public ServicePart {
+public:
+    explicit SocialPart(const ServerOptions& options);
+    void Start() override { service_.Start(); }
+    void Stop() override { service_.Stop(); }
+    std::string Name() const override { return "social"; }
+    bool Optional() const override { return optional_; }
+    // The web host checks invitation senders against it.
+    social::SocialService& service() { return service_; }
+
+private:
+    social::SocialService service_;
+    bool optional_;
+};
+
 // The social service settings the server options imply.
 social::SocialConfig SocialConfigFrom(const ServerOptions& options);
-std::unique_ptr<ServicePart> MakeSocialPart(const ServerOptions& options);
 
 }  // namespace tp::server

@@ -1,16 +1,17 @@
 #include "server/app/WebPart.h"
 
 #include "server/relay/RelayServer.h"
-#include "server/web/WebService.h"
 
 namespace tp::server {
 namespace {
 
 class WebPart final : public ServicePart {
 public:
-    WebPart(const ServerOptions& options, RelayServer* relay, PartStatus others)
+    WebPart(const ServerOptions& options, RelayServer* relay, WebWiring wiring)
         : service_(WebConfigFrom(options)) {
-        for (auto& [section, figures] : others) service_.AddStatus(section, std::move(figures));
+        if (wiring.invitations) service_.SetInvitationSink(std::move(wiring.invitations));
+        for (auto& [section, figures] : wiring.status)
+            service_.AddStatus(section, std::move(figures));
         if (!relay) return;
         service_.AddStatus("relay", [relay] {
             const RelayStats s = relay->stats();
@@ -56,8 +57,8 @@ web::WebConfig WebConfigFrom(const ServerOptions& o) {
 }
 
 std::unique_ptr<ServicePart> MakeWebPart(const ServerOptions& options, RelayServer* relay,
-                                         PartStatus others) {
-    return std::make_unique<WebPart>(options, relay, std::move(others));
+                                         WebWiring wiring) {
+    return std::make_unique<WebPart>(options, relay, std::move(wiring));
 }
 
 }  // namespace tp::server

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,14 @@ class RelayServer;
 web::WebConfig WebConfigFrom(const ServerOptions& options);
 // Figures of another part for /status, by section.
 using PartStatus = std::vector<std::pair<std::string, web::StatusFigures>>;
-// relay, when given, must outlive the part.
+// What the other parts give the web host: where invitations go (none: "/teenpatti.php"
+// answers 503) and figures for /status.
+struct WebWiring {
+    web::InvitationSink invitations;
+    PartStatus status;
+};
+// relay, when given, and whatever the wiring calls must outlive the part.
 std::unique_ptr<ServicePart> MakeWebPart(const ServerOptions& options, RelayServer* relay,
-                                         PartStatus others = {});
+                                         WebWiring wiring = {});
 
 }  // namespace tp::server

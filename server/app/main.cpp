@@ -85,6 +85,20 @@ void AddLimitOptions(CLI::App& app, tp::server::ServerOptions& o) {
     app.add_option("--social-max-picture-bytes", s.maxPictureBytes,
                    "largest picture upload (bytes)")
         ->capture_default_str();
+    auto& p = o.push;
+    app.add_option("--push-hold-seconds", p.holdSeconds,
+                   "seconds a notification waits for a device that is not connected")
+        ->capture_default_str();
+    app.add_option("--push-keepalive-seconds", p.keepAliveSeconds,
+                   "seconds between keep-alive comments on a push stream")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--push-streams-per-address", p.streamsPerAddress,
+                   "open push streams from one address (0: no cap)")
+        ->capture_default_str();
+    app.add_option("--invites-per-minute", o.invitesPerMinute,
+                   "invitations one sender may send in a minute (0: no limit)")
+        ->capture_default_str();
 }
 
 constexpr int kStopDeadlineSeconds = 10;
@@ -152,6 +166,19 @@ int main(int argc, char** argv) {
     app.add_option("--ads-reward", o.ads.rewardChips, "chips a rewarded view pays")
         ->capture_default_str()
         ->check(CLI::Range(1, 1000000));
+    o.pushPort = 8091;
+    bool noPush = false;
+    auto* pushPort =
+        app.add_option("--push-port", o.pushPort,
+                       "push service port (0: a free one); when not given and the default port "
+                       "is taken, the server runs without it")
+            ->capture_default_str();
+    app.add_flag("--no-push", noPush, "run no push service (/teenpatti.php then answers 503)");
+    app.add_option("--push-app-id", o.push.appId, "the push application id devices register with")
+        ->capture_default_str()
+        ->check([](const std::string& v) {
+            return v.size() == 36 ? std::string() : std::string("must be 36 characters");
+        });
     bool quiet = false;
     app.add_flag("--quiet", quiet, "no connection log lines");
     AddLimitOptions(app, o);
@@ -160,6 +187,8 @@ int main(int argc, char** argv) {
     if (noSocial) o.socialPort = -1;
     if (noAds) o.adsPort = -1;
     o.adsOptional = adsPort->count() == 0;
+    if (noPush) o.pushPort = -1;
+    o.pushOptional = pushPort->count() == 0;
     // Asked for by port, the social network is part of the server; by default it yields its
     // port to whatever holds it (another server on the machine, a test beside it).
     o.socialOptional = socialPort->count() == 0;

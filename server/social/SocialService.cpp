@@ -802,6 +802,20 @@ int SocialService::port() const {
     return impl_->gate ? impl_->gate->port() : 0;
 }
 
+std::optional<int64_t> SocialService::TokenAccount(const std::string& token) {
+    if (!impl_->store) return std::nullopt;
+    const auto g = impl_->store->FindToken(HashSecret(token));
+    if (!g || g->expires <= impl_->NowSeconds()) return std::nullopt;
+    return g->account;
+}
+
+bool SocialService::AreFriends(int64_t a, int64_t b) {
+    if (!impl_->store) return false;
+    for (const auto& f : impl_->store->Friends(a))
+        if (f.id == b) return true;
+    return false;
+}
+
 std::map<std::string, double> SocialService::Figures() const {
     auto& i = *impl_;
     return {{"signups", static_cast<double>(i.signups)},

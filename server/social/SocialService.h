@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "server/social/SocialConfig.h"
@@ -34,6 +35,11 @@ public:
     int port() const;
     // Counters for /status.
     std::map<std::string, double> Figures() const;
+
+    // For the other parts of the process, while started: the account an access token stands
+    // for (nothing when it is unknown or expired), and whether two accounts are friends.
+    std::optional<int64_t> TokenAccount(const std::string& token);
+    bool AreFriends(int64_t a, int64_t b);
 
 private:
     struct Impl;

@@ -131,7 +131,7 @@ struct HttpGate::Impl {
     }
 
     void Drop(std::unique_ptr<GateConnection>& c) {
-        ::close(c->fd);
+        if (c->fd >= 0) ::close(c->fd);  // -1: the handler kept the socket
         perAddress.Release(c->address);
         --open;
         openView = open;

@@ -42,7 +42,8 @@ struct GateStats {
 class HttpGate {
 public:
     // Answers the request at the front of the connection; true keeps the connection open
-    // for the next one. Runs on a worker thread.
+    // for the next one. A handler that keeps the socket for itself (a long-lived stream) sets
+    // fd to -1 and answers false. Runs on a worker thread.
     using Handler = std::function<bool(GateConnection&)>;
 
     HttpGate(WebConfig config, Handler handler);

@@ -80,8 +80,10 @@ struct WebService::Impl {
             InvitationParse parsed = ParseInvitationQuery(req.params);
             if (!parsed.invitation) return AnswerError(res, 400, parsed.error);
             if (!sink) return AnswerError(res, 503, "no push relay is running; nothing was sent");
-            const int reached = sink(*parsed.invitation);
-            res.set_content(json{{"sent", reached}}.dump(), kJson);
+            const InvitationAnswer a =
+                sink({*parsed.invitation, req.get_header_value("Authorization")});
+            if (a.status != 200) return AnswerError(res, a.status, a.error);
+            res.set_content(json{{"sent", a.sent}}.dump(), kJson);
         });
         s.Get("/status", [this](const httplib::Request&, httplib::Response& res) {
             const double uptime =

@@ -2,8 +2,9 @@
 // the server date for the daily bonus ("/sdate.php"), the invitation endpoint
 // ("/teenpatti.php") and a JSON status page ("/status", 503 while the process says it is not
 // alive). Anything else answers 404.
-// There is no push service yet, so teenpatti-server sets no invitation sink: "/teenpatti.php"
-// checks the query (400 when it is malformed) and answers 503 for a well-formed one.
+// "/teenpatti.php" checks the query (400 when it is malformed) and hands it, with the
+// request's Authorization header, to the invitation sink (InvitationChecks.h); without one
+// (no push service runs) a well-formed query answers 503.
 // Connections come in through an HttpGate, which holds the host's limits (WebConfig).
 // Thread rule: the HTTP worker threads run the handlers; Start and Stop from one other thread.
 #pragma once
@@ -14,14 +15,11 @@
 #include <memory>
 #include <string>
 
-#include "server/web/Invitation.h"
+#include "server/web/InvitationChecks.h"
 #include "server/web/WebConfig.h"
 
 namespace tp::web {
 
-// Hands a checked invitation on for delivery (tests set one; a push service will); answers
-// how many phones it reached. Called on an HTTP thread.
-using InvitationSink = std::function<int(const Invitation&)>;
 // Figures another part of the process adds to /status (called on an HTTP worker thread).
 using StatusFigures = std::function<std::map<std::string, double>()>;
 

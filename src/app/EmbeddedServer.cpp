@@ -36,6 +36,10 @@ std::unique_ptr<server::ServerProcess> StartEmbeddedServer(const engine::Setting
     options.adsPort =
         settings.GetBool("server.ads", true) ? settings.GetInt("server.adsPort", 8092) : -1;
     options.adsOptional = true;
+    // The push service invitations between friends go through, optional the same way.
+    options.pushPort =
+        settings.GetBool("server.push", true) ? settings.GetInt("server.pushPort", 8091) : -1;
+    options.pushOptional = true;
     options.nodeId = "embedded";
     options.dataDir = settings.dataDir() + "/server";
     // The game's stderr is not the place for a line per connection.
@@ -46,9 +50,9 @@ std::unique_ptr<server::ServerProcess> StartEmbeddedServer(const engine::Setting
             std::fprintf(
                 stderr,
                 "teenpatti: game server started in-process (relay %s:%d, web port %d, social "
-                "port %d, ads port %d)\n",
+                "port %d, ads port %d, push port %d)\n",
                 host.c_str(), process->relayPort(), options.webPort, options.socialPort,
-                options.adsPort);
+                options.adsPort, options.pushPort);
         return process;
     } catch (const std::exception& e) {
         if (error)

@@ -29,6 +29,8 @@ protected:
         settings.Override("relay.port", std::to_string(relayPort));
         settings.Override("server.webPort", std::to_string(webPort));
         settings.Override("server.socialPort", std::to_string(FreePort()));
+        settings.Override("server.pushPort", std::to_string(FreePort()));
+        settings.Override("server.adsPort", std::to_string(FreePort()));
     }
     void TearDown() override { fs::remove_all(dir); }
 

@@ -48,10 +48,10 @@ protected:
     void StartService(WebConfig o = LoopbackOptions(), bool withSink = false) {
         service = std::make_unique<WebService>(o, [] { return kFixedNow; });
         if (withSink) {
-            service->SetInvitationSink([this](const Invitation& inv) {
+            service->SetInvitationSink([this](const InvitationRequest& r) {
                 std::lock_guard lock(mutex);
-                sent.push_back(inv);
-                return 2;
+                sent.push_back(r.invitation);
+                return InvitationAnswer{200, "", 2};
             });
         }
         service->Start();

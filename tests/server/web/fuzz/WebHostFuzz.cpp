@@ -41,7 +41,9 @@ tp::web::WebService& Host() {
         config.writeTimeout = 0.5;
         auto h = std::make_unique<tp::web::WebService>(config);
         // With a sink, a well-formed invitation reaches the answer that reports it.
-        h->SetInvitationSink([](const tp::web::Invitation&) { return 1; });
+        h->SetInvitationSink([](const tp::web::InvitationRequest&) {
+            return tp::web::InvitationAnswer{200, "", 1};
+        });
         h->Start();
         return h;
     }();

@@ -1,0 +1,42 @@
+// Two server nodes sharing a Redis directory: an invitation sent through one node's web host
+// reaches the invitee's devices whichever node holds their streams.
+#include "PushFixture.h"
+
+namespace tp::push::test {
+namespace {
+
+TEST(PushMultiNode, AnInvitationReachesDevicesOnEitherNode) {
+    tp::test::RedisProcess redis;
+    if (!redis.ok()) GTEST_SKIP() << "redis-server not available";
+    Node a("node-a", redis.url()), b("node-b", redis.url());
+    // Each node has its own social store here; the sender and the friendship are node a's.
+    a.Accounts({"asha", "bina"}, {{"asha", "bina"}});
+    a.Start();
+    b.Start();
+    ASSERT_TRUE(Eventually([&] {
+        return a.PushFigure("busConnected") == 1 && b.PushFigure("busConnected") == 1;
+    }));
+    const Device onA = a.DeviceOf("bina");
+    const Device onB = b.Register();
+    ASSERT_EQ(b.Tag(onB, {{"fbid", a.Id("bina")}}), 204);
+    const Device stranger = b.Register();
+    ASSERT_EQ(b.Tag(stranger, {{"fbid", a.Id("asha")}}), 204);
+    auto sa = a.Stream(onA), sb = b.Stream(onB), ss = b.Stream(stranger);
+    ASSERT_TRUE(sa->WaitOpen() && sb->WaitOpen() && ss->WaitOpen());
+
+    auto [status, body] = a.Invite("asha", "bina", "far-room");
+    ASSERT_EQ(status, 200) << body;
+    for (auto* s : {sa.get(), sb.get()}) {
+        const auto e = s->WaitEvent(1);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->data.at("additionalData").at("value"),
+                  a.Id("bina") + "_asha_far-room_12000000_2_4_0");
+        EXPECT_EQ(e->data.at("message"), "asha Invite you.\nTab to Join ");
+    }
+    EXPECT_EQ(a.PushFigure("sent"), 1);
+    EXPECT_EQ(b.PushFigure("sent"), 1);
+    EXPECT_TRUE(ss->Events().empty());
+}
+
+}  // namespace
+}  // namespace tp::push::test
