@@ -72,15 +72,14 @@ TEST_F(InvitationTest, SendersNotLoggedInOrNotFriendsAreRefusedAndNothingIsSent)
         SCOPED_TRACE(c.what);
         auto [status, body] = node.InviteWith(c.authorization, c.to, "asha");
         EXPECT_EQ(status, c.status) << body;
-        EXPECT_NE(json::parse(body).at("error").get<std::string>().find(c.says),
-                  std::string::npos)
+        EXPECT_NE(json::parse(body).at("error").get<std::string>().find(c.says), std::string::npos)
             << body;
     }
     // A tag other than the social id cannot be checked against the friends.
-    auto r = node.Web().Get(
-        "/teenpatti.php?tago=" + node.Id("bina") + "&msgo=hi&wtag=room&maqsad=1&mago=" +
-            node.Id("bina") + "_asha_r_1_1_1_0",
-        {{"Authorization", "Bearer " + node.Token("asha")}});
+    auto r = node.Web().Get("/teenpatti.php?tago=" + node.Id("bina") +
+                                "&msgo=hi&wtag=room&maqsad=1&mago=" + node.Id("bina") +
+                                "_asha_r_1_1_1_0",
+                            {{"Authorization", "Bearer " + node.Token("asha")}});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 400) << r->body;
 

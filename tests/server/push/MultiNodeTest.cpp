@@ -13,9 +13,8 @@ TEST(PushMultiNode, AnInvitationReachesDevicesOnEitherNode) {
     a.Accounts({"asha", "bina"}, {{"asha", "bina"}});
     a.Start();
     b.Start();
-    ASSERT_TRUE(Eventually([&] {
-        return a.PushFigure("busConnected") == 1 && b.PushFigure("busConnected") == 1;
-    }));
+    ASSERT_TRUE(Eventually(
+        [&] { return a.PushFigure("busConnected") == 1 && b.PushFigure("busConnected") == 1; }));
     const Device onA = a.DeviceOf("bina");
     const Device onB = b.Register();
     ASSERT_EQ(b.Tag(onB, {{"fbid", a.Id("bina")}}), 204);

@@ -64,7 +64,8 @@ inline std::string Escape(const std::string& s) {
 // The game's invitation request for the invitee `to` from `name` at room `room`.
 inline std::string InviteQuery(const std::string& to, const std::string& name,
                                const std::string& room = "room-7") {
-    return "/teenpatti.php?tago=" + Escape(to) + "&msgo=" + Escape(name + " Invite you.\nTab to Join ") +
+    return "/teenpatti.php?tago=" + Escape(to) +
+           "&msgo=" + Escape(name + " Invite you.\nTab to Join ") +
            "&wtag=fbid&maqsad=1&mago=" + Escape(to + "_" + name + "_" + room + "_12000000_2_4_0");
 }
 
@@ -202,8 +203,8 @@ struct Device {
 class Node {
 public:
     explicit Node(const std::string& name, const std::string& directory = "memory") {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("tp_push_" + name + "_" + std::to_string(::getpid()));
+        dir_ =
+            fs::path(::testing::TempDir()) / ("tp_push_" + name + "_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         o.host = "127.0.0.1";
@@ -268,8 +269,8 @@ public:
     }
     int Tag(const Device& d, const json& tags) {
         auto r = Push().Put(("/push/v1/devices/" + d.id + "/tags").c_str(),
-                            {{"Authorization", "Bearer " + d.secret}},
-                            json{{"tags", tags}}.dump(), "application/json");
+                            {{"Authorization", "Bearer " + d.secret}}, json{{"tags", tags}}.dump(),
+                            "application/json");
         return r ? r->status : -1;
     }
     // A device registered and tagged fbid = the account's social id.

@@ -172,20 +172,19 @@ TEST_F(PushServiceTest, HostileRequestsGetClearErrorsAndTheServiceGoesOn) {
         {"tags not an object", "PUT", tags, auth, R"({"tags":["a"]})", 400},
         {"bad tag name", "PUT", tags, auth, R"({"tags":{"a-b":"1"}})", 400},
         {"value a number", "PUT", tags, auth, R"({"tags":{"a":1}})", 400},
-        {"value too long", "PUT", tags, auth,
-         json{{"tags", {{"a", std::string(257, 'x')}}}}.dump(), 400},
+        {"value too long", "PUT", tags, auth, json{{"tags", {{"a", std::string(257, 'x')}}}}.dump(),
+         400},
         {"control character", "PUT", tags, auth, R"({"tags":{"a":"x\u0001"}})", 400},
         {"no such route", "GET", "/push/v1/nothing", {}, "", 404},
     };
     auto http = node.Push();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        httplib::Result r =
-            std::string(c.method) == "POST"
-                ? http.Post(c.path.c_str(), c.headers, c.body, "application/json")
-            : std::string(c.method) == "PUT"
-                ? http.Put(c.path.c_str(), c.headers, c.body, "application/json")
-                : http.Get(c.path.c_str(), c.headers);
+        httplib::Result r = std::string(c.method) == "POST"
+                                ? http.Post(c.path.c_str(), c.headers, c.body, "application/json")
+                            : std::string(c.method) == "PUT"
+                                ? http.Put(c.path.c_str(), c.headers, c.body, "application/json")
+                                : http.Get(c.path.c_str(), c.headers);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, c.status) << r->body;
         const json j = json::parse(r->body, nullptr, false);
