@@ -1,8 +1,10 @@
 #include "online/GiftScript.h"
 
 #include "online/GiftCatalogue.h"
+#include "online/PlayerData.h"
 #include "platform/art/ArtIds.h"
 #include "platform/engine/Image.h"
+#include "platform/net/Client.h"
 #include "profile/SoundSwitch.h"
 #include "profile/omni.h"
 
@@ -65,6 +67,7 @@ void GiftScript::SendGift() {
 
 void GiftScript::OnGift() {
     SetActive(offPopMsg, false);
+    gameObject().SendMessage("ShowBalance");
     StopSequence(panelClose_);
     SetActive(GiftObj, true);
     const bool in3d = Is3D();
@@ -103,7 +106,26 @@ void GiftScript::Private_Chat() {
     if (GameObject* hub = Hub()) hub->SendMessage("ClosePopUp");
 }
 
+bool GiftScript::ReceiverSeated() const {
+    if (P_gift.IsNone()) return false;
+    auto* client = net::Client::CurrentOrNull();
+    if (client == nullptr) return false;
+    if (P_gift.actorId == client->LocalActorId()) return true;
+    bool inRoom = false;
+    for (const auto& p : client->PlayerList()) inRoom = inRoom || p.actorId == P_gift.actorId;
+    GameObject* hub = Hub();
+    auto* data = hub != nullptr ? hub->GetComponent<PlayerData>() : nullptr;
+    return inRoom && data != nullptr && data->ChkAleadyExits(P_gift);
+}
+
 // ---- the effects -----------------------------------------------------------------------
+
+bool GiftScript::SeatShowing(int p) const {
+    if (Is3D()) return At(ParticlePosi3d, p) != nullptr;
+    GameObject* chk = At(OtherObjChk, p);
+    GameObject* seat = chk != nullptr ? chk->parent() : nullptr;
+    return seat != nullptr && seat->activeInHierarchy();
+}
 
 void GiftScript::gift_received(PlayerRef /*sender_p*/, PlayerRef /*send_to*/, int giftVal,
                                int posiG) {
@@ -114,6 +136,7 @@ void GiftScript::gift_received(PlayerRef /*sender_p*/, PlayerRef /*send_to*/, in
     const Gift* gift = FindGift(giftVal);
     if (gift == nullptr) return;
     const int p = position;
+    if (!SeatShowing(p)) return;
     switch (gift->effect) {
         case GiftEffect::Particle:
             ParticleEffect(gift->detail, p);

@@ -58,9 +58,15 @@ public:
 
     // Whether a clean-up timer runs at a position (for the table's own checks and tests).
     bool TimerRunning(int p) const;
+    // Whether the next gift has someone to go to: the user himself, or a player this table
+    // still seats. A gift to nobody is neither paid nor sent.
+    bool ReceiverSeated() const;
 
 private:
     bool Is3D() const;
+    // Whether the seat at a position is on the screen (an empty seat or a standing user's
+    // place takes no gift).
+    bool SeatShowing(int p) const;
     engine::GameObject* Hub() const;
     void ParticleEffect(int k, int p);
     void ShowObject(int gift, int p);

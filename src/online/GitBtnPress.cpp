@@ -1,6 +1,7 @@
 #include "online/GitBtnPress.h"
 
 #include "online/ControleTurn.h"
+#include "online/GiftScript.h"
 #include "online/Player.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "profile/AmountText.h"
@@ -18,6 +19,7 @@ void GitBtnPress::BindOperations(engine::OpTable<GitBtnPress>& ops) {
     ops.Bind("CheckCash", &GitBtnPress::CheckCash);
     ops.Bind("BuyGift", &GitBtnPress::BuyGift);
     ops.Bind("CancleBtn", &GitBtnPress::CancleBtn);
+    ops.Bind("ShowBalance", &GitBtnPress::ShowBalance);
 }
 
 Player* GitBtnPress::Seat() const {
@@ -36,14 +38,26 @@ bool GitBtnPress::CheckCash(float Gprice) {
         if (chipsMessage != nullptr) chipsMessage->SendMessage("sitErr");
         return false;
     }
+    ShowBalance();
+    return true;
+}
+
+void GitBtnPress::ShowBalance() {
     if (chipsText != nullptr)
         chipsText->text = "$ " + AmountText(engine::PlayerPrefs::GetFloat(OnlineBalanceKey()));
-    return true;
 }
 
 void GitBtnPress::BuyGift(int number) {
     const Gift* gift = FindGift(number);
-    if (gift == nullptr || !CheckCash(gift->price)) return;
+    if (gift == nullptr) return;
+    // The receiver left while the panel was open: the gift would show nowhere, so it costs
+    // nothing and the panel closes.
+    if (auto* gifts = gameObject().GetComponent<GiftScript>();
+        gifts != nullptr && !gifts->ReceiverSeated()) {
+        CancleBtn();
+        return;
+    }
+    if (!CheckCash(gift->price)) return;
     gameObject().SendMessage("GiftSendNow", number);
 }
 

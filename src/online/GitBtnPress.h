@@ -2,7 +2,8 @@
 // the balance in use through the user's seat, then asks the panel object to send the gift
 // ("GiftSendNow" with its number, run by the gift panel's own component on the same object).
 // Short of the price nothing is paid or sent and the table shows its chips message; with no
-// seat of his own (standing, watching) the user buys nothing.
+// seat of his own (standing, watching) the user buys nothing, nor for a receiver who is no
+// longer at the table.
 // Thread rule: main thread of the table's engine.
 #pragma once
 
@@ -29,6 +30,8 @@ public:
     // A catalogue button: pays, then asks for the gift to be sent.
     void BuyGift(int number);
     void CancleBtn();
+    // The balance in use on the panel's chip label, as the panel opens.
+    void ShowBalance();
 
 private:
     template <int N>

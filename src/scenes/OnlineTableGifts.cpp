@@ -1,13 +1,15 @@
 // The gift panel of the online table and the gifts' effects on the five seat positions: the
-// panel's buttons (one per catalogue gift with its price) and, on every seat, the heart, the
-// clap, the donkey, the flag picture and the five particle effects, each hidden until a gift shows
-// it.
+// panel's buttons (one per catalogue gift with its price) and, on every seat, the Phat, the
+// gun with its three bullet holes, the heart, the clap, the donkey, the flag picture and the
+// five particle effects, each hidden until a gift shows it.
 #include <array>
 #include <string>
 
 #include "online/GiftCatalogue.h"
 #include "online/GiftScript.h"
 #include "online/GitBtnPress.h"
+#include "online/GunFireScript.h"
+#include "online/PhatScrip.h"
 #include "platform/art/ArtIds.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/ParticleSystem.h"
@@ -78,6 +80,61 @@ void ParticleLook(ParticleSystem& ps, int k, float w, float h) {
     ps.sprite = engine::Sprite{art::kParticleSoft};
 }
 
+// The Phat over a seat's box: its picture centred, popping in when it lands.
+void BuildSeatPhat(UiBuilder& b, GiftScript& gifts, int p, GameObject* chk, float w, float h) {
+    const std::string n = std::to_string(p);
+    GameObject* phat = b.Node("GiftPhat" + n, chk, 0, 0, w, h);
+    auto& script = phat->AddComponent<PhatScrip>();
+    const float ph = std::min(h, w * 0.75f), pw = ph * 4.0f / 3.0f;
+    GameObject* pic =
+        b.Pic("GiftPhatPic" + n, phat, (w - pw) / 2, (h - ph) / 2, pw, ph, art::kGiftPhat);
+    auto& pop = pic->AddComponent<engine::Animator>();
+    pop.AddState("phat", 1, UiBuilder::Clip("phatPop", 0.18f, engine::AnimEffect::ScaleIn));
+    pop.AddState("phat", 0, UiBuilder::Clip("phatRest", 0.0f, engine::AnimEffect::None));
+    pic->SetActive(false);
+    script.picture = pic->GetComponent<Image>();
+    script.audio = gifts.audio;
+    script.PhatS = {FindGift(1)->sound};
+    script.volume = FindGift(1)->volume;
+    phat->SetActive(false);
+    gifts.Phat[static_cast<size_t>(p)] = phat;
+}
+
+// The gun in the lower left of a seat's box, aiming across it at the three places its
+// bullet holes show.
+void BuildSeatGun(UiBuilder& b, GiftScript& gifts, int p, GameObject* chk, float w, float h) {
+    const std::string n = std::to_string(p);
+    GameObject* gun = b.Node("GiftGun" + n, chk, 0, 0, w, h);
+    auto& script = gun->AddComponent<GunFireScript>();
+    auto& shoot = gun->AddComponent<engine::Animator>();
+    shoot.AddState("Gun", 1, GunFireScript::ShootingClip());
+    shoot.AddState("Gun", 0, UiBuilder::Clip("gunRest", 0.0f, engine::AnimEffect::None));
+    script.anim = &shoot;
+    constexpr float kHole = 58.0f;
+    const float holes[GunFireScript::kShots][2] = {{0.50f, 0.26f}, {0.72f, 0.50f}, {0.56f, 0.70f}};
+    for (int i = 0; i < GunFireScript::kShots; ++i) {
+        GameObject* hole =
+            b.Pic("GiftBulletHole" + n + "_" + std::to_string(i), gun, holes[i][0] * w - kHole / 2,
+                  holes[i][1] * h - kHole / 2, kHole, kHole, art::kGiftBulletHole);
+        hole->SetActive(false);
+        script.BulletHoles[static_cast<size_t>(i)] = hole;
+    }
+    GameObject* pistol = b.Pic("GiftGunPistol" + n, gun, 4, (h - 75) / 2, 120, 75, art::kGiftGun);
+    auto& kick = pistol->AddComponent<engine::Animator>();
+    kick.AddState("kick", 1, UiBuilder::MoveFrom("gunKick", 0.16f, -16, 6));
+    kick.AddState("kick", 0, UiBuilder::Clip("gunStill", 0.0f, engine::AnimEffect::None));
+    GameObject* flash = b.Pic("GiftGunFlash" + n, pistol, 104, -2, 44, 44, art::kGiftGunFlash);
+    flash->SetActive(false);
+    pistol->SetActive(false);
+    script.BulletObj = pistol;
+    script.Flash = flash;
+    script.audio = gifts.audio;
+    script.GunS = {FindGift(4)->sound};
+    script.volume = FindGift(4)->volume;
+    gun->SetActive(false);
+    gifts.Guns[static_cast<size_t>(p)] = gun;
+}
+
 // One seat's effects over its box (x, y, w, h in the seat's own space).
 void BuildSeatEffects(UiBuilder& b, GiftScript& gifts, int p, GameObject* seat, float x, float y,
                       float w, float h) {
@@ -99,6 +156,8 @@ void BuildSeatEffects(UiBuilder& b, GiftScript& gifts, int p, GameObject* seat, 
     gifts.Donkey[i] = b.Highlight("GiftDonkey" + n, chk, hx, hy, heart, heart, art::kGiftDonkey);
     gifts.FlagsObj[i] = b.Pic("GiftFlag" + n, chk, w - 96, 6, 90, 60, art::Flag(0));
     gifts.FlagsObj[i]->SetActive(false);
+    BuildSeatPhat(b, gifts, p, chk, w, h);
+    BuildSeatGun(b, gifts, p, chk, w, h);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Gifts at a real online table, as two guests do it: one opens the other's player card, opens
 // the gift panel from it and presses a gift; he pays its price once, both screens show the
-// effect on the receiver's seat, it goes after its fifteen seconds, and the receiver's screen
+// effect on the receiver's seat, it goes after its time, and the receiver's screen
 // says who sent it. Short of the price nothing is paid, sent or shown.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include "OnlineGame.h"
 #include "online/GiftCatalogue.h"
 #include "online/GiftScript.h"
+#include "online/GunFireScript.h"
+#include "online/PhatScrip.h"
 #include "online/PlayerData.h"
 #include "platform/art/ArtIds.h"
 #include "platform/engine/GameObject.h"
@@ -91,19 +93,29 @@ protected:
     int seatOfB_ = -1, seatOfA_ = -1;
 };
 
-// What a gift shows on a seat: the object named by effect position p.
+// What a gift shows on a seat: the object named by effect position p, and for how long.
 struct Case {
     const char* button;
     int number;
     std::string (*effect)(int p);
     const char* sprite;  // the flag's picture, or nullptr
+    float shows;         // seconds
 };
+// The Phat's picture shows once it lands and is hidden 20 s after its fade; the gun from the
+// gift to 10 s after its third shot.
+constexpr float kPhatShows = 1.0f / (PhatScrip::kFadePerFrame * 60.0f) + PhatScrip::kLingerSeconds;
+constexpr float kGunShows = GunFireScript::kShotTimes[2] + GunFireScript::kHideSeconds;
+constexpr float kSeatTimer = GiftScript::kCleanUpSeconds;
 const Case kCases[] = {
-    {"HeartBtn", 10, [](int p) { return "GiftHeart" + std::to_string(p); }, nullptr},
-    {"DonkeyBtn", 3, [](int p) { return "GiftDonkey" + std::to_string(p); }, nullptr},
-    {"FireBtn", 8, [](int p) { return "GiftParticle" + std::to_string(p) + "_0"; }, nullptr},
-    {"ShockBtn", 5, [](int p) { return "GiftParticle" + std::to_string(p) + "_2"; }, nullptr},
-    {"IndiaBtn", 12, [](int p) { return "GiftFlag" + std::to_string(p); }, "flag_1"},
+    {"HeartBtn", 10, [](int p) { return "GiftHeart" + std::to_string(p); }, nullptr, kSeatTimer},
+    {"DonkeyBtn", 3, [](int p) { return "GiftDonkey" + std::to_string(p); }, nullptr, kSeatTimer},
+    {"FireBtn", 8, [](int p) { return "GiftParticle" + std::to_string(p) + "_0"; }, nullptr,
+     kSeatTimer},
+    {"ShockBtn", 5, [](int p) { return "GiftParticle" + std::to_string(p) + "_2"; }, nullptr,
+     kSeatTimer},
+    {"IndiaBtn", 12, [](int p) { return "GiftFlag" + std::to_string(p); }, "flag_1", kSeatTimer},
+    {"AssBtn", 1, [](int p) { return "GiftPhatPic" + std::to_string(p); }, nullptr, kPhatShows},
+    {"GunBtn", 4, [](int p) { return "GiftGunPistol" + std::to_string(p); }, nullptr, kGunShows},
 };
 
 TEST_F(GiftPanel, AGiftFromThePlayerCardIsPaidOnceAndShowsOnTheReceiversSeatOnBothScreens) {
@@ -173,14 +185,14 @@ TEST_F(GiftPanel, AGiftFromThePlayerCardIsPaidOnceAndShowsOnTheReceiversSeatOnBo
                               "From " + nickA_);
         }));
         EXPECT_TRUE(a_->WaitFor([] { return !Game::Shown("GiftObj"); })) << "the panel stays open";
-        // Gone after its fifteen seconds on both screens, not before.
+        // Gone after its time on both screens, not before.
         ASSERT_TRUE(a_->WaitFor([&] { return seenA.gone >= 0; })) << "stayed on A's screen";
         ASSERT_TRUE(b_->WaitFor([&] { return seenB.gone >= 0; })) << "stayed on B's screen";
         a_->Run([&] { a_->afterFrame = nullptr; });
         b_->Run([&] { b_->afterFrame = nullptr; });
         // Two frames either way: each screen sees it at the end of a frame.
-        EXPECT_NEAR(seenA.gone - seenA.shown, GiftScript::kCleanUpSeconds, 0.1);
-        EXPECT_NEAR(seenB.gone - seenB.shown, GiftScript::kCleanUpSeconds, 0.1);
+        EXPECT_NEAR(seenA.gone - seenA.shown, c.shows, 0.1);
+        EXPECT_NEAR(seenB.gone - seenB.shown, c.shows, 0.1);
     }
 }
 

@@ -138,6 +138,10 @@ inline constexpr const char* kIconGift = "icon_gift";
 inline constexpr const char* kGiftHeart = "gift_heart";    // the heart gift on a seat
 inline constexpr const char* kGiftClap = "gift_clap";      // the clapping gift: two hands
 inline constexpr const char* kGiftDonkey = "gift_donkey";  // the donkey gift: a donkey's head
+inline constexpr const char* kGiftPhat = "gift_phat";      // the Phat gift: a comic burst
+inline constexpr const char* kGiftGun = "gift_gun";        // the gun gift: a pistol, facing right
+inline constexpr const char* kGiftGunFlash = "gift_gun_flash";      // its muzzle flash
+inline constexpr const char* kGiftBulletHole = "gift_bullet_hole";  // a shot through glass
 inline constexpr const char* kParticleSoft =
     "particle_soft";  // a soft white dot, tinted per particle
 inline constexpr const char* kIconInvite = "icon_invite";
@@ -153,5 +157,11 @@ inline constexpr const char* kSoundTimeUp = "timeup";
 inline constexpr const char* kSoundClockTick = "clock_tick";  // each of a turn's last seconds
 inline constexpr const char* kSoundButton = "button";
 inline constexpr const char* kMusicMenu = "music_menu";
+// The gifts' sounds.
+inline constexpr const char* kSoundPhat = "PhatS";
+inline constexpr const char* kSoundClap = "ClapS";
+inline constexpr const char* kSoundDonkey = "DonkeyS";
+inline constexpr const char* kSoundHeart = "HeartS";
+inline constexpr const char* kSoundGun = "GunS";  // one shot
 
 }  // namespace tp::art

@@ -267,6 +267,124 @@ ArtPicture GiftDonkey() {
     return {std::move(pm)};
 }
 
+// A spiky burst of n points round (cx, cy): its points at r, its inner corners at inner * r,
+// every other point a little shorter, as a comic's sound words are drawn.
+std::vector<Pt> Burst(float cx, float cy, float rx, float ry, float inner, int n) {
+    std::vector<Pt> v;
+    for (int i = 0; i < 2 * n; ++i) {
+        const float a = -kPi / 2 + i * kPi / n;
+        const float k = i % 2 ? inner : (i % 4 == 0 ? 1.0f : 0.86f);
+        v.push_back({cx + rx * k * std::cos(a), cy + ry * k * std::sin(a)});
+    }
+    return v;
+}
+
+// The Phat: a comic burst, red round orange to yellow, with the word on it.
+ArtPicture GiftPhat(Fonts& fonts) {
+    Pixmap pm(192, 144);
+    static const std::vector<Pt> outer = Burst(96, 72, 94, 70, 0.68f, 12);
+    static const std::vector<Pt> inner = Burst(96, 72, 76, 54, 0.7f, 12);
+    pm.Fill(
+        0, 0, 192, 144, [](float px, float py) { return SdPolygon(px, py, outer); },
+        Rgba{196, 28, 30, 255});
+    pm.Fill(
+        0, 0, 192, 144, [](float px, float py) { return SdPolygon(px, py, inner); },
+        [](float px, float py) {
+            const float d = std::clamp(Len((px - 96) / 76, (py - 72) / 54), 0.0f, 1.0f);
+            return Mix(Rgba{255, 240, 120, 255}, Rgba{255, 140, 30, 255}, d);
+        });
+    // The word, with a dark edge so it reads on the yellow.
+    for (int dx = -2; dx <= 2; dx += 2)
+        for (int dy = -2; dy <= 2; dy += 2)
+            Label(pm, fonts, "PHAT!", 40, true, 96.0f + dx, 72.0f + dy, Rgba{90, 10, 12, 255});
+    Label(pm, fonts, "PHAT!", 40, true, 96, 72, Rgba{255, 255, 255, 255});
+    return {std::move(pm)};
+}
+
+// The gun: a dark pistol seen from the side, facing right, with a wooden grip.
+ArtPicture GiftGun() {
+    Pixmap pm(128, 80);
+    const Rgba steel{58, 62, 72, 255}, edge{120, 128, 142, 255}, wood{122, 72, 36, 255};
+    static const std::vector<Pt> grip{{26, 30}, {50, 30}, {46, 74}, {22, 76}, {16, 70}};
+    pm.Fill(
+        0, 0, 128, 80, [](float px, float py) { return SdPolygon(px, py, grip); }, wood);
+    pm.Fill(
+        0, 0, 128, 80,
+        [](float px, float py) {
+            return std::min({SdRoundRect(px, py, 14, 12, 108, 20, 4),  // slide and barrel
+                             SdRoundRect(px, py, 20, 28, 40, 8, 3),    // frame over the grip
+                             SdRing(px, py, 58, 40, 9, 3)});           // trigger guard
+        },
+        steel);
+    pm.Fill(
+        0, 0, 128, 80, [](float px, float py) { return SdRoundRect(px, py, 16, 14, 104, 4, 2); },
+        edge);
+    pm.Fill(
+        0, 0, 128, 80,
+        [](float px, float py) {
+            return std::min({SdSegment(px, py, {56, 34}, {54, 44}, 2.5f),  // trigger
+                             SdRoundRect(px, py, 116, 8, 6, 5, 1)});       // front sight
+        },
+        steel);
+    for (float x : {24.0f, 30.0f, 36.0f})
+        pm.Fill(
+            x - 2, 14, x + 2, 30,
+            [x](float px, float py) {
+                return SdSegment(px, py, {x, 15}, {x, 29}, 1.2f);
+            },
+            Rgba{30, 32, 38, 255});
+    return {std::move(pm)};
+}
+
+// The muzzle flash: white at the heart, yellow and orange spikes out from it.
+ArtPicture GiftGunFlash() {
+    Pixmap pm(64, 64);
+    static const std::vector<Pt> spikes = Burst(32, 32, 31, 24, 0.4f, 8);
+    pm.Fill(
+        0, 0, 64, 64, [](float px, float py) { return SdPolygon(px, py, spikes); },
+        [](float px, float py) {
+            const float d = std::clamp(Len(px - 32, py - 32) / 31, 0.0f, 1.0f);
+            return Mix(Rgba{255, 250, 210, 255}, Rgba{255, 120, 20, 230}, d);
+        });
+    pm.Fill(
+        0, 0, 64, 64, [](float px, float py) { return SdCircle(px, py, 32, 32, 8); }, kWhite);
+    return {std::move(pm)};
+}
+
+// A shot through glass: a dark hole in a pale rim, cracks running out from it, each edged in
+// grey so it reads on the dark seats and the light cards alike.
+float SdCracks(float px, float py, float thickness) {
+    static const float angles[] = {0.3f, 1.2f, 2.0f, 2.9f, 3.7f, 4.6f, 5.5f};
+    float d = 1e9f;
+    for (int i = 0; i < 7; ++i) {
+        const float a = angles[i], r = 21.0f + 8.0f * static_cast<float>((i * 5) % 3) / 2.0f;
+        const Pt mid{32 + 0.55f * r * std::cos(a + 0.12f), 32 + 0.55f * r * std::sin(a + 0.12f)};
+        const Pt end{32 + r * std::cos(a), 32 + r * std::sin(a)};
+        d = std::min({d, SdSegment(px, py, {32, 32}, mid, thickness),
+                      SdSegment(px, py, mid, end, thickness * 0.75f)});
+    }
+    return std::min(d, SdRing(px, py, 32, 32, 14, thickness * 0.8f));
+}
+
+ArtPicture GiftBulletHole() {
+    Pixmap pm(64, 64);
+    pm.Fill(
+        0, 0, 64, 64, [](float px, float py) { return SdCracks(px, py, 2.6f); },
+        Rgba{40, 40, 50, 170});
+    pm.Fill(
+        0, 0, 64, 64, [](float px, float py) { return SdCracks(px, py, 1.1f); },
+        Rgba{240, 244, 252, 255});
+    pm.Fill(
+        0, 0, 64, 64, [](float px, float py) { return SdCircle(px, py, 32, 32, 10); },
+        Rgba{228, 230, 238, 255});
+    pm.Fill(
+        0, 0, 64, 64, [](float px, float py) { return SdCircle(px, py, 32, 32, 6.5f); },
+        [](float px, float py) {
+            return Mix(Rgba{10, 10, 14, 255}, Rgba{70, 70, 80, 255}, Len(px - 30, py - 30) / 8);
+        });
+    return {std::move(pm)};
+}
+
 Family Icons() {
     struct G {
         const char* id;
@@ -290,6 +408,10 @@ Family Icons() {
     f.push_back({art::kGiftHeart, [](Fonts&) { return GiftHeart(); }});
     f.push_back({art::kGiftClap, [](Fonts&) { return GiftClap(); }});
     f.push_back({art::kGiftDonkey, [](Fonts&) { return GiftDonkey(); }});
+    f.push_back({art::kGiftPhat, [](Fonts& fonts) { return GiftPhat(fonts); }});
+    f.push_back({art::kGiftGun, [](Fonts&) { return GiftGun(); }});
+    f.push_back({art::kGiftGunFlash, [](Fonts&) { return GiftGunFlash(); }});
+    f.push_back({art::kGiftBulletHole, [](Fonts&) { return GiftBulletHole(); }});
     f.push_back({art::kParticleSoft, [](Fonts&) { return ParticleSoft(); }});
     return f;
 }

@@ -88,6 +88,74 @@ void Beep(Buffer& b, float start, float freq, float length, float gain) {
     }
 }
 
+// A buzzy voice whose pitch slides from f0 to f1: a saw through a soft clip, with a little
+// vibrato (the donkey) or a noisy flutter (the Phat's raspberry).
+void Buzz(Buffer& b, float start, float length, float f0, float f1, float gain, float flutter,
+          uint32_t seed) {
+    NoiseGen ng{seed};
+    const size_t s0 = b.At(start), n = std::min(b.s.size(), b.At(start + length));
+    float phase = 0, lp = 0, flut = 0;
+    for (size_t i = s0; i < n; ++i) {
+        const float t = static_cast<float>(i - s0) / b.rate;
+        const float u = t / length;
+        const float f = (f0 + (f1 - f0) * u) * (1.0f + 0.02f * std::sin(kTwoPi * 6.0f * t));
+        phase += f / b.rate;
+        phase -= std::floor(phase);
+        flut += 0.02f * (ng.Next() - flut);
+        const float saw = 2.0f * phase - 1.0f;
+        lp += 0.35f * (saw - lp);
+        const float env = std::min({1.0f, t * 80.0f, (length - t) * 25.0f});
+        b.s[i] += gain * env * (1.0f + flutter * flut * 8.0f) * std::tanh(lp * 2.5f) * 0.6f;
+    }
+}
+
+// A low sine that drops in pitch and dies fast: a thump (heartbeat, the body of a shot).
+void Thump(Buffer& b, float start, float f0, float f1, float length, float gain) {
+    const size_t s0 = b.At(start), n = std::min(b.s.size(), b.At(start + length));
+    float phase = 0;
+    for (size_t i = s0; i < n; ++i) {
+        const float t = static_cast<float>(i - s0) / b.rate;
+        phase += (f1 + (f0 - f1) * std::exp(-t * 30.0f)) / b.rate;
+        const float env = std::exp(-t * 5.0f / length) * std::min(1.0f, t * 600.0f);
+        b.s[i] += gain * env * std::sin(kTwoPi * phase);
+    }
+}
+
+// A hand clap: three quick bursts of bright noise, then a short tail.
+void Clap(Buffer& b, float start, float gain, uint32_t seed) {
+    NoiseGen ng{seed};
+    const float length = 0.14f;
+    const size_t s0 = b.At(start), n = std::min(b.s.size(), b.At(start + length));
+    float lp = 0, hp = 0;
+    for (size_t i = s0; i < n; ++i) {
+        const float t = static_cast<float>(i - s0) / b.rate;
+        const float burst = t < 0.03f ? std::exp(-std::fmod(t, 0.01f) * 300.0f) : 0.0f;
+        const float env =
+            std::max(burst, 0.6f * std::exp(-(t - 0.02f) * 40.0f)) * std::min(1.0f, t * 2000.0f);
+        const float x = ng.Next();
+        lp += 0.45f * (x - lp);
+        hp = x - lp;  // the bright half of the noise
+        b.s[i] += gain * env * (0.7f * hp + 0.3f * lp);
+    }
+}
+
+// A shot: a crack of noise over a thump, with a dull tail as if off the walls.
+void Shot(Buffer& b, float start, float gain, uint32_t seed) {
+    NoiseGen ng{seed};
+    const float length = 0.42f;
+    const size_t s0 = b.At(start), n = std::min(b.s.size(), b.At(start + length));
+    float lp = 0;
+    for (size_t i = s0; i < n; ++i) {
+        const float t = static_cast<float>(i - s0) / b.rate;
+        const float x = ng.Next();
+        lp += (0.5f * std::exp(-t * 8.0f) + 0.05f) * (x - lp);
+        const float crack = std::exp(-t * 90.0f);
+        const float tail = 0.35f * std::exp(-t * 9.0f);
+        b.s[i] += gain * std::min(1.0f, t * 3000.0f) * (crack * x + tail * lp * 2.0f);
+    }
+    Thump(b, start, 160, 45, 0.2f, gain * 0.8f);
+}
+
 void Music(Buffer& b, float loopSeconds) {
     // I - vi - IV - V in C, two seconds each: a soft pad, a bass note and a plucked arpeggio.
     const float chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
@@ -120,8 +188,10 @@ void Music(Buffer& b, float loopSeconds) {
 
 const std::vector<std::string>& SoundIds() {
     static const std::vector<std::string> ids{
-        art::kSoundChips,  art::kSoundCard,      art::kSoundPack,   art::kSoundTurn, art::kSoundWin,
-        art::kSoundTimeUp, art::kSoundClockTick, art::kSoundButton, art::kMusicMenu};
+        art::kSoundChips, art::kSoundCard,   art::kSoundPack,      art::kSoundTurn,
+        art::kSoundWin,   art::kSoundTimeUp, art::kSoundClockTick, art::kSoundButton,
+        art::kMusicMenu,  art::kSoundPhat,   art::kSoundClap,      art::kSoundDonkey,
+        art::kSoundHeart, art::kSoundGun};
     return ids;
 }
 
@@ -170,6 +240,36 @@ std::vector<int16_t> Synthesise(const std::string& id, int rate) {
         b = Buffer(rate, 0.06f);
         Click(b, 0.0f, 1800, 0.05f, 0.5f, 5);
         Bell(b, 0.0f, 1200, 0.05f, 0.2f, 60.0f);
+    } else if (id == art::kSoundPhat) {
+        // A pop, then a falling raspberry.
+        b = Buffer(rate, 0.75f);
+        Thump(b, 0.0f, 220, 70, 0.12f, 0.6f);
+        Click(b, 0.0f, 900, 0.05f, 0.5f, 21);
+        Buzz(b, 0.04f, 0.66f, 120, 70, 0.75f, 1.0f, 22);
+    } else if (id == art::kSoundClap) {
+        // Four claps, not quite evenly spaced, as hands clap.
+        b = Buffer(rate, 0.82f);
+        const float at[] = {0.0f, 0.19f, 0.37f, 0.57f};
+        for (int i = 0; i < 4; ++i)
+            Clap(b, at[i], 0.8f - 0.08f * i, 31u + static_cast<uint32_t>(i));
+    } else if (id == art::kSoundDonkey) {
+        // Hee-haw, hee-haw: a high braying rise, then a low fall.
+        b = Buffer(rate, 1.42f);
+        Buzz(b, 0.00f, 0.30f, 620, 860, 0.55f, 0.2f, 41);
+        Buzz(b, 0.32f, 0.36f, 330, 210, 0.7f, 0.3f, 42);
+        Buzz(b, 0.72f, 0.28f, 600, 820, 0.5f, 0.2f, 43);
+        Buzz(b, 1.02f, 0.38f, 320, 200, 0.65f, 0.3f, 44);
+    } else if (id == art::kSoundHeart) {
+        // A heartbeat, then a warm rising chime.
+        b = Buffer(rate, 1.3f);
+        Thump(b, 0.00f, 90, 50, 0.16f, 0.7f);
+        Thump(b, 0.20f, 80, 45, 0.18f, 0.55f);
+        const float notes[] = {76, 79, 84};
+        for (int i = 0; i < 3; ++i)
+            Bell(b, 0.42f + i * 0.12f, Midi(notes[i]), 0.85f - i * 0.12f, 0.26f, 3.5f);
+    } else if (id == art::kSoundGun) {
+        b = Buffer(rate, 0.45f);
+        Shot(b, 0.0f, 0.9f, 51);
     } else if (id == art::kMusicMenu) {
         b = Buffer(rate, 8.0f);
         Music(b, 8.0f);

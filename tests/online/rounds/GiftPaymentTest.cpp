@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "online/GiftCatalogue.h"
+#include "online/GiftScript.h"
 #include "online/GitBtnPress.h"
+#include "online/PlayerData.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/TestHost.h"
 #include "profile/ProfileKeys.h"
@@ -107,6 +109,54 @@ TEST_F(GiftPayment, NumbersOutsideTheCatalogueAndBadPricesBuyNothing) {
         EXPECT_TRUE(probe.sent.empty());
         return 0;
     });
+}
+
+// A gift goes to the user himself or to a player this table seats. For anyone else (nobody
+// chosen, a player never here, a player who has left since his card was opened) nothing is
+// paid or sent.
+TEST_F(GiftPayment, AGiftForSomeoneNoLongerAtTheTableIsNeitherPaidNorSent) {
+    auto& a = Join("ann");
+    auto& b = Join("bob");
+    const int bob = b.Run([](RoundClient& r) { return r.client().LocalActorId(); });
+    ASSERT_TRUE(a.WaitFor([bob](RoundClient& r) {
+        return r.turn()->gameObject().GetComponent<PlayerData>()->ChkAleadyExits(
+            engine::PlayerRef{bob});
+    }));
+    struct Probe {
+        engine::GameObject* panel;
+        GiftScript* gifts;
+        PanelProbe* probe;
+    };
+    const Probe pr = a.Run([](RoundClient&) {
+        engine::GameObject* panel = engine::GameObject::Create("GiftObj");
+        panel->AddComponent<GitBtnPress>();
+        auto* gifts = &panel->AddComponent<GiftScript>();
+        auto* probe = &panel->AddComponent<PanelProbe>();
+        PlayerPrefs::SetFloat(keys::kGuestChips, 10000);
+        return Probe{panel, gifts, probe};
+    });
+    // Buys a donkey for `to`; answers what it cost and whether it was sent.
+    auto buy = [&](engine::PlayerRef to) {
+        return a.Run([&pr, to](RoundClient&) {
+            pr.probe->sent.clear();
+            pr.gifts->giftPlayer(to);
+            const float before = PlayerPrefs::GetFloat(keys::kGuestChips);
+            pr.panel->SendMessage("DonkeyBtn");
+            return std::pair{before - PlayerPrefs::GetFloat(keys::kGuestChips),
+                             !pr.probe->sent.empty()};
+        });
+    };
+    const int ann = a.Run([](RoundClient& r) { return r.client().LocalActorId(); });
+    EXPECT_EQ(buy(engine::PlayerRef{bob}), std::pair(100.0f, true)) << "to a seated player";
+    EXPECT_EQ(buy(engine::PlayerRef{ann}), std::pair(100.0f, true)) << "to himself";
+    EXPECT_EQ(buy(engine::PlayerRef{}), std::pair(0.0f, false)) << "to nobody";
+    EXPECT_EQ(buy(engine::PlayerRef{bob + 50}), std::pair(0.0f, false)) << "to a stranger";
+    b.Drop();
+    ASSERT_TRUE(a.WaitFor([bob](RoundClient& r) {
+        return !r.turn()->gameObject().GetComponent<PlayerData>()->ChkAleadyExits(
+            engine::PlayerRef{bob});
+    }));
+    EXPECT_EQ(buy(engine::PlayerRef{bob}), std::pair(0.0f, false)) << "to a player who left";
 }
 
 // Without a seat of his own (watching, or no table at all) the user buys nothing and is not

@@ -26,16 +26,17 @@ std::vector<std::string> GameArtIds() {
     for (int n = 1; n <= a::kPotStackMax; ++n) ids.push_back(a::PotStack(n));
     for (int n = 1; n <= a::kStorePacks; ++n) ids.push_back(a::StorePack(n));
     for (const char* id :
-         {a::kCardBack,   a::kCardJoker,   a::kFeltSimple,    a::kFeltJoker,     a::kFeltPrivate,
-          a::kFeltMuflis, a::kFeltHukam,   a::kAvatarDefault, a::kChip,          a::kChipStack,
-          a::kCoin,       a::kRing,        a::kRingSplash,    a::kDealer,        a::kBubble,
-          a::kChatBubble, a::kPackMark,    a::kHighlightWin,  a::kHighlightSide, a::kLogo,
-          a::kBarBack,    a::kBarFill,     a::kTick,          a::kSeatFrame,     a::kPanel,
-          a::kPanelDark,  a::kButtonGreen, a::kButtonRed,     a::kButtonBlue,    a::kButtonGold,
-          a::kButtonGrey, a::kIconSoundOn, a::kIconSoundOff,  a::kIconSettings,  a::kIconStore,
-          a::kIconHome,   a::kIconHelp,    a::kIconInfo,      a::kIconBack,      a::kIconChat,
-          a::kIconClose,  a::kIconPlus,    a::kIconMinus,     a::kIconGift,      a::kIconInvite,
-          a::kIconShare})
+         {a::kCardBack,   a::kCardJoker,    a::kFeltSimple,    a::kFeltJoker,     a::kFeltPrivate,
+          a::kFeltMuflis, a::kFeltHukam,    a::kAvatarDefault, a::kChip,          a::kChipStack,
+          a::kCoin,       a::kRing,         a::kRingSplash,    a::kDealer,        a::kBubble,
+          a::kChatBubble, a::kPackMark,     a::kHighlightWin,  a::kHighlightSide, a::kLogo,
+          a::kBarBack,    a::kBarFill,      a::kTick,          a::kSeatFrame,     a::kPanel,
+          a::kPanelDark,  a::kButtonGreen,  a::kButtonRed,     a::kButtonBlue,    a::kButtonGold,
+          a::kButtonGrey, a::kIconSoundOn,  a::kIconSoundOff,  a::kIconSettings,  a::kIconStore,
+          a::kIconHome,   a::kIconHelp,     a::kIconInfo,      a::kIconBack,      a::kIconChat,
+          a::kIconClose,  a::kIconPlus,     a::kIconMinus,     a::kIconGift,      a::kIconInvite,
+          a::kIconShare,  a::kGiftHeart,    a::kGiftClap,      a::kGiftDonkey,    a::kGiftPhat,
+          a::kGiftGun,    a::kGiftGunFlash, a::kGiftBulletHole})
         ids.push_back(id);
     return ids;
 }
