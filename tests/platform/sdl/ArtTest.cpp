@@ -286,14 +286,15 @@ class ArtSheetTest : public WindowTest {};
 // as sdl_art_sheet.png for a look by eye).
 TEST_F(ArtSheetTest, EveryPictureReachesTheScreen) {
     const auto ids = GameArtIds();
+    ASSERT_LE(ids.size(), 18u * 8u) << "the sheet has no room for them all";
     std::vector<std::string> warnings;
     window->ui().SetWarningSink([&](const std::string& w) { warnings.push_back(w); });
-    const int cols = 16, cellW = 80, cellH = 90;  // eight rows fill the 720 lines
+    const int cols = 18, cellW = 71, cellH = 90;  // eight rows fill the 720 lines
     for (size_t i = 0; i < ids.size(); ++i) {
         auto* o = engine::GameObject::Create(ids[i]);
         const bool wide = ids[i].rfind("felt_", 0) == 0 || ids[i] == art::kLogo;
         o->rect = {static_cast<float>(i % cols * cellW), static_cast<float>(i / cols * cellH),
-                   wide ? 74.0f : 70.0f, wide ? 42.0f : 86.0f};
+                   wide ? 68.0f : 66.0f, wide ? 42.0f : 86.0f};
         auto& im = o->AddComponent<engine::Image>();
         im.sprite.id = ids[i];
         im.preserveAspect = !wide && ids[i].rfind("card_", 0) != 0;
@@ -301,7 +302,7 @@ TEST_F(ArtSheetTest, EveryPictureReachesTheScreen) {
     auto s = Frame();
     for (size_t i = 0; i < ids.size(); ++i) {
         const int x = static_cast<int>(i % cols * cellW), y = static_cast<int>(i / cols * cellH);
-        EXPECT_GT(DistinctColours(s.get(), x, y, 70, 86), 4) << ids[i];
+        EXPECT_GT(DistinctColours(s.get(), x, y, 66, 86), 4) << ids[i];
     }
     EXPECT_TRUE(warnings.empty()) << warnings.front();
     EXPECT_EQ(IMG_SavePNG(s.get(), "sdl_art_sheet.png"), 0) << IMG_GetError();
