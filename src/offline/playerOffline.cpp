@@ -50,13 +50,15 @@ void playerOffline::Start() {
     myChips = PlayerPrefs::GetFloat(keys::kAiCash);
     ShowChips(true);
     ChipsChanged.Invoke(myChips, true);
-    // The social picture is drawn by the seat's picture loader from my_fbid; here only the name.
     if (omni::fb_login)
         myName = omni::my_fb_name;
     else
         myName = omni::my_name.empty() ? "Guest13755" : omni::my_name;
     if (nameText != nullptr) nameText->text = myName;
     if (avatar != nullptr) avatar->sprite = engine::Sprite{art::PortraitBySeed(myName)};
+    // A logged-in user's social picture replaces the drawn one when it comes (the seat's
+    // picture loader answers this, where the run has a social network).
+    if (omni::fb_login) gameObject().SendMessage("GetUserFbPic", omni::my_fbid);
 }
 
 void playerOffline::FindTable() {

@@ -15,6 +15,8 @@
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Button.h"
 #include "scenes/OfflineParts.h"
+#include "services/fbWalaKaam.h"
+#include "services/gp_pics.h"
 
 namespace tp {
 
@@ -195,6 +197,9 @@ playerOffline& BuildUserSeat(OfflineParts& p, CardsTexture& cards) {
                                                 art::kRing, Image::FillMethod::Radial360);
     seat.avatar =
         b.Pic("UserAvatar", seatObj, 25, 135, 90, 90, art::kAvatarDefault)->GetComponent<Image>();
+    // The seat's picture loader: a logged-in user's own social picture (the offline table is
+    // always 2D).
+    if (fbWalaKaam::HasSocialNetwork()) seatObj->AddComponent<gp_pics>().MyfbPic = seat.avatar;
     b.TurnClockBadge("UserClock", seatObj, 68, 205, anim.userClock,
                      anim.gameObject().GetComponent<engine::AudioSource>());
     seat.nameText = &b.LabelNode("UserName", seatObj, 135, 140, 250, 30, "", 22, kWhite,

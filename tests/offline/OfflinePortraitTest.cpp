@@ -4,8 +4,11 @@
 #include "OfflineTableFixture.h"
 #include "platform/art/ArtIds.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/Pictures.h"
+#include "platform/sdk/SocialSdk.h"
 #include "profile/AmountText.h"
 #include "profile/omni.h"
+#include "support/FakeSocialSdk.h"
 
 namespace tp::test {
 namespace {
@@ -40,6 +43,47 @@ TEST_F(OfflineTable, EachSeatShowsThePortraitOfItsName) {
     host.Press("Chaal_btnObj");
     EXPECT_EQ(TextOf("UserChipAmount"), AmountText(2 * boot));
     EXPECT_EQ(SpriteOf("UserChip"), art::SeatStack(2)) << "twice the boot: two chips";
+}
+
+// Reads the bytes "PIC" followed by one ARGB word as a 1 x 1 picture; anything else is none.
+class OnePixelDecoder : public engine::IPictureDecoder {
+public:
+    std::optional<engine::DecodedPicture> Decode(const std::vector<uint8_t>& b) override {
+        if (b.size() != 7 || b[0] != 'P' || b[1] != 'I' || b[2] != 'C') return std::nullopt;
+        return engine::DecodedPicture{1, 1, {uint32_t(b[3]) << 24 | b[4] << 16 | b[5] << 8 | b[6]}};
+    }
+};
+
+// A logged-in user back at the offline table sees his own social picture on his seat (the
+// drawn face until it comes); a picture that does not decode keeps the drawn face.
+TEST_F(OfflineTable, ALoggedInUserSeesHisSocialPictureOnHisSeat) {
+    auto fake = std::make_shared<testing::FakeSocialSdk>();
+    sdk::SocialSdk::Use(fake);
+    engine::Pictures::UseDecoder(std::make_shared<OnePixelDecoder>());
+    PlayerPrefs::SetFloat("AiCash", 100000);
+    for (const bool decodes : {true, false}) {
+        SCOPED_TRACE(decodes);
+        omni::fb_login = true;
+        omni::my_fbid = "1001";
+        omni::my_fb_name = "Asha";
+        fake->replies[sdk::PictureQuery("1001", 175, 185)] = testing::FakeSocialSdk::Picture(
+            decodes ? std::vector<uint8_t>{'P', 'I', 'C', 0xFF, 0x20, 0x40, 0xC0}
+                    : std::vector<uint8_t>{'<', 'h', 't', 'm', 'l', '>', '!'});
+        RegisterGameScenes();
+        host.LoadScene("OfflineScene");
+        host.RunFor(0.5);
+        const std::string shown = SpriteOf("UserAvatar");
+        if (decodes) {
+            const engine::DecodedPicture* pic = engine::Pictures::Find(shown);
+            ASSERT_NE(pic, nullptr) << shown;
+            EXPECT_EQ(pic->argb.at(0), 0xFF2040C0u);
+        } else {
+            EXPECT_EQ(shown, art::PortraitBySeed("Asha"));
+        }
+    }
+    sdk::SocialSdk::Use(nullptr);
+    engine::Pictures::UseDecoder(nullptr);
+    engine::Pictures::Clear();
 }
 
 }  // namespace
