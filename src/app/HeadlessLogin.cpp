@@ -14,8 +14,9 @@ LoginPassword ReadLoginPassword(const AppOptions& options) {
         return out;
     }
     if (!options.headless || !options.bot) {
-        out.error = "--login is for headless bots (--headless --bot); at the window use the "
-                    "menu's Facebook button";
+        out.error =
+            "--login is for headless bots (--headless --bot); at the window use the "
+            "menu's Facebook button";
         return out;
     }
     if (!options.passwordFile.empty()) {
@@ -26,8 +27,9 @@ LoginPassword ReadLoginPassword(const AppOptions& options) {
         }
         std::getline(in, out.password);
         if (!out.password.empty() && out.password.back() == '\r') out.password.pop_back();
-        if (out.password.empty()) out.error = "the password file " + options.passwordFile +
-                                              " has no password on its first line";
+        if (out.password.empty())
+            out.error =
+                "the password file " + options.passwordFile + " has no password on its first line";
         return out;
     }
     if (const char* env = std::getenv(kPasswordVariable); env && *env) {
@@ -43,10 +45,9 @@ HeadlessLogin StartHeadlessLogin(const AppOptions& options, const std::string& p
                                  const engine::Settings& settings) {
     HeadlessLogin login;
     login.browser = std::make_shared<sdk::FormLogin>(options.login, password);
-    sdk::SocialSdk::Use(MakeSocialSdk(settings, options.dataDir,
-                                      [browser = login.browser](const std::string& url) {
-                                          return browser->Open(url);
-                                      }));
+    sdk::SocialSdk::Use(MakeSocialSdk(
+        settings, options.dataDir,
+        [browser = login.browser](const std::string& url) { return browser->Open(url); }));
     return login;
 }
 

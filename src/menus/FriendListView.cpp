@@ -28,6 +28,16 @@ void ShowShortened(engine::Text* t, const std::string& text, size_t maxChars) {
 
 }  // namespace
 
+void FriendListView::ShowSeated(engine::GameObject* row) const {
+    engine::GameObject* idObj = row->FindChild("FriendID");
+    engine::GameObject* markObj = row->FindChild("FriendScore");
+    auto* id = idObj ? idObj->GetComponent<engine::Text>() : nullptr;
+    auto* mark = markObj ? markObj->GetComponent<engine::Text>() : nullptr;
+    if (!id || !mark) return;
+    const std::string shown = seatedHere(id->text) ? seatedText : std::string();
+    if (mark->text != shown) mark->text = shown;
+}
+
 int FriendListView::RowCount() const {
     return list ? static_cast<int>(list->children().size()) : 0;
 }
@@ -44,6 +54,7 @@ void FriendListView::Update() {
     ShowShortened(userName, omni::my_fb_name, userNameChars);
     if (userPicture && !omni::my_fbpic.empty()) userPicture->sprite = omni::my_fbpic;
     if (!list) return;
+    if (home && list->parent() != home) list->SetParent(home);
     const auto rows = list->children();
     const int count = static_cast<int>(rows.size());
     // A list rebuilt shorter than the page shown starts again from its top.
@@ -57,6 +68,7 @@ void FriendListView::Update() {
         engine::GameObject* nameObj = row->FindChild("FriendName");
         if (auto* name = nameObj ? nameObj->GetComponent<engine::Text>() : nullptr)
             ShowShortened(name, name->text, rowNameChars);
+        if (seatedHere) ShowSeated(row);
     }
     if (emptyNote && emptyNote->activeSelf() != (count == 0)) emptyNote->SetActive(count == 0);
     if (pageText) {

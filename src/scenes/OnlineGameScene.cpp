@@ -1,10 +1,12 @@
 #include "scenes/OnlineGameScene.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "levels/CheckRoomInfo.h"
 #include "levels/chashError.h"
+#include "menus/FriendListView.h"
 #include "menus/Loading.h"
 #include "menus/LodaingFade.h"
 #include "menus/MainMenuScript.h"
@@ -183,6 +185,14 @@ GameObject* BuildSocialLogin(const MenuParts& m, const OnlineTableObjects& table
     // The 2D table's user seat and other seats; the 3D table shows no user picture.
     pics.MyfbPic = table.animAll->GetComponent<UserAnim>()->myImage;
     pics.otherImg = table.animAll->GetComponent<AnimScript>()->otherImages;
+    // The table's friend panel shows the same rows, and which friends sit here.
+    if (table.friends) {
+        table.friends->list = panels.ScoreScrollList;
+        table.friends->seatedHere = [&pics](const std::string& id) {
+            return std::find(pics.fbId_inTable.begin(), pics.fbId_inTable.end(), id) !=
+                   pics.fbId_inTable.end();
+        };
+    }
     fb.ScoreEntryPanel = kFriendRowPrefab;
     fb.ScoreScrollList = panels.ScoreScrollList;
     fb.UIFBIsLoggedIn = panels.UIFBIsLoggedIn;

@@ -27,12 +27,13 @@ GameObject* BuildFriendRow(GameObject* parent) {
     b.Pic("FriendAvatarFrame", row, 10, 6, 72, 72, art::kSeatFrame);                   // 1
     b.LabelNode("FriendName", row, 96, 4, 330, 44, "", 24, kWhite, Text::Align::Left,  // 2
                 true);
-    b.LabelNode("FriendScore", row, 330, 46, 96, 34, "", 18, kGold, Text::Align::Right);  // 3
-    b.LabelNode("FriendIdCaption", row, 96, 46, 40, 34, "ID", 18, ui::kSoftGrey,          // 4
+    // What the row says of its friend (at the user's table), right under the name.
+    b.LabelNode("FriendScore", row, 308, 48, 124, 30, "", 17, kGold, Text::Align::Right);  // 3
+    b.LabelNode("FriendIdCaption", row, 96, 46, 40, 34, "ID", 18, ui::kSoftGrey,           // 4
                 Text::Align::Left);
-    b.Pic("FriendIdBack", row, 132, 48, 196, 30, "", Color{0, 0, 0, 0.25f});      // 5
+    b.Pic("FriendIdBack", row, 132, 48, 172, 30, "", Color{0, 0, 0, 0.25f});      // 5
     b.Pic("FriendLine", row, 0, kRowH - 1, kRowW, 1, "", Color{1, 1, 1, 0.15f});  // 6
-    b.LabelNode("FriendID", row, 136, 46, 190, 34, "", 18, ui::kSoftGrey,         // 7
+    b.LabelNode("FriendID", row, 136, 48, 166, 30, "", 16, ui::kSoftGrey,         // 7
                 Text::Align::Left);
     GameObject* invite = b.Button("FriendInviteBtn", row, 440, 14, 126, 56,  // 8
                                   art::kButtonGreen, "Invite", 24, [] {});
@@ -70,6 +71,7 @@ void BuildLoggedIn(UiBuilder& b, GameObject* panel, SocialPanels& s) {
                                  Text::Align::Right);
     GameObject* viewport = b.Node("ScoreScrollView", friends, 15, 60, kRowW, kRowPitch * kPageRows);
     s.ScoreScrollList = b.Node("ScoreScrollList", viewport, 0, 0, kRowW, 0);
+    view.home = viewport;
     view.emptyNote = &b.LabelNode("NoFriendsTxt", viewport, 0, 120, kRowW, 60,
                                   "No friends here yet", 24, ui::kSoftGrey)
                           .gameObject();

@@ -120,36 +120,6 @@ void BuildTableMenu(TableParts& p) {
     menus.MenuBbtnObj = menuObj;
 }
 
-void BuildFriendPanels(TableParts& p) {
-    UiBuilder& b = p.b;
-    TurnAnim& menus = p.menus;
-    // Friend panel (logged in) and the log-in request (guest).
-    GameObject* backFb = b.Cover("BackFb", p.screen);
-    backFb->SetActive(false);
-    menus.BackFb = backFb;
-    GameObject* friends = b.Pic("FriendPanel", backFb, 860, 90, 400, 560, art::kPanel);
-    b.LabelNode("FriendTitle", friends, 0, 16, 400, 40, "Invite Friends", 28, kGold,
-                Text::Align::Center, true);
-    b.Button("FriendCloseBtn", friends, 330, 12, 52, 52, art::kIconClose, "", 18,
-             [&menus] { menus.FbOff(); });
-    UiBuilder::ShowHide(friends, "FrndAnim", AnimEffect::SlideInRight, AnimEffect::SlideOutRight);
-    menus.LoginFb = friends->GetComponent<engine::Animator>();
-    // The guest's notice is a dialog like the others: the table dimmed, the panel centred,
-    // a title saying what stands in the way.
-    GameObject* notLogged = b.Cover("NotLoginFb", p.screen);
-    GameObject* notPanel =
-        b.CentredPanel("NotLoginPanel", notLogged, 440, 280, "NotLoginTitle", "Log in first");
-    Text& notTxt = b.LabelNode("NotLoginTxt", notPanel, 24, 70, 392, 110,
-                               "Log in with Facebook to invite your friends to this table.", 22);
-    notTxt.wrap = true;
-    b.Button("NotLoginCloseBtn", notPanel, 150, 200, 140, 56, art::kButtonGreen, "OK", 24,
-             [&menus] { menus.FbNotOff(); });
-    UiBuilder::ShowHide(notLogged, "FrndAnim", AnimEffect::FadeIn, AnimEffect::FadeOut);
-    notLogged->AddComponent<engine::MenuPanel>().param = "FrndAnim";
-    notLogged->SetActive(false);
-    menus.NotLoginFb = notLogged->GetComponent<engine::Animator>();
-}
-
 void BuildPlayerCard(TableParts& p) {
     // The player card a seat tap opens: the object tagged "OtherInfo", its first child the card,
     // whose first child holds the texts and buttons the player information fills by index.

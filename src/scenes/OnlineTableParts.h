@@ -12,6 +12,7 @@
 namespace tp {
 
 class AnimScript;
+class FriendListView;
 class TurnAnim;
 class UserAnim;
 
@@ -55,7 +56,9 @@ void BuildSitOfferAndTopBar(TableParts& p);
 
 // Panels over the table.
 void BuildTableMenu(TableParts& p);
-void BuildFriendPanels(TableParts& p);
+// The friend panel and the guest's notice; answers the panel's list view, which the social
+// login hands its friend list.
+FriendListView& BuildFriendPanels(TableParts& p);
 void BuildPlayerCard(TableParts& p);
 void BuildChatPanel(TableParts& p);
 // The gift panel (after the player card and the chat) and the gifts' effects on every seat.

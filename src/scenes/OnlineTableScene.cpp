@@ -152,7 +152,7 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     BuildSideShowAndTip(p);
     BuildSitOfferAndTopBar(p);
     BuildTableMenu(p);
-    BuildFriendPanels(p);
+    out.friends = &BuildFriendPanels(p);
     BuildPlayerCard(p);
     BuildChatPanel(p);
     BuildGiftPanel(p);

@@ -8,12 +8,16 @@
 
 namespace tp {
 
+class FriendListView;
+
 struct OnlineTableObjects {
     engine::GameObject* gamePlayObj = nullptr;  // the table screen, hidden until a seat is taken
     engine::GameObject* animAll = nullptr;      // "AnimContObj"
     engine::GameObject* lodingObj = nullptr;    // the table loading panel
     // The help, a scene root drawn over the table: the main menu opens it too.
     engine::GameObject* helpObj = nullptr;
+    // The friend panel's list view: the social login's friend rows show there at the table.
+    FriendListView* friends = nullptr;
 };
 
 // Builds the table screen; call it where the table should sit in the draw order.

@@ -52,8 +52,8 @@ std::map<std::string, std::string> TableTrace::Lines() {
                          " name=" + TextOf(view->OtherName[s]);
         }
         if (user)
-            lines["me"] = "me picture=" + PictureOf(user->myImage, pics) +
-                          " name=" + TextOf(user->Myname);
+            lines["me"] =
+                "me picture=" + PictureOf(user->myImage, pics) + " name=" + TextOf(user->Myname);
     }
     GameObject* holder = GameObject::Find("FbHolderObj");
     const auto* fb = holder ? holder->GetComponent<fbWalaKaam>() : nullptr;

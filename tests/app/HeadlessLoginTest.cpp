@@ -70,8 +70,8 @@ TEST(HeadlessLoginPassword, FromTheFileElseTheEnvironmentAndRefusedWhereItCannot
 }
 
 TEST(HeadlessLoginPassword, NoGuestBotNeedsOneAndTheCommandLineTakesNone) {
-    std::vector<std::string> words = {"teenpatti", "--headless", "--bot", "--login", "Asha",
-                                      "--password", "asha-plays-local"};
+    std::vector<std::string> words = {"teenpatti", "--headless", "--bot",           "--login",
+                                      "Asha",      "--password", "asha-plays-local"};
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     AppOptions parsed;

@@ -89,12 +89,22 @@ protected:
         fs::create_directories(data);
         std::ofstream(data / "settings.json")
             << R"({"headless.timeScale": 4, "social.port": )" << socialPort_ << "}";
-        std::vector<std::string> args = {TP_GAME_BIN, "--headless",    "--bot",
-                                         "--seed",    std::to_string(seed), "--rounds",
-                                         std::to_string(rounds), "--data-dir", data.string(),
-                                         "--server",  "127.0.0.1:" + std::to_string(relayPort_),
-                                         "--login",   name,          "--trace-table",
-                                         "--join-deadline", "90"};
+        std::vector<std::string> args = {TP_GAME_BIN,
+                                         "--headless",
+                                         "--bot",
+                                         "--seed",
+                                         std::to_string(seed),
+                                         "--rounds",
+                                         std::to_string(rounds),
+                                         "--data-dir",
+                                         data.string(),
+                                         "--server",
+                                         "127.0.0.1:" + std::to_string(relayPort_),
+                                         "--login",
+                                         name,
+                                         "--trace-table",
+                                         "--join-deadline",
+                                         "90"};
         args.insert(args.end(), extra.begin(), extra.end());
         return Spawn(name, args);
     }
@@ -122,13 +132,18 @@ TEST_F(SocialBots, TwoFriendsAtOneTableSeeEachOtherAndTheSeatedFriendsRowIsOffUn
     ::unsetenv("TP_SOCIAL_PASSWORD");
 
     std::string ashaId, raviId;
-    ASSERT_TRUE(testsupport::Within(120, [&] {
-        ashaId = OwnId(Out("Asha"), "Asha");
-        raviId = OwnId(Out("Ravi"), "Ravi");
-        return !ashaId.empty() && !raviId.empty() &&
-               Has(Out("Asha"), "seat \\d picture=social:" + raviId + " name=Ravi\n") &&
-               Has(Out("Ravi"), "seat \\d picture=social:" + ashaId + " name=Asha\n");
-    })) << "Asha:\n" << Out("Asha") << Err("Asha") << "Ravi:\n" << Out("Ravi") << Err("Ravi");
+    ASSERT_TRUE(testsupport::Within(
+        120,
+        [&] {
+            ashaId = OwnId(Out("Asha"), "Asha");
+            raviId = OwnId(Out("Ravi"), "Ravi");
+            return !ashaId.empty() && !raviId.empty() &&
+                   Has(Out("Asha"), "seat \\d picture=social:" + raviId + " name=Ravi\n") &&
+                   Has(Out("Ravi"), "seat \\d picture=social:" + ashaId + " name=Asha\n");
+        }))
+        << "Asha:\n"
+        << Out("Asha") << Err("Asha") << "Ravi:\n"
+        << Out("Ravi") << Err("Ravi");
     EXPECT_NE(ashaId, raviId);
     EXPECT_TRUE(Has(Out("Asha"), "friend id=" + raviId + " invite=off name=Ravi\n"));
     EXPECT_TRUE(Has(Out("Ravi"), "friend id=" + ashaId + " invite=off name=Asha\n"));

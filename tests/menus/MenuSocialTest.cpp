@@ -5,6 +5,7 @@
 // logged-out panel to try again. Every label is laid out in its box at 1280x720.
 // TP_SOCIAL_SHOTS=PREFIX writes PREFIX-login.png and PREFIX-friends.png off-screen.
 
+#include <cstdlib>
 #include <memory>
 
 #include "menus/MenuSceneFixture.h"
@@ -13,6 +14,8 @@
 #include "platform/engine/Pictures.h"
 #include "platform/sdk/SocialSdk.h"
 #include "platform/sdl/PictureDecoder.h"
+#include "services/fbWalaKaam.h"
+#include "services/gp_pics.h"
 #include "support/FakeSocialSdk.h"
 #include "support/LabelLayout.h"
 #include "support/ShotWindow.h"
@@ -277,6 +280,83 @@ TEST_F(MenuSocial, AFailedLoginKeepsTheLoggedOutPanelToTryAgain) {
         ASSERT_TRUE(host_.Press("FbLoginMenuBtn"));
         EXPECT_EQ(fake_->logins, 2);
     }
+}
+
+// The friend panel at the table: the same friend rows as the menu's login screen, with their
+// pictures and names; a friend who sits at this table has his row's invite off and marked,
+// until he leaves; another row's invite button invites (and holds back) as in the menu.
+// The rows are back on the menu's screen when it opens again.
+// TP_SOCIAL_SHOTS=PREFIX also writes PREFIX-table-friends.png.
+TEST_F(MenuSocial, TheTablesFriendPanelShowsTheFriendsWithASeatedFriendsRowOff) {
+    testsupport::GameFonts f;
+    ASSERT_TRUE(f.ok());
+    fake_->replies["/1002/picture?width=128&height=128"] =
+        FakeSocialSdk::Picture(Png(128, 128, 0xFF20A040));
+    fake_->replies["/1002/picture?type=large"] = FakeSocialSdk::Picture(Png(200, 200, 0xFF20A040));
+    OpenLoginScreen();
+    ASSERT_TRUE(host_.Press("FbLoginMenuBtn"));
+    host_.RunFor(1.0);
+    ASSERT_TRUE(omni::fb_login);
+    // At the table, Ravi (1002, actor 12) sits down; the user opens the friend panel.
+    omni::playAsGuest = false;
+    omni::pun_roomjoined = true;
+    Obj("gamePlayObj")->SetActive(true);
+    GameObject* view = Obj("AnimContObj");
+    view->GetComponent<UserAnim>()->OnUser();
+    auto& seats = *view->GetComponent<AnimScript>();
+    seats.OtherImages("1002", engine::PlayerRef{12}, 1, 0);
+    ASSERT_TRUE(host_.Press("InviteBtnTable"));
+    host_.RunFor(1.0);
+    ASSERT_TRUE(Showing("FriendPanel"));
+    GameObject* list = Obj("ScoreScrollList");
+    EXPECT_EQ(list->parent(), Obj("TableFriendList")) << "the rows show in the table's panel";
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 5u);
+    auto invite = [&](size_t i) {
+        return rows[i]->child(fbWalaKaam::kInviteChild)->GetComponent<engine::Button>();
+    };
+    auto mark = [&](size_t i) { return RowText(rows[i], 3)->text; };
+    EXPECT_FALSE(invite(0)->interactable);
+    EXPECT_EQ(mark(0), "At your table");
+    EXPECT_TRUE(invite(1)->interactable);
+    EXPECT_EQ(mark(1), "");
+    EXPECT_EQ(RowText(rows[0], 2)->text, "Ravi");
+    const std::string picture = engine::Pictures::kIdPrefix;
+    EXPECT_EQ(rows[0]
+                  ->FindChild("FriendAvatar")
+                  ->GetComponent<engine::Image>()
+                  ->sprite.id.rfind(picture, 0),
+              0u);
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(rows[i]->activeInHierarchy()) << i;
+    EXPECT_LABELS_LAID_OUT(f.fonts(), "the table's friend panel");
+    if (std::getenv("TP_SOCIAL_SHOTS")) {
+        testsupport::ShotWindow shots(host_, "TP_SOCIAL_SHOTS");
+        // The table alone, as a seated player sees it (this test sits down by hand).
+        Obj("MenuObj")->SetActive(false);
+        Obj("GameLodingObj")->SetActive(false);
+        shots.Shot("table-friends");
+        Obj("MenuObj")->SetActive(true);
+    }
+
+    EXPECT_FALSE(invite(0)->Press()) << "a seated friend cannot be invited";
+    EXPECT_TRUE(invite(1)->Press());
+    EXPECT_FALSE(invite(1)->interactable) << "an invitation holds its row's button back";
+
+    // Ravi leaves: his row can invite again at once, and says nothing more.
+    view->GetComponent<gp_pics>()->CheckFrndOff(12);
+    host_.Step();
+    EXPECT_TRUE(invite(0)->interactable);
+    EXPECT_EQ(mark(0), "");
+
+    ASSERT_TRUE(host_.Press("FriendCloseBtn"));
+    host_.RunFor(1.0);
+    EXPECT_FALSE(Showing("FriendPanel"));
+    Obj("gamePlayObj")->SetActive(false);
+    omni::pun_roomjoined = false;
+    ASSERT_TRUE(host_.Press("FbMenuBtn"));
+    host_.RunFor(0.5);
+    EXPECT_EQ(list->parent(), Obj("ScoreScrollView")) << "back on the menu's login screen";
+    EXPECT_TRUE(rows[0]->activeInHierarchy());
 }
 
 // Without a social network in this run the menu's button is there but cannot be pressed.
