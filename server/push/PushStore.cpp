@@ -210,12 +210,22 @@ int64_t PushStore::LatestId(const std::string& device) {
     return s.Step() ? s.Int(0) : 0;
 }
 
-void PushStore::MarkDelivered(const std::string& device, int64_t id, int64_t nowMs) {
+void PushStore::MarkDelivered(const std::vector<std::pair<std::string, int64_t>>& ids,
+                              int64_t nowMs) {
     std::lock_guard lock(mutex_);
-    Statement s(db_,
-                "UPDATE notifications SET delivered = ? WHERE device = ? AND id = ? AND "
-                "delivered IS NULL");
-    s.Bind(1, nowMs).Bind(2, device).Bind(3, id).Step();
+    Exec("BEGIN IMMEDIATE");
+    try {
+        for (const auto& [device, id] : ids) {
+            Statement s(db_,
+                        "UPDATE notifications SET delivered = ? WHERE device = ? AND id = ? AND "
+                        "delivered IS NULL");
+            s.Bind(1, nowMs).Bind(2, device).Bind(3, id).Step();
+        }
+        Exec("COMMIT");
+    } catch (...) {
+        Rollback();
+        throw;
+    }
 }
 
 int64_t PushStore::Purge(int64_t holdBeforeMs, int64_t keptBeforeMs) {

@@ -51,7 +51,8 @@ public:
     std::vector<StoredNotification> After(const std::string& device, int64_t afterId,
                                           bool undeliveredOnly);
     int64_t LatestId(const std::string& device);
-    void MarkDelivered(const std::string& device, int64_t id, int64_t nowMs);
+    // Marks the notifications (device, id) delivered, in one transaction.
+    void MarkDelivered(const std::vector<std::pair<std::string, int64_t>>& ids, int64_t nowMs);
     // Drops undelivered notifications created before holdBeforeMs and delivered ones
     // delivered before keptBeforeMs; answers how many undelivered ones were dropped.
     int64_t Purge(int64_t holdBeforeMs, int64_t keptBeforeMs);

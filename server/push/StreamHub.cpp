@@ -153,11 +153,24 @@ struct StreamHub::Impl {
         return s.out.size() <= config.maxStreamBacklogBytes;
     }
 
+    // Written ones are marked delivered together (one store write for a whole fan-out).
+    std::vector<std::pair<std::string, int64_t>> written;
+
     void Send(Stream& s, const std::string& device, int64_t id, const Notification& n) {
         s.out += EventText(id, n);
         s.lastSent = id;
-        store.MarkDelivered(device, id, NowMs());
+        written.emplace_back(device, id);
         ++owner.delivered_;
+    }
+
+    void MarkWritten() {
+        if (written.empty()) return;
+        try {
+            store.MarkDelivered(written, NowMs());
+        } catch (const std::exception&) {
+            // Left undelivered in the store, a fresh stream sends them again (same ids).
+        }
+        written.clear();
     }
 
     void DoAdopt(Adoption& a) {
@@ -180,6 +193,7 @@ struct StreamHub::Impl {
             }
             for (const auto& k : kept) Send(s, a.device, k.id, k.notification);
             if (!kept.empty()) s.lastSent = std::max(s.lastSent, kept.back().id);
+            MarkWritten();
         } catch (const std::exception&) {
             // The store failed: the stream closes and the device resumes later.
             ::close(s.fd);
@@ -195,13 +209,10 @@ struct StreamHub::Impl {
         for (const auto& [device, id] : d.ids) {
             auto it = streams.find(device);
             if (it == streams.end() || id <= it->second.lastSent) continue;
-            try {
-                Send(it->second, device, id, d.n);
-            } catch (const std::exception&) {
-                continue;  // stays undelivered in the store: the next stream gets it
-            }
+            Send(it->second, device, id, d.n);
             if (!Flush(it->second)) Close(it);
         }
+        MarkWritten();
     }
 
     void Purge() {
