@@ -19,6 +19,9 @@ constexpr size_t kTimerSlots = 512;
 // Gone peers whose sockets are closed in one turn of the logic thread (each close costs the
 // kernel a few microseconds).
 constexpr size_t kReapPerTurn = 64;
+// Handlers one turn runs at most before its gathered writes go out, so a node that never runs
+// dry still sends.
+constexpr int kHandlersPerTurn = 256;
 }  // namespace
 
 RelayServer::RelayServer(RelayConfig config)
@@ -169,7 +172,10 @@ void RelayServer::RunLogic() {
     // A handler that throws loses its own work only: the loop goes on until Stop.
     for (;;) {
         try {
-            io_.run();
+            if (inlineLogic())
+                RunTurns();
+            else
+                io_.run();
             return;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "relay[%s]: a handler failed: %s\n", config_.nodeId.c_str(),
@@ -178,6 +184,23 @@ void RelayServer::RunLogic() {
             std::fprintf(stderr, "relay[%s]: a handler failed\n", config_.nodeId.c_str());
         }
     }
+}
+
+void RelayServer::RunTurns() {
+    for (;;) {
+        // What a handler left gathered goes out even when the next one throws.
+        SendGathered();
+        // A turn: what is ready now (the first handler waits for something to be).
+        if (io_.run_one() == 0) return;  // stopped
+        for (int n = 1; n < kHandlersPerTurn && io_.poll_one() > 0; ++n) {
+        }
+    }
+}
+
+void RelayServer::SendGathered() {
+    // By index: a send never gathers more, but the list must not be walked while it grows.
+    for (size_t i = 0; i < gathered_.size(); ++i) gathered_[i]->SendGathered();
+    gathered_.clear();
 }
 
 void RelayServer::Beat() {
@@ -367,6 +390,7 @@ void RelayServer::StopWorkers() {
     }
     wheel_.Clear();
     reaping_.clear();
+    gathered_.clear();
     sessions_.Clear();
 }
 

@@ -75,6 +75,8 @@ public:
     // Closes the session's socket and forgets it, a batch a turn of the logic thread, so that
     // thousands gone at once do not hold up the rest (logic thread, no I/O threads).
     void Reap(std::shared_ptr<Session> s);
+    // With no I/O threads: the session has frames waiting for the end of this turn.
+    void Gather(std::shared_ptr<Session> s) { gathered_.push_back(std::move(s)); }
     // Makes the session due at `at` at the latest (logic thread).
     void WakeBy(Session& s, std::chrono::steady_clock::time_point at);
     // The logic thread's time at the last turn of the timer wheel: a coarse clock.
@@ -102,6 +104,9 @@ private:
     void StopWorkers();
     void RunReaper();
     void RunLogic();
+    // No I/O threads: the loop by turns, each ending with the gathered writes.
+    void RunTurns();
+    void SendGathered();
     void Beat();
     // Runs fn on the logic thread; false when it did not finish within seconds.
     bool OnLogic(std::function<void()> fn, double seconds);
@@ -132,6 +137,7 @@ private:
     SlotTable<Session> sessions_;
     std::deque<std::shared_ptr<Session>> reaping_;  // gone peers waiting for the reaper
     bool reaperPosted_ = false;
+    std::vector<std::shared_ptr<Session>> gathered_;  // frames due out at the turn's end
     // Each session's next check (keepalive, idle, stall, goodbye), at a granule's precision.
     TimerWheel wheel_;
     std::chrono::steady_clock::time_point now_;

@@ -106,6 +106,21 @@ Session::Queued Session::QueueFrame(std::string_view frame) {
     std::lock_guard lock(mutex_);
     if (socketClosed_) return Queued::Written;
 #ifndef _WIN32
+    if (server_.inlineLogic() && !writing_active_ && !writeQueued_) {
+        // One thread serves everything: the frame waits for the end of the turn, when all of
+        // the client's frames of the turn go out in one send (SendGathered).
+        if (queued_ + frame.size() > QueueCap()) return Queued::TooLong;
+        if (!server_.ReserveSend(frame.size())) return Queued::OverBudget;
+        if (queued_ == 0) lastProgress_ = server_.now().time_since_epoch().count();
+        out_.append(frame);
+        queued_ += frame.size();
+        queuedView_.store(queued_, std::memory_order_relaxed);
+        if (!gathered_) {
+            gathered_ = true;
+            server_.Gather(shared_from_this());
+        }
+        return Queued::Queued;
+    }
     if (!writing_active_ && !writeQueued_ && out_.empty() &&
         server_.logicBacklog() < kDirectSendBacklog) {
         // Nothing queued and the logic keeping up: write from this thread at once. This spares
@@ -139,6 +154,42 @@ Session::Queued Session::QueueFrame(std::string_view frame) {
     auto self = shared_from_this();
     asio::post(socket_.get_executor(), [self] { self->Flush(); });
     return Queued::Queued;
+}
+
+void Session::SendGathered() {
+    gathered_ = false;
+#ifndef _WIN32
+    std::lock_guard lock(mutex_);
+    // A close queued its goodbye behind these frames, or a write is under way: they go out
+    // with it, in order.
+    if (socketClosed_ || writing_active_ || writeQueued_ || out_.empty()) return;
+    ssize_t n =
+        ::send(socket_.native_handle(), out_.data(), out_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n < 0) {
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            // The reader sees the broken socket.
+            ReleaseLocked(out_.size());
+            out_.clear();
+            return;
+        }
+        n = 0;
+    }
+    const auto sent = static_cast<size_t>(n);
+    ReleaseLocked(sent);
+    if (sent == out_.size()) {
+        out_.clear();
+        if (out_.capacity() > kKeepBuffer) std::string().swap(out_);
+        return;
+    }
+    out_.erase(0, sent);
+    const auto now = Clock::now();
+    if (sent > 0) lastProgress_ = now.time_since_epoch().count();
+    // The queue has to move within the stall timeout from here on.
+    server_.WakeBy(*this, now + Seconds(server_.config().sendStallTimeout));
+    writeQueued_ = true;
+    auto self = shared_from_this();
+    asio::post(socket_.get_executor(), [self] { self->Flush(); });
+#endif
 }
 
 size_t Session::QueueCap() const {
@@ -435,7 +486,9 @@ Session::Clock::time_point Session::Check(Clock::time_point now) {
         next = now + Seconds(std::min(cfg.sendStallTimeout - stalled,
                                       cfg.sendStallTimeout / kStallLooksPerTimeout));
     }
-    const KeepAlive keepAlive{cfg.pingInterval, cfg.idleTimeout};
+    // Pings on a grid of a tenth of the quiet time: a peer still has most of the rest of the
+    // timeout to answer.
+    const KeepAlive keepAlive{cfg.pingInterval, cfg.idleTimeout, cfg.pingInterval / 10};
     const Clock::time_point heard{Clock::duration(lastReceived_.load())};
     const auto d = keepAlive.Decide(SecondsOf(now), SecondsOf(heard), SecondsOf(lastPing_));
     if (d.step == KeepAlive::Step::Drop) {

@@ -1,7 +1,9 @@
 // One client connection. Its socket lives on one of the relay's I/O threads: a reader
 // coroutine there splits the stream into frames and hands them, in order, to the relay logic
 // on the relay's logic thread. Frames for the client are written by the logic thread at once
-// when nothing is queued and it keeps up; otherwise queued and written by the I/O thread. The
+// when nothing is queued and it keeps up; otherwise queued and written by the I/O thread. With
+// no I/O threads, the frames of one turn of the loop are gathered and written together at its
+// end (SendGathered). The
 // queue is capped by what the client's room sends it (see RelayConfig) and counted against the
 // server's send budget; a client that overruns it, or does not read for a while, is dropped
 // and its queue freed at once. The server's timer wheel calls Check() when something of the
@@ -49,6 +51,9 @@ public:
     size_t slot = static_cast<size_t>(-1);  // the server's table's
     // The reader saw the peer go; the server's reaper closes the socket (logic thread).
     void Reaped();
+    // With no I/O threads, at the end of a turn: the frames gathered in it in one write; what
+    // the socket does not take goes on as a queued write.
+    void SendGathered();
 
 private:
     asio::awaitable<void> Reader();
@@ -104,6 +109,7 @@ private:
     std::atomic<bool> finished_{false};
     std::atomic<bool> peerGone_{false};  // the peer closed or broke its side: nothing more is sent
     bool detached_ = false;              // logic thread
+    bool gathered_ = false;              // logic thread: frames wait for the turn's end
     bool refused_ = false;  // I/O thread: this side stopped taking frames (cap or rate)
     // Small reads land here; a read that fills it goes on in the I/O thread's large buffer,
     // so an idle connection holds only this.
