@@ -4,7 +4,10 @@
 // and each remote call encoded once and sent to the others of its room, one send() each.
 // Whatever a real relay does beyond this (keepalive, caps, budgets, directory, rules) shows
 // as the distance between its figure and this one.
-//   teenpatti-floor --port P [--host 127.0.0.1]
+// With --ping-quiet S it also pings each connection that has been quiet for S seconds, all of
+// those due in one batch every S/10 seconds (the relay's keepalive, at its least), and reads the
+// answers: what keeping idle connections alive costs the kernel.
+//   teenpatti-floor --port P [--host 127.0.0.1] [--ping-quiet S]
 // Prints "floor: listening on HOST:PORT" on stderr; runs until killed.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -16,7 +19,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -36,7 +41,8 @@ struct Conn {
     int actor = 0;
     std::string room;
     proto::FrameReader reader;
-    std::string out;  // what the socket did not take yet
+    std::string out;      // what the socket did not take yet
+    double lastWord = 0;  // seconds: the last byte from the peer or ping to it
 };
 
 struct Room {
@@ -47,6 +53,14 @@ struct Room {
 std::map<int, std::unique_ptr<Conn>> conns;
 std::map<std::string, Room> rooms;
 int epfd = -1;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Pings every connection quiet for `quiet` seconds.
+void PingQuiet(double quiet, const std::string& ping);
 
 void Want(Conn& c, bool writable) {
     epoll_event ev{};
@@ -141,6 +155,15 @@ void OnFrame(Conn& c, std::string_view body, proto::ClientMessage& msg, std::str
     }
 }
 
+void PingQuiet(double quiet, const std::string& ping) {
+    const double now = Now();
+    for (auto& [fd, c] : conns) {
+        if (now - c->lastWord < quiet) continue;
+        c->lastWord = now;
+        Send(*c, ping);
+    }
+}
+
 void Close(Conn& c) {
     Leave(c);
     ::close(c.fd);
@@ -152,10 +175,20 @@ void Close(Conn& c) {
 int main(int argc, char** argv) {
     std::string host = "127.0.0.1";
     int port = 0;
+    double pingQuiet = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--port") == 0) port = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--host") == 0) host = argv[i + 1];
+        if (std::strcmp(argv[i], "--ping-quiet") == 0) pingQuiet = std::atof(argv[i + 1]);
     }
+    std::string ping;
+    if (pingQuiet > 0) {
+        proto::ServerMessage m;
+        m.mutable_ping()->set_stamp(1);
+        ping = Frame(m);
+    }
+    const double pingStep = pingQuiet / 10;
+    double nextPings = Now() + pingStep;
     rlimit lim{};
     if (getrlimit(RLIMIT_NOFILE, &lim) == 0) {
         lim.rlim_cur = lim.rlim_max;
@@ -186,7 +219,16 @@ int main(int argc, char** argv) {
     proto::ClientMessage msg;
     std::string scratch;
     for (;;) {
-        int n = epoll_wait(epfd, events.data(), static_cast<int>(events.size()), -1);
+        int wait = -1;
+        if (pingQuiet > 0) {
+            const double now = Now();
+            if (now >= nextPings) {
+                PingQuiet(pingQuiet, ping);
+                nextPings = now + pingStep;
+            }
+            wait = static_cast<int>((nextPings - now) * 1000) + 1;
+        }
+        int n = epoll_wait(epfd, events.data(), static_cast<int>(events.size()), wait);
         for (int i = 0; i < n; ++i) {
             const int fd = events[static_cast<size_t>(i)].data.fd;
             if (fd == lfd) {
@@ -196,6 +238,7 @@ int main(int argc, char** argv) {
                     setsockopt(cfd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
                     auto c = std::make_unique<Conn>();
                     c->fd = cfd;
+                    c->lastWord = Now();
                     epoll_event ev{};
                     ev.events = EPOLLIN | EPOLLET;
                     ev.data.fd = cfd;
@@ -216,6 +259,7 @@ int main(int argc, char** argv) {
                     break;
                 }
                 if (r < 0) break;
+                if (pingQuiet > 0) c.lastWord = Now();
                 c.reader.Feed(buf.data(), static_cast<size_t>(r));
                 std::string_view body;
                 while (c.reader.Next(body) == proto::FrameReader::Status::Frame)
