@@ -50,7 +50,10 @@ void Info3d::Update() {
     if (Showing(LoadingObj) || Showing(SwitchObj)) return;
     float x = 0, y = 0;
     if (!engine::Input::GetPointerDown(&x, &y)) return;
-    const engine::Camera* cam = castCamera != nullptr ? castCamera : engine::Camera::main();
+    // The choice view's camera while it shows; at the table, the table's.
+    const bool choosing = castCamera != nullptr && castCamera->enabled() &&
+                          castCamera->gameObject().activeInHierarchy();
+    const engine::Camera* cam = choosing ? castCamera : engine::Camera::main();
     if (cam == nullptr || !cam->enabled() || !cam->gameObject().activeInHierarchy()) return;
     // A tap beside the camera's picture is not on anything it shows.
     const engine::ScreenProjection p = cam->projection();

@@ -27,7 +27,7 @@ public:
     engine::GameObject* CharcterSelection = nullptr;  // the choice view
     engine::GameObject* SelectedMaleObj = nullptr;
     engine::GameObject* SelectedFemaleObj = nullptr;
-    engine::Camera* castCamera = nullptr;  // nullptr: the main camera
+    engine::Camera* castCamera = nullptr;  // while it shows; otherwise the main camera
 
     TP_OPERATIONS(Info3d)
 

@@ -278,6 +278,7 @@ void BuildOnlineGameScene(Scene& scene) {
     // The menu stays hidden until the connection object shows it; the splash starts now.
     splashHolder->SetActive(true);
     LinkOnlineTable(table, maneger, dialogs.connecting);
+    LinkTable3d(table, backdrop.back);
     maneger->SetActive(true);
 }
 

@@ -213,4 +213,8 @@ void BuildGiftPanel(TableParts& p) {
             BuildSeatEffects(b, gifts, s + 1, seat, 0, 0, 230, 186);
 }
 
+void GiftParticleLook(ParticleSystem& ps, int k, float w, float h) {
+    ParticleLook(ps, k, w, h);
+}
+
 }  // namespace tp::online_table

@@ -3,6 +3,7 @@
 // Internal to the scenes library. Thread rule: main thread, while the scene is being built.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/engine/Animator.h"
@@ -10,6 +11,10 @@
 #include "scenes/UiBuilder.h"
 
 namespace tp {
+
+namespace engine {
+class ParticleSystem;
+}
 
 class AnimScript;
 class FriendListView;
@@ -40,6 +45,17 @@ struct TableParts {
     std::vector<engine::GameObject*> effects;
 };
 
+// The pot's panel: the heap of chips and the amount (its Text named textName, put in amount);
+// answers the panel.
+engine::GameObject* BuildPotPanel(UiBuilder& b, const std::string& name, engine::GameObject* parent,
+                                  float x, float y, const std::string& textName,
+                                  engine::Text** amount);
+
+// The table's information line, hidden: two wrapped lines of text (its Text named textName) in
+// a dark box.
+engine::GameObject* BuildInfoLine(UiBuilder& b, const std::string& name, engine::GameObject* parent,
+                                  float x, float y, float w, float h, const std::string& textName);
+
 // The four other seats with their cards, stake pop-ups and bubbles, and their deal cards;
 // answers the parent the dealt cards fly in.
 engine::GameObject* BuildOtherSeats(TableParts& p);
@@ -66,6 +82,15 @@ void BuildGiftPanel(TableParts& p);
 void BuildCashMessage(TableParts& p);
 // Answers the loading panel shown while switching tables.
 engine::GameObject* BuildTableLoading(TableParts& p);
+
+// The 3D table, shown instead of the 2D one with View3D 1: its world with the characters and
+// the camera, and its UI (built over the table's centre, under the seats and panels); after
+// the gift panel the gifts' anchors over the characters, after the deal object its 3D deal.
+void BuildTable3d(TableParts& p);
+void BuildGiftAnchors3d(TableParts& p);
+void LinkDeal3d(TableParts& p);
+// How particle effect k of the gifts looks over a box of w x h.
+void GiftParticleLook(engine::ParticleSystem& ps, int k, float w, float h);
 
 }  // namespace online_table
 }  // namespace tp

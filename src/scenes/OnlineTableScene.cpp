@@ -42,18 +42,11 @@ GameObject* BuildTableCentre(TableParts& p) {
     tip->SetActive(false);
     view.TipMsgObj = tip;
 
-    GameObject* pot = b.Pic("BootObj2d", screen, 530, 250, 220, 60, art::kPanelDark);
-    b.Pic("PotChips", pot, 8, 6, 48, 48, art::PotStack(1));
-    view.TableChipsText = &b.LabelNode("TableChipsText", pot, 60, 10, 152, 40, "", 28, kGold,
-                                       Text::Align::Center, true);
-    view.BootObj2d = pot;
+    view.BootObj2d =
+        BuildPotPanel(b, "BootObj2d", screen, 530, 250, "TableChipsText", &view.TableChipsText);
 
     // Two lines at most: a side show's line names two players and both their hands.
-    GameObject* info = b.Pic("TableInfoObj", screen, 270, 326, 740, 72, art::kPanelDark);
-    Text& infoTxt = b.LabelNode("TableInfoTxt", info, 10, 4, 720, 64, "", 21, kWhite,
-                                Text::Align::Center, true);
-    infoTxt.wrap = true;
-    info->SetActive(false);
+    GameObject* info = BuildInfoLine(b, "TableInfoObj", screen, 270, 326, 740, 72, "TableInfoTxt");
     view.TableInfoObj = info;
     return info;
 }
@@ -132,6 +125,29 @@ void LinkTableComponents(TableParts& p, GameObject* animAll, GameObject* info) {
 
 }  // namespace
 
+namespace online_table {
+
+GameObject* BuildPotPanel(UiBuilder& b, const std::string& name, GameObject* parent, float x,
+                          float y, const std::string& textName, Text** amount) {
+    GameObject* pot = b.Pic(name, parent, x, y, 220, 60, art::kPanelDark);
+    b.Pic("PotChips", pot, 8, 6, 48, 48, art::PotStack(1));
+    *amount =
+        &b.LabelNode(textName, pot, 60, 10, 152, 40, "", 28, kGold, Text::Align::Center, true);
+    return pot;
+}
+
+GameObject* BuildInfoLine(UiBuilder& b, const std::string& name, GameObject* parent, float x,
+                          float y, float w, float h, const std::string& textName) {
+    GameObject* info = b.Pic(name, parent, x, y, w, h, art::kPanelDark);
+    Text& text = b.LabelNode(textName, info, 10, 4, w - 20, h - 8, "", 21, kWhite,
+                             Text::Align::Center, true);
+    text.wrap = true;
+    info->SetActive(false);
+    return info;
+}
+
+}  // namespace online_table
+
 OnlineTableObjects BuildOnlineTable(Scene& scene) {
     UiBuilder b(scene);
     OnlineTableObjects out;
@@ -145,6 +161,7 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
                  {}};
 
     GameObject* info = BuildTableCentre(p);
+    BuildTable3d(p);
     GameObject* cardAnimParent = BuildOtherSeats(p);
     GameObject* userPosi = BuildUserPlace(p);
     BuildActionPanel(p);
@@ -156,11 +173,13 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
     BuildPlayerCard(p);
     BuildChatPanel(p);
     BuildGiftPanel(p);
+    BuildGiftAnchors3d(p);
     BuildCashMessage(p);
     out.lodingObj = BuildTableLoading(p);
     out.gamePlayObj->SetActive(false);
 
     BuildDealObject(p, cardAnimParent, userPosi, out.lodingObj);
+    LinkDeal3d(p);
     LinkTableComponents(p, out.animAll, info);
     // Last, so nothing of the table (the dealt cards in flight) is drawn over it.
     out.helpObj = BuildHelpPanel(b, nullptr, HelpPlace::MenuAndOnlineTable,

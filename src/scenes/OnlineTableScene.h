@@ -28,4 +28,8 @@ OnlineTableObjects BuildOnlineTable(engine::Scene& scene);
 void LinkOnlineTable(const OnlineTableObjects& table, engine::GameObject* maneger,
                      engine::GameObject* gameLodingObj);
 
+// Links the 3D table to the menu's backdrop, which steps aside for it. (The taps on its
+// characters go through the menu object's Info3d.)
+void LinkTable3d(const OnlineTableObjects& table, engine::GameObject* menuBack);
+
 }  // namespace tp

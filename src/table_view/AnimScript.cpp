@@ -132,6 +132,7 @@ void AnimScript::Update() {
         const std::string nick = NickOf(P_TableID[n]);
         if (!nick.empty() && nick != label->text) label->text = nick;
     }
+    if (Is3D()) Update3d();
 }
 
 // Records come when a player sits, when someone enters and at each round's reset; between
@@ -277,6 +278,7 @@ void AnimScript::TableActive() {
     for (size_t i = 0; i < 4; ++i)
         SetActive(OtherInviteArr[i], otherPosi[i] == nullptr || !otherPosi[i]->activeSelf());
     SetActive(View2D_option, true);
+    if (View3DObj != nullptr) TableActive3d(Is3D());
 }
 
 // ---- Pictures --------------------------------------------------------------------------
@@ -289,12 +291,16 @@ void AnimScript::OtherImages(const std::string& id, PlayerRef player, int v, int
     if (s < 0) return;
     const auto i = static_cast<size_t>(s);
     SetActive(OtherInviteArr[i], false);
-    SetActive(otherPosi[i], true);
+    SetActive(otherPosi[i], !Is3D());
+    if (Is3D()) ShowCharacter3d(s, true);
     SetActive(OtherWonParticle[i], false);
     SetActive(SideParticle[i], false);
+    SetActive(OtherWonParticle3d[i], false);
+    SetActive(SideParticle3d[i], false);
     SetActive(OtherpackText[i], false);
     ClearSeatGifts(s);
     if (OtherName[i] != nullptr) OtherName[i]->text = NickOf(player);
+    if (Is3D()) Name3d(s, NickOf(player));
     // A seat says what its player does from the moment he sits, not only from the deal.
     if (OtherStatus[i] != nullptr && OtherStatus[i]->text.empty()) SetStatus(s, kWaitingStatus);
     AddPair(s, player);
@@ -316,8 +322,10 @@ void AnimScript::VirtualTurnposi(int v) {
     PlaySound(TurnSound, 0.7f);
     const int s = setVirtual(myVirtualPosi, v);
     if (s < 0) return;
-    if (!Active(otherPosi[static_cast<size_t>(s)])) ChkPlayerOnF(v, s);
+    const auto i = static_cast<size_t>(s);
+    if (!Active(Is3D() ? Player3d[i] : otherPosi[i])) ChkPlayerOnF(v, s);
     if (turnAnim != nullptr) turnAnim->OtherTurnAnim(s);
+    if (Is3D()) Turn3d(s);
 }
 
 void AnimScript::ChkPlayerOnF(int v, int s) {
@@ -326,8 +334,9 @@ void AnimScript::ChkPlayerOnF(int v, int s) {
     auto* data = hub != nullptr ? hub->GetComponent<PlayerData>() : nullptr;
     if (data == nullptr || !data->CheckPlayerE(v)) return;
     const auto i = static_cast<size_t>(s);
-    SetActive(otherPosi[i], true);
+    SetActive(otherPosi[i], !Is3D());
     SetActive(OtherInviteArr[i], false);
+    if (Is3D()) ShowCharacter3d(s, true);
     const PlayerRef player = data->VirtualArr[static_cast<size_t>(v)];
     if (IsOtherInRoom(player)) {
         ClearSeatGifts(s);
@@ -391,13 +400,14 @@ void AnimScript::SetCardNum(int v, int c0, int c1, int c2, int s0, int s1, int s
     }
 }
 
-void AnimScript::OnCards(int v, bool /*sideShow*/) {
+void AnimScript::OnCards(int v, bool sideShow) {
     const int s = setVirtual(myVirtualPosi, v);
     if (s < 0) return;
     for (size_t n = 0; n < 3; ++n) {
         SetActive(FaceDown(s)[n], false);
         if (engine::Image* face = FaceUp(s)[n]) face->gameObject().SetActive(true);
     }
+    if (Is3D()) OnCards3d(s, sideShow);
 }
 
 void AnimScript::AssignVshow(int v) {
@@ -409,6 +419,7 @@ void AnimScript::HideSeatCards(int s) {
         SetActive(FaceDown(s)[n], false);
         if (engine::Image* face = FaceUp(s)[n]) face->gameObject().SetActive(false);
     }
+    HideCards3d(s);
 }
 
 void AnimScript::ClearCardAnim() {
@@ -431,21 +442,22 @@ void AnimScript::SideSVirPosi(int asked, int asker) {
     } else {
         sendP = setVirtual(myVirtualPosi, asked);
         SetStatus(sendP, "W.Show");
-        if (sendP >= 0) SetActive(SideParticle[static_cast<size_t>(sendP)], true);
+        if (sendP >= 0) SideEffect(sendP, true);
     }
     senderP = setVirtual(myVirtualPosi, asker);
     SetStatus(senderP, "S.Show");
     isSideShow = true;
-    if (senderP >= 0) SetActive(SideParticle[static_cast<size_t>(senderP)], true);
+    if (senderP >= 0) SideEffect(senderP, true);
 }
 
 void AnimScript::packVPosi(int v) {
     const int s = setVirtual(myVirtualPosi, v);
     if (s < 0) return;
+    if (Is3D()) Pack3d(s);
     SetActive(OtherpackText[static_cast<size_t>(s)], true);
     // The status follows: a packed seat reading "Blind" beside its pack mark contradicts it.
     SetStatus(s, kPackedStatus);
-    SetActive(SideParticle[static_cast<size_t>(s)], false);
+    SideEffect(s, false);
     if (turnAnim != nullptr) turnAnim->PackAnim(s);
     PlaySound(PackSound, 0.7f);
 }
@@ -459,13 +471,15 @@ void AnimScript::startCashAmin(float amount) {
 
 void AnimScript::Won_particle(int v) {
     const int s = setVirtual(myVirtualPosi, v);
-    if (s >= 0) SetActive(OtherWonParticle[static_cast<size_t>(s)], true);
+    if (s < 0) return;
+    SetActive(OtherWonParticle[static_cast<size_t>(s)], true);
+    if (Is3D()) Won3d(s);
 }
 
 // A side show ends with its effects, whoever's turn comes next (the user's own too) and at a
 // result: the two seats say "Seen" again.
 void AnimScript::OffSideParticle() {
-    for (GameObject* p : SideParticle) SetActive(p, false);
+    for (int s = 0; s < 4; ++s) SideEffect(s, false);
     if (isSideShow) {
         // The loser's seat says it packed.
         for (int s : {sendP, senderP})
@@ -481,6 +495,11 @@ void AnimScript::recevieMsg(int v, const std::string& text, bool isPrivate) {
     PlaySound(TurnSound, 0.4f);
     const int s = setVirtual(myVirtualPosi, v);
     if (s < 0) return;
+    if (Is3D()) {
+        Chat3dShow(s, text, isPrivate);
+        StartSequence(HideChatLater());
+        return;
+    }
     GameObject* bubble = ShowChat[static_cast<size_t>(s)];
     if (bubble == nullptr) return;
     bubble->SetActive(true);
@@ -494,13 +513,15 @@ void AnimScript::recevieMsg(int v, const std::string& text, bool isPrivate) {
 Sequence AnimScript::HideChatLater() {
     co_await Wait(7.0f);
     for (GameObject* bubble : ShowChat) SetActive(bubble, false);
+    SetActive(Chat3d, false);
 }
 
 void AnimScript::ShowTip(PlayerRef player) {
-    if (TipMsgObj == nullptr) return;
-    TipMsgObj->SetActive(true);
+    GameObject* tip = TipPanel();
+    if (tip == nullptr) return;
+    tip->SetActive(true);
     const int draw = engine::Random::Range(0, 10);
-    if (engine::Text* t = FirstChildText(TipMsgObj)) t->text = NickOf(player) + " " + TipLine(draw);
+    if (engine::Text* t = FirstChildText(tip)) t->text = NickOf(player) + " " + TipLine(draw);
     // Each tip's line stays its own four seconds; an earlier tip's timer is dropped.
     StopSequence(tipHide_);
     tipHide_ = StartSequence(HideTipLater());
@@ -509,6 +530,7 @@ void AnimScript::ShowTip(PlayerRef player) {
 Sequence AnimScript::HideTipLater() {
     co_await Wait(4.0f);
     SetActive(TipMsgObj, false);
+    SetActive(TipMsgObj_3d, false);
 }
 
 void AnimScript::PlayerTip_msg(PlayerRef player) {
@@ -533,8 +555,13 @@ void AnimScript::Giftrecei(PlayerRef from, PlayerRef to, int gift) {
     giftObj->Invoke("gift_received", args);
 }
 
-// The 2D table draws pictures, not characters: a female character changes nothing here.
-void AnimScript::F_maleCall(int /*v*/) {}
+// The 2D table draws pictures, not characters: a female character changes only the 3D one.
+void AnimScript::F_maleCall(int v) {
+    const int s = setVirtual(myVirtualPosi, v);
+    if (s < 0 || !Is3D()) return;
+    SetActive(Female3dObj[static_cast<size_t>(s)], true);
+    SetActive(Male3dObj[static_cast<size_t>(s)], false);
+}
 
 // ---- Leaving and resets ----------------------------------------------------------------
 
@@ -552,7 +579,8 @@ void AnimScript::EmptySeat(int s) {
     SetActive(SideParticle[i], false);
     SetActive(OtherpackText[i], false);
     SetActive(otherPosi[i], false);
-    SetActive(OtherInviteArr[i], true);
+    SetActive(OtherInviteArr[i], !Is3D());
+    if (View3DObj != nullptr) EmptySeat3d(s);
 }
 
 void AnimScript::player_Leave(int v, PlayerRef player) {
@@ -572,15 +600,17 @@ void AnimScript::player_Leave(int v, PlayerRef player) {
 }
 
 void AnimScript::TableInfoShow(const std::string& text, float seconds) {
-    if (TableInfoObj == nullptr) return;
-    TableInfoObj->SetActive(true);
-    if (engine::Text* t = FirstChildText(TableInfoObj)) t->text = text;
+    GameObject* line = InfoLine();
+    if (line == nullptr) return;
+    line->SetActive(true);
+    if (engine::Text* t = FirstChildText(line)) t->text = text;
     StartSequence(HideInfoLater(seconds));
 }
 
 Sequence AnimScript::HideInfoLater(float seconds) {
     co_await Wait(seconds);
     SetActive(TableInfoObj, false);
+    SetActive(TableInfoObj3d, false);
 }
 
 void AnimScript::ResetTurnAnim(int isWatch) {
@@ -593,8 +623,13 @@ Sequence AnimScript::ResetTurnAnimSeq() {
     co_await Wait(3.5f);
     if (turnAnim != nullptr) turnAnim->resetFun();
     ClearPot(BootObj2d, TableChipsText);
+    ClearPot(BootAmt3d, Table3dChipTxt);
+    if (Is3D()) {
+        SetActive(OinfoObj, false);
+        SetActive(BootAmt3d, true);
+    }
     for (int s = 0; s < 4; ++s) {
-        SetActive(SideParticle[static_cast<size_t>(s)], false);
+        SideEffect(s, false);
         // A seat still taken waits for the next deal.
         const bool taken = std::find(PosiTable.begin(), PosiTable.end(), s) != PosiTable.end();
         SetStatus(s, taken ? kWaitingStatus : "");
@@ -603,6 +638,7 @@ Sequence AnimScript::ResetTurnAnimSeq() {
     co_await Wait(2.0f);
     if (userAnim != nullptr) userAnim->Off_particle();
     for (GameObject* p : OtherWonParticle) SetActive(p, false);
+    if (Is3D()) ResetTable3d();
 }
 
 void AnimScript::ResetPosi() {
@@ -612,12 +648,15 @@ void AnimScript::ResetPosi() {
         if (OtherStatus[i] != nullptr) OtherStatus[i]->text.clear();
         ClearSeatChips(static_cast<int>(i));
         SetActive(otherPosi[i], false);
-        SetActive(OtherInviteArr[i], true);
+        SetActive(OtherInviteArr[i], !Is3D());
+        if (View3DObj != nullptr) EmptySeat3d(static_cast<int>(i));
     }
     ClearCardAnim();
     ClearPot(BootObj2d, TableChipsText);
+    ClearPot(BootAmt3d, Table3dChipTxt);
     SetActive(NotInRoundObj, false);
     for (GameObject* bubble : ShowChat) SetActive(bubble, false);
+    SetActive(Chat3d, false);
     gameObject().SendMessage("ClearfbList");
     LeaveArr.clear();
     leftPlayers_.clear();
@@ -626,6 +665,8 @@ void AnimScript::ResetPosi() {
     if (GameObject* hub = Hub()) hub->SendMessage("RestAll_list");
     if (giftObj != nullptr) giftObj->SendMessage("OffAllChild");
     SetActive(TableInfoObj, false);
+    SetActive(TableInfoObj3d, false);
+    if (View3DObj != nullptr) ResetTable3d();
 }
 
 void AnimScript::ClearSeats() {
@@ -649,13 +690,16 @@ Sequence AnimScript::OffPlayerSeq() {
     if (cardAnim != nullptr) cardAnim->DestroyObjet();
     for (GameObject* seat : otherPosi) SetActive(seat, false);
     if (userAnim != nullptr) userAnim->OffUser();
+    for (int s = 0; s < 4 && View3DObj != nullptr; ++s) EmptySeat3d(s);
     SetActive(TableObj, false);
     SetActive(GamePlayObj, false);
+    if (View3DObj != nullptr) TableActive3d(false);
     for (GameObject* invite : OtherInviteArr) SetActive(invite, true);
 }
 
 void AnimScript::UnfadeBack() {
     if (MainImg != nullptr) MainImg->color.a = 1.0f;
+    if (MenuBackImg != nullptr) MenuBackImg->color.a = 1.0f;
 }
 
 // ---- Standing, sitting -----------------------------------------------------------------

@@ -3,8 +3,9 @@
 // chat bubbles, pack marks, win and side-show effects, the pot label and the information line.
 // It turns the table's shared seat numbering (virtual positions 0 to 4, 6 = watching) into
 // screen seats 0 to 3 relative to the user, and handles sitting, standing and seat taps.
-// The 2D table is drawn here; while the 3D table's objects are not in the scene, a client
-// with View3D 1 gets this 2D table too.
+// With View3D 1 the table is the 3D one (its objects set below; AnimScript3d.cpp): the seats'
+// characters, their name labels over them, the turn player's information panel, the lists of
+// shown cards and of packed players; a scene without them gets the 2D table.
 // Thread rule: main thread of the table's engine.
 #pragma once
 
@@ -69,11 +70,51 @@ public:
     engine::Sprite DefaultImg{};
     engine::AudioSource* audio = nullptr;
 
+    // The 3D table, per screen seat: the character holder (its two variants), the name label
+    // over it (its Text; the label is the Text's parent), the win and side-show glows, and the
+    // three cards on the felt before it.
+    std::array<engine::GameObject*, 4> Player3d{};
+    std::array<engine::GameObject*, 4> Male3dObj{}, Female3dObj{};
+    std::array<engine::Text*, 4> OtherName3d{};
+    std::array<engine::Text*, 4> OtherChips3d{};  // the chips under the name
+    std::array<engine::GameObject*, 4> OtherWonParticle3d{}, SideParticle3d{};
+    std::array<std::array<engine::GameObject*, 3>, 4> AnimCardOP{};
+    // The 3D table's panels: the one chat bubble (first child: the Text) with the sender's
+    // name, the information panel of the turn player (status, name, picture, three card
+    // pictures; the side show's three cards), the list of shown hands (entries: three card
+    // pictures, then the name), the list of packed players (entries: names), the information
+    // line, the pot, the tip bubble.
+    engine::GameObject* Chat3d = nullptr;
+    engine::Text* from3dChat = nullptr;
+    engine::GameObject* OinfoObj = nullptr;
+    engine::Text* Status3d = nullptr;
+    engine::Text* name3D = nullptr;
+    engine::Image* spriteImg = nullptr;
+    std::array<engine::Image*, 3> ImgS{};
+    std::array<engine::Image*, 3> Other3dCarsS{};
+    engine::GameObject* Card3DPar = nullptr;
+    std::array<engine::GameObject*, 4> CardOther3D{};
+    std::array<engine::Text*, 4> OCard3DName{};
+    engine::GameObject* packed3d = nullptr;
+    engine::GameObject* TableInfoObj3d = nullptr;  // first child: the Text
+    engine::Text* Table3dChipTxt = nullptr;
+    engine::GameObject* BootAmt3d = nullptr;
+    engine::GameObject* TipMsgObj_3d = nullptr;     // first child: the Text
+    engine::GameObject* View3DObj = nullptr;        // the 3D world with its camera
+    engine::GameObject* View3DObjCanvas = nullptr;  // the 3D table's UI
+    engine::GameObject* View3D_option = nullptr;
+    // Table-wide pictures the 3D table hides: the 2D decorations and the menu's backdrop.
+    std::vector<engine::GameObject*> Decorations2d;
+    engine::Image* MenuBackImg = nullptr;
+    engine::GameObject* camObj = nullptr;  // the camera mover's object ("MainCamera")
+
     // State.
     int myVirtualPosi = 6;
     std::vector<int> PosiTable;
     std::vector<engine::PlayerRef> P_TableID;
     std::vector<int> LeaveArr;
+    int Card3dVal = 0;
+    int pack3dPosi = 0;
     int sendP = -1;
     int senderP = -1;
     bool isSideShow = false;
@@ -153,6 +194,11 @@ public:
     static constexpr const char* kWaitingStatus = "Waiting";
     static constexpr const char* kPackedStatus = "Packed";
 
+    // The table is drawn in 3D: View3D 1 and the 3D table in the scene.
+    bool Is3D() const;
+    // The 3D name label's text: the nick cut to its first 13 characters.
+    static std::string Label3d(const std::string& nick);
+
     // The picture, name and status of a seat, for the other table parts and tests.
     engine::Text* StatusOf(int s) const {
         return s >= 0 && s < 4 ? OtherStatus[static_cast<size_t>(s)] : nullptr;
@@ -182,6 +228,26 @@ private:
     void ShowSeatChips(int s, engine::PlayerRef player);
     void SpendAtSeat(int s, float amount);
     void ClearSeatChips(int s);
+
+    // The 3D table's side of the operations above (AnimScript3d.cpp).
+    void TableActive3d(bool on);
+    void ShowCharacter3d(int s, bool dress);
+    void Name3d(int s, const std::string& nick);
+    void Turn3d(int s);
+    void Info3dPanel(int s, bool sideShow);
+    void OnCards3d(int s, bool sideShow);
+    void Pack3d(int s);
+    void Won3d(int s);
+    void Chat3dShow(int s, const std::string& text, bool isPrivate);
+    void EmptySeat3d(int s);
+    void ResetTable3d();
+    void Update3d();
+    void MoveCamera(int code);
+    void HideCards3d(int s);
+    // A seat's side-show glow, 2D and 3D.
+    void SideEffect(int s, bool on);
+    engine::GameObject* TipPanel() const;
+    engine::GameObject* InfoLine() const;
 
     std::vector<engine::PlayerRef> leftPlayers_;  // gone since the last friend check
     // Per seat: whose chips it shows, from which of his records, and what he staked since.

@@ -21,9 +21,11 @@ void CardEventCall::SoundOn() {
 
 void CardEventCall::animEnd() {
     if (CardAnimator != nullptr && !CAnimVal.empty()) CardAnimator->SetInteger(CAnimVal, 0);
-    for (engine::GameObject* card : CardEvent) {
+    for (size_t i = 0; i < CardEvent.size(); ++i) {
+        engine::GameObject* card = CardEvent[i];
         if (card != nullptr && !card->activeSelf()) {
             card->SetActive(true);
+            if (isUserIn) view::SetActive(CardEvent3dV[i], true);
             return;
         }
     }

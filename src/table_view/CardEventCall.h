@@ -17,6 +17,8 @@ namespace tp {
 class CardEventCall : public engine::Component {
 public:
     std::array<engine::GameObject*, 3> CardEvent{};
+    // The user's cards on the 3D table's felt, turned up with his own (isUserIn).
+    std::array<engine::GameObject*, 3> CardEvent3dV{};
     bool isUserIn = false;
     engine::Animator* CardAnimator = nullptr;
     std::string CAnimVal;  // the animator integer that drives this object

@@ -1,6 +1,7 @@
 #include "table_view/CardsAnimScript.h"
 
 #include "platform/engine/Scene.h"
+#include "profile/omni.h"
 #include "table_view/CardEventCall.h"
 
 namespace tp {
@@ -36,26 +37,39 @@ bool CardsAnimScript::TableShown() const {
     return shown && !loading;
 }
 
+bool CardsAnimScript::Is3D() const {
+    return omni::View3D == 1 && !I_Anim3D[0].empty();
+}
+
 std::array<GameObject*, 3>& CardsAnimScript::SeatCards(int s) {
+    const bool in3d = Is3D();
     switch (s) {
         case 0:
-            return cardget1;
+            return in3d ? card3Dget1 : cardget1;
         case 1:
-            return cardget2;
+            return in3d ? card3Dget2 : cardget2;
         case 2:
-            return cardget3;
+            return in3d ? card3Dget3 : cardget3;
         default:
-            return cardget4;
+            return in3d ? card3Dget4 : cardget4;
     }
+}
+
+void CardsAnimScript::ShowDeck(bool on) {
+    if (DeafaultCard != nullptr) DeafaultCard->SetActive(on && !Is3D());
+    if (Default3Dcard != nullptr) Default3Dcard->SetActive(on && Is3D());
 }
 
 void CardsAnimScript::InstanAnimObj() {
     if (!TableShown()) return;
     // A deal that starts while the last one's objects remain replaces them.
     DestroyObjet();
+    const bool in3d = Is3D();
+    GameObject* parent = in3d ? CardAnim3DParnt : CardAnimParnt;
     for (int s = 0; s < 4; ++s) {
         const auto i = static_cast<size_t>(s);
-        GameObject* obj = engine::SceneManager::Instantiate(I_animObj[i], CardAnimParnt);
+        GameObject* obj =
+            engine::SceneManager::Instantiate(in3d ? I_Anim3D[i] : I_animObj[i], parent);
         if (obj == nullptr) continue;
         objectAnim[i] = obj;
         anim[i] = obj->GetComponent<engine::Animator>();
@@ -65,13 +79,17 @@ void CardsAnimScript::InstanAnimObj() {
         }
         obj->SetActive(false);
     }
-    GameObject* user = engine::SceneManager::Instantiate(I_aUserObj, CardAnimParnt);
+    GameObject* user = engine::SceneManager::Instantiate(in3d ? U_Anim3D : I_aUserObj, parent);
     if (user != nullptr) {
         U_AnimObj = user;
         userAnim = user->GetComponent<engine::Animator>();
         if (auto* ev = user->GetComponent<CardEventCall>()) {
             ev->impact = CardSound;
             ev->CardEvent = cardgetUser;
+            if (in3d) {
+                ev->CardEvent3dV = card3DgetUser;
+                ev->isUserIn = true;
+            }
         }
         user->SetActive(false);
     }
@@ -96,7 +114,7 @@ void CardsAnimScript::RequestStart(const std::vector<int>& seats, bool userIn) {
 
 void CardsAnimScript::StatNowAnim() {
     if (!TableShown()) return;
-    if (DeafaultCard != nullptr) DeafaultCard->SetActive(true);
+    ShowDeck(true);
     StopSequence(pass_);
     pass_ = StartSequence(startAnim(0));
 }
@@ -121,7 +139,7 @@ Sequence CardsAnimScript::startAnim(int pass) {
         pass_ = StartSequence(startAnim(pass + 1));
         co_return;
     }
-    if (DeafaultCard != nullptr) DeafaultCard->SetActive(false);
+    ShowDeck(false);
     co_await Wait(0.5f);
     DestroyObjet();
 }
@@ -144,7 +162,7 @@ void CardsAnimScript::OffCardsObj() {
     for (auto& ref : objectAnim)
         if (GameObject* obj = ref.get()) obj->SetActive(false);
     if (GameObject* user = U_AnimObj.get()) user->SetActive(false);
-    if (DeafaultCard != nullptr) DeafaultCard->SetActive(false);
+    ShowDeck(false);
 }
 
 void CardsAnimScript::DestroyObjet() {
@@ -156,7 +174,7 @@ void CardsAnimScript::DestroyObjet() {
     if (GameObject* user = U_AnimObj.get()) GameObject::Destroy(user);
     U_AnimObj.Reset(nullptr);
     userAnim = nullptr;
-    if (DeafaultCard != nullptr) DeafaultCard->SetActive(false);
+    ShowDeck(false);
 }
 
 }  // namespace tp

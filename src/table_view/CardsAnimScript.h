@@ -33,6 +33,14 @@ public:
     engine::GameObject* GamePlayObj = nullptr;
     engine::GameObject* LoadingObj = nullptr;
     engine::GameObject* UserObj = nullptr;
+    // The 3D table's deal: its templates, their parent, each seat's and the user's cards on
+    // the felt, and the deck at the dealer's place. Without I_Anim3D the deal is the 2D one.
+    std::array<std::string, 4> I_Anim3D{};
+    std::string U_Anim3D;
+    engine::GameObject* CardAnim3DParnt = nullptr;
+    std::array<engine::GameObject*, 3> card3Dget1{}, card3Dget2{}, card3Dget3{}, card3Dget4{};
+    std::array<engine::GameObject*, 3> card3DgetUser{};
+    engine::GameObject* Default3Dcard = nullptr;
 
     std::array<engine::Ref<engine::GameObject>, 4> objectAnim{};
     std::array<engine::Animator*, 4> anim{};
@@ -60,7 +68,9 @@ public:
 private:
     engine::Sequence startAnim(int k);
     bool TableShown() const;
+    bool Is3D() const;
     std::array<engine::GameObject*, 3>& SeatCards(int s);
+    void ShowDeck(bool on);
 
     engine::SequenceHandle pass_;
 };

@@ -108,18 +108,30 @@ void TurnAnim::StartRing(engine::Image* ring) {
         return;
     }
     turn_ring::Fill(*circularSilder);
-    if (circularSilder == User_circularSilder) userClock.Start(time_);
+    if (circularSilder == User_circularSilder ||
+        (circularSilder != nullptr && circularSilder == User_3dcircularSilder))
+        userClock.Start(time_);
     oneTime = true;
 }
 
+bool TurnAnim::Is3D() const {
+    return omni::View3D == 1 && Other_3dcircularSilder != nullptr;
+}
+
 void TurnAnim::userTurnAnim() {
+    if (Is3D()) {
+        if (User_3dcircularSilder != nullptr) User_3dcircularSilder->fillAmount = 0.0f;
+        StartRing(User_3dcircularSilder);
+        return;
+    }
     StartRing(User_circularSilder);
 }
 
 void TurnAnim::OtherTurnAnim(int posi) {
     if (posi < 0 || posi > 3) return;
+    // The seat is noted in 3D too: the table's chips follow the turn player's stakes.
     tempPosi = posi;
-    StartRing(Other_circularSilder[static_cast<size_t>(posi)]);
+    StartRing(Is3D() ? Other_3dcircularSilder : Other_circularSilder[static_cast<size_t>(posi)]);
 }
 
 void TurnAnim::OffTurnAnim() {
@@ -136,6 +148,8 @@ void TurnAnim::UserChaalAnim(float cashChaal) {
 }
 
 void TurnAnim::UserAnim(float CashAmt) {
+    // The 3D table shows no stake pop-ups.
+    if (Is3D()) return;
     ShowStake(UserChaalCash, UserChaallObj, CashAmt, bootAmt);
     SetActive(UserChaallObj, true);
     if (UserChaallObj != nullptr) UserChaallObj->SendMessage("ResetUser");
@@ -151,7 +165,7 @@ Sequence TurnAnim::UserChaalHide() {
 }
 
 void TurnAnim::animOtherCash(float otherCash) {
-    if (tempPosi < 0 || tempPosi > 3) return;
+    if (Is3D() || tempPosi < 0 || tempPosi > 3) return;
     OffTurnAnim();
     const auto i = static_cast<size_t>(tempPosi);
     ShowStake(otherChaalCash[i], otherChaalObj[i], otherCash, bootAmt);
@@ -177,15 +191,24 @@ void TurnAnim::StartChaalAnim(const std::vector<int>& ArrP, bool Uanim) {
 void TurnAnim::PackAnim(int packPosi) {
     OffTurnAnim();
     if (packPosi < 0 || packPosi > 3) return;
+    if (Is3D()) {
+        gameObject().SendMessage("PackTexture", packPosi);
+        return;
+    }
     SetParam(otherPackanim[static_cast<size_t>(packPosi)], "packA", 1);
 }
 
 void TurnAnim::PackUAnim() {
     OffTurnAnim();
+    if (Is3D()) {
+        gameObject().SendMessage("U_PackTexture");
+        return;
+    }
     SetParam(UanimPack, "packA", 1);
 }
 
 void TurnAnim::OffPackAnim() {
+    if (Is3D()) gameObject().SendMessage("UnPacked");
     for (Animator* a : otherPackanim) SetParam(a, "packA", 0);
     SetParam(UanimPack, "packA", 0);
 }
@@ -207,6 +230,7 @@ void TurnAnim::leaveOffPlayer(int index) {
         Other_circularSilder[i]->fillAmount = 0.0f;
         if (circularSilder == Other_circularSilder[i]) oneTime = false;
     }
+    if (Other_3dcircularSilder != nullptr) Other_3dcircularSilder->fillAmount = 0.0f;
 }
 
 void TurnAnim::ResetOnLeft() {
@@ -217,6 +241,7 @@ void TurnAnim::ResetOnLeft() {
     }
     SetParam(UanimPack, "packA", 0);
     SetParam(userChaalanim, "chaal", 0);
+    if (Is3D()) gameObject().SendMessage("UnPacked");
     OffTurnAnim();
     SetParam(LoginFb, "FrndAnim", 0);
     SetParam(NotLoginFb, "FrndAnim", 0);

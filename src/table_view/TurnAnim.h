@@ -24,6 +24,9 @@ public:
     engine::Image* circularSilder = nullptr;
     engine::Image* User_circularSilder = nullptr;
     std::array<engine::Image*, 4> Other_circularSilder{};
+    // The 3D table's rings: the user's, and the one of the turn player's information panel.
+    engine::Image* User_3dcircularSilder = nullptr;
+    engine::Image* Other_3dcircularSilder = nullptr;
     float time_ = 11.5f;
     bool oneTime = false;
     int tempPosi = -1;
@@ -74,6 +77,8 @@ public:
     void Update() override;
 
     // Ring.
+    // The table is drawn in 3D: View3D 1 and the 3D rings in the scene.
+    bool Is3D() const;
     void userTurnAnim();
     void OtherTurnAnim(int posi);
     void OffTurnAnim();

@@ -13,6 +13,7 @@
 #include "profile/ProfileKeys.h"
 #include "profile/SoundSwitch.h"
 #include "profile/omni.h"
+#include "table_view/MoveSmooth.h"
 #include "table_view/TurnAnim.h"
 #include "table_view/ViewHelpers.h"
 
@@ -167,21 +168,47 @@ void UserAnim::ShowStake(float stake) {
 
 // ---- The place -------------------------------------------------------------------------
 
+bool UserAnim::Is3D() const {
+    return omni::View3D == 1 && user3d != nullptr;
+}
+
 void UserAnim::OnUser() {
     SetActive(SwitchOffBtn, OnPrivateTable());
     SetActive(userPosi, true);
-    if (userPosi != nullptr) SetActive(userPosi->child(2), true);
+    const bool in3d = Is3D();
+    if (in3d) {
+        SetActive(user3d, true);
+        const bool female = omni::Female_Charct == 1;
+        SetActive(user3d_F, female);
+        SetActive(user3d_M, !female);
+        if (female) {
+            if (Player* seat = Seat()) seat->SendFemaleCall();
+        } else {
+            gameObject().SendMessage("ChangeModelTexture", 4);
+        }
+    } else {
+        SetActive(user3d, false);
+    }
+    if (userPosi != nullptr) SetActive(userPosi->child(2), !in3d);
+    SetActive(User3dImg, in3d);
     if (GiftObj != nullptr) GiftObj->SendMessage("OffPlgifts", 10);
     if (omni::fb_login) {
         gameObject().SendMessage("GetUserFbPic", omni::my_fbid);
-    } else if (myImage != nullptr) {
-        myImage->sprite = engine::Sprite{art::PortraitBySeed(omni::my_name)};
+    } else if (engine::Image* picture = in3d && U3dImg != nullptr ? U3dImg : myImage) {
+        picture->sprite = engine::Sprite{art::PortraitBySeed(omni::my_name)};
     }
-    if (Myname != nullptr) Myname->text = omni::fb_login ? omni::my_fb_name : omni::my_name;
+    const std::string name = omni::fb_login ? omni::my_fb_name : omni::my_name;
+    if (Myname != nullptr) Myname->text = name;
+    SetText(Myname3d, name);
 }
 
 void UserAnim::OffUser() {
     SetActive(userPosi, false);
+    if (!Is3D()) return;
+    SetActive(user3d, false);
+    SetActive(user3d_F, false);
+    SetActive(User3dImg, false);
+    SetActive(user3d_M, true);
 }
 
 // ---- Cards -----------------------------------------------------------------------------
@@ -202,8 +229,9 @@ void UserAnim::SetHukamCard(int c0, int c1, int c2, int s0, int s1, int s2, int 
         myHukamcard[i] = cardTexScript != nullptr
                              ? cardTexScript->GetCardArr(HukamArrCard[i], suits[i])
                              : engine::Sprite{};
-    SetActive(HumkamNoImg, true);
-    SetText(FirstChildText(HumkamNoImg), tp::HukamLabel(hukam));
+    GameObject* label = Is3D() && HumkamNoImg3d != nullptr ? HumkamNoImg3d : HumkamNoImg;
+    SetActive(label, true);
+    SetText(FirstChildText(label), tp::HukamLabel(hukam));
 }
 
 void UserAnim::OnUserCards() {
@@ -252,7 +280,11 @@ void UserAnim::ShowHukamCard(int kind) {
 }
 
 void UserAnim::DefaulCard() {
-    for (engine::Image* card : userCard) {
+    if (Is3D() && CardU3d != nullptr)
+        for (GameObject* c : CardU3d->children()) c->SetActive(false);
+    for (size_t i = 0; i < 3; ++i) {
+        SetActive(User3dCard[i], false);
+        engine::Image* card = userCard[i];
         if (card == nullptr) continue;
         card->sprite = defaulCardImg;
         card->gameObject().SetActive(false);
@@ -316,12 +348,14 @@ void UserAnim::CheckBootAmt(float amount) {
 
 void UserAnim::ChipsText(float amount) {
     SetText(userCashObj, AmountText(amount));
+    SetText(userCash3d, AmountText(amount));
 }
 
 // ---- The user's turn -------------------------------------------------------------------
 
 void UserAnim::OnContObj() {
     if (turnAminScript != nullptr) turnAminScript->userTurnAnim();
+    if (Is3D() && cam_script != nullptr) cam_script->MoveLocation(10);
     SetActive(ObjOther, false);
     PlaySound(TurnSound);
     if (Balance() >= TableBoot()) {
@@ -565,13 +599,16 @@ void UserAnim::PackCall() {
 }
 
 void UserAnim::myWonParticle() {
+    const bool in3d = Is3D();
+    if (in3d && cam_script != nullptr) cam_script->MoveLocation(10);
     if (CardShuffObj != nullptr) CardShuffObj->SendMessage("DestroyCardNow");
     PlaySound(wonSound);
-    SetActive(UserWonParticle, true);
+    SetActive(in3d && UserWonParticle3d != nullptr ? UserWonParticle3d : UserWonParticle, true);
 }
 
 void UserAnim::Off_particle() {
     SetActive(UserWonParticle, false);
+    SetActive(UserWonParticle3d, false);
 }
 
 void UserAnim::SetScoreFb() {
@@ -581,15 +618,17 @@ void UserAnim::SetScoreFb() {
 }
 
 void UserAnim::SendMsgU(const std::string& text) {
-    if (ChatObj == nullptr) return;
-    ChatObj->SetActive(true);
-    SetText(FirstChildText(ChatObj), text);
+    GameObject* bubble = Is3D() && ChatObj3d != nullptr ? ChatObj3d : ChatObj;
+    if (bubble == nullptr) return;
+    bubble->SetActive(true);
+    SetText(FirstChildText(bubble), text);
     StartSequence(HideChatLater());
 }
 
 Sequence UserAnim::HideChatLater() {
     co_await Wait(7.0f);
     SetActive(ChatObj, false);
+    SetActive(ChatObj3d, false);
 }
 
 }  // namespace tp

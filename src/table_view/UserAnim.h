@@ -22,6 +22,7 @@ class TurnAnim;
 class CardsTexture;
 class NetworkManeger;
 class Player;
+class MoveSmooth;
 
 class UserAnim : public engine::Component {
 public:
@@ -74,6 +75,23 @@ public:
     engine::AudioClip wonSound{}, TurnSound{}, PackSound{}, seeCardSound{};
     engine::AudioSource* audio = nullptr;
 
+    // The 3D table: the user's place with its two characters, his picture panel (picture,
+    // name and chips), his cards on the felt (User3dCard; CardU3d holds their faces), his chat
+    // bubble, win glow and Hukam label there.
+    engine::GameObject* user3d = nullptr;
+    engine::GameObject* user3d_M = nullptr;
+    engine::GameObject* user3d_F = nullptr;
+    engine::GameObject* User3dImg = nullptr;
+    engine::Image* U3dImg = nullptr;
+    engine::Text* Myname3d = nullptr;
+    engine::Text* userCash3d = nullptr;
+    engine::GameObject* CardU3d = nullptr;
+    std::array<engine::GameObject*, 3> User3dCard{};
+    engine::GameObject* ChatObj3d = nullptr;  // first child: the Text
+    engine::GameObject* UserWonParticle3d = nullptr;
+    engine::GameObject* HumkamNoImg3d = nullptr;  // first child: the Text
+    MoveSmooth* cam_script = nullptr;
+
     // State.
     engine::Ref<engine::GameObject> playerObj;  // the user's seat object (Player)
     TurnAnim* turnAminScript = nullptr;
@@ -98,6 +116,8 @@ public:
 
 public:
     void OnEnable() override;
+    // The table is drawn in 3D: View3D 1 and the 3D place in the scene.
+    bool Is3D() const;
     void Start() override;
 
     void getPlayerObj(engine::GameObject* seat);

@@ -13,12 +13,15 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "online/ControleTurn.h"
 #include "online/OnlineBot.h"
 #include "online/Player.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MenuPanel.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/TestHost.h"
@@ -42,6 +45,8 @@ struct GameOptions {
         false;            // the user's own turns: See once, then Chaal, by the panel's buttons
     bool window = false;  // an off-screen window, for pictures
     bool botUsesPanel = false;  // the bot presses the action panel's buttons
+    // Stored preferences to start with ("View3_D", "F_char", ...), set before the scene loads.
+    std::vector<std::pair<std::string, int>> prefs;
 };
 
 // One game on its own thread, stepping with the test's clock; the test runs code on that
@@ -159,6 +164,7 @@ private:
         settings.Override("relay.port", std::to_string(relayPort));
         settings.Override("internet.checkUrl", "http://127.0.0.1:" + std::to_string(webPort) + "/");
         net::Client client(&host.engine());
+        for (const auto& [key, value] : options_.prefs) engine::PlayerPrefs::SetInt(key, value);
         RegisterGameScenes();
         host.LoadScene("OnlineGameScene");
         if (options_.bot) {

@@ -346,20 +346,6 @@ TEST_F(TableView, ChatBubblesShowPrivateLinesInRedAndHideAfterSevenSeconds) {
         << "the first message's timer hides every bubble";
 }
 
-TEST_F(TableView, WithTheThreeDViewChosenTheTwoDTableStillPlays) {
-    omni::View3D = 1;
-    omni::Game_Mode = 5;
-    ShowTable();
-    EXPECT_TRUE(Shown("TableObj"));
-    EXPECT_EQ(Obj("TableObj")->GetComponent<engine::Image>()->sprite.id, "felt_hukam");
-    EXPECT_TRUE(Shown("BootObj2d"));
-    view_->OtherImages("", PlayerRef{21}, 1, 0);
-    EXPECT_TRUE(SeatShown(3));
-    user_->OnUser();
-    EXPECT_TRUE(Shown("userPosi"));
-    EXPECT_TRUE(Shown("UserFrame"));
-}
-
 TEST_F(TableView, EveryInformationLineHasItsOwnTimer) {
     ShowTable();
     view_->TableInfoShow("first", 5.0f);

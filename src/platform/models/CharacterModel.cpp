@@ -54,7 +54,9 @@ Character BuildCharacter(GameObject* parent, const CharacterLook& look) {
     Character c;
     c.root = GameObject::Create(look.female ? "Female3d" : "Male3d", parent);
     c.rig = &engine::BuildCharacterRig(*c.root, look.female ? 1.62f : 1.72f);
-    c.cloth = Paint({1, 1, 1, 1}, art::Cloth3d(std::clamp(look.cloth, 0, kClothCount - 1)));
+    c.cloth = look.clothMaterial != nullptr
+                  ? look.clothMaterial
+                  : Paint({1, 1, 1, 1}, art::Cloth3d(std::clamp(look.cloth, 0, kClothCount - 1)));
     auto skin = Paint(look.skin);
     auto hair = Paint(look.hair);
     auto legs = Paint(look.female ? engine::Color{0.86f, 0.64f, 0.48f, 1}

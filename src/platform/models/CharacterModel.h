@@ -23,6 +23,9 @@ struct CharacterLook {
     int cloth = 0;  // 0 to kClothCount - 1
     engine::Color skin{0.86f, 0.64f, 0.48f, 1};
     engine::Color hair{0.12f, 0.08f, 0.06f, 1};
+    // The cloth material to wear (a seat's two characters share one); none: a new one in the
+    // cloth picture `cloth`.
+    std::shared_ptr<engine::Material> clothMaterial;
 };
 
 struct Character {

@@ -57,7 +57,15 @@ Vec3 SeatPosition(int seat) {
 }
 
 float SeatYaw(int seat) {
-    const Vec3 p = SeatPosition(seat);
+    return YawToCentre(SeatPosition(seat));
+}
+
+Vec3 SeatAt(float degrees) {
+    const float a = degrees * engine::kDegToRad;
+    return {(kTableRadiusX + 0.55f) * std::cos(a), 0, (kTableRadiusZ + 0.55f) * std::sin(a)};
+}
+
+float YawToCentre(const Vec3& p) {
     return std::atan2(-p.x, -p.z) / engine::kDegToRad;
 }
 
@@ -114,18 +122,20 @@ GameObject* BuildChair(GameObject* parent) {
     return chair;
 }
 
-GameObject* BuildRoom(GameObject* parent) {
+GameObject* BuildRoom(GameObject* parent, float halfSize) {
     GameObject* room = GameObject::Create("Room3d", parent);
     auto floor = Paint({1, 1, 1, 1}, art::kTex3dCarpet);
     auto wall = Paint({1, 1, 1, 1}, art::kTex3dWall);
-    Part(room, "Floor", std::make_shared<Mesh>(Mesh::Plane(16, 16, 6)), floor, {0, 0, 0});
+    const float side = 2 * halfSize;
+    Part(room, "Floor", std::make_shared<Mesh>(Mesh::Plane(side, side, 6 * halfSize / 8)), floor,
+         {0, 0, 0});
     // Walls facing in: planes stood up and turned to the centre.
-    auto wallMesh = std::make_shared<Mesh>(Mesh::Plane(16, 5, 1));
+    auto wallMesh = std::make_shared<Mesh>(Mesh::Plane(side, 5, halfSize / 8));
     for (int i = 0; i < 4; ++i) {
         GameObject* w = Part(room, "Wall", wallMesh, wall, {});
         const float yaw = 90.0f * static_cast<float>(i);
         const Quat turn = Quat::AxisAngle({0, 1, 0}, yaw);
-        w->transform.SetLocalPosition(turn.Rotate({0, 2.5f, 8}));
+        w->transform.SetLocalPosition(turn.Rotate({0, 2.5f, halfSize}));
         w->transform.SetLocalRotation(turn * Quat::AxisAngle({1, 0, 0}, -90));
     }
     // A lamp over the table, lit from within.

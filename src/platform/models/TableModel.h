@@ -24,11 +24,15 @@ inline constexpr int kSeats = 5;
 // table's centre).
 engine::Vec3 SeatPosition(int seat);
 float SeatYaw(int seat);
+// A chair's place round the table in the direction `degrees` (in the xz plane from +x towards
+// +z), and the yaw that turns a chair at p to the table's centre.
+engine::Vec3 SeatAt(float degrees);
+float YawToCentre(const engine::Vec3& p);
 
 // The table, with the felt texture given (an art id); answers its root object.
 engine::GameObject* BuildTable(engine::GameObject* parent, const std::string& feltTexture);
 engine::GameObject* BuildChair(engine::GameObject* parent);
-// Floor, walls and a lamp over the table.
-engine::GameObject* BuildRoom(engine::GameObject* parent);
+// Floor, walls (halfSize from the centre) and a lamp over the table.
+engine::GameObject* BuildRoom(engine::GameObject* parent, float halfSize = 8.0f);
 
 }  // namespace tp::models

@@ -1,0 +1,25 @@
+// Keeps a piece of the table's UI (a name label, a seat's glow, a gift's effects) over a point
+// of the 3D table as the main camera sees it: the object's rect is centred on the screen point
+// of `follow`'s local point `offset`. Behind the camera it is put out of sight.
+// Thread rule: main thread of the table's engine.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Math3d.h"
+
+namespace tp {
+
+class Anchor3d : public engine::Component {
+public:
+    engine::GameObject* follow = nullptr;
+    engine::Vec3 offset;
+    // Screen pixels added after the projection (a label just above a head).
+    float dx = 0, dy = 0;
+
+    void Update() override;
+    // Places the object now (the frame it is shown).
+    void Place();
+};
+
+}  // namespace tp

@@ -1,0 +1,257 @@
+// The 3D table's side of the online table view: characters at the seats, their name labels,
+// the turn player's information panel, the shown hands and packed players, the camera.
+#include <string>
+
+#include "online/PlayerData.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/CharacterRig.h"
+#include "platform/engine/Image.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/MeshRenderer.h"
+#include "profile/omni.h"
+#include "table_view/AnimScript.h"
+#include "table_view/MoveSmooth.h"
+#include "table_view/UserAnim.h"
+#include "table_view/ViewHelpers.h"
+
+namespace tp {
+
+using engine::GameObject;
+using view::Active;
+using view::FirstChildText;
+using view::SetActive;
+
+namespace {
+
+constexpr size_t kLabelLength = 13;
+
+// A 3D card on the felt shows this picture (the back, or a face at a show).
+void CardPicture(GameObject* card, const std::string& sprite) {
+    if (card == nullptr) return;
+    if (auto* r = card->GetComponentInChildren<engine::MeshRenderer>(true))
+        if (r->material != nullptr) r->material->texture = sprite;
+}
+
+void Pose(GameObject* character, engine::CharacterState state) {
+    if (character == nullptr) return;
+    for (auto* a : character->GetComponentsInChildren<engine::Animator>())
+        a->SetInteger(engine::kCharacterStateParameter, static_cast<int>(state));
+}
+
+std::string TextOr(const engine::Text* t) {
+    return t != nullptr ? t->text : std::string();
+}
+
+}  // namespace
+
+bool AnimScript::Is3D() const {
+    return omni::View3D == 1 && View3DObj != nullptr;
+}
+
+std::string AnimScript::Label3d(const std::string& nick) {
+    // Thirteen characters, not bytes: a name is never cut inside a letter.
+    size_t chars = 0;
+    for (size_t i = 0; i < nick.size(); ++i) {
+        if ((static_cast<unsigned char>(nick[i]) & 0xC0) == 0x80) continue;
+        if (chars == kLabelLength) return nick.substr(0, i);
+        ++chars;
+    }
+    return nick;
+}
+
+GameObject* AnimScript::TipPanel() const {
+    return Is3D() && TipMsgObj_3d != nullptr ? TipMsgObj_3d : TipMsgObj;
+}
+
+GameObject* AnimScript::InfoLine() const {
+    return Is3D() && TableInfoObj3d != nullptr ? TableInfoObj3d : TableInfoObj;
+}
+
+void AnimScript::MoveCamera(int code) {
+    if (!Is3D() || camObj == nullptr) return;
+    if (auto* mover = camObj->GetComponent<MoveSmooth>()) mover->MoveLocation(code);
+}
+
+void AnimScript::TableActive3d(bool on) {
+    SetActive(View3DObj, on);
+    SetActive(View3DObjCanvas, on);
+    SetActive(View3D_option, on);
+    for (GameObject* d : Decorations2d) SetActive(d, !on);
+    if (!on) return;
+    // The 3D scene is drawn under the UI: the felt and the menu's backdrop step aside.
+    if (MainImg != nullptr) MainImg->color.a = 0.0f;
+    if (MenuBackImg != nullptr) MenuBackImg->color.a = 0.0f;
+    SetActive(View2D_option, false);
+    SetActive(BootObj2d, false);
+    SetActive(BootAmt3d, true);
+    for (size_t i = 0; i < 4; ++i) {
+        SetActive(otherPosi[i], false);
+        SetActive(OtherInviteArr[i], false);
+    }
+    if (camObj != nullptr)
+        if (auto* mover = camObj->GetComponent<MoveSmooth>()) mover->PlaceAt(10);
+}
+
+void AnimScript::ShowCharacter3d(int s, bool dress) {
+    const auto i = static_cast<size_t>(s);
+    GameObject* character = Player3d[i];
+    if (character == nullptr || character->activeSelf()) return;
+    character->SetActive(true);
+    GameObject* hub = Hub();
+    auto* data = hub != nullptr ? hub->GetComponent<PlayerData>() : nullptr;
+    if (data != nullptr && data->is_FemmalCharcter) {
+        SetActive(Female3dObj[i], true);
+        SetActive(Male3dObj[i], false);
+        data->is_FemmalCharcter = false;
+    }
+    if (dress) gameObject().SendMessage("ChangeModelTexture", s);
+}
+
+void AnimScript::Name3d(int s, const std::string& nick) {
+    engine::Text* label = OtherName3d[static_cast<size_t>(s)];
+    if (label == nullptr) return;
+    label->text = Label3d(nick);
+    SetActive(label->gameObject().parent(), !label->text.empty());
+}
+
+void AnimScript::Turn3d(int s) {
+    MoveCamera(s);
+    for (size_t i = 0; i < 4; ++i) {
+        // The turn player leans in over his cards; the others sit back (a packed one stays
+        // slumped).
+        GameObject* c = Player3d[i];
+        if (!Active(c) || TextOr(OtherStatus[i]) == kPackedStatus) continue;
+        Pose(c, static_cast<int>(i) == s ? engine::CharacterState::Turn
+                                         : engine::CharacterState::Seated);
+    }
+    Info3dPanel(s, false);
+}
+
+void AnimScript::Info3dPanel(int s, bool sideShow) {
+    if (OinfoObj == nullptr || s < 0 || s > 3) return;
+    const auto i = static_cast<size_t>(s);
+    OinfoObj->SetActive(true);
+    if (Status3d != nullptr) Status3d->text = "Status: " + TextOr(OtherStatus[i]);
+    if (name3D != nullptr) name3D->text = TextOr(OtherName[i]);
+    if (spriteImg != nullptr && otherImages[i] != nullptr)
+        spriteImg->sprite = otherImages[i]->sprite;
+    for (size_t n = 0; n < 3; ++n) {
+        if (ImgS[n] != nullptr) {
+            ImgS[n]->sprite = userAnim != nullptr ? userAnim->defaulCardImg : engine::Sprite{};
+            ImgS[n]->gameObject().SetActive(!sideShow);
+        }
+        if (Other3dCarsS[n] != nullptr) {
+            if (sideShow && FaceUp(s)[n] != nullptr) Other3dCarsS[n]->sprite = FaceUp(s)[n]->sprite;
+            Other3dCarsS[n]->gameObject().SetActive(sideShow);
+        }
+    }
+}
+
+void AnimScript::OnCards3d(int s, bool sideShow) {
+    const auto i = static_cast<size_t>(s);
+    for (size_t n = 0; n < 3; ++n)
+        if (engine::Image* face = FaceUp(s)[n]) CardPicture(AnimCardOP[i][n], face->sprite.id);
+    if (sideShow) {
+        Info3dPanel(s, true);
+        return;
+    }
+    if (Card3dVal >= 0 && Card3dVal < static_cast<int>(CardOther3D.size())) {
+        const auto e = static_cast<size_t>(Card3dVal);
+        if (GameObject* entry = CardOther3D[e]) {
+            for (size_t n = 0; n < 3; ++n) {
+                GameObject* pic = entry->child(n);
+                auto* img = pic != nullptr ? pic->GetComponent<engine::Image>() : nullptr;
+                if (img != nullptr && FaceUp(s)[n] != nullptr) img->sprite = FaceUp(s)[n]->sprite;
+            }
+            entry->SetActive(true);
+        }
+        if (OCard3DName[e] != nullptr) OCard3DName[e]->text = TextOr(OtherName[i]);
+        ++Card3dVal;
+    }
+    SetActive(Card3DPar, true);
+    SetActive(OinfoObj, false);
+}
+
+void AnimScript::Pack3d(int s) {
+    if (packed3d == nullptr) return;
+    packed3d->SetActive(true);
+    // The list's first child is its title; the entries follow.
+    GameObject* entry = packed3d->child(static_cast<size_t>(pack3dPosi) + 1);
+    if (entry == nullptr) return;
+    if (auto* t = entry->GetComponent<engine::Text>())
+        t->text = TextOr(OtherName[static_cast<size_t>(s)]);
+    entry->SetActive(true);
+    ++pack3dPosi;
+}
+
+void AnimScript::Won3d(int s) {
+    SetActive(OtherWonParticle3d[static_cast<size_t>(s)], true);
+    Pose(Player3d[static_cast<size_t>(s)], engine::CharacterState::Win);
+    MoveCamera(s);
+}
+
+void AnimScript::Chat3dShow(int s, const std::string& text, bool isPrivate) {
+    if (Chat3d == nullptr) return;
+    Chat3d->SetActive(true);
+    if (engine::Text* t = FirstChildText(Chat3d)) {
+        t->text = text;
+        t->color = isPrivate ? engine::Color{1, 0.25f, 0.25f, 1} : engine::Color{1, 1, 1, 1};
+    }
+    if (from3dChat != nullptr) from3dChat->text = TextOr(OtherName[static_cast<size_t>(s)]);
+}
+
+void AnimScript::EmptySeat3d(int s) {
+    const auto i = static_cast<size_t>(s);
+    SetActive(OtherWonParticle3d[i], false);
+    SetActive(SideParticle3d[i], false);
+    for (GameObject* card : AnimCardOP[i]) SetActive(card, false);
+    Name3d(s, "");
+    SetActive(Male3dObj[i], true);
+    SetActive(Female3dObj[i], false);
+    SetActive(Player3d[i], false);
+}
+
+void AnimScript::ResetTable3d() {
+    for (GameObject* p : OtherWonParticle3d) SetActive(p, false);
+    MoveCamera(10);
+    pack3dPosi = 0;
+    Card3dVal = 0;
+    if (packed3d != nullptr)
+        for (size_t n = 1; n < packed3d->childCount(); ++n) SetActive(packed3d->child(n), false);
+    SetActive(packed3d, false);
+    for (GameObject* entry : CardOther3D) SetActive(entry, false);
+    SetActive(Card3DPar, false);
+    SetActive(OinfoObj, false);
+    for (size_t i = 0; i < 4; ++i)
+        if (Active(Player3d[i])) Pose(Player3d[i], engine::CharacterState::Seated);
+}
+
+void AnimScript::HideCards3d(int s) {
+    for (GameObject* card : AnimCardOP[static_cast<size_t>(s)]) {
+        SetActive(card, false);
+        CardPicture(card, userAnim != nullptr ? userAnim->defaulCardImg.id : std::string());
+    }
+}
+
+void AnimScript::SideEffect(int s, bool on) {
+    if (s < 0 || s > 3) return;
+    SetActive(SideParticle[static_cast<size_t>(s)], on);
+    SetActive(SideParticle3d[static_cast<size_t>(s)], on && Is3D());
+}
+
+// The labels follow the names as they reach the room, like the 2D seats' names.
+void AnimScript::Update3d() {
+    for (size_t i = 0; i < 4; ++i) {
+        engine::Text* label = OtherName3d[i];
+        if (label == nullptr || OtherName[i] == nullptr || !Active(Player3d[i])) continue;
+        const std::string cut = Label3d(OtherName[i]->text);
+        if (cut != label->text) Name3d(static_cast<int>(i), OtherName[i]->text);
+        if (engine::Text* chips = OtherChips3d[i]) {
+            const bool known = OtherChips[i] != nullptr && OtherChips[i]->gameObject().activeSelf();
+            const std::string text = known ? OtherChips[i]->text : std::string();
+            if (chips->text != text) chips->text = text;
+        }
+    }
+}
+
+}  // namespace tp

@@ -1,0 +1,117 @@
+// The 3D table end to end: game clients with the real menu scene, each with the 3D view
+// chosen and a male or a female character, at one table on a real relay. Each sees the
+// others' characters as they chose them, whether he learnt it from the seat numbering (he
+// came later) or from the newcomer's own announcement; and a tap on a character opens that
+// player's card.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "OnlineGame.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Collider.h"
+#include "platform/engine/Input.h"
+#include "profile/ProfileKeys.h"
+#include "support/RoundHarness.h"
+#include "table_view/UserAnim.h"
+
+namespace tp::testing {
+namespace {
+
+using engine::GameObject;
+
+class Table3dPlay : public rounds::RoundTest {
+protected:
+    void TearDown() override {
+        games_.clear();
+        RoundTest::TearDown();
+    }
+    Game& NewGame(bool female) {
+        GameOptions options;
+        options.prefs = {{keys::kView3D, 1}, {keys::kFChar, female ? 1 : 0}};
+        games_.push_back(
+            std::make_unique<Game>(ports_.relay, ports_.web, clock_, ++seeds_, options));
+        return *games_.back();
+    }
+    // The screen seat whose character shows the named player, or -1. Game thread only.
+    static int CharacterOf(const std::string& nick) {
+        AnimScript* v = Game::View();
+        for (int s = 0; v != nullptr && s < 4; ++s) {
+            const auto i = static_cast<size_t>(s);
+            if (v->Player3d[i]->activeInHierarchy() && v->OtherName[i]->text == nick) return s;
+        }
+        return -1;
+    }
+    // Whether that player's seat shows the female character (and not the male one).
+    static bool FemaleAt(const std::string& nick) {
+        const int s = CharacterOf(nick);
+        if (s < 0) return false;
+        AnimScript* v = Game::View();
+        return v->Female3dObj[static_cast<size_t>(s)]->activeSelf() &&
+               !v->Male3dObj[static_cast<size_t>(s)]->activeSelf();
+    }
+    static bool MaleAt(const std::string& nick) {
+        const int s = CharacterOf(nick);
+        if (s < 0) return false;
+        AnimScript* v = Game::View();
+        return v->Male3dObj[static_cast<size_t>(s)]->activeSelf() &&
+               !v->Female3dObj[static_cast<size_t>(s)]->activeSelf();
+    }
+
+    std::vector<std::unique_ptr<Game>> games_;
+    uint64_t seeds_ = 0;
+};
+
+TEST_F(Table3dPlay, EachSeesTheOthersCharactersAsTheyChoseThem) {
+    Game& a = NewGame(/*female=*/true);
+    ASSERT_TRUE(a.EnterTable()) << "A found no table";
+    EXPECT_TRUE(a.Run([] {
+        UserAnim* user = Game::View()->userAnim;
+        return omni::View3D == 1 && user->user3d_F->activeInHierarchy() &&
+               !user->user3d_M->activeSelf();
+    })) << "A does not sit as his female character";
+    Game& b = NewGame(/*female=*/false);
+    ASSERT_TRUE(b.EnterTable()) << "B found no table";
+    const std::string nickA = a.Run([] { return Game::Nick(); });
+    const std::string nickB = b.Run([] { return Game::Nick(); });
+
+    // B came later: A's choice reached him with the seat numbering.
+    EXPECT_TRUE(b.WaitFor([&] { return FemaleAt(nickA); }))
+        << "B shows A as " << b.Run([&] { return MaleAt(nickA) ? "male" : "nobody"; });
+    EXPECT_TRUE(a.WaitFor([&] { return MaleAt(nickB); }));
+
+    // C, female, comes last: her own announcement tells the two already seated.
+    Game& c = NewGame(/*female=*/true);
+    ASSERT_TRUE(c.EnterTable()) << "C found no table";
+    const std::string nickC = c.Run([] { return Game::Nick(); });
+    EXPECT_TRUE(a.WaitFor([&] { return FemaleAt(nickC); })) << "A never showed C as female";
+    EXPECT_TRUE(b.WaitFor([&] { return FemaleAt(nickC); })) << "B never showed C as female";
+    EXPECT_TRUE(c.WaitFor([&] { return FemaleAt(nickA) && MaleAt(nickB); }));
+}
+
+TEST_F(Table3dPlay, ATapOnACharacterOpensThatPlayersCard) {
+    Game& a = NewGame(false);
+    ASSERT_TRUE(a.EnterTable());
+    Game& b = NewGame(false);
+    ASSERT_TRUE(b.EnterTable());
+    const std::string nickB = b.Run([] { return Game::Nick(); });
+    ASSERT_TRUE(a.WaitFor([&] { return CharacterOf(nickB) >= 0; }));
+    // Tap where B's character is on A's screen, until the card opens (the camera may be on
+    // its way to a seat when the tap lands).
+    EXPECT_TRUE(a.WaitFor([&] {
+        if (Game::Shown("PInfoPopUp")) return Game::TextOf("PInfoName") == nickB;
+        const int s = CharacterOf(nickB);
+        AnimScript* v = Game::View();
+        GameObject* character = v->Male3dObj[static_cast<size_t>(s)];
+        auto* box = character->GetComponent<engine::BoxCollider>();
+        const engine::Vec3 at = engine::Camera::main()->WorldToScreenPoint(
+            character->transform.TransformPoint(box->center));
+        engine::Input::QueuePointerDown(at.x, at.y);
+        return false;
+    })) << "no card for B: '"
+        << a.Run([] { return Game::TextOf("PInfoName"); }) << "'";
+}
+
+}  // namespace
+}  // namespace tp::testing

@@ -1,0 +1,322 @@
+// The 3D table on the built table screen (View3D 1), stepped by the game clock: its layout in
+// place of the 2D one, the characters at the seats and their name labels, the pack look and
+// its clearing, the camera following the turn, the gifts' anchors over the characters, and
+// the character taps (through the menu's tap handler) that open the players' information.
+#include <cmath>
+#include <string>
+
+#include "TableViewFixture.h"
+#include "menus/Info3d.h"
+#include "online/GiftScript.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Collider.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/Physics.h"
+#include "table_view/MoveSmooth.h"
+#include "table_view/modeltexture.h"
+
+namespace tp::testing {
+namespace {
+
+using engine::GameObject;
+using engine::PlayerRef;
+using engine::RenderMode;
+using engine::Vec3;
+
+// Stands in for the table's message hub: the player cards asked of it.
+class CardLog : public engine::Component {
+    TP_OPERATIONS(CardLog)
+public:
+    std::vector<std::pair<int, int>> cards;  // (actor, seat code)
+    void ChkPinfo(PlayerRef p, int code) { cards.emplace_back(p.actorId, code); }
+};
+
+void CardLog::BindOperations(engine::OpTable<CardLog>& ops) {
+    ops.Bind("ChkPinfo", &CardLog::ChkPinfo);
+}
+
+// Beside the table view on its object: counts the taps on the user's own place (the view
+// itself opens the local player's card, which needs a connection).
+class UserTapLog : public engine::Component {
+    TP_OPERATIONS(UserTapLog)
+public:
+    int taps = 0;
+    void Userclick() { ++taps; }
+};
+
+void UserTapLog::BindOperations(engine::OpTable<UserTapLog>& ops) {
+    ops.Bind("Userclick", &UserTapLog::Userclick);
+}
+
+class Table3d : public TableView {
+public:
+    void SetUp() override {
+        TableView::SetUp();
+        omni::View3D = 1;
+        clothes_ = table_.animAll->GetComponent<modeltexture>();
+        ShowTable();
+    }
+    modeltexture& Clothes() { return *clothes_; }
+    engine::Material& Cloth(int seat) {
+        return *clothes_->clothMaterial[static_cast<size_t>(seat)];
+    }
+    // The user at position 0: players at positions 1 to 4 sit in screen seats 3 to 0.
+    void Seat(int seat, int actor) { view_->OtherImages("", PlayerRef{actor}, 4 - seat, 0); }
+    MoveSmooth& Camera() { return *view_->camObj->GetComponent<MoveSmooth>(); }
+    Vec3 CameraAt() { return view_->camObj->transform.position(); }
+
+    modeltexture* clothes_ = nullptr;
+};
+
+bool Near(const Vec3& a, const Vec3& b, float within = 0.01f) {
+    return engine::Length(a - b) <= within;
+}
+
+TEST_F(Table3d, OpensInPlaceOfThe2DTableWithTheCameraAtTheUsersPlace) {
+    EXPECT_TRUE(view_->View3DObj->activeInHierarchy());
+    EXPECT_TRUE(Shown("View3DObjCanvas"));
+    EXPECT_EQ(view_->MainImg->color.a, 0.0f) << "the felt picture would hide the 3D scene";
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_FALSE(SeatShown(s));
+        EXPECT_FALSE(view_->OtherInviteArr[static_cast<size_t>(s)]->activeSelf());
+    }
+    EXPECT_TRUE(Shown("BootAmt3d"));
+    EXPECT_FALSE(Shown("BootObj2d"));
+    // The user's place: his character and his 3D panel, not the 2D frame.
+    user_->OnUser();
+    EXPECT_TRUE(Shown("userPosi"));
+    EXPECT_FALSE(Shown("UserFrame"));
+    EXPECT_TRUE(Shown("User3dImg"));
+    EXPECT_TRUE(user_->user3d_M->activeInHierarchy());
+    EXPECT_EQ(engine::Camera::main(), view_->camObj->GetComponent<engine::Camera>());
+    EXPECT_TRUE(Near(CameraAt(), MoveSmooth::kUserPlace));
+
+    // The next table in 2D: no 3D world, the 2D seats' invites back, the mode's felt.
+    omni::View3D = 0;
+    omni::Game_Mode = 5;
+    view_->TableActive();
+    EXPECT_EQ(Obj("TableObj")->GetComponent<engine::Image>()->sprite.id, "felt_hukam");
+    user_->OnUser();
+    EXPECT_TRUE(Shown("UserFrame"));
+    EXPECT_FALSE(Shown("User3dImg"));
+    EXPECT_FALSE(user_->user3d->activeSelf());
+    EXPECT_FALSE(view_->View3DObj->activeInHierarchy());
+    EXPECT_FALSE(Shown("View3DObjCanvas"));
+    EXPECT_EQ(view_->MainImg->color.a, 1.0f);
+    EXPECT_TRUE(view_->OtherInviteArr[0]->activeSelf());
+}
+
+TEST_F(Table3d, AnAnnouncedPlayerSitsAsACharacterAndLeavesAnEmptyChair) {
+    Seat(1, 11);
+    EXPECT_TRUE(view_->Player3d[1]->activeSelf());
+    EXPECT_TRUE(view_->Male3dObj[1]->activeSelf());
+    EXPECT_FALSE(view_->Female3dObj[1]->activeSelf());
+    EXPECT_FALSE(SeatShown(1)) << "the 2D panel stays hidden at the 3D table";
+    EXPECT_FALSE(view_->Player3d[0]->activeSelf());
+    EXPECT_TRUE(Clothes().SeatTaken(1));
+
+    // A female character announced for the seat; then the player leaves: the chair is empty
+    // and the next one to sit there is male unless told otherwise.
+    view_->F_maleCall(4 - 1);
+    EXPECT_TRUE(view_->Female3dObj[1]->activeSelf());
+    EXPECT_FALSE(view_->Male3dObj[1]->activeSelf());
+    view_->player_Leave(4 - 1, PlayerRef{11});
+    EXPECT_FALSE(view_->Player3d[1]->activeSelf());
+    EXPECT_TRUE(view_->Male3dObj[1]->activeSelf());
+    EXPECT_FALSE(view_->Female3dObj[1]->activeSelf());
+    EXPECT_FALSE(Shown("Label3d_1"));
+}
+
+TEST_F(Table3d, NameLabelsAreCutToThirteenCharactersTheSeatKeepsTheWholeName) {
+    struct Case {
+        std::string nick, label;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJKLMN", "ABCDEFGHIJKLM"},  // 14 characters
+        {"ABCDEFGHIJKLM", "ABCDEFGHIJKLM"},   // 13 stay whole
+        {"Ann", "Ann"},
+        // Letters of two bytes count as one: the cut never splits one.
+        {"éééééééabcdefg", "éééééééabcdef"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AnimScript::Label3d(c.nick), c.label) << c.nick;
+
+    Seat(2, 12);
+    view_->OtherName[2]->text = "ABCDEFGHIJKLMN";
+    host_.Step();
+    EXPECT_EQ(view_->OtherName3d[2]->text, "ABCDEFGHIJKLM");
+    EXPECT_EQ(view_->OtherName[2]->text, "ABCDEFGHIJKLMN");
+    EXPECT_TRUE(Shown("Label3d_2"));
+}
+
+TEST_F(Table3d, APackTurnsThatCharacterTranslucentUntilThePacksAreCleared) {
+    Seat(1, 11);
+    Seat(3, 13);
+    user_->OnUser();
+    const std::string clothBefore = Cloth(0).texture;
+
+    view_->packVPosi(4 - 1);  // the player in seat 1
+    EXPECT_EQ(Cloth(1).mode, RenderMode::Transparent);
+    EXPECT_EQ(Cloth(1).GetFloat("_Mode"), 3.0f);
+    EXPECT_EQ(Cloth(1).color, (engine::Color{1, 1, 1, 0.1f}));
+    EXPECT_EQ(Cloth(3).mode, RenderMode::Opaque) << "only the packed seat changes";
+    EXPECT_TRUE(Clothes().PackObj3d_text[1]->activeSelf());
+    EXPECT_TRUE(Shown("packed3d"));
+    ASSERT_NE(view_->packed3d->child(1), nullptr);
+    EXPECT_TRUE(view_->packed3d->child(1)->activeSelf());
+
+    // The user packs: his character goes dark and translucent.
+    user_->PackCall();
+    EXPECT_EQ(Cloth(4).mode, RenderMode::Transparent);
+    EXPECT_EQ(Cloth(4).color, (engine::Color{0.1f, 0.1f, 0.1f, 0.1f}));
+
+    // A pack told for an empty seat shows its label and changes no material.
+    menus_->PackAnim(0);
+    EXPECT_TRUE(Clothes().PackObj3d_text[0]->activeSelf());
+    EXPECT_EQ(Cloth(0).mode, RenderMode::Opaque);
+    EXPECT_EQ(Cloth(0).color, (engine::Color{1, 1, 1, 1}));
+    EXPECT_EQ(Cloth(0).texture, clothBefore);
+
+    menus_->OffPackAnim();
+    for (int seat : {1, 3, 4}) {
+        EXPECT_EQ(Cloth(seat).mode, RenderMode::Opaque) << seat;
+        EXPECT_EQ(Cloth(seat).color, (engine::Color{1, 1, 1, 1})) << seat;
+    }
+    for (GameObject* label : Clothes().PackObj3d_text) EXPECT_FALSE(label->activeSelf());
+}
+
+TEST_F(Table3d, TheCameraMovesToTheTurnsSeatAndBackToTheUserOnHisTurn) {
+    Seat(2, 12);
+    view_->VirtualTurnposi(4 - 2);
+    EXPECT_EQ(Camera().current_posi, 2);
+    host_.RunFor(6.0);
+    EXPECT_TRUE(Near(CameraAt(), MoveSmooth::kSeatPlaces[2]))
+        << CameraAt().x << " " << CameraAt().y << " " << CameraAt().z;
+    EXPECT_TRUE(Shown("OinfoObj")) << "the turn player's panel";
+
+    // The user's own turn brings the camera home.
+    user_->OnContObj();
+    EXPECT_EQ(Camera().current_posi, 10);
+    host_.RunFor(6.0);
+    EXPECT_TRUE(Near(CameraAt(), MoveSmooth::kUserPlace));
+}
+
+TEST_F(Table3d, TheCameraGoesRoundTheRingThroughThePlaceBetweenTwoStepsApart) {
+    // (from, to, the place passed on the way or -1 for a straight move)
+    struct Case {
+        int from, to, via;
+    };
+    const Case cases[] = {{10, 1, 0}, {10, 2, 3},  {0, 2, 1},  {0, 3, 10}, {1, 3, 2},
+                          {0, 1, -1}, {10, 3, -1}, {2, 1, -1}, {3, 10, -1}};
+    MoveSmooth& cam = Camera();
+    for (const Case& c : cases) {
+        cam.PlaceAt(c.from);
+        cam.MoveLocation(c.to);
+        EXPECT_EQ(cam.speed, c.via >= 0 ? MoveSmooth::kTwoLegSpeed : MoveSmooth::kStraightSpeed);
+        const Vec3 via = c.via >= 0 ? cam.Anchor(c.via)->transform.position() : Vec3{};
+        float closest = 1e9f;
+        for (int frame = 0; frame < 300; ++frame) {
+            host_.Step(1.0 / 60);
+            if (c.via >= 0) closest = std::min(closest, engine::Length(CameraAt() - via));
+        }
+        EXPECT_TRUE(Near(CameraAt(), cam.Anchor(c.to)->transform.position()))
+            << c.from << " to " << c.to;
+        if (c.via >= 0) {
+            EXPECT_LT(closest, 1.0f) << c.from << " to " << c.to << " skipped " << c.via;
+        }
+    }
+    // Asked for the place it is at, it stays.
+    cam.PlaceAt(2);
+    cam.MoveLocation(2);
+    EXPECT_FALSE(cam.isstartPosi);
+}
+
+TEST_F(Table3d, TheGiftsHaveAnAnchorOverEveryCharacter) {
+    auto* gifts = view_->giftObj->GetComponent<GiftScript>();
+    ASSERT_NE(gifts, nullptr);
+    for (size_t p = 0; p < 5; ++p) {
+        GameObject* anchor = gifts->ParticlePosi3d[p];
+        ASSERT_NE(anchor, nullptr) << p;
+        // Particle effects 0 to 4, the clap, the donkey, the heart, the Phat.
+        EXPECT_GE(anchor->childCount(), 9u) << p;
+    }
+    Seat(0, 10);
+    host_.Step();
+    // Over the seat's character on screen.
+    const Vec3 head = engine::Camera::main()->WorldToScreenPoint(
+        view_->Player3d[0]->transform.TransformPoint({0, 1.05f, 0}));
+    const engine::RectTransform r = gifts->ParticlePosi3d[1]->WorldRect();
+    EXPECT_NEAR(r.x + r.w / 2, head.x, 1.0f);
+    EXPECT_NEAR(r.y + r.h / 2, head.y, 1.0f);
+}
+
+// The taps on the characters, through the menu object's handler.
+class Table3dTaps : public Table3d {
+public:
+    void SetUp() override {
+        Table3d::SetUp();
+        GameObject* hub = engine::SceneManager::GetActiveScene().CreateObject("Hub");
+        hub->SetTag("turn");
+        log_ = &hub->AddComponent<CardLog>();
+        cover_ = engine::SceneManager::GetActiveScene().CreateObject("Cover");
+        cover_->SetActive(false);
+        GameObject* menu = engine::SceneManager::GetActiveScene().CreateObject("Menu");
+        auto& taps = menu->AddComponent<Info3d>();
+        taps.anim_script = table_.animAll;
+        taps.SwitchObj = cover_;
+        userTaps_ = &table_.animAll->AddComponent<UserTapLog>();
+        Seat(0, 10);
+        Seat(2, 12);
+        user_->OnUser();
+        host_.Step();
+    }
+    // Taps the screen point of an object's collider centre.
+    void TapOn(GameObject* character) {
+        auto* box = character->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(box, nullptr);
+        const Vec3 at = engine::Camera::main()->WorldToScreenPoint(
+            character->transform.TransformPoint(box->center));
+        Tap(at.x, at.y);
+    }
+    void Tap(float x, float y) {
+        engine::Input::QueuePointerDown(x, y);
+        host_.Step();
+    }
+    CardLog* log_ = nullptr;
+    UserTapLog* userTaps_ = nullptr;
+    GameObject* cover_ = nullptr;
+};
+
+TEST_F(Table3dTaps, ACharacterTappedOpensThatPlayersCard) {
+    TapOn(view_->Male3dObj[2]);
+    TapOn(view_->Male3dObj[0]);
+    ASSERT_EQ(log_->cards.size(), 2u);
+    EXPECT_EQ(log_->cards[0], (std::pair<int, int>{12, 2}));
+    EXPECT_EQ(log_->cards[1], (std::pair<int, int>{10, 0}));
+    TapOn(user_->user3d_M);
+    EXPECT_EQ(userTaps_->taps, 1) << "the user's own character is his place";
+    EXPECT_EQ(log_->cards.size(), 2u);
+}
+
+TEST_F(Table3dTaps, TapsOnNothingOrUnderACoverDoNothing) {
+    // Above everyone's head, into the room.
+    Tap(640, 4);
+    EXPECT_TRUE(log_->cards.empty()) << "the room " << log_->cards.size();
+    // The dealer is no player.
+    GameObject* dealer = view_->View3DObj->FindChild("Dealer3d");
+    ASSERT_NE(dealer, nullptr);
+    TapOn(dealer->child(0));
+    EXPECT_TRUE(log_->cards.empty()) << "the dealer " << log_->cards.size();
+    // The loading cover over the table.
+    cover_->SetActive(true);
+    TapOn(view_->Male3dObj[2]);
+    EXPECT_TRUE(log_->cards.empty()) << log_->cards.size();
+    EXPECT_EQ(userTaps_->taps, 0);
+    cover_->SetActive(false);
+    TapOn(view_->Male3dObj[2]);
+    EXPECT_EQ(log_->cards.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tp::testing
