@@ -44,6 +44,15 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& out) {
                    "With --login: the file holding the password (its first line)");
     app.add_flag("--trace-table", out.traceTable,
                  "Headless online: print a line whenever a seat, picture or friend row changes");
+    app.add_option("--invite", out.invite,
+                   "Headless online, logged in: invite the friend of this name to the table");
+    app.add_flag("--accept-invites", out.acceptInvites,
+                 "Headless online: wait for an invitation instead of looking for a table, "
+                 "and follow the friend who sent it");
+    app.add_option("--private", out.privatePosition,
+                   "Headless online: open a private table at this boot position (1 to 21) "
+                   "instead of quick play")
+        ->check(CLI::Range(1, 21));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

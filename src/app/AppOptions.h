@@ -28,6 +28,12 @@ struct AppOptions {
     std::string login;
     std::string passwordFile;
     bool traceTable = false;  // print what the table shows: seats, pictures, friend rows
+    // Headless online, push invitations: invite the friend of this name to the bot's table;
+    // follow invitations instead of looking for a table; open a private table at this
+    // slider position instead of quick play.
+    std::string invite;
+    bool acceptInvites = false;
+    int privatePosition = 0;
 };
 
 // $XDG_DATA_HOME/teenpatti, else ~/.local/share/teenpatti, else ./teenpatti-data.

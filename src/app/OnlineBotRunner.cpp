@@ -11,6 +11,9 @@
 #include "app/EmbeddedServer.h"
 #include "app/HeadlessLogin.h"
 #include "app/HeadlessRunner.h"
+#include "app/InviteBot.h"
+#include "app/PushSetup.h"
+#include "levels/PrivateRoomInfo.h"
 #include "online/ControleTurn.h"
 #include "online/NetworkManeger.h"
 #include "online/OnlineBot.h"
@@ -23,6 +26,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Settings.h"
 #include "platform/net/Client.h"
+#include "platform/sdk/PushSdk.h"
 #include "platform/sdl/PictureDecoder.h"
 #include "profile/Profile.h"
 #include "profile/omni.h"
@@ -151,6 +155,7 @@ public:
             return false;
         }
         EnterAndPlay(now, *maneger, *net);
+        invites_.Step();
         if (std::string why = LoginFailure(); !why.empty()) {
             result.error = why;
             return false;
@@ -204,15 +209,33 @@ private:
             pressed_ = false;
             Enter(net);
         }
+        // A bot that follows invitations waits in the lobby for one.
         if (entered_ && !omni::pun_roomjoined && client_.InsideLobby() && net.roomsList &&
-            !pressed_) {
+            !pressed_ && !options_.acceptInvites) {
             pressed_ = true;
-            omni::Game_Mode = mode_;
-            omni::private_GameMode = 0;
-            maneger.SendMessage(ModeButton(mode_));
+            if (options_.privatePosition > 0) {
+                OpenPrivateTable(net);
+            } else {
+                omni::Game_Mode = mode_;
+                omni::private_GameMode = 0;
+                maneger.SendMessage(ModeButton(mode_));
+            }
         } else if (omni::pun_roomjoined) {
             pressed_ = false;
         }
+    }
+
+    // The private table panel as a person uses it: the mode, the slider's position, start.
+    void OpenPrivateTable(NetworkManeger& net) {
+        auto* panel =
+            net.Pinfo_Script ? net.Pinfo_Script->GetComponent<PrivateRoomInfo>() : nullptr;
+        if (!panel) return;
+        panel->StartPrivateInfo();
+        while (omni::Game_Mode != mode_) panel->ModeUp();
+        if (auto* slider = panel->sliderObj.get())
+            slider->SetValue(static_cast<float>(options_.privatePosition));
+        panel->setSiderValue();
+        panel->StartPrivateTable();
     }
 
     // As a guest, or through the social login as a person taps its button; a start that
@@ -239,7 +262,9 @@ private:
     }
 
     void LeaveWhenAlone(double now) {
-        const bool alone = client_.InRoom() && client_.PlayerList().size() == 1;
+        // One who invited a friend waits for him.
+        const bool alone =
+            client_.InRoom() && client_.PlayerList().size() == 1 && options_.invite.empty();
         if (!alone) {
             aloneSince_ = -1.0;
         } else if (aloneSince_ < 0.0) {
@@ -306,6 +331,7 @@ private:
     bool stopAsked_ = false;
     WallClock::time_point stopAskedAt_;
     const sdk::FormLogin* login_;
+    InviteBot invites_{options_.invite, options_.acceptInvites};
 };
 
 // Runs the frames of the run until it ends, then leaves the table cleanly.
@@ -341,6 +367,7 @@ void PlayFrames(const AppOptions& options, int mode, uint64_t seed, engine::Engi
     result.chips = engine::PlayerPrefs::GetFloat(OnlineBalanceKey());
     client.Disconnect();
     sdk::SocialSdk::Use(nullptr);  // ends a login's wait before the engine waits for it
+    sdk::PushSdk::Use(nullptr);    // closes the stream and stops its worker
     engine.Shutdown();
 }
 
@@ -381,6 +408,8 @@ OnlineRunResult PlayOnlineTable(const AppOptions& options) {
     engine::Pictures::UseDecoder(std::make_shared<sdl::SdlPictureDecoder>());
     HeadlessLogin login;
     if (!options.login.empty()) login = StartHeadlessLogin(options, password.password, *settings);
+    // No window: always in front, so invitations reach the popup only.
+    sdk::PushSdk::Use(MakePushSdk(*settings, options.dataDir, {}));
     std::signal(SIGTERM, AskStop);
     std::signal(SIGINT, AskStop);
     if (!serverError.empty())
