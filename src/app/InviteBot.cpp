@@ -1,5 +1,6 @@
 #include "app/InviteBot.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/engine/Button.h"
@@ -9,6 +10,7 @@
 #include "profile/omni.h"
 #include "services/InviteTimer.h"
 #include "services/fbWalaKaam.h"
+#include "services/gp_pics.h"
 #include "services/osWalaKaam.h"
 
 namespace tp {
@@ -45,13 +47,19 @@ void InviteBot::Invite() {
     auto* fb = holder ? holder->GetComponent<fbWalaKaam>() : nullptr;
     auto* os = pushObj ? pushObj->GetComponent<osWalaKaam>() : nullptr;
     if (!fb || !os) return;
+    GameObject* table = GameObject::FindWithTag("AnimAll");
+    auto* seated = table ? table->GetComponent<gp_pics>() : nullptr;
     for (GameObject* row : fb->FriendRows()) {
         if (TextIn(row->FindChild("FriendName")) != inviteName_) continue;
         GameObject* invite = row->child(fbWalaKaam::kInviteChild);
-        auto* button = invite ? invite->GetComponent<engine::Button>() : nullptr;
         auto* timer = invite ? invite->GetComponent<InviteTimer>() : nullptr;
-        // The row may sit on a closed screen: what its button runs, run as a press would.
-        if (!button || !timer || !button->interactable) continue;
+        const std::string id = TextIn(row->child(fbWalaKaam::kIdChild));
+        const bool sits =
+            seated && std::find(seated->fbId_inTable.begin(), seated->fbId_inTable.end(), id) !=
+                          seated->fbId_inTable.end();
+        // The row sits on a closed screen, where its button's wait stands still: what a press
+        // runs, run when the wait is over by the clock, as long as the friend is not seated.
+        if (!timer || timer->Holding() || sits) continue;
         os->chh(row);
         timer->InviteBtnOff();
         std::printf("invite sent to %s room=%s\n", inviteName_.c_str(),

@@ -25,6 +25,10 @@ void InviteTimer::InviteBtnOff() {
     hold_ = StartSequence(HoldBack(kHoldSeconds));
 }
 
+bool InviteTimer::Holding() const {
+    return releaseAt_ > 0.0f && engine::Time::time() < releaseAt_;
+}
+
 engine::Sequence InviteTimer::HoldBack(float seconds) {
     co_await engine::Wait(seconds);
     releaseAt_ = 0.0f;

@@ -31,6 +31,9 @@ public:
 
     void SetFbId(const std::string& id) { fbId = id; }
     void InviteBtnOff();
+    // Whether the button is held back now by the game clock, shown or not (a hidden row's
+    // button takes up its wait when it shows again).
+    bool Holding() const;
 
 private:
     engine::Sequence HoldBack(float seconds);

@@ -15,21 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "support/ChildProcess.h"
-#include "support/ProcessTests.h"
+#include "support/ProcessFixture.h"
 #include "support/TestPorts.h"
 
 namespace tp::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> LinesOf(const std::string& text) {
     std::vector<std::string> out;
@@ -62,26 +54,9 @@ bool BackOnWhileSeated(const std::string& out, const std::string& friendId) {
     return false;
 }
 
-class SocialBots : public ::testing::Test {
+class SocialBots : public testsupport::ProcessFixture {
 protected:
-    void SetUp() override { root_ = testsupport::FreshTestDir("tp-socialbots"); }
-    void TearDown() override {
-        for (pid_t pid : pids_) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        fs::remove_all(root_);
-    }
-
-    pid_t Spawn(const std::string& name, const std::vector<std::string>& args) {
-        const pid_t pid =
-            SpawnTied(args, (root_ / (name + ".out")).string(), (root_ / (name + ".err")).string());
-        EXPECT_GT(pid, 0);
-        pids_.push_back(pid);
-        return pid;
-    }
-    std::string Out(const std::string& name) const { return ReadFile(root_ / (name + ".out")); }
-    std::string Err(const std::string& name) const { return ReadFile(root_ / (name + ".err")); }
+    SocialBots() : ProcessFixture("tp-socialbots") {}
 
     // A bot logged in as name; its password as the caller set it up.
     pid_t Bot(const std::string& name, int seed, int rounds, std::vector<std::string> extra) {
@@ -109,8 +84,6 @@ protected:
         return Spawn(name, args);
     }
 
-    fs::path root_;
-    std::vector<pid_t> pids_;
     int relayPort_ = 0, socialPort_ = 0;
 };
 
