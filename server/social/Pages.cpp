@@ -122,6 +122,24 @@ std::string Shared(const Share& s) {
            "</b>. You can close this page.</p>";
 }
 
+std::string AppPage(const std::string& appName) {
+    return "<h1>" + Escape(appName) +
+           "</h1><p><img src=\"/apps/teenpatti/picture\" width=\"300\" height=\"158\" "
+           "alt=\"\"></p><p>Three cards each, a pot in the middle: play Teen Patti with "
+           "your friends, at public tables of every level or a private table of your own, in "
+           "Regular, Joker, Muflis and Hukam.</p>"
+           "<h2 id=\"rate\">Rate " +
+           Escape(appName) +
+           "</h2><p>Ratings and reviews are given in your device's app store; thank you for "
+           "yours.</p><p><a href=\"/apps\">More games by the same maker</a></p>";
+}
+
+std::string AppsPage(const std::string& appName) {
+    return "<h1>More games</h1><p>Games by the maker of " + Escape(appName) +
+           ":</p><ul><li><a href=\"/apps/teenpatti\">" + Escape(appName) +
+           "</a>: the three-card game, online and against the computer.</li></ul>";
+}
+
 std::string Problem(const std::string& text) {
     return "<h1>Something is wrong</h1>" + ErrorLine(text);
 }

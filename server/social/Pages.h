@@ -27,5 +27,8 @@ std::string Picture(const std::string& csrfUpload, const std::string& csrfClear,
 std::string ShareForm(const std::string& csrf, const Share& share);
 std::string Shared(const Share& share);
 std::string Problem(const std::string& text);
+// The app's own page (what a share links to, and where it is rated) and its maker's page.
+std::string AppPage(const std::string& appName);
+std::string AppsPage(const std::string& appName);
 
 }  // namespace tp::social::pages

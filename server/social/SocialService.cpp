@@ -18,6 +18,7 @@
 #include "server/social/Pages.h"
 #include "server/social/Png.h"
 #include "server/social/Portrait.h"
+#include "server/social/SharePicture.h"
 #include "server/social/Secrets.h"
 #include "server/web/GateRouter.h"
 
@@ -35,6 +36,8 @@ constexpr size_t kMinPasswordBytes = 8;
 constexpr size_t kMaxNameChars = 200;
 constexpr int kStoredSide = 512;  // uploads are kept at most this wide and high
 constexpr int kDefaultPictureSide = 50;
+// The share picture, in the proportions link previews use.
+constexpr int kSharePictureWidth = 600, kSharePictureHeight = 315;
 
 // Picture sizes by name, as the graph answers them.
 int SideOfType(const std::string& type) {
@@ -697,6 +700,21 @@ struct SocialService::Impl {
         srv.Post("/oauth/access_token", bind(&Impl::Token));
         srv.Get("/dialog/share", bind(&Impl::ShareDialog));
         srv.Post("/dialog/share", bind(&Impl::PostShare));
+        // The app's pages: what a share links to and shows, and what the game's "Rate" and
+        // "More Games" open.
+        srv.Get("/apps", [this](const Req&, Res& res) {
+            Html(res, 200, "More games", pages::AppsPage(AppName()));
+        });
+        srv.Get("/apps/teenpatti", [this](const Req&, Res& res) {
+            Html(res, 200, AppName(), pages::AppPage(AppName()));
+        });
+        srv.Get("/apps/teenpatti/picture", [](const Req&, Res& res) {
+            // The same for everyone: drawn once.
+            static const std::string png =
+                EncodePng(DrawSharePicture(kSharePictureWidth, kSharePictureHeight));
+            Secure(res);
+            res.set_content(png, "image/png");
+        });
         srv.Get("/me", bind(&Impl::Me));
         srv.Get("/me/feed", bind(&Impl::Feed));
         srv.Get("/me/picture", [this](const Req& req, Res& res) {

@@ -2,14 +2,16 @@
 
 #include <utility>
 
+#include "profile/StoreLinks.h"
+
 namespace tp {
 
 std::shared_ptr<sdk::GraphSdk> MakeSocialSdk(const engine::Settings& settings,
                                              const std::string& dataDir,
                                              std::function<bool(const std::string&)> openBrowser) {
     sdk::GraphSdkConfig c;
-    c.host = settings.GetString("social.host", settings.GetString("relay.host", "127.0.0.1"));
-    c.port = settings.GetInt("social.port", settings.GetInt("server.socialPort", 8090));
+    c.host = SocialNetworkHost(settings);
+    c.port = SocialNetworkPort(settings);
     c.tokenFile = dataDir + "/social-token";
     c.openBrowser = std::move(openBrowser);
     return std::make_shared<sdk::GraphSdk>(std::move(c));

@@ -20,6 +20,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Links.h"
 #include "platform/engine/Pictures.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Random.h"
@@ -170,7 +171,12 @@ int RunWindowed(const AppOptions& options) {
     const uint64_t seed = options.seed.value_or(std::random_device{}());
     engine::Random::Seed(seed);
     RegisterGameScenes();
-    sdk::SocialSdk::Use(MakeSocialSdk(engine::Settings::Current(), options.dataDir, sdl::OpenUrl));
+    // Every page the game opens (the log-in, share, the store's pages) goes to the system
+    // browser.
+    engine::Links::Use(sdl::OpenUrl);
+    sdk::SocialSdk::Use(
+        MakeSocialSdk(engine::Settings::Current(), options.dataDir,
+                      [](const std::string& url) { return engine::Links::Open(url); }));
     if (options.screenshot.empty())
         sdk::PushSdk::Use(MakePushSdk(engine::Settings::Current(), options.dataDir,
                                       {sdl::WindowInFront, sdl::RaiseWindow, true}));
@@ -216,6 +222,7 @@ int RunWindowed(const AppOptions& options) {
     sdk::PushSdk::Use(nullptr);    // closes the stream and stops its worker
     engine::Pictures::UseDecoder(nullptr);
     engine::Pictures::Clear();
+    engine::Links::Use(nullptr);
     engine.Shutdown();
     localServer.reset();
     engine::PlayerPrefs::Use(nullptr);

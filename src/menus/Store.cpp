@@ -1,7 +1,10 @@
 #include "menus/Store.h"
 
+#include "platform/engine/Links.h"
 #include "platform/engine/MenuPanel.h"
+#include "platform/engine/Settings.h"
 #include "profile/SoundSwitch.h"
+#include "profile/StoreLinks.h"
 
 namespace tp {
 
@@ -51,9 +54,13 @@ void Store::OffSetting() {
     HidePanel(SettingObj);
 }
 
-// A desktop build has no app store to open; the buttons stay without effect there.
-void Store::MoreGames() {}
-void Store::Rate() {}
+void Store::MoreGames() {
+    engine::Links::Open(DeveloperPageUrl(engine::Settings::Current()));
+}
+
+void Store::Rate() {
+    engine::Links::Open(AppPageUrl(engine::Settings::Current()));
+}
 
 // Logging out has no effect in this game.
 void Store::fbOut() {}

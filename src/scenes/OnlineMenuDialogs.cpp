@@ -52,7 +52,7 @@ void BuildSettingsDialog(MenuParts& p) {
     Store& store = p.store;
     // The sound switch: the toggle shows one face at a time.
     GameObject* settingsPanel = nullptr;
-    store.SettingObj = b.Dialog("SettingObj", p.menuObj, 560, 330, "Settings", &settingsPanel);
+    store.SettingObj = b.Dialog("SettingObj", p.menuObj, 560, 420, "Settings", &settingsPanel);
     b.LabelNode("SoundCaption", settingsPanel, 60, 100, 250, 96, "Sound", 30, kWhite,
                 Text::Align::Left, true);
     GameObject* soundOn = b.Button("SoundOnObj", settingsPanel, 330, 104, 170, 88,
@@ -68,7 +68,12 @@ void BuildSettingsDialog(MenuParts& p) {
     soundOff->SetActive(false);
     store.SoundOnObj = soundOn;
     store.SoundOffObj = soundOff;
-    b.LabelNode("SettingVersion", settingsPanel, 0, 240, 560, 40, "Teen Patti 0.1", 20,
+    // The store's pages, in the system browser.
+    b.Button("MoreGamesBtn", settingsPanel, 60, 224, 210, 76, art::kButtonBlue, "More Games", 26,
+             [&store] { store.MoreGames(); });
+    b.Button("RateBtn", settingsPanel, 290, 224, 210, 76, art::kButtonGold, "Rate Us", 26,
+             [&store] { store.Rate(); });
+    b.LabelNode("SettingVersion", settingsPanel, 0, 330, 560, 40, "Teen Patti 0.1", 20,
                 ui::kSoftGrey);
     b.Button("CloseSettingBtn", settingsPanel, 560 - 64, 12, 52, 52, art::kIconClose, "", 18,
              [&store] { store.OffSetting(); });

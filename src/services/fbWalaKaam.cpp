@@ -12,6 +12,7 @@
 #include "platform/sdk/SocialSdk.h"
 #include "profile/Profile.h"
 #include "profile/ProfileKeys.h"
+#include "profile/StoreLinks.h"
 #include "profile/omni.h"
 
 namespace tp {
@@ -246,9 +247,7 @@ void fbWalaKaam::ToMenu() {
 void fbWalaKaam::ShareWithFriends() {
     if (!sdk_) return;
     const engine::Settings& s = engine::Settings::Current();
-    sdk_->ShareLink(s.GetString("store.appUrl", "http://127.0.0.1:8080/"), "Teen Patti",
-                    "Look I'm sharing a link",
-                    s.GetString("share.pictureUrl", "http://127.0.0.1:8080/share.png"), {});
+    sdk_->ShareLink(AppPageUrl(s), "Teen Patti", "Look I'm sharing a link", SharePictureUrl(s), {});
 }
 
 void fbWalaKaam::InviteFriends() {

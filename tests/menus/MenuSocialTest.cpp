@@ -11,7 +11,9 @@
 #include "menus/MenuSceneFixture.h"
 #include "platform/art/ArtIds.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/Links.h"
 #include "platform/engine/Pictures.h"
+#include "platform/engine/Settings.h"
 #include "platform/sdk/SocialSdk.h"
 #include "platform/sdl/PictureDecoder.h"
 #include "services/fbWalaKaam.h"
@@ -357,6 +359,61 @@ TEST_F(MenuSocial, TheTablesFriendPanelShowsTheFriendsWithASeatedFriendsRowOff) 
     host_.RunFor(0.5);
     EXPECT_EQ(list->parent(), Obj("ScoreScrollView")) << "back on the menu's login screen";
     EXPECT_TRUE(rows[0]->activeInHierarchy());
+}
+
+// "More Games" and "Rate" in the settings panel and the menu's share open pages in the
+// system browser (recorded here): by default the social network's app pages, each address a
+// setting of its own. Every label of the settings panel fits its box.
+// TP_SOCIAL_SHOTS=PREFIX also writes PREFIX-settings.png.
+TEST_F(MenuSocial, StoreLinksAndShareOpenTheirConfiguredPages) {
+    testsupport::GameFonts f;
+    ASSERT_TRUE(f.ok());
+    // This test's settings and browser go with it, whatever way it ends.
+    struct Restore {
+        ~Restore() {
+            engine::Links::Use(nullptr);
+            engine::Settings::Use(nullptr);
+        }
+    } restore;
+    engine::Settings::Use(std::make_shared<engine::Settings>());
+    std::vector<std::string> opened;
+    engine::Links::Use([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    EnterAsGuest();
+    ASSERT_TRUE(host_.Press("SettingBtn"));
+    host_.RunFor(0.5);
+    EXPECT_LABELS_LAID_OUT(f.fonts(), "the settings panel");
+    testsupport::ShotWindow(host_, "TP_SOCIAL_SHOTS").Shot("settings");
+    ASSERT_TRUE(host_.Press("MoreGamesBtn"));
+    ASSERT_TRUE(host_.Press("RateBtn"));
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://127.0.0.1:8090/apps",
+                                                "http://127.0.0.1:8090/apps/teenpatti"}));
+
+    engine::Settings& settings = engine::Settings::Current();
+    settings.Override("store.developerUrl", "https://store.example/dev?id=7");
+    settings.Override("store.appUrl", "https://store.example/app?id=9");
+    settings.Override("social.port", "9123");
+    opened.clear();
+    ASSERT_TRUE(host_.Press("MoreGamesBtn"));
+    ASSERT_TRUE(host_.Press("RateBtn"));
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://store.example/dev?id=7",
+                                                "https://store.example/app?id=9"}));
+    ASSERT_TRUE(host_.Press("CloseSettingBtn"));
+    host_.RunFor(0.5);
+
+    // Share, once logged in: the app's page and the network's share picture.
+    ASSERT_TRUE(host_.Press("FbMenuBtn"));
+    host_.RunFor(0.5);
+    ASSERT_TRUE(host_.Press("FbLoginMenuBtn"));
+    host_.RunFor(1.0);
+    ASSERT_TRUE(omni::fb_login);
+    ASSERT_TRUE(host_.Press("ShareBtn"));
+    EXPECT_EQ(fake_->shared,
+              (std::vector<std::string>{"https://store.example/app?id=9|Teen Patti|Look I'm "
+                                        "sharing a link|http://127.0.0.1:9123/apps/teenpatti/"
+                                        "picture"}));
 }
 
 // Without a social network in this run the menu's button is there but cannot be pressed.

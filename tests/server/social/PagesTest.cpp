@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "SocialFixture.h"
+#include "server/social/Png.h"
 
 namespace tp::social::test {
 namespace {
@@ -175,6 +176,32 @@ TEST_F(PagesTest, TheShareDialogPostsWhatTheGameShares) {
 
     EXPECT_EQ(b.Get("/dialog/share?href=" + UrlEncode("javascript:alert(1)"))->status, 400);
     EXPECT_EQ(NewBrowser().Get(dialog)->status, 303);  // to the log-in page first
+}
+
+// What the game opens by default for "Rate", "More Games" and a share's link and picture:
+// pages of this service, open to anyone, linking to each other; the picture a PNG.
+TEST_F(PagesTest, TheAppsPagesAndItsSharePictureAreServedToAnyone) {
+    Browser b = NewBrowser();
+    auto app = b.Get("/apps/teenpatti");
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->status, 200);
+    EXPECT_NE(app->body.find("<h1>Teen Patti</h1>"), std::string::npos);
+    EXPECT_NE(app->body.find("id=\"rate\""), std::string::npos);
+    EXPECT_NE(app->body.find("src=\"/apps/teenpatti/picture\""), std::string::npos);
+    EXPECT_NE(app->body.find("href=\"/apps\""), std::string::npos);
+    auto apps = b.Get("/apps");
+    ASSERT_TRUE(apps);
+    EXPECT_EQ(apps->status, 200);
+    EXPECT_NE(apps->body.find("href=\"/apps/teenpatti\""), std::string::npos);
+    auto picture = b.Get("/apps/teenpatti/picture");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200);
+    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+    const auto png = DecodePng(picture->body, 2048);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, 600);
+    EXPECT_EQ(png->height, 315);
+    EXPECT_EQ(b.Get("/apps/other")->status, 404);
 }
 
 TEST_F(PagesTest, FirstAccountsComeFromTheOperatorsFile) {
