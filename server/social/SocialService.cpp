@@ -18,8 +18,8 @@
 #include "server/social/Pages.h"
 #include "server/social/Png.h"
 #include "server/social/Portrait.h"
-#include "server/social/SharePicture.h"
 #include "server/social/Secrets.h"
+#include "server/social/SharePicture.h"
 #include "server/web/GateRouter.h"
 
 namespace tp::social {
