@@ -194,7 +194,7 @@ void MainMenuScript::HelpBtn() {
 // ---- View and character ----------------------------------------------------------------
 
 void MainMenuScript::View2d() {
-    omni::View3D = 0;
+    omni::ChooseView3D(0);
     PlayerPrefs::SetInt(keys::kView3D, 0);
     if (ViewModeTxt) ViewModeTxt->text = "2D";
     ResetAnimModeBtn();
@@ -202,7 +202,7 @@ void MainMenuScript::View2d() {
 }
 
 void MainMenuScript::View3d() {
-    omni::View3D = 1;
+    omni::ChooseView3D(1);
     if (ViewModeTxt) ViewModeTxt->text = "3D";
     ShowPanel(SelectCharView);
     ShowPanel(CharacterBack);
@@ -231,7 +231,7 @@ void MainMenuScript::ShowMyPortrait() {
 
 void MainMenuScript::SelectCharcterObj() {
     if (!CharacterText) return;
-    if (omni::View3D != 1) {
+    if (omni::ChosenView3D() != 1) {
         HidePanel(CharacterText);
         return;
     }
@@ -241,7 +241,8 @@ void MainMenuScript::SelectCharcterObj() {
 }
 
 void MainMenuScript::ResetAnimModeBtn() {
-    const bool view3d = omni::View3D == 1 || PlayerPrefs::GetInt(keys::kView3D) == 1;
+    // What is chosen; a table in play may still show the other view until it is left.
+    const bool view3d = omni::ChosenView3D() == 1;
     SetAnimationOn(Btn3DAnimation, view3d);
     SetAnimationOn(Btn2DAnimation, !view3d);
 }

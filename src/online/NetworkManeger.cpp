@@ -496,6 +496,8 @@ void NetworkManeger::OnRoomListUpdate(const std::vector<net::RoomInfo>& rooms) {
 }
 
 void NetworkManeger::OnJoinedRoom() {
+    // The view chosen in the menu while the last table was in play is this table's.
+    omni::TakeChosenView3D();
     omni::pun_roomjoined = true;
     omni::isNotConnected = false;
     Send(MenuObj, "SoundOff");
@@ -534,6 +536,7 @@ void NetworkManeger::OnJoinedRoom() {
 
 void NetworkManeger::OnLeftRoom() {
     omni::pun_roomjoined = false;
+    omni::TakeChosenView3D();
     omni::temp_room_name.clear();
     omni::private_GameMode = 0;
     OnMenu();

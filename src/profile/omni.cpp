@@ -2,10 +2,26 @@
 
 namespace tp {
 
+void omni::ChooseView3D(int view) {
+    if (pun_roomjoined) {
+        View3DNext = view;
+        return;
+    }
+    View3D = view;
+    View3DNext = -1;
+}
+
+void omni::TakeChosenView3D() {
+    if (View3DNext < 0) return;
+    View3D = View3DNext;
+    View3DNext = -1;
+}
+
 void omni::ResetAll() {
     temp_room_name.clear();
     temp_join_frnd_room.clear();
     View3D = 0;
+    View3DNext = -1;
     fb_login = false;
     pun_connected = false;
     pun_roomjoined = false;

@@ -15,6 +15,15 @@ public:
     static inline thread_local std::string temp_room_name;
     static inline thread_local std::string temp_join_frnd_room;
     static inline thread_local int View3D = 0;
+    // A table in play keeps the view it opened with: a view chosen meanwhile waits here for
+    // the next table (-1: none waits).
+    static inline thread_local int View3DNext = -1;
+    // The menu's 2D/3D choice: View3D at once, or View3DNext while a table is in play.
+    static void ChooseView3D(int view);
+    // The view the menu shows as chosen: the waiting one, else View3D.
+    static int ChosenView3D() { return View3DNext >= 0 ? View3DNext : View3D; }
+    // A table opens or is left: a waiting choice becomes the view.
+    static void TakeChosenView3D();
     static inline thread_local bool fb_login = false;
     static inline thread_local bool pun_connected = false;
     static inline thread_local bool pun_roomjoined = false;

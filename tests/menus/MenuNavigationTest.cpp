@@ -51,6 +51,33 @@ TEST_F(MenuScene, PlayWithComputerNeedsFiveHundredOfflineChips) {
     EXPECT_FALSE(Showing("LodingObj"));
 }
 
+// The offline table is always 2D, whatever the menu's choice; the menu keeps the 3D choice
+// and shows it again on the way back.
+TEST_F(MenuScene, TheOfflineTableIsTwoDAndTheMenuKeepsTheThreeDChoice) {
+    EnterAsGuest();
+    ASSERT_TRUE(host_.Press("Btn3DAnimation"));
+    host_.RunFor(1.0);
+    ASSERT_TRUE(host_.Press("OffCharSelectionBtn"));
+    ASSERT_EQ(omni::View3D, 1);
+    ASSERT_EQ(PlayerPrefs::GetInt(keys::kView3D), 1);
+    ASSERT_TRUE(host_.Press("PlayComputerBtn"));
+    ASSERT_TRUE(host_.RunUntil([] { return ActiveScene() == "OfflineScene"; }, 5.0));
+    host_.RunFor(0.5);
+    EXPECT_EQ(omni::View3D, 0);
+    EXPECT_EQ(PlayerPrefs::GetInt(keys::kView3D), 1);
+    ASSERT_TRUE(host_.Press("HomeBtn"));
+    host_.RunFor(0.5);
+    if (Showing("QuitObj")) {
+        ASSERT_TRUE(host_.Press("YesQuit"));
+    }
+    ASSERT_TRUE(host_.RunUntil([] { return ActiveScene() == "OnlineGameScene"; }, 5.0));
+    ASSERT_TRUE(host_.RunUntil([] { return Showing("MenuObj"); }, 15.0));
+    host_.RunFor(0.2);  // the menu starts in the frame after it shows
+    EXPECT_EQ(omni::View3D, 1);
+    EXPECT_EQ(TextOf("ViewModeTxt"), "3D");
+    EXPECT_TRUE(Showing("CharacterText"));
+}
+
 // A guest plays a turn at the offline table and leaves mid-round with Home: the table asks
 // first, then the same guest is back at the menu (no entry choice) with the loss of the whole
 // visit, the stake in the abandoned pot included, and the offline balance it leaves.

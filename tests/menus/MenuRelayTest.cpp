@@ -76,6 +76,17 @@ public:
         StartClock(relay.get());
         return relay;
     }
+    // A guest with these chips enters, reaches the lobby and sits at a quick-play table.
+    void QuickPlayAsGuest(float chips, NetworkManeger** net) {
+        engine::PlayerPrefs::SetFloat(keys::kGchip, 1.0f);
+        engine::PlayerPrefs::SetFloat(keys::kGuestChips, chips);
+        EnterAsGuest();
+        *net = Obj("maneger")->GetComponent<NetworkManeger>();
+        ASSERT_TRUE(StepUntil([&] { return omni::pun_connected && (*net)->roomsList.has_value(); }))
+            << "no lobby";
+        ASSERT_TRUE(host_.Press("PlayNowBtn"));
+        ASSERT_TRUE(StepUntil([] { return omni::pun_roomjoined; })) << "no table";
+    }
     void UsePort(int port) {
         engine::Settings::Current().Override("relay.port", std::to_string(port));
     }
@@ -151,16 +162,9 @@ TEST_F(MenuWithRelay, AbsentRelayShowsTheErrorPanelBeforeTheWaitEnds) {
 // balance's band). The line goes by itself.
 TEST_F(MenuWithRelay, QuickPlaySaysWhichTableTheBalancePicksAndWhy) {
     auto relay = StartRelay();
-    engine::PlayerPrefs::SetFloat(keys::kGchip, 1.0f);
-    engine::PlayerPrefs::SetFloat(keys::kGuestChips, 85750.0f);
-
-    EnterAsGuest();
-    auto* net = Obj("maneger")->GetComponent<NetworkManeger>();
-    ASSERT_TRUE(StepUntil([&] { return omni::pun_connected && net->roomsList.has_value(); }))
-        << "no lobby";
-    ASSERT_TRUE(host_.Press("PlayNowBtn"));
-    ASSERT_TRUE(StepUntil([] { return omni::pun_roomjoined && Showing("OnlineTableInfo"); }))
-        << "no table";
+    NetworkManeger* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(QuickPlayAsGuest(85750.0f, &net));
+    ASSERT_TRUE(StepUntil([] { return Showing("OnlineTableInfo"); })) << "no table information";
     EXPECT_EQ(net->roomchkType, "Simple3");
     EXPECT_EQ(TextOf("OnlineInfoValue0"), "$ 400");
     EXPECT_EQ(TextOf("OnlineInfoValue1"), "$ 3200");
@@ -171,6 +175,40 @@ TEST_F(MenuWithRelay, QuickPlaySaysWhichTableTheBalancePicksAndWhy) {
     EXPECT_TRUE(Showing("OnlineTableInfo"));
     StepFor(1.5);
     EXPECT_FALSE(Showing("OnlineTableInfo")) << "the line goes by itself";
+    relay->Stop();
+}
+
+// The menu's 2D/3D choice made while a table is in play leaves that table in its view (every
+// table part reads View3D) and is the view of the next table: here the one the table's
+// Switch Table goes to. The menu shows the choice at once.
+TEST_F(MenuWithRelay, AViewChosenAtATableIsTheNextTablesView) {
+    auto relay = StartRelay();
+    NetworkManeger* net = nullptr;
+    ASSERT_NO_FATAL_FAILURE(QuickPlayAsGuest(85750.0f, &net));
+    const std::string first = omni::temp_room_name;
+    EXPECT_EQ(omni::View3D, 0);
+
+    SendToMenu("View3d");
+    EXPECT_EQ(omni::View3D, 0) << "the table in play stays 2D";
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(keys::kView3D), 1);
+    EXPECT_EQ(TextOf("ViewModeTxt"), "3D");
+    StepFor(1.0);
+    EXPECT_EQ(omni::View3D, 0);
+
+    Obj("maneger")->SendMessage("change_room", true);
+    ASSERT_TRUE(StepUntil([&] {
+        return omni::pun_roomjoined && !omni::temp_room_name.empty() &&
+               omni::temp_room_name != first;
+    })) << "no next table";
+    EXPECT_EQ(omni::View3D, 1) << "the next table is 3D";
+
+    // Back to 2D at this table: it stays 3D until it is left, and the menu is 2D after.
+    SendToMenu("View2d");
+    EXPECT_EQ(omni::View3D, 1);
+    EXPECT_EQ(TextOf("ViewModeTxt"), "2D");
+    net->change_room(false);
+    ASSERT_TRUE(StepUntil([] { return !omni::pun_roomjoined; })) << "not left";
+    EXPECT_EQ(omni::View3D, 0);
     relay->Stop();
 }
 
