@@ -96,7 +96,7 @@ void Suit(Canvas& c, int suit, double x, double y, double s) {
 
 // Three cards side by side with a shadow, the middle one raised; h is a card's height.
 void Cards(Canvas& c, double x, double y, double h, const int suits[3]) {
-    const double w = h * 0.7, step = w * 0.62;
+    const double w = h * 0.7, step = w * 0.86;
     for (int i = 0; i < 3; ++i) {
         const double cx = x + i * step, cy = y - (i == 1 ? h * 0.08 : 0.0);
         c.RoundRect(cx + h * 0.03, cy + h * 0.04, w, h, h * 0.08, 0x000000, 0.35);
@@ -178,14 +178,14 @@ std::vector<AdUnitConfig> DefaultUnits() {
 
 const std::vector<HouseAd>& HouseAds() {
     static const std::vector<HouseAd> ads = {
-        {"regular", "Teen Patti", "Three cards, one pot: play the classic game online", 0x0E5E3A,
+        {"regular", "Teen Patti", "The classic game, online", 0x0E5E3A,
          kGold},
-        {"joker", "Joker Teen Patti", "One wild card changes every hand", 0x4A1A6B, 0xFFB300},
-        {"muflis", "Muflis", "Turn the table over: the lowest hand wins", 0x0D3B66, 0x4FC3F7},
+        {"joker", "Joker Teen Patti", "One wild card in every hand", 0x4A1A6B, 0xFFB300},
+        {"muflis", "Muflis", "The lowest hand wins the pot", 0x0D3B66, 0x4FC3F7},
         {"hukam", "Hukam", "The trump card rules the round", 0x6B1B1B, kGold},
-        {"private", "Private Tables", "Invite your friends to a table of your own", 0x263238,
+        {"private", "Private Tables", "A table for you and your friends", 0x263238,
          0x80CBC4},
-        {"offline", "Play Offline", "Practise against computer players, no network needed",
+        {"offline", "Play Offline", "Practise against the computer",
          0x3E2723, 0xFF8A65},
     };
     return ads;
@@ -224,7 +224,7 @@ social::Rgba DrawHouseAd(const HouseAd& ad, AdFormat format) {
     const int suits[3] = {1, 0, 2};
     if (format == AdFormat::Banner) {
         ModeSign(c, ad, 14, 10, 80);
-        Cards(c, w - 170, 14, 72, suits);
+        Cards(c, w - 184, 18, 66, suits);
     } else {
         // Felt oval behind the cards, the sign above them.
         c.Fill(
@@ -235,8 +235,8 @@ social::Rgba DrawHouseAd(const HouseAd& ad, AdFormat format) {
             },
             0.25);
         ModeSign(c, ad, w / 2 - h * 0.14, h * 0.06, h * 0.28);
-        const double ch = h * 0.42;
-        Cards(c, w / 2 - (ch * 0.7 * (1 + 2 * 0.62)) / 2, h * 0.44, ch, suits);
+        const double ch = h * 0.36;
+        Cards(c, w / 2 - (ch * 0.7 * (1 + 2 * 0.86)) / 2, h * 0.46, ch, suits);
     }
     return c.img;
 }

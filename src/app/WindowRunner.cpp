@@ -9,6 +9,7 @@
 #include <random>
 #include <thread>
 
+#include "app/AdsSetup.h"
 #include "app/EmbeddedServer.h"
 #include "app/HeadlessRunner.h"
 #include "app/OnlineBotRunner.h"
@@ -190,6 +191,7 @@ int RunWindowed(const AppOptions& options) {
     } else {
         // Before the menu's first connection attempt; kept until the engine's clients are gone.
         localServer = StartEmbeddedServer(engine::Settings::Current());
+        InstallAds(engine::Settings::Current(), options.dataDir);
         engine.LoadSceneNow(kOnlineGameSceneName);
         if (options.bot) {
             engine::GameObject* player = engine::GameObject::Create("OnlineBot");
@@ -220,6 +222,7 @@ int RunWindowed(const AppOptions& options) {
     if (auto* client = net::Client::CurrentOrNull()) client->Disconnect();
     sdk::SocialSdk::Use(nullptr);  // ends a login's wait before the engine waits for it
     sdk::PushSdk::Use(nullptr);    // closes the stream and stops its worker
+    UninstallAds();
     engine::Pictures::UseDecoder(nullptr);
     engine::Pictures::Clear();
     engine::Links::Use(nullptr);

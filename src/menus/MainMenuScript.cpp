@@ -16,6 +16,7 @@
 #include "profile/ProfileKeys.h"
 #include "profile/SoundSwitch.h"
 #include "profile/omni.h"
+#include "services/AdsCallingScript.h"
 
 namespace tp {
 
@@ -72,6 +73,11 @@ void MainMenuScript::BindOperations(engine::OpTable<MainMenuScript>& ops) {
 }
 
 // ---- Menu start ------------------------------------------------------------------------
+
+void MainMenuScript::Awake() {
+    videoCoins_ =
+        AdsCallingScript::OnVideoAddCoin.Subscribe([this](int coins) { add_coins(coins); });
+}
 
 void MainMenuScript::Start() {
     // The screen's sleep is the window's business on the desktop; nothing to set here.

@@ -6,6 +6,7 @@
 
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Text.h"
@@ -64,6 +65,8 @@ public:
     TP_OPERATIONS(MainMenuScript)
 
 public:
+    // Subscribes add_coins to the rewarded-video event; the token unsubscribes at destruction.
+    void Awake() override;
     void Start() override;
 
     // Tables.
@@ -126,6 +129,7 @@ private:
 
     engine::SequenceHandle grantNoteHide_;
     engine::SequenceHandle charSwitchHide_;
+    engine::Subscription videoCoins_;
 };
 
 // A grant as the store and its note write it: "+5.00L".

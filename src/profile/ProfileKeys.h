@@ -25,6 +25,10 @@ inline constexpr const char* kDay = "day";
 // Daily bonuses shown and not yet paid (their panel was not closed): paid at its close.
 inline constexpr const char* kDailyBonusOwed = "DailyBonusOwed";
 inline constexpr const char* kADS = "ADS";
+// Rewarded views watched and not yet paid (their receipts, one a line), and one key per view
+// paid (the prefix and the view id), so a view pays once across crashes and replays.
+inline constexpr const char* kAdRewardsOwed = "AdRewardsOwed";
+inline constexpr const char* kAdRewardPaidPrefix = "AdRewardPaid.";
 
 // The scene whose table plays with "AiCash".
 inline constexpr const char* kOfflineScene = "OfflineScene";

@@ -19,6 +19,7 @@
 #include "platform/art/ArtIds.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Button.h"
+#include "scenes/AdsObject.h"
 #include "scenes/OnlineMenuParts.h"
 #include "scenes/OnlineTableScene.h"
 #include "services/fbWalaKaam.h"
@@ -252,6 +253,7 @@ GameObject* BuildConnectionObject(UiBuilder& b, const MenuParts& m, const Online
     bind(d.errBtn, [&net] { net.ConnectionErrorMsg(); });
     bind(d.yesBtn, [&net] { net.YesQuit(); });
     bind(d.noBtn, [&net] { net.NoQuit(); });
+    bind(m.menuObj->FindChild("RewardVideoBtn"), [&net] { net.ShowRewardedVideo(); });
     return maneger;
 }
 
@@ -280,6 +282,8 @@ void BuildOnlineGameScene(Scene& scene) {
     LinkOnlineTable(table, maneger, dialogs.connecting);
     LinkTable3d(table, backdrop.back);
     maneger->SetActive(true);
+    // Over everything, and kept when the scene goes.
+    BuildAdsObject(scene);
 }
 
 }  // namespace tp

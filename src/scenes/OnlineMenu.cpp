@@ -112,6 +112,10 @@ void BuildMenuTopBar(MenuParts& p) {
     menu.LevelBarTxt = &b.LabelNode("LevelBarTxt", levelBox, 124, 30, 190, 28, "", 14,
                                     ui::kSoftGrey, Text::Align::Center);
 
+    // The rewarded video; the connection object answers it (ShowRewardedVideo).
+    b.Button("RewardVideoBtn", p.menuObj, 62, 112, 260, 72, art::kButtonGold, "Free 5000 Chips", 24,
+             [] {});
+
     // In the gap between the level box and the store.
     b.Button("HelpBtnMenu", p.menuObj, 1000, 14, 68, 68, art::kIconHelp, "", 18,
              [&menu] { menu.HelpBtn(); });

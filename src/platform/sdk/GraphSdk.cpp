@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "platform/sdk/HttpTimeouts.h"
 #include "platform/sdk/Pkce.h"
 #include "platform/sdk/TokenFile.h"
 
@@ -27,15 +28,6 @@ int64_t Now() {
 
 std::string Encode(const std::string& text) {
     return httplib::detail::encode_query_param(text);
-}
-
-void Timeouts(httplib::Client& client, double seconds) {
-    const auto micros = static_cast<long long>(seconds * 1e6);
-    const time_t s = static_cast<time_t>(micros / 1000000);
-    const time_t us = static_cast<time_t>(micros % 1000000);
-    client.set_connection_timeout(s, us);
-    client.set_read_timeout(s, us);
-    client.set_write_timeout(s, us);
 }
 
 // The graph's error message, or the status when the reply is not the error shape.
