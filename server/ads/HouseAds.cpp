@@ -178,15 +178,12 @@ std::vector<AdUnitConfig> DefaultUnits() {
 
 const std::vector<HouseAd>& HouseAds() {
     static const std::vector<HouseAd> ads = {
-        {"regular", "Teen Patti", "The classic game, online", 0x0E5E3A,
-         kGold},
+        {"regular", "Teen Patti", "The classic game, online", 0x0E5E3A, kGold},
         {"joker", "Joker Teen Patti", "One wild card in every hand", 0x4A1A6B, 0xFFB300},
         {"muflis", "Muflis", "The lowest hand wins the pot", 0x0D3B66, 0x4FC3F7},
         {"hukam", "Hukam", "The trump card rules the round", 0x6B1B1B, kGold},
-        {"private", "Private Tables", "A table for you and your friends", 0x263238,
-         0x80CBC4},
-        {"offline", "Play Offline", "Practise against the computer",
-         0x3E2723, 0xFF8A65},
+        {"private", "Private Tables", "A table for you and your friends", 0x263238, 0x80CBC4},
+        {"offline", "Play Offline", "Practise against the computer", 0x3E2723, 0xFF8A65},
     };
     return ads;
 }
