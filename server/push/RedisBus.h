@@ -1,7 +1,8 @@
 // Messages between the server nodes over Redis publish and subscribe: one thread holds the
 // subscription (reconnecting with backoff), another publishes what the owner queued, so a
-// sender never waits on Redis. A message published while Redis is away is lost (the nodes'
-// own devices still get theirs). Thread rule: Start and Stop from the owner; Publish from any
+// sender never waits on Redis. While Redis is away messages wait in memory (the newest
+// 10,000) and go out once it is back, to the nodes subscribed again by then; each node's own
+// devices get theirs meanwhile. Thread rule: Start and Stop from the owner; Publish from any
 // thread; the handler runs on the subscriber thread.
 #pragma once
 

@@ -37,5 +37,46 @@ TEST(PushMultiNode, AnInvitationReachesDevicesOnEitherNode) {
     EXPECT_TRUE(ss->Events().empty());
 }
 
+TEST(PushMultiNode, WithRedisAwayEachNodeStillServesItsOwnDevicesAndTheBusComesBack) {
+    tp::test::RedisProcess redis;
+    if (!redis.ok()) GTEST_SKIP() << "redis-server not available";
+    Node a("node-a", redis.url()), b("node-b", redis.url());
+    a.Accounts({"asha", "bina"}, {{"asha", "bina"}});
+    a.Start();
+    b.Start();
+    auto bothConnected = [&] {
+        return a.PushFigure("busConnected") == 1 && b.PushFigure("busConnected") == 1;
+    };
+    ASSERT_TRUE(Eventually(bothConnected));
+    const Device onA = a.DeviceOf("bina");
+    const Device onB = b.Register();
+    ASSERT_EQ(b.Tag(onB, {{"fbid", a.Id("bina")}}), 204);
+    auto sa = a.Stream(onA), sb = b.Stream(onB);
+    ASSERT_TRUE(sa->WaitOpen() && sb->WaitOpen());
+
+    redis.Kill();
+    ASSERT_TRUE(Eventually([&] { return a.PushFigure("busConnected") == 0; }));
+    ASSERT_EQ(a.Invite("asha", "bina", "while-away").first, 200);
+    const auto local = sa->WaitEvent(1);
+    ASSERT_TRUE(local);
+    EXPECT_NE(local->data.at("additionalData").at("value").get<std::string>().find("while-away"),
+              std::string::npos);
+
+    ASSERT_TRUE(redis.Start());
+    ASSERT_TRUE(Eventually(bothConnected));
+    ASSERT_EQ(a.Invite("asha", "bina", "back").first, 200);
+    // What was sent while Redis was away goes out once the publisher is back, which may be
+    // before the other node has subscribed again; the one sent after both are back arrives.
+    auto value = [](const Event& e) {
+        return e.data.at("additionalData").at("value").get<std::string>();
+    };
+    auto far = sb->WaitEvent(1);
+    ASSERT_TRUE(far);
+    if (value(*far).find("_while-away_") != std::string::npos) far = sb->WaitEvent(2);
+    ASSERT_TRUE(far);
+    EXPECT_NE(value(*far).find("_back_"), std::string::npos) << value(*far);
+    EXPECT_TRUE(sa->WaitEvent(2));
+}
+
 }  // namespace
 }  // namespace tp::push::test
