@@ -39,8 +39,8 @@ PushService& Service() {
 }
 
 std::pair<std::string, std::string> Register(httplib::Client& http) {
-    auto r = http.Post("/push/v1/devices", json{{"app_id", kDefaultAppId}}.dump(),
-                       "application/json");
+    auto r =
+        http.Post("/push/v1/devices", json{{"app_id", kDefaultAppId}}.dump(), "application/json");
     if (!r || r->status != 201) return {};
     const json j = json::parse(r->body);
     return {j.at("device_id"), j.at("device_secret")};

@@ -11,7 +11,7 @@ namespace tp::push {
 inline constexpr const char* kDefaultAppId = "7e1c3a52-9d4b-4f0e-8a61-2b5d0c9f4e17";
 
 struct PushConfig {
-    web::WebConfig http;  // port, limits and log switch of the service's own HTTP port
+    web::WebConfig http;           // port, limits and log switch of the service's own HTTP port
     std::string dataDir = "data";  // push.db lives here
     std::string appId = kDefaultAppId;
     // A notification for a device that is not connected waits this long, then is dropped.

@@ -99,11 +99,10 @@ const char* StatusText(int status) {
 // A whole answer written on the connection within its deadline; the connection closes after.
 void WriteAnswer(web::GateConnection& c, int status, const std::string& body,
                  const std::string& extraHeaders) {
-    const std::string a = "HTTP/1.1 " + std::to_string(status) + " " +
-                          StatusText(status) +
-                          "\r\nContent-Type: application/json\r\nContent-Length: " +
-                          std::to_string(body.size()) + "\r\n" + extraHeaders +
-                          "Connection: close\r\n\r\n" + body;
+    const std::string a =
+        "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\n" + extraHeaders + "Connection: close\r\n\r\n" + body;
     web::GateStream s(c);
     for (size_t off = 0; off < a.size();) {
         const ssize_t n = s.write(a.data() + off, a.size() - off);
@@ -217,7 +216,8 @@ struct PushService::Impl {
         if (!Authorized(r.device, r.authorization))
             return refuse(401, "unknown device or wrong device secret");
         if (!r.lastEventIdOk) return refuse(400, "Last-Event-ID must be a whole number");
-        if (!hub->Reserve(c.address, r.device)) return refuse(429, "too many open streams from your address");
+        if (!hub->Reserve(c.address, r.device))
+            return refuse(429, "too many open streams from your address");
         const int fd = c.fd;
         c.fd = -1;  // the hub owns the socket from here
         hub->Adopt(fd, r.device, c.address, r.lastEventId);
@@ -253,13 +253,12 @@ struct PushService::Impl {
         s.Post("/push/v1/devices", [this](const Req& req, Res& res) { Register(req, res); });
         s.Put(R"(/push/v1/devices/([^/]+)/tags)",
               [this](const Req& req, Res& res) { SetTags(req, res); });
-        s.set_error_handler(
-            httplib::Server::HandlerWithResponse([this](const Req&, Res& res) {
-                ++refused;
-                if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-                Error(res, res.status, Reason(res.status));
-                return httplib::Server::HandlerResponse::Handled;
-            }));
+        s.set_error_handler(httplib::Server::HandlerWithResponse([this](const Req&, Res& res) {
+            ++refused;
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            Error(res, res.status, Reason(res.status));
+            return httplib::Server::HandlerResponse::Handled;
+        }));
         s.set_exception_handler([](const Req&, Res& res, std::exception_ptr) {
             Error(res, 503, "the push store is not available");
         });
@@ -288,9 +287,8 @@ void PushService::Start() {
     impl_->router = std::move(router);
     const int maxRequests = std::max(1, cfg.http.maxRequestsPerConnection);
     impl_->gate = std::make_unique<web::HttpGate>(
-        cfg.http, [this, maxRequests](web::GateConnection& c) {
-            return impl_->Handle(c, maxRequests);
-        });
+        cfg.http,
+        [this, maxRequests](web::GateConnection& c) { return impl_->Handle(c, maxRequests); });
     try {
         impl_->hub->Start();
         impl_->gate->Start();
@@ -333,13 +331,13 @@ int PushService::SendToTag(const std::string& tagName, const std::string& tagVal
                            const Notification& n) {
     if (!impl_->gate) return 0;
     if (impl_->bus)
-        impl_->bus->Publish(json{{"from", impl_->instance},
-                                 {"tagName", tagName},
-                                 {"tagValue", tagValue},
-                                 {"message", n.message},
-                                 {"key", n.key},
-                                 {"value", n.value}}
-                                .dump(-1, ' ', false, json::error_handler_t::replace));
+        impl_->bus->Publish(json{
+            {"from", impl_->instance},
+            {"tagName", tagName},
+            {"tagValue", tagValue},
+            {"message", n.message},
+            {"key", n.key},
+            {"value", n.value}}.dump(-1, ' ', false, json::error_handler_t::replace));
     return impl_->Local(tagName, tagValue, n);
 }
 

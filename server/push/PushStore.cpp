@@ -161,8 +161,8 @@ std::vector<std::string> PushStore::DevicesWithTag(const std::string& name,
     return out;
 }
 
-std::vector<std::pair<std::string, int64_t>> PushStore::Add(
-    const std::vector<std::string>& devices, const Notification& n, int64_t nowMs) {
+std::vector<std::pair<std::string, int64_t>> PushStore::Add(const std::vector<std::string>& devices,
+                                                            const Notification& n, int64_t nowMs) {
     std::lock_guard lock(mutex_);
     std::vector<std::pair<std::string, int64_t>> out;
     Exec("BEGIN IMMEDIATE");

@@ -11,8 +11,8 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 #include "server/guard/AddressLimit.h"
@@ -88,10 +88,7 @@ std::string EventText(int64_t id, const Notification& n) {
 
 struct StreamHub::Impl {
     Impl(StreamHub& o, PushStore& s, const PushConfig& c)
-        : owner(o),
-          store(s),
-          config(c),
-          limit(c.streamsPerAddress, c.http.unlimitedAddresses) {}
+        : owner(o), store(s), config(c), limit(c.streamsPerAddress, c.http.unlimitedAddresses) {}
 
     struct Stream {
         int fd = -1;
@@ -218,10 +215,9 @@ struct StreamHub::Impl {
     void Purge() {
         const int64_t now = NowMs();
         try {
-            owner.dropped_ +=
-                static_cast<uint64_t>(store.Purge(now - static_cast<int64_t>(config.holdSeconds * 1000),
-                                                  now - static_cast<int64_t>(
-                                                            config.keepDeliveredSeconds * 1000)));
+            owner.dropped_ += static_cast<uint64_t>(
+                store.Purge(now - static_cast<int64_t>(config.holdSeconds * 1000),
+                            now - static_cast<int64_t>(config.keepDeliveredSeconds * 1000)));
         } catch (const std::exception&) {
             // Tried again at the next sweep.
         }

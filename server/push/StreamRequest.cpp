@@ -49,7 +49,8 @@ std::optional<StreamRequest> ParseStreamRequest(const std::string& head) {
     if (targetEnd == std::string_view::npos) return std::nullopt;
     std::string_view path = line.substr(4, targetEnd - 4);
     path = path.substr(0, path.find('?'));
-    if (path.size() <= kPrefix.size() + kSuffix.size() || path.substr(0, kPrefix.size()) != kPrefix ||
+    if (path.size() <= kPrefix.size() + kSuffix.size() ||
+        path.substr(0, kPrefix.size()) != kPrefix ||
         path.substr(path.size() - kSuffix.size()) != kSuffix)
         return std::nullopt;
     const std::string_view device =
@@ -61,8 +62,9 @@ std::optional<StreamRequest> ParseStreamRequest(const std::string& head) {
     bool seenId = false;
     while (lineEnd != std::string_view::npos && lineEnd + 1 < text.size()) {
         const size_t next = text.find('\n', lineEnd + 1);
-        const std::string_view h = text.substr(
-            lineEnd + 1, next == std::string_view::npos ? std::string_view::npos : next - lineEnd - 1);
+        const std::string_view h =
+            text.substr(lineEnd + 1, next == std::string_view::npos ? std::string_view::npos
+                                                                    : next - lineEnd - 1);
         lineEnd = next;
         const size_t colon = h.find(':');
         if (colon == std::string_view::npos) continue;

@@ -10,7 +10,7 @@ namespace tp::push {
 
 struct StreamRequest {
     std::string device;
-    std::string authorization;          // the header as sent
+    std::string authorization;           // the header as sent
     std::optional<int64_t> lastEventId;  // none when absent or empty
     bool lastEventIdOk = true;           // false: present but not a whole number that fits
 };

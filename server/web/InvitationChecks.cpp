@@ -1,10 +1,11 @@
 #include "server/web/InvitationChecks.h"
 
+#include <strings.h>
+
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <strings.h>
 
 namespace tp::web {
 namespace {
@@ -26,7 +27,7 @@ public:
         if (++calls_ % 256 == 0) {
             for (auto it = sent_.begin(); it != sent_.end();)
                 it = (it->second.empty() || now - it->second.back() >= kWindow) ? sent_.erase(it)
-                                                                                 : std::next(it);
+                                                                                : std::next(it);
         }
         auto& times = sent_[sender];
         while (!times.empty() && now - times.front() >= kWindow) times.pop_front();
@@ -61,8 +62,7 @@ InvitationSink MakeCheckedInvitationSink(InvitationChecks checks) {
             return {400, "wtag must be fbid: invitations go to a friend's social id", 0};
         const auto token = BearerToken(r.authorization);
         if (!token)
-            return {401, "log in first: send your social access token as Authorization: Bearer",
-                    0};
+            return {401, "log in first: send your social access token as Authorization: Bearer", 0};
         const auto sender = checks.sender(*token);
         if (!sender) return {401, "the social access token is unknown or has expired", 0};
         if (!checks.friends(*sender, inv.tag))
