@@ -69,6 +69,12 @@ void BindInviteButton(GameObject* row, GameObject* button) {
 }
 
 GameObject* BuildInvitations(UiBuilder& b, NetworkManeger& net, GameObject* chipsMessage) {
+    // An invitation is accepted at a table too, where the menu lies under the table screen:
+    // its answer of too few chips goes over both.
+    if (chipsMessage) {
+        chipsMessage->SetParent(nullptr);
+        chipsMessage->SetAsLastSibling();
+    }
     GameObject* popup = BuildPopup(b);
     GameObject* pushObj = b.Node("OsCont", nullptr, 0, 0, 0, 0);
     auto& os = UiBuilder::Deferred<osWalaKaam>(pushObj);

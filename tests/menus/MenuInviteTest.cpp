@@ -5,7 +5,8 @@
 // and figures; accepting follows the friend into his private room at his position, or into
 // his public room after the entry check at his level; too few chips shows the chips message
 // and changes nothing; refusing sends nothing; malformed notifications are ignored.
-// TP_INVITE_SHOTS=PREFIX writes PREFIX-row-buttons.png and PREFIX-popup.png off-screen.
+// TP_INVITE_SHOTS=PREFIX writes PREFIX-row-buttons.png, PREFIX-popup.png and
+// PREFIX-chips-at-table.png off-screen.
 
 #include <memory>
 
@@ -47,10 +48,18 @@ struct InviteWeb : FakeWeb {
 struct JoiningLink : FakeLink {
     using FakeLink::FakeLink;
     std::shared_ptr<std::vector<std::string>> joined = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<std::string> room = std::make_shared<std::string>();  // the room it is in
+    int* leaves = nullptr;
     bool JoinRoom(const std::string& name) override {
         joined->push_back(name);
         return true;
     }
+    bool LeaveRoom() override {
+        if (leaves) ++*leaves;
+        return true;
+    }
+    bool inRoom() const override { return !room->empty(); }
+    std::string roomName() const override { return *room; }
 };
 
 class MenuInvite : public MenuScene {
@@ -62,6 +71,8 @@ public:
             link_->owner = &net;
             auto link = std::make_unique<JoiningLink>(link_);
             link->joined = joined_;
+            link->room = room_;
+            link->leaves = &leaves_;
             return link;
         });
         social_ = std::make_shared<FakeSocialSdk>();
@@ -134,6 +145,8 @@ public:
     std::shared_ptr<FakePushSdk> push_ = std::make_shared<FakePushSdk>();
     std::shared_ptr<std::vector<std::string>> joined_ =
         std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<std::string> room_ = std::make_shared<std::string>();
+    int leaves_ = 0;
 };
 
 TEST_F(MenuInvite, TheDeviceIsTaggedWithTheSocialIdAtLogin) {
@@ -261,6 +274,36 @@ TEST_F(MenuInvite, APublicInvitationIsCheckedAtTheInvitersLevelNotTheUsersOwn) {
             Obj("MainMenuObj")->SendMessage("CancelErrbtn");
         }
     }
+}
+
+TEST_F(MenuInvite, TooFewChipsAtATableShowTheMessageThereAndHeStaysUnderHisOwnTable) {
+    testsupport::ShotWindow shots(host_, "TP_INVITE_SHOTS");
+    EnterAsGuest();
+    ServiceAnswers();
+    engine::PlayerPrefs::SetFloat(keys::kGuestChips, 60000);
+    engine::PlayerPrefs::SetFloat(keys::kTchips, 60000);
+    // He sits at a public Muflis table of his level.
+    omni::Game_Mode = 4;
+    *room_ = "n1-3c";
+    link_->owner->OnJoinedRoom();
+    host_.RunFor(1.0);
+    ASSERT_TRUE(omni::pun_roomjoined);
+    ASSERT_FALSE(Showing("MenuObj"));
+    const int roomType = omni::RoomType;
+
+    Receive("1", "1001_Asha_n1-9z_250000000_1_9_0");
+    ASSERT_TRUE(PopupShowing());
+    ASSERT_TRUE(host_.Press("InviteYesBtn"));
+    host_.RunFor(2.0);
+    EXPECT_TRUE(Showing("ChipsErrorObj"));
+    EXPECT_TRUE(engine::DrawnOver(Obj("ChipsErrorObj"), Obj("gamePlayObj")))
+        << "the message shows over the table he sits at";
+    shots.Shot("chips-at-table");
+    EXPECT_TRUE(joined_->empty());
+    EXPECT_EQ(leaves_, 0);
+    EXPECT_EQ(omni::Game_Mode, 4) << "his table goes on under its own rules";
+    EXPECT_EQ(omni::RoomType, roomType);
+    EXPECT_EQ(omni::temp_room_name, "n1-3c");
 }
 
 TEST_F(MenuInvite, RefusingSendsNothingAndLeavesTheSharedFields) {

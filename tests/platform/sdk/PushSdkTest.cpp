@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/engine/TestHost.h"
+#include "platform/sdk/DesktopNotifier.h"
 #include "platform/sdk/SseParser.h"
 #include "platform/sdk/SsePushSdk.h"
 #include "support/TestPorts.h"
@@ -245,6 +246,28 @@ public:
     std::vector<std::string> shown;
     std::function<void()> chosen;
 };
+
+TEST(DesktopNotifier, NoSessionBusMeansNoNotifierAndAShowNobodyAnswersPassesQuietly) {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string kept = bus ? bus : "";
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keptRuntime = runtime ? runtime : "";
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::setenv("XDG_RUNTIME_DIR", ::testing::TempDir().c_str(), 1);
+    EXPECT_EQ(MakeDesktopNotifier("Teen Patti"), nullptr);
+    if (runtime)
+        ::setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
+    if (kept.empty()) GTEST_SKIP() << "no session bus here (run under dbus-run-session)";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
+    // A bus with no notification server on it (dbus-run-session): the show, queued before the
+    // notifier's end, fails on its thread and the notifier goes down cleanly.
+    auto notifier = MakeDesktopNotifier("Teen Patti");
+    ASSERT_NE(notifier, nullptr);
+    notifier->Show("Teen Patti", "Asha Invite you.\nTab to Join ", [] {});
+    notifier.reset();
+}
 
 constexpr const char* kAppId = "0f8fad5b-d9cb-469f-a165-70867728950e";
 
