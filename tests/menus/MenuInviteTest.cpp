@@ -5,8 +5,8 @@
 // and figures; accepting follows the friend into his private room at his position, or into
 // his public room after the entry check at his level; too few chips shows the chips message
 // and changes nothing; refusing sends nothing; malformed notifications are ignored.
-// TP_INVITE_SHOTS=PREFIX writes PREFIX-row-buttons.png, PREFIX-popup.png and
-// PREFIX-chips-at-table.png off-screen.
+// TP_INVITE_SHOTS=PREFIX writes PREFIX-row-buttons.png, PREFIX-table-friends.png,
+// PREFIX-popup.png and PREFIX-chips-at-table.png off-screen.
 
 #include <memory>
 
@@ -21,6 +21,7 @@
 #include "support/FakeSocialSdk.h"
 #include "support/LabelLayout.h"
 #include "support/ShotWindow.h"
+#include "table_view/UserAnim.h"
 
 namespace tp::testing {
 namespace {
@@ -183,6 +184,29 @@ TEST_F(MenuInvite, APublicInvitationSendsTheLevelAndANameWithSeparatorsStaysInOn
     EXPECT_EQ(Field(web_->invitations[0].url, "mago"), "1003_Asha%20V_n1-2b_150000_2_4_0");
     EXPECT_EQ(Field(web_->invitations[0].url, "msgo"),
               "Asha_V%20Invite%20you.%0ATab%20to%20Join%20");
+}
+
+TEST_F(MenuInvite, TheTablesFriendPanelInvitesToTheTableAsTheMenuDoes) {
+    testsupport::ShotWindow shots(host_, "TP_INVITE_SHOTS");
+    LogIn();
+    ASSERT_TRUE(host_.Press("FbLoginMenuCloseBtn"));
+    host_.RunFor(0.5);
+    // At a private Hukam table at position 12, the user opens the table's friend panel.
+    SeatedAt("n1-4d", 5, 2, true, 12, 230000);
+    omni::playAsGuest = false;
+    Obj("gamePlayObj")->SetActive(true);
+    Obj("AnimContObj")->GetComponent<UserAnim>()->OnUser();
+    ASSERT_TRUE(host_.Press("InviteBtnTable"));
+    host_.RunFor(1.0);
+    ASSERT_TRUE(Showing("FriendPanel"));
+    ASSERT_TRUE(InviteOf(2).Press());
+    host_.Step();
+    ASSERT_EQ(web_->invitations.size(), 1u);
+    EXPECT_EQ(Field(web_->invitations[0].url, "mago"), "1004_Asha%20Verma_n1-4d_230000_5_10_12");
+    EXPECT_FALSE(InviteOf(2).interactable);
+    Obj("MenuObj")->SetActive(false);
+    Obj("GameLodingObj")->SetActive(false);
+    shots.Shot("table-friends");
 }
 
 TEST_F(MenuInvite, ADoublePressWithinFifteenSecondsSendsOneAndTheButtonComesBack) {
