@@ -232,7 +232,8 @@ public:
     // Remote calls dropped since the client was made.
     const DroppedCalls& Dropped() const;
 
-    // Keepalive figures (defaults: ping every 2 s, silent server dropped after 10 s).
+    // Keepalive figures (defaults: a ping once the server has been quiet for 6 s, a server
+    // silent for 10 s dropped).
     void SetKeepalive(double pingIntervalSeconds, double idleTimeoutSeconds);
 
     struct Impl;

@@ -1,5 +1,7 @@
 #include "platform/net/Connection.h"
 
+#include <algorithm>
+
 namespace tp::net {
 
 namespace {
@@ -177,7 +179,10 @@ asio::awaitable<void> Connection::Watchdog() {
                      " s");
             co_return;
         }
-        if (now - lastPing_ >= ping_) {
+        // Only a quiet server is pinged: what it sends shows it is there. The server pings a
+        // quiet client sooner (see the relay's keepalive), so an idle table costs one ping and
+        // one answer per interval, from the server's side.
+        if (now - std::max(lastReceived_, lastPing_) >= ping_) {
             lastPing_ = now;
             proto::ClientMessage ping;
             ping.mutable_ping()->set_stamp(static_cast<uint64_t>(now.time_since_epoch().count()));

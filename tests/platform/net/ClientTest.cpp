@@ -2,11 +2,14 @@
 // own engine thread.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "NetHarness.h"
 #include "proto/FrameCodec.h"
@@ -468,6 +471,58 @@ TEST_F(NetClient, DisconnectCauses) {
     // Operations after the loss answer with failures, never a hang.
     EXPECT_FALSE(g.Run([](Client& c) { return c.JoinRandomRoom(); }));
     EXPECT_TRUE(g.log.Wait("JoinRandomFailed:not connected"));
+}
+
+// The client keeps the connection alive only when the server has been quiet: a server that
+// talks (here, with pings every 50 ms, a sixth of the client's quiet time) hears answers and no
+// ping; one that falls silent is pinged.
+TEST_F(NetClient, PingsTheServerOnlyWhenItHasBeenQuiet) {
+    int fakePort = 0;
+    const int lfd = ListenLoopback(fakePort);
+    auto& g = Add();
+    g.Run([&](Client& c) {
+        c.SetKeepalive(0.3, 5);
+        return c.Connect("127.0.0.1", fakePort, "0.1");
+    });
+    const int fd = ::accept(lfd, nullptr, nullptr);
+    ASSERT_GE(fd, 0);
+    proto::FrameReader reader;
+    int clientPings = 0;
+    // Reads the client's frames until one is a pong (or, with wantPing, a ping), within 3 s.
+    auto readUntil = [&](bool wantPing) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        char buf[512];
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::string_view body;
+            while (reader.Next(body) == proto::FrameReader::Status::Frame) {
+                proto::ClientMessage m;
+                if (!m.ParseFromArray(body.data(), static_cast<int>(body.size()))) continue;
+                if (m.has_ping()) ++clientPings;
+                if (wantPing ? m.has_ping() : m.has_pong()) return true;
+            }
+            reader.Compact();
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) return false;
+            reader.Feed(buf, static_cast<size_t>(n));
+        }
+        return false;
+    };
+    proto::ServerMessage ping;
+    ping.mutable_ping()->set_stamp(7);
+    std::string frame;
+    proto::AppendFrame(ping, frame);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(frame.size()));
+        ASSERT_TRUE(readUntil(false)) << "no answer to ping " << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(clientPings, 0) << "pinged a server that talks";
+    EXPECT_TRUE(readUntil(true)) << "never pinged a quiet server";
+    ::close(fd);
+    ::close(lfd);
 }
 
 }  // namespace
