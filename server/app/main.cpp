@@ -88,17 +88,20 @@ void AddLimitOptions(CLI::App& app, tp::server::ServerOptions& o) {
     auto& p = o.push;
     app.add_option("--push-hold-seconds", p.holdSeconds,
                    "seconds a notification waits for a device that is not connected")
-        ->capture_default_str();
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--push-keepalive-seconds", p.keepAliveSeconds,
                    "seconds between keep-alive comments on a push stream")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
     app.add_option("--push-streams-per-address", p.streamsPerAddress,
                    "open push streams from one address (0: no cap)")
-        ->capture_default_str();
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--invites-per-minute", o.invitesPerMinute,
                    "invitations one sender may send in a minute (0: no limit)")
-        ->capture_default_str();
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
 }
 
 constexpr int kStopDeadlineSeconds = 10;
