@@ -48,7 +48,7 @@ namespace {
 
 // The table's world: metres, the table's centre under the camera's places.
 constexpr Vec3 kWorldCentre{285, 0, 76};
-constexpr float kWorldScale = 8.0f;
+constexpr float kWorldScale = 9.0f;
 constexpr int kUser = modeltexture::kUserSeat;
 
 constexpr const char* kDeal3dPrefabs[4] = {"OnlineDeal3dCard0", "OnlineDeal3dCard1",
@@ -160,18 +160,22 @@ GameObject* PackLabel(GameObject* seat, int n, GameObject* cam) {
     return label;
 }
 
-// The dealer standing behind the shoe, the deck she deals from, the spinning dealer's coin
+// The dealer seated behind the shoe, the deck she deals from, the spinning dealer's coin
 // and the pot's chips; answers the shoe (where dealt cards start).
 GameObject* BuildDealerPlace(GameObject* world) {
-    const Vec3 place{0, 0, models::kTableRadiusZ + 0.45f};
+    const Vec3 place{0, 0, models::kTableRadiusZ + 0.5f};
     GameObject* dealerSpot = Node3d("Dealer3d", world, place, 180);
+    models::BuildChair(dealerSpot);
     models::CharacterLook look;
     look.female = true;
-    look.cloth = 3;
+    // The house's uniform: a dark waistcoat, not a player's clothes.
+    look.clothMaterial = models::Paint({0.16f, 0.1f, 0.14f, 1});
     look.skin = kLooks[5].skin;
     look.hair = kLooks[5].hair;
     models::Character dealer = models::BuildCharacter(dealerSpot, look);
     dealer.root->SetTag("dealer");
+    dealer.root->transform.SetLocalPosition({0, 0.55f - 0.95f * 1.62f / 1.7f, 0});
+    dealer.root->AddComponent<SeatedPose>();
     GameObject* shoe =
         Node3d("Shoe3d", world, {0, models::kTableTop + 0.1f, models::kTableRadiusZ - 0.35f}, 180);
     GameObject* deck = models::Part(
@@ -236,7 +240,7 @@ GameObject* BuildCamera(GameObject* root) {
     GameObject* cam = GameObject::Create("Main Camera", root);
     cam->SetTag("MainCamera");
     auto& c = cam->AddComponent<engine::Camera>();
-    c.fieldOfView = 38;
+    c.fieldOfView = 34;
     c.nearClip = 1.0f;
     c.farClip = 400.0f;
     c.clearColor = {0.06f, 0.03f, 0.05f, 1};
@@ -289,10 +293,10 @@ void BuildSeatLabels(TableParts& p, GameObject* canvas) {
         p.effects.push_back(view.OtherWonParticle3d[s]);
         // The name plate over the head, the chips under the name.
         GameObject* plate =
-            Anchored(b, "Label3d_" + n, canvas, holder, {0, 1.58f, 0}, 176, 58, art::kPanelDark);
-        view.OtherName3d[s] = &b.LabelNode("OtherName3d_" + n, plate, 6, 2, 164, 30, "", 21, kWhite,
+            Anchored(b, "Label3d_" + n, canvas, holder, {0, 1.56f, 0}, 176, 50, art::kPanelDark);
+        view.OtherName3d[s] = &b.LabelNode("OtherName3d_" + n, plate, 8, 2, 160, 24, "", 18, kWhite,
                                            Text::Align::Center, true);
-        view.OtherChips3d[s] = &b.LabelNode("OtherChips3d_" + n, plate, 6, 30, 164, 26, "", 18,
+        view.OtherChips3d[s] = &b.LabelNode("OtherChips3d_" + n, plate, 8, 26, 160, 22, "", 18,
                                             kGold, Text::Align::Center, true);
         plate->SetActive(false);
     }
@@ -329,17 +333,17 @@ void BuildInfoPanel(TableParts& p, GameObject* canvas) {
 void BuildLists(TableParts& p, GameObject* canvas) {
     UiBuilder& b = p.b;
     AnimScript& view = p.view;
-    GameObject* shown = b.Pic("Card3DPar", canvas, 1004, 92, 260, 292, art::kPanelDark);
-    b.LabelNode("Card3DTitle", shown, 0, 4, 260, 30, "Cards Shown", 21, kGold, Text::Align::Center,
+    GameObject* shown = b.Pic("Card3DPar", canvas, 984, 92, 280, 292, art::kPanelDark);
+    b.LabelNode("Card3DTitle", shown, 0, 4, 280, 30, "Cards Shown", 21, kGold, Text::Align::Center,
                 true);
     for (size_t e = 0; e < view.CardOther3D.size(); ++e) {
         const std::string n = std::to_string(e);
         GameObject* entry =
-            b.Node("CardOther3D" + n, shown, 10, 38 + 62.0f * static_cast<float>(e), 240, 58);
+            b.Node("CardOther3D" + n, shown, 10, 38 + 62.0f * static_cast<float>(e), 260, 58);
         for (size_t c = 0; c < 3; ++c)
             b.Pic("CardOther3D" + n + "_" + std::to_string(c), entry, 30.0f * c, 0, 40, 56,
                   art::kCardBack);
-        view.OCard3DName[e] = &b.LabelNode("OCard3DName" + n, entry, 104, 12, 136, 30, "", 19,
+        view.OCard3DName[e] = &b.LabelNode("OCard3DName" + n, entry, 104, 14, 152, 28, "", 18,
                                            kWhite, Text::Align::Left, true);
         entry->SetActive(false);
         view.CardOther3D[e] = entry;
@@ -367,9 +371,11 @@ void BuildTablePanels(TableParts& p, GameObject* canvas, GameObject* dealer, Gam
     // Over the chips in the middle of the felt.
     GameObject* pot = BuildPotPanel(b, "BootAmt3d", canvas, -10000, -10000, "Table3dChipTxt",
                                     &view.Table3dChipTxt);
+    // Just over the chips.
     auto& over = pot->AddComponent<Anchor3d>();
     over.follow = potChips;
-    over.offset = {0, models::kTableTop + 0.3f, 0};
+    over.offset = {0, models::kTableTop + 0.06f, 0};
+    over.dy = -36;
     view.BootAmt3d = pot;
 
     view.TableInfoObj3d =

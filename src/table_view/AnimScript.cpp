@@ -424,6 +424,7 @@ void AnimScript::HideSeatCards(int s) {
 
 void AnimScript::ClearCardAnim() {
     for (int s = 0; s < 4; ++s) HideSeatCards(s);
+    if (Is3D()) ClearLists3d();
 }
 
 void AnimScript::OffCardAnimT() {

@@ -244,6 +244,8 @@ private:
     void Update3d();
     void MoveCamera(int code);
     void HideCards3d(int s);
+    // The shown hands and the packed players of the last round off the table.
+    void ClearLists3d();
     // A seat's side-show glow, 2D and 3D.
     void SideEffect(int s, bool on);
     engine::GameObject* TipPanel() const;

@@ -132,7 +132,7 @@ void AnimScript::Info3dPanel(int s, bool sideShow) {
     const auto i = static_cast<size_t>(s);
     OinfoObj->SetActive(true);
     if (Status3d != nullptr) Status3d->text = "Status: " + TextOr(OtherStatus[i]);
-    if (name3D != nullptr) name3D->text = TextOr(OtherName[i]);
+    if (name3D != nullptr) name3D->text = Label3d(TextOr(OtherName[i]));
     if (spriteImg != nullptr && otherImages[i] != nullptr)
         spriteImg->sprite = otherImages[i]->sprite;
     for (size_t n = 0; n < 3; ++n) {
@@ -165,7 +165,7 @@ void AnimScript::OnCards3d(int s, bool sideShow) {
             }
             entry->SetActive(true);
         }
-        if (OCard3DName[e] != nullptr) OCard3DName[e]->text = TextOr(OtherName[i]);
+        if (OCard3DName[e] != nullptr) OCard3DName[e]->text = Label3d(TextOr(OtherName[i]));
         ++Card3dVal;
     }
     SetActive(Card3DPar, true);
@@ -179,7 +179,7 @@ void AnimScript::Pack3d(int s) {
     GameObject* entry = packed3d->child(static_cast<size_t>(pack3dPosi) + 1);
     if (entry == nullptr) return;
     if (auto* t = entry->GetComponent<engine::Text>())
-        t->text = TextOr(OtherName[static_cast<size_t>(s)]);
+        t->text = Label3d(TextOr(OtherName[static_cast<size_t>(s)]));
     entry->SetActive(true);
     ++pack3dPosi;
 }
@@ -197,7 +197,8 @@ void AnimScript::Chat3dShow(int s, const std::string& text, bool isPrivate) {
         t->text = text;
         t->color = isPrivate ? engine::Color{1, 0.25f, 0.25f, 1} : engine::Color{1, 1, 1, 1};
     }
-    if (from3dChat != nullptr) from3dChat->text = TextOr(OtherName[static_cast<size_t>(s)]);
+    if (from3dChat != nullptr)
+        from3dChat->text = Label3d(TextOr(OtherName[static_cast<size_t>(s)]));
 }
 
 void AnimScript::EmptySeat3d(int s) {
@@ -211,9 +212,7 @@ void AnimScript::EmptySeat3d(int s) {
     SetActive(Player3d[i], false);
 }
 
-void AnimScript::ResetTable3d() {
-    for (GameObject* p : OtherWonParticle3d) SetActive(p, false);
-    MoveCamera(10);
+void AnimScript::ClearLists3d() {
     pack3dPosi = 0;
     Card3dVal = 0;
     if (packed3d != nullptr)
@@ -221,6 +220,12 @@ void AnimScript::ResetTable3d() {
     SetActive(packed3d, false);
     for (GameObject* entry : CardOther3D) SetActive(entry, false);
     SetActive(Card3DPar, false);
+}
+
+void AnimScript::ResetTable3d() {
+    for (GameObject* p : OtherWonParticle3d) SetActive(p, false);
+    MoveCamera(10);
+    ClearLists3d();
     SetActive(OinfoObj, false);
     for (size_t i = 0; i < 4; ++i)
         if (Active(Player3d[i])) Pose(Player3d[i], engine::CharacterState::Seated);
@@ -239,13 +244,18 @@ void AnimScript::SideEffect(int s, bool on) {
     SetActive(SideParticle3d[static_cast<size_t>(s)], on && Is3D());
 }
 
-// The labels follow the names as they reach the room, like the 2D seats' names.
+// The labels follow the names as they reach the room, like the 2D seats' names. The seat the
+// camera stands behind shows none: its player is in the information panel.
 void AnimScript::Update3d() {
+    auto* mover = camObj != nullptr ? camObj->GetComponent<MoveSmooth>() : nullptr;
+    const int behind = mover != nullptr && !mover->isstartPosi ? mover->current_posi : -1;
     for (size_t i = 0; i < 4; ++i) {
         engine::Text* label = OtherName3d[i];
         if (label == nullptr || OtherName[i] == nullptr || !Active(Player3d[i])) continue;
         const std::string cut = Label3d(OtherName[i]->text);
         if (cut != label->text) Name3d(static_cast<int>(i), OtherName[i]->text);
+        if (GameObject* plate = label->gameObject().parent())
+            SetActive(plate, !label->text.empty() && static_cast<int>(i) != behind);
         if (engine::Text* chips = OtherChips3d[i]) {
             const bool known = OtherChips[i] != nullptr && OtherChips[i]->gameObject().activeSelf();
             const std::string text = known ? OtherChips[i]->text : std::string();

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Animator.h"
 #include "platform/engine/CharacterRig.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Random.h"
 #include "table_view/ViewHelpers.h"
 
@@ -41,7 +42,20 @@ void modeltexture::Translucent(int seat, Color colour) {
         m->SetFloat("_Mode", 3);
         m->color = colour;
     }
+    Fade(seat, colour.a);
     Pose(seat, true);
+}
+
+// The rest of the character (skin, hair, shoes) fades with its cloth, keeping its colours:
+// a packed player is a ghost, not a headless pair of arms.
+void modeltexture::Fade(int seat, float alpha) {
+    const auto& cloth = clothMaterial[static_cast<size_t>(seat)];
+    GameObject* character = Charcter_Other[static_cast<size_t>(seat)]->child(1);
+    for (auto* r : character->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        if (r->material == nullptr || r->material == cloth) continue;
+        r->material->SetFloat("_Mode", alpha < 1.0f ? 3.0f : 0.0f);
+        r->material->color.a = alpha;
+    }
 }
 
 void modeltexture::PackTexture(int pack_posi) {
@@ -61,6 +75,7 @@ void modeltexture::UnPacked() {
         if (SeatTaken(seat) && clothMaterial[i] != nullptr) {
             clothMaterial[i]->SetFloat("_Mode", 0);
             clothMaterial[i]->color = {1, 1, 1, 1};
+            Fade(seat, 1.0f);
             Pose(seat, false);
         }
         view::SetActive(PackObj3d_text[i], false);

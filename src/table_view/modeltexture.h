@@ -40,6 +40,7 @@ public:
 
 private:
     void Translucent(int seat, engine::Color colour);
+    void Fade(int seat, float alpha);
     // The characters' pose follows: slumped while packed, seated otherwise.
     void Pose(int seat, bool packed);
 };

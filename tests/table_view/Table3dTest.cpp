@@ -9,6 +9,7 @@
 #include "menus/Info3d.h"
 #include "online/GiftScript.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/CharacterRig.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Material.h"
@@ -118,9 +119,14 @@ TEST_F(Table3d, AnAnnouncedPlayerSitsAsACharacterAndLeavesAnEmptyChair) {
 
     // A female character announced for the seat; then the player leaves: the chair is empty
     // and the next one to sit there is male unless told otherwise.
+    host_.Step();
+    EXPECT_EQ(view_->Male3dObj[1]->GetComponent<engine::CharacterRig>()->posed(), "seated");
     view_->F_maleCall(4 - 1);
     EXPECT_TRUE(view_->Female3dObj[1]->activeSelf());
     EXPECT_FALSE(view_->Male3dObj[1]->activeSelf());
+    host_.Step();
+    EXPECT_EQ(view_->Female3dObj[1]->GetComponent<engine::CharacterRig>()->posed(), "seated")
+        << "she sits in the chair too";
     view_->player_Leave(4 - 1, PlayerRef{11});
     EXPECT_FALSE(view_->Player3d[1]->activeSelf());
     EXPECT_TRUE(view_->Male3dObj[1]->activeSelf());
@@ -306,7 +312,7 @@ TEST_F(Table3dTaps, TapsOnNothingOrUnderACoverDoNothing) {
     // The dealer is no player.
     GameObject* dealer = view_->View3DObj->FindChild("Dealer3d");
     ASSERT_NE(dealer, nullptr);
-    TapOn(dealer->child(0));
+    TapOn(dealer->FindChild("Female3d"));
     EXPECT_TRUE(log_->cards.empty()) << "the dealer " << log_->cards.size();
     // The loading cover over the table.
     cover_->SetActive(true);

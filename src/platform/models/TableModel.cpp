@@ -113,8 +113,9 @@ GameObject* BuildChair(GameObject* parent) {
     // The chair faces +z (towards the table once turned by its seat's yaw).
     Part(chair, "Seat", std::make_shared<Mesh>(Mesh::Box({0.5f, 0.08f, 0.48f})), cushion,
          {0, 0.47f, 0});
-    Part(chair, "Back", std::make_shared<Mesh>(Mesh::Box({0.5f, 0.6f, 0.07f})), cushion,
-         {0, 0.82f, -0.22f});
+    // A low back: the table is watched over the shoulders of whoever sits here.
+    Part(chair, "Back", std::make_shared<Mesh>(Mesh::Box({0.5f, 0.4f, 0.07f})), cushion,
+         {0, 0.72f, -0.22f});
     auto leg = std::make_shared<Mesh>(Mesh::Cylinder(0.025f, 0.43f, 8));
     for (float x : {-0.21f, 0.21f})
         for (float z : {-0.2f, 0.2f}) Part(chair, "Leg", leg, wood, {x, 0, z});
