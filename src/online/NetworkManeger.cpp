@@ -271,7 +271,8 @@ void NetworkManeger::DisconnectService() {
 
 engine::Sequence NetworkManeger::ConnectWatchdog(float seconds) {
     co_await engine::Wait(seconds);
-    if (!link_->insideLobby()) OnFailedToConnect();
+    // At a table already (a connect asked again while there): nothing failed.
+    if (!link_->insideLobby() && !link_->inRoom()) OnFailedToConnect();
 }
 
 // ---- Entry choice ----------------------------------------------------------------------

@@ -59,6 +59,7 @@ struct FakeLink : ServiceLink {
         int disconnects = 0;
         bool connected = false;
         bool inLobby = false;
+        bool inRoom = false;
         NetworkManeger* owner = nullptr;
     };
     explicit FakeLink(std::shared_ptr<State> s) : state(std::move(s)) {}
@@ -77,6 +78,7 @@ struct FakeLink : ServiceLink {
     bool connected() const override { return state->connected; }
     bool connectedAndReady() const override { return state->connected; }
     bool insideLobby() const override { return state->inLobby; }
+    bool inRoom() const override { return state->inRoom; }
     std::shared_ptr<State> state;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/engine/Settings.h"
 #include "platform/sdk/SocialSdk.h"
 #include "platform/sdl/PictureDecoder.h"
+#include "profile/ProfileKeys.h"
 #include "services/fbWalaKaam.h"
 #include "services/gp_pics.h"
 #include "support/FakeSocialSdk.h"
@@ -414,6 +415,25 @@ TEST_F(MenuSocial, StoreLinksAndShareOpenTheirConfiguredPages) {
               (std::vector<std::string>{"https://store.example/app?id=9|Teen Patti|Look I'm "
                                         "sharing a link|http://127.0.0.1:9123/apps/teenpatti/"
                                         "picture"}));
+}
+
+// A start with a stored login reaches the menu by itself and connects; the connection
+// attempt of the start comes after, while the service already answered. A user who sits at a
+// table before that attempt's watchdog ends is not told the connection failed.
+TEST_F(MenuSocial, AStoredLoginSeatedBeforeTheStartsConnectWatchdogSeesNoConnectionError) {
+    engine::PlayerPrefs::SetInt(keys::kFbll, 1);
+    engine::PlayerPrefs::SetInt(keys::kFirstFb, 1);
+    fake_->storedLogin = true;
+    Load();
+    host_.RunFor(1.0);
+    ASSERT_TRUE(omni::fb_login);
+    ServiceAnswers();
+    host_.RunFor(2.5);
+    ASSERT_TRUE(Showing("MenuObj"));
+    link_->inLobby = false;  // quick play: at a table
+    link_->inRoom = true;
+    host_.RunFor(8.0);
+    EXPECT_FALSE(Showing("ErrorMsgUi"));
 }
 
 // Without a social network in this run the menu's button is there but cannot be pressed.
