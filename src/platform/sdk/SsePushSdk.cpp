@@ -166,6 +166,13 @@ int SsePushSdk::Shared::SendTags(const Device& device) {
     const auto r = client.Put(("/push/v1/devices/" + device.id + "/tags").c_str(), headers,
                               json{{"tags", now}}.dump(), "application/json");
     if (!r) return -1;
+    if (r->status == 400) {
+        // Tags the service will never take must not keep the stream closed: dropped.
+        std::fprintf(stderr, "teenpatti: the push service refused this device's tags\n");
+        std::lock_guard lock(m);
+        if (tagsVersion == version) tagsVersion = 0;
+        return 0;
+    }
     if (r->status != 204 && r->status != 200) return r->status;
     std::lock_guard lock(m);
     ++counters.tagsSent;

@@ -129,6 +129,11 @@ public:
                         if (!Authorized(req, res)) return;
                         const json j = json::parse(req.body, nullptr, false);
                         for (const auto& [k, v] : j["tags"].items())
+                            if (v == "refused") {
+                                res.status = 400;
+                                return;
+                            }
+                        for (const auto& [k, v] : j["tags"].items())
                             tags[req.matches[1]][k] = v.get<std::string>();
                         res.status = 204;
                         cv_.notify_all();
@@ -353,6 +358,19 @@ TEST_F(PushClient, TagsReachTheServiceWithTheDeviceSecret) {
     ASSERT_TRUE(StreamsOpened(service, 2));
     service.Write(Notification(1, "hello", "v"));
     ASSERT_TRUE(Until([&] { return received_.size() == 1; }));
+}
+
+TEST_F(PushClient, ATagTheServiceRefusesDoesNotKeepTheStreamClosed) {
+    StandInPushService service(port_);
+    SsePushSdk& sdk = Start(Config());
+    ASSERT_TRUE(StreamsOpened(service, 1));
+    sdk.SendTag("fbid", "refused");
+    ASSERT_TRUE(StreamsOpened(service, 2));
+    service.Write(Notification(1, "still here", "v"));
+    ASSERT_TRUE(Until([&] { return received_.size() == 1; }));
+    EXPECT_EQ(sdk.counters().tagsSent, 0);
+    sdk.SendTag("fbid", "1001");
+    ASSERT_TRUE(Until([&] { return sdk.counters().tagsSent == 1; }));
 }
 
 TEST_F(PushClient, NotificationsArriveInTheNetworkPhaseAndADropLosesNone) {
