@@ -37,7 +37,8 @@ Rgba DrawSharePicture(int width, int height) {
     const float side = static_cast<float>(std::min(width, height));
     const float cw = side * 0.36f, ch = side * 0.52f;
     const float cx = width / 2.0f, cy = height * 0.55f;
-    const float angles[] = {-0.35f, 0.0f, 0.35f};
+    // Left, right, then the middle card over both, each turned out from the middle.
+    const float angles[] = {-0.3f, 0.3f, 0.0f};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             // Felt, lighter in the middle.
@@ -46,12 +47,12 @@ Rgba DrawSharePicture(int width, int height) {
             paint.Put(x, y, 16, shade, 44);
             for (int k = 0; k < 3; ++k) {
                 const float a = angles[k];
-                const float px = cx + std::sin(a) * ch * 0.45f, py = cy - std::cos(a) * ch * 0.1f;
+                const float px = cx + std::sin(a) * cw * 2.0f, py = cy + std::fabs(a) * ch * 0.2f;
                 if (!InCard(x, y, px, py, cw, ch, a, 0)) continue;
                 const bool face = InCard(x, y, px, py, cw, ch, a, side * 0.012f);
                 if (!face) {
                     paint.Put(x, y, 90, 90, 90);
-                } else if (k == 1 && std::hypot(x - px, y - py) < cw * 0.22f) {
+                } else if (k == 2 && std::hypot(x - px, y - py) < cw * 0.22f) {
                     paint.Put(x, y, 200, 30, 40);  // the middle card's red pip
                 } else {
                     paint.Put(x, y, 250, 248, 240);
