@@ -9,6 +9,7 @@
 #include "platform/art/ArtIds.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Vibration.h"
 #include "profile/AmountText.h"
 #include "profile/ProfileKeys.h"
 #include "profile/SoundSwitch.h"
@@ -354,6 +355,7 @@ void UserAnim::ChipsText(float amount) {
 // ---- The user's turn -------------------------------------------------------------------
 
 void UserAnim::OnContObj() {
+    engine::Vibration::Vibrate();
     if (turnAminScript != nullptr) turnAminScript->userTurnAnim();
     if (Is3D() && cam_script != nullptr) cam_script->MoveLocation(10);
     SetActive(ObjOther, false);

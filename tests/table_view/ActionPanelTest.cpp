@@ -1,6 +1,7 @@
 // The action panel: pre-selected actions on the turn, the Joker reveal, the sit offer.
 #include "TableViewFixture.h"
 #include "platform/art/ArtIds.h"
+#include "platform/engine/Vibration.h"
 #include "profile/ProfileKeys.h"
 
 namespace tp::testing {
@@ -96,6 +97,24 @@ TEST_F(ActionPanel, TicksAreExclusiveAndToggle) {
     ASSERT_TRUE(host_.Press("PackTick"));
     EXPECT_FALSE(user_->packTick);
     EXPECT_TRUE(user_->PackBtnOff_tick->activeSelf());
+}
+
+// The user's turn buzzes the phone once as it arrives (also when his chips open no
+// controls); his move does not.
+TEST_F(ActionPanel, TheUsersTurnVibratesOnceAsItArrives) {
+    host_.RunFor(3.0);
+    EXPECT_TRUE(engine::Vibration::Log().empty());
+    const double at = host_.engine().gameTime();
+    user_->OnContObj();
+    host_.RunFor(2.0);
+    ASSERT_EQ(engine::Vibration::Log().size(), 1u);
+    EXPECT_NEAR(engine::Vibration::Log()[0], at, 1e-9);
+    ASSERT_TRUE(host_.Press("ChaalBtnObj"));
+    host_.RunFor(2.0);
+    EXPECT_EQ(engine::Vibration::Log().size(), 1u);
+    engine::PlayerPrefs::SetFloat(keys::kGuestChips, 99.0f);
+    user_->OnContObj();
+    EXPECT_EQ(engine::Vibration::Log().size(), 2u);
 }
 
 TEST_F(ActionPanel, ABalanceBelowTheBootOpensNoControls) {

@@ -7,6 +7,7 @@
 
 #include "platform/engine/DrawSignature.h"
 #include "platform/engine/EngineImpl.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Scene.h"
 
 namespace tp::engine {
@@ -146,6 +147,8 @@ void Engine::SetPaused(bool paused) {
                 Lifecycle::Guard(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
         }
     }
+    // After the components, so what they store as they pause is in the flush.
+    if (paused) PlayerPrefs::Save();
 }
 
 bool Engine::NeedsRedraw() {

@@ -44,7 +44,8 @@ public:
     // too. Frames do nothing afterwards.
     void Shutdown();
 
-    // Delivers OnApplicationPause to every component.
+    // Delivers OnApplicationPause to every component; going to the background (paused) also
+    // flushes the preference store, as the app may not come back.
     void SetPaused(bool paused);
 
     // The redraw rule of a window. NeedsRedraw answers whether the picture the UI model would

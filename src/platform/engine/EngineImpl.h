@@ -139,6 +139,8 @@ struct Engine::Impl {
 
     std::vector<AudioPlay> plays;
     std::function<void(const AudioPlay&)> audioSink;
+    std::vector<double> vibrations;  // game times
+    std::function<void()> vibrationSink;
 
     struct Hook {
         int id;

@@ -159,6 +159,14 @@ void SqlitePrefStore::Commit() {
     }
 }
 
+void SqlitePrefStore::Flush() {
+    int logFrames = 0, moved = 0;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &moved);
+    if (rc != SQLITE_OK)
+        std::fprintf(stderr, "preference store: flush failed: %s\n", sqlite3_errmsg(db_));
+}
+
 namespace {
 thread_local std::shared_ptr<IPrefStore> tStore;
 thread_local int tTransactionDepth = 0;
@@ -183,6 +191,10 @@ PlayerPrefs::Transaction::~Transaction() {
 
 void PlayerPrefs::Use(std::shared_ptr<IPrefStore> store) {
     tStore = std::move(store);
+}
+
+void PlayerPrefs::Save() {
+    Store().Flush();
 }
 
 IPrefStore& PlayerPrefs::Store() {

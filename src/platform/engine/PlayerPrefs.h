@@ -28,6 +28,9 @@ public:
     // durability has nothing to group). Not nested: PlayerPrefs::Transaction counts.
     virtual void Begin() {}
     virtual void Commit() {}
+    // Makes what is stored whole where it lives, as the app goes to the background or quits
+    // (a store without a file has nothing to do).
+    virtual void Flush() {}
 };
 
 class MemoryPrefStore : public IPrefStore {
@@ -54,6 +57,9 @@ public:
     void Delete(const std::string& key) override;
     void Begin() override;
     void Commit() override;
+    // Every set is already durable in the write-ahead log; this moves the log into the file
+    // itself and empties it, so the file alone holds every value.
+    void Flush() override;
     // A setting of the open connection as SQLite reports it ("synchronous", "journal_mode"):
     // some hold for the connection only, so a second connection would not see them.
     std::string Setting(const std::string& pragma) const;
@@ -75,6 +81,8 @@ public:
     static void SetFloat(const std::string& key, float value);
     static void SetString(const std::string& key, const std::string& value);
     static void DeleteKey(const std::string& key);
+    // Flushes the thread's store (the engine does it when the app is paused or quits).
+    static void Save();
 
     // Installs the thread's store; without one, an in-memory store is created on first use.
     static void Use(std::shared_ptr<IPrefStore> store);

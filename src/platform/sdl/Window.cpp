@@ -17,6 +17,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Slider.h"
+#include "platform/engine/Vibration.h"
 #include "platform/sdl/WindowFocus.h"
 
 namespace tp::sdl {
@@ -169,6 +170,8 @@ std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowOptions
             std::fprintf(stderr, "teenpatti: %s\n", audioError.c_str());
     }
     engine::AudioLog::SetSink([self](const engine::AudioPlay& p) { self->audio_.Handle(p); });
+    w->offscreen_ = options.offscreen;
+    engine::Vibration::SetSink([self] { self->StartShake(); });
     w->drawHook_ = engine.AddPhaseHook(engine::FramePhase::Draw, [self] { self->Draw(); });
     SDL_StartTextInput();
     return w;
@@ -177,6 +180,8 @@ std::unique_ptr<Window> Window::Open(engine::Engine& engine, const WindowOptions
 Window::~Window() {
     if (drawHook_) engine_.RemovePhaseHook(drawHook_);
     engine::AudioLog::SetSink(nullptr);
+    engine::Vibration::SetSink(nullptr);
+    if (shakeEnd_ != 0) SDL_SetWindowPosition(window_, shakeX_, shakeY_);
     scene3d_.reset();
     ui_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -358,7 +363,16 @@ void Window::PointerUp(Vec2 p) {
 bool Window::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
+            // The last chance to keep what the game holds: pause as the system would.
+            engine_.SetPaused(true);
             return false;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_TERMINATING:
+            engine_.SetPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            engine_.SetPaused(false);
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                 PointerDown(
@@ -438,7 +452,32 @@ bool Window::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e))
         if (!HandleEvent(e)) open = false;
+    StepShake();
     return open;
+}
+
+// A quarter of a second of small jumps round the window's place, then back to it.
+constexpr uint32_t kShakeMillis = 250;
+constexpr int kShakePixels = 6;
+
+void Window::StartShake() {
+    if (offscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) return;
+    if (shakeEnd_ == 0) SDL_GetWindowPosition(window_, &shakeX_, &shakeY_);
+    shakeEnd_ = std::max<uint32_t>(1, SDL_GetTicks() + kShakeMillis);
+}
+
+void Window::StepShake() {
+    if (shakeEnd_ == 0) return;
+    const uint32_t now = SDL_GetTicks();
+    if (static_cast<int32_t>(shakeEnd_ - now) <= 0) {
+        SDL_SetWindowPosition(window_, shakeX_, shakeY_);
+        shakeEnd_ = 0;
+        return;
+    }
+    const int step = static_cast<int>(now / 30) % 4;
+    static constexpr int kDx[4] = {1, -1, 1, -1}, kDy[4] = {0, 1, -1, 0};
+    SDL_SetWindowPosition(window_, shakeX_ + kDx[step] * kShakePixels,
+                          shakeY_ + kDy[step] * kShakePixels / 2);
 }
 
 SDL_Surface* Window::Capture(std::string& error) {

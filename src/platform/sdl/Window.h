@@ -4,6 +4,7 @@
 // Thread rule: everything on the main thread (the one that called Open).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     // Turns pending SDL events into engine input. Answers false once the window was closed.
+    // Minimising, the system sending the app to the background and a request to quit pause
+    // the engine (OnApplicationPause, and the preference store flushed); coming back resumes.
     bool PumpEvents();
     // Handles one event as PumpEvents would (tests feed synthetic events here).
     bool HandleEvent(const SDL_Event& e);
@@ -98,6 +101,9 @@ public:
     SDL_Window* sdlWindow() { return window_; }
     SDL_Renderer* sdlRenderer() { return renderer_; }
     bool vsync() const { return vsync_; }
+    // The engine's vibration: a short shake of a window on the desktop (none off-screen or
+    // full screen). Whether one is running now.
+    bool shaking() const { return shakeEnd_ != 0; }
     // SDL's name of the renderer in use ("software", "opengl", ...).
     std::string rendererName() const;
     // Seconds between frames: the display's refresh period when presents wait for it, else
@@ -113,6 +119,8 @@ private:
     void PointerMove(engine::Vec2 p);
     void PointerUp(engine::Vec2 p);
     void DragSlider(engine::Vec2 p);
+    void StartShake();
+    void StepShake();
 
     engine::Engine& engine_;
     SDL_Window* window_ = nullptr;
@@ -133,6 +141,9 @@ private:
     int dirtyX0_ = 0, dirtyY0_ = 0, dirtyX1_ = 0, dirtyY1_ = 0;  // output pixels to present
     Viewport drawnView_;
     long framesDrawn_ = 0;
+    bool offscreen_ = false;
+    uint32_t shakeEnd_ = 0;        // SDL ticks; 0 while still
+    int shakeX_ = 0, shakeY_ = 0;  // where the window stands still
 
     // The press in progress: its target, the button showing the pressed look, a slider drag.
     engine::Ref<engine::GameObject> pressed_;

@@ -82,6 +82,29 @@ TEST(PlayerPrefsTest, SqliteStoreRoundTripsAcrossReopen) {
     EXPECT_FALSE(reopened.Get("gone").has_value());
 }
 
+// Pausing the engine (the app minimised or sent away) moves the store's log into its file:
+// the file alone, copied without its log, holds every value, and the log is empty.
+TEST(PlayerPrefsTest, PausingFlushesTheStoreIntoItsFile) {
+    TempDir dir;
+    const fs::path db = dir.path() / "prefs.db", wal = dir.path() / "prefs.db-wal";
+    TestHost host;
+    PlayerPrefs::Use(std::make_shared<SqlitePrefStore>(db.string()));
+    PlayerPrefs::SetFloat("GuestChips", 123456.0f);
+    PlayerPrefs::SetString("name", "Ravi");
+    ASSERT_TRUE(fs::exists(wal));
+    EXPECT_GT(fs::file_size(wal), 0u) << "the sets sit in the log until a flush";
+    host.engine().SetPaused(false);  // coming back flushes nothing
+    EXPECT_GT(fs::file_size(wal), 0u);
+    host.engine().SetPaused(true);
+    EXPECT_EQ(fs::file_size(wal), 0u);
+    const fs::path copy = dir.path() / "copy.db";
+    fs::copy_file(db, copy);
+    SqlitePrefStore alone(copy.string());
+    EXPECT_EQ(alone.Get("GuestChips"), PrefValue(123456.0f));
+    EXPECT_EQ(alone.Get("name"), PrefValue(std::string("Ravi")));
+    PlayerPrefs::Use(nullptr);
+}
+
 TEST(PlayerPrefsTest, UnusableFilesAreRefusedWithAnError) {
     TempDir dir;
     const auto garbage = dir.path() / "garbage.db";

@@ -11,7 +11,9 @@
 #include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/InputField.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Slider.h"
+#include "platform/engine/Vibration.h"
 #include "platform/sdl/Synth.h"
 
 namespace tp::sdl::test {
@@ -213,6 +215,81 @@ TEST(AudioSilentTest, NoDeviceMeansSilenceNotFailure) {
     audio.Handle({art::kSoundWin, 1.0f, false, 0.0, "x"});
     EXPECT_EQ(audio.PlayingChannels(), 0);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+}
+
+// A store that counts its flushes, in place of the file.
+class CountingStore : public engine::MemoryPrefStore {
+public:
+    int flushes = 0;
+    void Flush() override { ++flushes; }
+};
+
+// The window's events pause and resume the engine as a phone's would: minimised, sent to the
+// background or asked to quit, each component hears OnApplicationPause(true) and the store is
+// flushed after them; restored or back in front, OnApplicationPause(false) and no flush.
+class AppEventsTest : public WindowTest {};
+
+TEST_F(AppEventsTest, MinimisingOrQuittingPausesTheGameAndFlushesTheStore) {
+    struct PauseProbe : engine::Component {
+        std::vector<bool> calls;
+        int flushesSeen = -1;
+        CountingStore* store = nullptr;
+        void OnApplicationPause(bool paused) override {
+            calls.push_back(paused);
+            flushesSeen = store->flushes;
+        }
+    };
+    auto store = std::make_shared<CountingStore>();
+    engine::PlayerPrefs::Use(store);
+    auto& probe = GameObject::Create("Probe")->AddComponent<PauseProbe>();
+    probe.store = store.get();
+    host.Step();
+    auto windowEvent = [](Uint8 which) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = which;
+        return e;
+    };
+    auto plain = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        return e;
+    };
+    EXPECT_TRUE(window->HandleEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED)));
+    EXPECT_EQ(store->flushes, 1);
+    EXPECT_EQ(probe.flushesSeen, 0) << "flushed before the game had paused";
+    EXPECT_TRUE(window->HandleEvent(windowEvent(SDL_WINDOWEVENT_RESTORED)));
+    EXPECT_TRUE(window->HandleEvent(plain(SDL_APP_WILLENTERBACKGROUND)));
+    EXPECT_TRUE(window->HandleEvent(plain(SDL_APP_DIDENTERFOREGROUND)));
+    EXPECT_EQ(store->flushes, 2);
+    EXPECT_FALSE(window->HandleEvent(plain(SDL_QUIT))) << "the window closes";
+    EXPECT_EQ(store->flushes, 3);
+    EXPECT_EQ(probe.calls, (std::vector<bool>{true, false, true, false, true}));
+    // Through SDL's own queue, as the loop reads it.
+    SDL_Event e = windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    window->PumpEvents();
+    EXPECT_EQ(store->flushes, 4);
+    engine::PlayerPrefs::Use(nullptr);
+}
+
+// The engine's vibration is recorded with its game time; an off-screen window has nothing to
+// shake and stays where it is.
+TEST_F(AppEventsTest, AVibrationIsRecordedAndAnOffscreenWindowStaysStill) {
+    host.RunFor(0.5);
+    int x0 = 0, y0 = 0;
+    SDL_GetWindowPosition(window->sdlWindow(), &x0, &y0);
+    engine::Vibration::Vibrate();
+    ASSERT_EQ(engine::Vibration::Log().size(), 1u);
+    EXPECT_NEAR(engine::Vibration::Log()[0], host.engine().gameTime(), 1e-9);
+    EXPECT_FALSE(window->shaking());
+    window->PumpEvents();
+    int x1 = 0, y1 = 0;
+    SDL_GetWindowPosition(window->sdlWindow(), &x1, &y1);
+    EXPECT_EQ(x1, x0);
+    EXPECT_EQ(y1, y0);
+    engine::Vibration::Clear();
+    EXPECT_TRUE(engine::Vibration::Log().empty());
 }
 
 TEST(SynthTest, EverySoundIsMadeAndTheMusicLoopsCleanly) {
