@@ -516,7 +516,7 @@ void BuildGiftAnchors3d(TableParts& p) {
         b.Highlight("Gift3dClap" + n, anchor, hx, hy, heart, heart, art::kGiftClap);
         b.Highlight("Gift3dDonkey" + n, anchor, hx, hy, heart, heart, art::kGiftDonkey);
         b.Highlight("Gift3dHeart" + n, anchor, hx, hy, heart, heart, art::kGiftHeart);
-        b.Node("Gift3dPhat" + n, anchor, 0, 0, kW, kH)->SetActive(false);
+        BuildPhatEffect(b, *gifts, "Gift3dPhat" + n, "Gift3dPhatPic" + n, anchor, kW, kH);
         gifts->ParticlePosi3d[static_cast<size_t>(pos)] = anchor;
     }
 }

@@ -80,14 +80,14 @@ void ParticleLook(ParticleSystem& ps, int k, float w, float h) {
     ps.sprite = engine::Sprite{art::kParticleSoft};
 }
 
-// The Phat over a seat's box: its picture centred, popping in when it lands.
-void BuildSeatPhat(UiBuilder& b, GiftScript& gifts, int p, GameObject* chk, float w, float h) {
-    const std::string n = std::to_string(p);
-    GameObject* phat = b.Node("GiftPhat" + n, chk, 0, 0, w, h);
+}  // namespace
+
+GameObject* BuildPhatEffect(UiBuilder& b, GiftScript& gifts, const std::string& name,
+                            const std::string& pictureName, GameObject* parent, float w, float h) {
+    GameObject* phat = b.Node(name, parent, 0, 0, w, h);
     auto& script = phat->AddComponent<PhatScrip>();
     const float ph = std::min(h, w * 0.75f), pw = ph * 4.0f / 3.0f;
-    GameObject* pic =
-        b.Pic("GiftPhatPic" + n, phat, (w - pw) / 2, (h - ph) / 2, pw, ph, art::kGiftPhat);
+    GameObject* pic = b.Pic(pictureName, phat, (w - pw) / 2, (h - ph) / 2, pw, ph, art::kGiftPhat);
     auto& pop = pic->AddComponent<engine::Animator>();
     pop.AddState("phat", 1, UiBuilder::Clip("phatPop", 0.18f, engine::AnimEffect::ScaleIn));
     pop.AddState("phat", 0, UiBuilder::Clip("phatRest", 0.0f, engine::AnimEffect::None));
@@ -97,7 +97,16 @@ void BuildSeatPhat(UiBuilder& b, GiftScript& gifts, int p, GameObject* chk, floa
     script.PhatS = {FindGift(1)->sound};
     script.volume = FindGift(1)->volume;
     phat->SetActive(false);
-    gifts.Phat[static_cast<size_t>(p)] = phat;
+    return phat;
+}
+
+namespace {
+
+// The Phat over a seat's box: its picture centred, popping in when it lands.
+void BuildSeatPhat(UiBuilder& b, GiftScript& gifts, int p, GameObject* chk, float w, float h) {
+    const std::string n = std::to_string(p);
+    gifts.Phat[static_cast<size_t>(p)] =
+        BuildPhatEffect(b, gifts, "GiftPhat" + n, "GiftPhatPic" + n, chk, w, h);
 }
 
 // The gun in the lower left of a seat's box, aiming across it at the three places its

@@ -17,6 +17,7 @@ class ParticleSystem;
 }
 
 class AnimScript;
+class GiftScript;
 class FriendListView;
 class TurnAnim;
 class UserAnim;
@@ -91,6 +92,10 @@ void BuildGiftAnchors3d(TableParts& p);
 void LinkDeal3d(TableParts& p);
 // How particle effect k of the gifts looks over a box of w x h.
 void GiftParticleLook(engine::ParticleSystem& ps, int k, float w, float h);
+// The Phat gift's effect over a box of w x h (hidden; "PhatOn" shows it).
+engine::GameObject* BuildPhatEffect(UiBuilder& b, GiftScript& gifts, const std::string& name,
+                                    const std::string& pictureName, engine::GameObject* parent,
+                                    float w, float h);
 
 }  // namespace online_table
 }  // namespace tp

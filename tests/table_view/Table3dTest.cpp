@@ -8,6 +8,7 @@
 #include "TableViewFixture.h"
 #include "menus/Info3d.h"
 #include "online/GiftScript.h"
+#include "platform/engine/Animator.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/CharacterRig.h"
 #include "platform/engine/Collider.h"
@@ -200,6 +201,18 @@ TEST_F(Table3d, TheCameraMovesToTheTurnsSeatAndBackToTheUserOnHisTurn) {
     EXPECT_TRUE(Near(CameraAt(), MoveSmooth::kSeatPlaces[2]))
         << CameraAt().x << " " << CameraAt().y << " " << CameraAt().z;
     EXPECT_TRUE(Shown("OinfoObj")) << "the turn player's panel";
+    // It stands behind that seat: of all the chairs, his is the nearest.
+    int nearest = -1;
+    float best = 1e9f;
+    for (int s = 0; s < 4; ++s) {
+        const float d = engine::Length(
+            view_->Player3d[static_cast<size_t>(s)]->parent()->transform.position() - CameraAt());
+        if (d < best) best = d, nearest = s;
+    }
+    EXPECT_EQ(nearest, 2);
+    EXPECT_EQ(view_->Male3dObj[2]->GetComponent<engine::Animator>()->GetInteger(
+                  engine::kCharacterStateParameter),
+              static_cast<int>(engine::CharacterState::Turn));
 
     // The user's own turn brings the camera home.
     user_->OnContObj();
@@ -255,6 +268,17 @@ TEST_F(Table3d, TheGiftsHaveAnAnchorOverEveryCharacter) {
     const engine::RectTransform r = gifts->ParticlePosi3d[1]->WorldRect();
     EXPECT_NEAR(r.x + r.w / 2, head.x, 1.0f);
     EXPECT_NEAR(r.y + r.h / 2, head.y, 1.0f);
+
+    // Each kind of gift shows its own child of the anchor: (gift, child).
+    const std::pair<int, size_t> shows[] = {{1, 8}, {2, 5}, {3, 6}, {10, 7}, {8, 0}, {6, 1}};
+    for (const auto& [gift, child] : shows) {
+        const engine::Value args[] = {PlayerRef{2}, PlayerRef{10}, gift, 0};
+        ASSERT_TRUE(view_->giftObj->Invoke("gift_received", args));
+        host_.RunFor(0.6);
+        for (size_t c = 0; c < 9; ++c)
+            EXPECT_EQ(gifts->ParticlePosi3d[1]->child(c)->activeSelf(), c == child)
+                << "gift " << gift << " child " << c;
+    }
 }
 
 // The taps on the characters, through the menu object's handler.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 #include "platform/art/ArtIds.h"
 #include "platform/engine/GameObject.h"
@@ -132,12 +133,30 @@ GameObject* BuildRoom(GameObject* parent, float halfSize) {
          {0, 0, 0});
     // Walls facing in: planes stood up and turned to the centre.
     auto wallMesh = std::make_shared<Mesh>(Mesh::Plane(side, 5, halfSize / 8));
+    // Along the foot of each wall a wooden wainscot under a brass rail, and lit panels above.
+    auto wainscot = std::make_shared<Mesh>(Mesh::Box({side, 1.1f, 0.08f}));
+    auto rail = std::make_shared<Mesh>(Mesh::Box({side, 0.06f, 0.12f}));
+    auto panel = std::make_shared<Mesh>(Mesh::Box({0.7f, 1.0f, 0.04f}));
+    auto wood = Paint({0.45f, 0.24f, 0.14f, 1}, art::kTex3dWood);
+    auto brass = Paint({0.9f, 0.72f, 0.35f, 1});
+    auto glow = Paint({0.86f, 0.66f, 0.4f, 1});
+    glow->unlit = true;
     for (int i = 0; i < 4; ++i) {
         GameObject* w = Part(room, "Wall", wallMesh, wall, {});
         const float yaw = 90.0f * static_cast<float>(i);
         const Quat turn = Quat::AxisAngle({0, 1, 0}, yaw);
         w->transform.SetLocalPosition(turn.Rotate({0, 2.5f, halfSize}));
         w->transform.SetLocalRotation(turn * Quat::AxisAngle({1, 0, 0}, -90));
+        for (auto [mesh, paint, y, in] :
+             {std::tuple{wainscot, wood, 0.55f, 0.04f}, std::tuple{rail, brass, 1.12f, 0.06f}}) {
+            GameObject* o = Part(room, "Wainscot", mesh, paint, turn.Rotate({0, y, halfSize - in}));
+            o->transform.SetLocalRotation(turn);
+        }
+        for (float x = -halfSize + 2.5f; x < halfSize - 1.5f; x += 4.0f) {
+            GameObject* o =
+                Part(room, "WallLight", panel, glow, turn.Rotate({x, 2.4f, halfSize - 0.03f}));
+            o->transform.SetLocalRotation(turn);
+        }
     }
     // A lamp over the table, lit from within.
     auto shade = Paint({1.0f, 0.86f, 0.55f, 1});
