@@ -39,10 +39,8 @@ struct AdsConfig {
     // ads-reward.key in the data directory, made on first start.
     std::string rewardKeyHex;
     int rewardChips = 5000;
-    // Length of the video creatives, and the share of it that must pass between the view's
-    // impression and its completion before the view is signed.
+    // Length of the video creatives.
     double videoSeconds = 6.0;
-    double minWatchShare = 0.9;
     // Served ads remembered for their impression and completion; the oldest go first.
     size_t maxServedAds = 65536;
     // Seeds which house ad a request gets and whether it fills; 0 seeds from the system.

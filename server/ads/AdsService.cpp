@@ -46,7 +46,6 @@ struct Served {
     AdFormat format;
     std::string device;
     bool impressed = false;
-    std::chrono::system_clock::time_point impressedAt;
     Receipt receipt;  // signed once the view completes
 };
 
@@ -104,7 +103,7 @@ struct AdsService::Impl {
             if (fill) {
                 const auto& all = HouseAds();
                 ad = &all[std::uniform_int_distribution<size_t>(0, all.size() - 1)(random)];
-                Remember(id, Served{u->unit.id, u->unit.format, device, false, {}, {}});
+                Remember(id, Served{u->unit.id, u->unit.format, device, false, {}});
             }
         }
         if (!fill) return Json(res, json{{"fill", false}, {"error", "no fill"}});
@@ -161,7 +160,6 @@ struct AdsService::Impl {
         if (!s) return;
         if (!s->impressed) {
             s->impressed = true;
-            s->impressedAt = clock();
             ++units.at(s->unit)->impressions;
         }
         Json(res, json{{"ok", true}});
@@ -174,9 +172,6 @@ struct AdsService::Impl {
         if (s->format != AdFormat::Rewarded) return Error(res, 409, "not a rewarded ad");
         if (!s->impressed) return Error(res, 409, "the ad was never shown");
         if (s->receipt.signature.empty()) {
-            const double watched = std::chrono::duration<double>(clock() - s->impressedAt).count();
-            if (watched < config.videoSeconds * config.minWatchShare)
-                return Error(res, 409, "the video has not played to its end");
             s->receipt = Receipt{req.get_param_value("ad"), s->unit,          s->device,
                                  config.rewardChips,        Seconds(clock()), {}};
             s->receipt.signature = key->Sign(s->receipt);

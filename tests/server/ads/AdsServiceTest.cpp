@@ -231,8 +231,6 @@ TEST_F(AdsServiceTest, MalformedAndOutOfOrderRequestsAreRefused) {
     StartService();
     const std::string banner = Load("local-a/banner").value("ad", "");
     const std::string rewarded = Load(kRewarded).value("ad", "");
-    const std::string shown = Load(kRewarded).value("ad", "");
-    GetJson("/ads/v1/impression?ad=" + shown + "&device=dev-1");
     struct Case {
         std::string path;
         int status;
@@ -246,7 +244,6 @@ TEST_F(AdsServiceTest, MalformedAndOutOfOrderRequestsAreRefused) {
         {"/ads/v1/impression?ad=" + banner + "&device=dev-2", 403},
         {"/ads/v1/complete?ad=" + banner + "&device=dev-1", 409},    // not rewarded
         {"/ads/v1/complete?ad=" + rewarded + "&device=dev-1", 409},  // never shown
-        {"/ads/v1/complete?ad=" + shown + "&device=dev-1", 409},     // not watched to its end
         {"/ads/v1/redeem?view=v&unit=u&device=d&amount=5000x&issued=1&signature=00", 400},
         {"/ads/v1/redeem?view=v&unit=u&device=d&amount=5000&issued=&signature=00", 400},
         {"/ads/v1/redeem?view=v%0a&unit=u&device=d&amount=5000&issued=1&signature=00", 400},
