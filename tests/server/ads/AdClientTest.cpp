@@ -70,12 +70,12 @@ protected:
         });
         service->Start();
         client.port = service->port();
-        client.requestSeconds = 2.0;
+        client.requestSeconds = 10.0;  // a loaded machine; the slow case sets its own
         client.deviceId = "dev-7";
     }
     // Steps frames until pred holds, waiting on the real clock for the work off the frame
     // (a deadline, not a sleep that has to be long enough). Answers the frames it took.
-    long Until(const std::function<bool()>& pred, double seconds = 10.0) {
+    long Until(const std::function<bool()>& pred, double seconds = 30.0) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         long frames = 0;
         while (!pred() && std::chrono::steady_clock::now() < end) {

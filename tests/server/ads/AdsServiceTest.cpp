@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "AdsServerOptions.h"
 #include "server/ads/AdsService.h"
 #include "server/ads/HouseAds.h"
 #include "server/ads/RewardReceipt.h"
@@ -284,13 +285,7 @@ TEST_F(AdsServiceTest, TheKeptRewardKeyOutlivesARestart) {
 // As a part of teenpatti-server: its own port, its counters per unit on the web host's
 // /status, and left out with one line when optional and its port is taken.
 TEST_F(AdsServiceTest, TheServerRunsItOnItsPortWithCountersOnTheStatusPage) {
-    server::ServerOptions o;
-    o.host = "127.0.0.1";
-    o.relayPort = 0;
-    o.webPort = test::FreePort();
-    o.adsPort = test::FreePort();
-    o.dataDir = dir.string();
-    o.logConnections = false;
+    server::ServerOptions o = test::AdsServerOptions(dir.string());
     {
         server::ServerProcess server(o);
         server.Start();

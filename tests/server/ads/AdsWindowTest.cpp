@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "AdsServerOptions.h"
 #include "app/AdsSetup.h"
 #include "menus/MenuSceneFixture.h"
 #include "platform/engine/Settings.h"
@@ -19,7 +20,6 @@
 #include "profile/ProfileKeys.h"
 #include "server/app/ServerProcess.h"
 #include "services/RewardLedger.h"
-#include "support/TestPorts.h"
 
 namespace tp::testing {
 namespace {
@@ -33,13 +33,7 @@ protected:
         dir = fs::path(::testing::TempDir()) / ("tp_ads_window_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        server::ServerOptions o;
-        o.host = "127.0.0.1";
-        o.relayPort = 0;
-        o.webPort = test::FreePort();
-        o.adsPort = test::FreePort();
-        o.dataDir = dir.string();
-        o.logConnections = false;
+        const server::ServerOptions o = test::AdsServerOptions(dir.string());
         server = std::make_unique<server::ServerProcess>(o);
         server->Start();
         adsPort = o.adsPort;
