@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "platform/engine/TestHost.h"
@@ -133,13 +134,15 @@ TEST_F(AdClientTest, NetworkARewardedViewEarnsAReceiptTheServiceVouchesFor) {
     EXPECT_EQ(RewardReceipt::Decode(receipt->Encode())->signature, receipt->signature);
 
     HttpRewardCheck check(client);
-    std::vector<RedeemAnswer> answers;
+    // The two checks run side by side and may answer in either order.
+    std::map<std::string, RedeemAnswer> answers;
     RewardReceipt changed = *receipt;
     changed.amount = 50000;
-    check.Redeem(*receipt, [&](RedeemAnswer x) { answers.push_back(x); });
-    check.Redeem(changed, [&](RedeemAnswer x) { answers.push_back(x); });
+    check.Redeem(*receipt, [&](RedeemAnswer x) { answers["as signed"] = x; });
+    check.Redeem(changed, [&](RedeemAnswer x) { answers["changed"] = x; });
     Until([&] { return answers.size() == 2; });
-    EXPECT_EQ(answers, (std::vector<RedeemAnswer>{RedeemAnswer::Valid, RedeemAnswer::Invalid}));
+    EXPECT_EQ(answers["as signed"], RedeemAnswer::Valid);
+    EXPECT_EQ(answers["changed"], RedeemAnswer::Invalid);
 }
 
 // A skipped rewarded ad closes without a reward, and the service signs nothing for it.
