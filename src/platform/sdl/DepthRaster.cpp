@@ -4,10 +4,20 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tp::sdl {
 
 namespace {
+
+// std::round without the library call (the corners are checked finite and in range first).
+inline float RoundHalfAway(float v) {
+    return static_cast<float>(static_cast<int64_t>(v + (v < 0 ? -0.5f : 0.5f)));
+}
 
 // An edge a -> b owns the pixel centres lying exactly on it only when it is a top edge or a
 // left edge of the triangle (wound clockwise on the screen, y down), so two triangles that
@@ -27,74 +37,111 @@ struct Span {
     float dw, duw, dvw;
     int32_t r, g, b, a;
     int32_t dr, dg, db, da;
+    bool affine;  // uw and vw are the texture coordinates themselves, not over distance
 };
 
 // Texture coordinates are divided by 1 / distance exactly once every kPerspectiveRun
 // pixels and stepped linearly between: the error over so few pixels stays far under a
 // texel, and a division per pixel was the costliest thing in the loop.
 constexpr int kPerspectiveRun = 8;
+// How far apart (a share of the nearer) the corners' 1 / distance may be for a face to be
+// textured without perspective.
+constexpr float kAffineDepthShare = 0.02f;
 
 // A texel channel times a 0..255 colour channel, rounded down; 255 x 255 stays 255.
 inline uint32_t Modulate(uint32_t texel, int32_t channel) {
     return (texel * static_cast<uint32_t>(channel + 1)) >> 8;
 }
 
-// Fills a run; specialised for texture and blending so the loop keeps its attributes in
-// registers. Answers the pixels written.
+// A texture's sizes as the fills step through it: the texel index is (row << shift) |
+// column, the row's bits coming straight out of the 16.16 coordinate with one shift and one
+// mask.
+struct TexelGrid {
+    float tw = 0, th = 0;  // the size in 16.16 texels
+    int64_t colMask = 0, rowMask = 0;
+    int rowShift = 0;
+    const uint32_t* pixels = nullptr;
+    explicit TexelGrid(const TexturePixels* tex) {
+        if (!tex) return;
+        const int shift = std::countr_zero(static_cast<unsigned>(tex->width));
+        tw = static_cast<float>(tex->width) * 65536.0f;
+        th = static_cast<float>(tex->height) * 65536.0f;
+        colMask = tex->width - 1;
+        rowMask = static_cast<int64_t>(tex->height - 1) << shift;
+        rowShift = 16 - shift;
+        pixels = tex->pixels;
+    }
+    uint32_t At(int64_t u, int64_t v) const {
+        return pixels[((v >> rowShift) & rowMask) | ((u >> 16) & colMask)];
+    }
+};
+
+// Texel coordinates in 16.16 at pixel i of a span and their steps over the n pixels from
+// there; 64 bits hold any repeat count, and an arithmetic shift with a mask wraps negative
+// ones as well. Perspective: divided at both ends of the n; affine: straight off the planes.
+// False for coordinates too far off to step (not numbers, or beyond any repeat).
+struct TexelWalk {
+    int64_t u = 0, v = 0, du = 0, dv = 0;
+};
+inline bool WalkFrom(const Span& s, const TexelGrid& g, int i, int n, TexelWalk& out) {
+    const float fi = static_cast<float>(i), fn = static_cast<float>(n);
+    float u0, v0, u1, v1;
+    const float uw0 = s.uw + s.duw * fi, vw0 = s.vw + s.dvw * fi;
+    if (s.affine) {
+        u0 = uw0 * g.tw, v0 = vw0 * g.th;
+        u1 = (uw0 + s.duw * fn) * g.tw, v1 = (vw0 + s.dvw * fn) * g.th;
+    } else {
+        const float w0 = s.w + s.dw * fi, w1 = w0 + s.dw * fn;
+        const float z0 = 1.0f / w0, z1 = w1 > 0 ? 1.0f / w1 : z0;
+        u0 = uw0 * z0 * g.tw, v0 = vw0 * z0 * g.th;
+        u1 = (uw0 + s.duw * fn) * z1 * g.tw, v1 = (vw0 + s.dvw * fn) * z1 * g.th;
+    }
+    if (!(std::fabs(u0) < 1e15f && std::fabs(v0) < 1e15f && std::fabs(u1) < 1e15f &&
+          std::fabs(v1) < 1e15f))
+        return false;
+    const float inv = 1.0f / fn;
+    out.u = static_cast<int64_t>(u0);
+    out.v = static_cast<int64_t>(v0);
+    out.du = static_cast<int64_t>((u1 - u0) * inv);
+    out.dv = static_cast<int64_t>((v1 - v0) * inv);
+    return true;
+}
+
+// Fills a run a pixel at a time; specialised for texture and blending so the loop keeps its
+// attributes in registers. Answers the pixels written.
 template <bool kTextured, bool kBlend>
-long FillSpan(Span s, const TexturePixels* tex) {
-    const float tw = kTextured ? static_cast<float>(tex->width) * 65536.0f : 0,
-                th = kTextured ? static_cast<float>(tex->height) * 65536.0f : 0;
-    // The texel index is (row << shift) | column: the row's bits come straight out of the
-    // 16.16 coordinate with one shift and one mask.
-    const int shift = kTextured ? std::countr_zero(static_cast<unsigned>(tex->width)) : 0;
-    const int64_t colMask = kTextured ? tex->width - 1 : 0;
-    const int64_t rowMask = kTextured ? static_cast<int64_t>(tex->height - 1) << shift : 0;
-    const int rowShift = 16 - shift;
+long FillSpan(const Span& s, const TexturePixels* tex) {
+    const TexelGrid grid(kTextured ? tex : nullptr);
     // Opaque surfaces keep one alpha (the material's); only blending steps it.
     const uint32_t opaqueAlpha = static_cast<uint32_t>(s.a >> 16);
+    float w = s.w;
+    int32_t cr = s.r, cg = s.g, cb = s.b, ca = s.a;
     long filled = 0;
     for (int start = 0; start < s.count; start += kPerspectiveRun) {
         const int n = std::min(kPerspectiveRun, s.count - start);
-        // Texel coordinates in 16.16 at the run's two ends; 64 bits hold any repeat count,
-        // and an arithmetic shift with a mask wraps negative ones as well.
-        int64_t tu = 0, tv = 0, dtu = 0, dtv = 0;
-        if constexpr (kTextured) {
-            const float fn = static_cast<float>(n);
-            const float z0 = 1.0f / s.w, w1 = s.w + s.dw * fn;
-            const float z1 = w1 > 0 ? 1.0f / w1 : z0;
-            const float u0 = s.uw * z0 * tw, v0 = s.vw * z0 * th;
-            const float u1 = (s.uw + s.duw * fn) * z1 * tw, v1 = (s.vw + s.dvw * fn) * z1 * th;
-            if (!(std::fabs(u0) < 1e15f && std::fabs(v0) < 1e15f && std::fabs(u1) < 1e15f &&
-                  std::fabs(v1) < 1e15f))
-                return filled;
-            const float inv = 1.0f / fn;
-            tu = static_cast<int64_t>(u0);
-            tv = static_cast<int64_t>(v0);
-            dtu = static_cast<int64_t>((u1 - u0) * inv);
-            dtv = static_cast<int64_t>((v1 - v0) * inv);
-        }
+        TexelWalk t;
+        if constexpr (kTextured)
+            if (!WalkFrom(s, grid, start, n, t)) return filled;
         uint32_t* colour = s.colour + start;
         float* depth = s.depth + start;
-        for (int i = 0; i < n; ++i, s.w += s.dw, s.r += s.dr, s.g += s.dg, s.b += s.db,
-                 s.a += kBlend ? s.da : 0, tu += dtu, tv += dtv) {
+        for (int i = 0; i < n; ++i, w += s.dw, cr += s.dr, cg += s.dg, cb += s.db,
+                 ca += kBlend ? s.da : 0, t.u += t.du, t.v += t.dv) {
             // The depth test: nearer is a larger 1 / distance.
-            if (!(s.w > depth[i])) continue;
-            uint32_t r = static_cast<uint32_t>(s.r >> 16), g = static_cast<uint32_t>(s.g >> 16),
-                     b = static_cast<uint32_t>(s.b >> 16),
-                     al = kBlend ? static_cast<uint32_t>(s.a >> 16) : opaqueAlpha;
+            if (!(w > depth[i])) continue;
+            uint32_t r = static_cast<uint32_t>(cr >> 16), g = static_cast<uint32_t>(cg >> 16),
+                     b = static_cast<uint32_t>(cb >> 16),
+                     al = kBlend ? static_cast<uint32_t>(ca >> 16) : opaqueAlpha;
             if constexpr (kTextured) {
-                const uint32_t t =
-                    tex->pixels[((tv >> rowShift) & rowMask) | ((tu >> 16) & colMask)];
-                r = Modulate((t >> 16) & 0xFF, static_cast<int32_t>(r));
-                g = Modulate((t >> 8) & 0xFF, static_cast<int32_t>(g));
-                b = Modulate(t & 0xFF, static_cast<int32_t>(b));
-                al = Modulate(t >> 24, static_cast<int32_t>(al));
+                const uint32_t tx = grid.At(t.u, t.v);
+                r = Modulate((tx >> 16) & 0xFF, static_cast<int32_t>(r));
+                g = Modulate((tx >> 8) & 0xFF, static_cast<int32_t>(g));
+                b = Modulate(tx & 0xFF, static_cast<int32_t>(b));
+                al = Modulate(tx >> 24, static_cast<int32_t>(al));
             }
             if constexpr (!kBlend) {
                 if (al < 128) continue;  // a cut-out of an opaque texture
                 colour[i] = 0xFF000000u | r << 16 | g << 8 | b;
-                depth[i] = s.w;
+                depth[i] = w;
             } else {
                 // Straight alpha "over": out = src a + dst da (1 - a), colours weighted.
                 const uint32_t d = colour[i];
@@ -110,13 +157,102 @@ long FillSpan(Span s, const TexturePixels* tex) {
             }
             ++filled;
         }
-        if constexpr (kTextured) {
-            s.uw += s.duw * static_cast<float>(n);
-            s.vw += s.dvw * static_cast<float>(n);
-        }
     }
     return filled;
 }
+
+#if defined(__SSE2__)
+// The opaque fill four pixels at a time (SSE2, which every x86-64 has): the depth test of
+// four, the colours stepped as four lanes, the texel times colour in 16-bit lanes, and the
+// four written through the mask of those that passed. What is left of the row after the
+// last whole four goes through FillSpan.
+template <bool kTextured>
+long FillSpanOpaque4(const Span& s, const TexturePixels* tex) {
+    const uint32_t opaqueAlpha = static_cast<uint32_t>(s.a >> 16);
+    if constexpr (!kTextured)
+        if (opaqueAlpha < 128) return 0;  // an untextured cut-out is all or nothing
+    const TexelGrid grid(kTextured ? tex : nullptr);
+
+    const __m128 lane = _mm_set_ps(3, 2, 1, 0);
+    __m128 w4 = _mm_add_ps(_mm_set1_ps(s.w), _mm_mul_ps(lane, _mm_set1_ps(s.dw)));
+    const __m128 dw4 = _mm_set1_ps(4 * s.dw);
+    auto lanes = [](int32_t v, int32_t d) { return _mm_set_epi32(v + 3 * d, v + 2 * d, v + d, v); };
+    __m128i r4 = lanes(s.r, s.dr), g4 = lanes(s.g, s.dg), b4 = lanes(s.b, s.db);
+    const __m128i dr4 = _mm_set1_epi32(4 * s.dr), dg4 = _mm_set1_epi32(4 * s.dg),
+                  db4 = _mm_set1_epi32(4 * s.db);
+    const __m128i redBits = _mm_set1_epi32(0x00FF0000), greenBits = _mm_set1_epi32(0x0000FF00);
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(opaqueAlpha << 24));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128(), one16 = _mm_set1_epi16(1),
+                  halfAlpha = _mm_set1_epi32(127);
+
+    long filled = 0;
+    TexelWalk t;
+    int i = 0;
+    // The last four may reach past the run: lanes beyond it are masked off, and the buffers
+    // have room for them (kPad).
+    const __m128i laneIdx = _mm_set_epi32(3, 2, 1, 0);
+    for (; i < s.count; i += 4, w4 = _mm_add_ps(w4, dw4), r4 = _mm_add_epi32(r4, dr4),
+                                g4 = _mm_add_epi32(g4, dg4), b4 = _mm_add_epi32(b4, db4)) {
+        if constexpr (kTextured)
+            if (i % kPerspectiveRun == 0 &&
+                !WalkFrom(s, grid, i, std::min(kPerspectiveRun, s.count - i), t))
+                return filled;
+        const __m128 d4 = _mm_loadu_ps(s.depth + i);
+        __m128 nearer = _mm_cmpgt_ps(w4, d4);
+        if (s.count - i < 4)
+            nearer = _mm_and_ps(
+                nearer, _mm_castsi128_ps(_mm_cmplt_epi32(laneIdx, _mm_set1_epi32(s.count - i))));
+        if (_mm_movemask_ps(nearer) == 0) {
+            if constexpr (kTextured) t.u += 4 * t.du, t.v += 4 * t.dv;
+            continue;
+        }
+        __m128i pass = _mm_castps_si128(nearer);
+        // The colour as ARGB bytes: the 16.16 channels' whole parts moved into place.
+        __m128i c = _mm_or_si128(_mm_or_si128(_mm_and_si128(r4, redBits),
+                                              _mm_and_si128(_mm_srli_epi32(g4, 8), greenBits)),
+                                 _mm_srli_epi32(b4, 16));
+        __m128i out;
+        if constexpr (kTextured) {
+            // Four texels into lanes by register moves: a store of four and a wide load
+            // back would stall on the store forwarding.
+            auto texel = [&] {
+                const uint32_t tx = grid.At(t.u, t.v);
+                t.u += t.du;
+                t.v += t.dv;
+                return _mm_cvtsi32_si128(static_cast<int>(tx));
+            };
+            const __m128i t0 = texel(), t1 = texel(), t2 = texel(), t3 = texel();
+            const __m128i tx =
+                _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), _mm_unpacklo_epi32(t2, t3));
+            c = _mm_or_si128(c, alphaBits);
+            const __m128i lo =
+                _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(tx, zero),
+                                               _mm_add_epi16(_mm_unpacklo_epi8(c, zero), one16)),
+                               8);
+            const __m128i hi =
+                _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(tx, zero),
+                                               _mm_add_epi16(_mm_unpackhi_epi8(c, zero), one16)),
+                               8);
+            out = _mm_packus_epi16(lo, hi);
+            // A cut-out of an opaque texture: under half alpha leaves the pixel alone.
+            pass = _mm_and_si128(pass, _mm_cmpgt_epi32(_mm_srli_epi32(out, 24), halfAlpha));
+            out = _mm_or_si128(out, opaque);
+        } else {
+            out = _mm_or_si128(c, opaque);
+        }
+        __m128i* cp = reinterpret_cast<__m128i*>(s.colour + i);
+        const __m128i old = _mm_loadu_si128(cp);
+        _mm_storeu_si128(cp, _mm_or_si128(_mm_and_si128(pass, out), _mm_andnot_si128(pass, old)));
+        const __m128 passPs = _mm_castsi128_ps(pass);
+        _mm_storeu_ps(s.depth + i, _mm_or_ps(_mm_and_ps(passPs, w4), _mm_andnot_ps(passPs, d4)));
+        // Without a popcount instruction in the baseline, std::popcount is a library call.
+        static constexpr uint8_t kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+        filled += kBits[_mm_movemask_ps(passPs) & 15];
+    }
+    return filled;
+}
+#endif
 
 }  // namespace
 
@@ -126,8 +262,21 @@ void DepthRaster::Begin(int x, int y, int w, int h, uint32_t argb) {
     w_ = std::max(0, w);
     h_ = std::max(0, h);
     const size_t n = static_cast<size_t>(w_) * static_cast<size_t>(h_);
-    colour_.assign(n, argb);
-    depth_.assign(n, 0.0f);
+    colour_.resize(n + kPad);
+    depth_.resize(n + kPad);
+    // All-zero bits are 0.0f: the depth clears with memset, and so does a see-through colour.
+    std::memset(depth_.data(), 0, depth_.size() * sizeof(float));
+    if (argb == 0) {
+        std::memset(colour_.data(), 0, colour_.size() * sizeof(uint32_t));
+    } else {
+        size_t i = 0;
+#if defined(__SSE2__)
+        const __m128i four = _mm_set1_epi32(static_cast<int>(argb));
+        for (; i + 4 <= colour_.size(); i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(colour_.data() + i), four);
+#endif
+        for (; i < colour_.size(); ++i) colour_[i] = argb;
+    }
     filled_ = 0;
 }
 
@@ -157,8 +306,8 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
         const float sx = (v->x - static_cast<float>(x_)) * kSub,
                     sy = (v->y - static_cast<float>(y_)) * kSub;
         if (!(std::fabs(sx) < 1e8f && std::fabs(sy) < 1e8f)) return;  // far off, or not a number
-        v->x = std::round(sx) / kSub;
-        v->y = std::round(sy) / kSub;
+        v->x = RoundHalfAway(sx) / kSub;
+        v->y = RoundHalfAway(sy) / kSub;
     }
     // Twice the signed area; with y down a positive one runs clockwise on the screen.
     float area = (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
@@ -180,7 +329,7 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
         bool owns;
         bool In(int64_t e) const { return e > 0 || (e == 0 && owns); }
     };
-    auto fixed = [&](float v) { return static_cast<int64_t>(std::lround(v * kSub)); };
+    auto fixed = [&](float v) { return static_cast<int64_t>(RoundHalfAway(v * kSub)); };
     const int64_t px = static_cast<int64_t>(minX) * 16 + 8,
                   py = static_cast<int64_t>(minY) * 16 + 8;
     auto edge = [&](const ScreenVertex& a, const ScreenVertex& b) {
@@ -193,6 +342,8 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
         return e;
     };
     const Edge e[3] = {edge(v1, v2), edge(v2, v0), edge(v0, v1)};
+    double invDx[3];
+    for (int k = 0; k < 3; ++k) invDx[k] = e[k].dx != 0 ? 1.0 / static_cast<double>(e[k].dx) : 0;
     const float pxf = static_cast<float>(minX) + 0.5f, pyf = static_cast<float>(minY) + 0.5f;
 
     // Every attribute is a plane over the screen: its value at (minX, minY) and its steps.
@@ -207,11 +358,16 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
         const float ddy = ((a2 - a0) * (v1.x - v0.x) - (a1 - a0) * (v2.x - v0.x)) * inv;
         return Plane{a0 + ddx * (pxf - v0.x) + ddy * (pyf - v0.y), ddx, ddy};
     };
+    // A textured face whose corners lie at nearly one distance is textured straight off the
+    // screen (affine): the perspective's bend across it stays far under a texel, and no
+    // division is needed along its rows.
+    const float wMin = std::min({v0.w, v1.w, v2.w}), wMax = std::max({v0.w, v1.w, v2.w});
+    const bool affine = tex && wMax - wMin <= kAffineDepthShare * wMin;
     enum { kW, kU, kV, kR, kG, kB, kA, kCount };
     Plane at[kCount] = {
         plane(v0.w, v1.w, v2.w),
-        plane(v0.u * v0.w, v1.u * v1.w, v2.u * v2.w),
-        plane(v0.v * v0.w, v1.v * v1.w, v2.v * v2.w),
+        affine ? plane(v0.u, v1.u, v2.u) : plane(v0.u * v0.w, v1.u * v1.w, v2.u * v2.w),
+        affine ? plane(v0.v, v1.v, v2.v) : plane(v0.v * v0.w, v1.v * v1.w, v2.v * v2.w),
         plane(v0.r, v1.r, v2.r),
         plane(v0.g, v1.g, v2.g),
         plane(v0.b, v1.b, v2.b),
@@ -226,16 +382,14 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
         int64_t rowE[3];
         for (int k = 0; k < 3; ++k) {
             rowE[k] = e[k].at + e[k].dy * (y - minY);
-            // In doubles: a division of 64-bit integers per edge and row costs more than
-            // the pixels of a small triangle's row.
+            // By the edge's reciprocal, in doubles: a division per edge and row costs more
+            // than the pixels of a small triangle's row.
             if (e[k].dx > 0)
-                lo = std::max(lo, static_cast<int64_t>(-static_cast<double>(rowE[k]) /
-                                                       static_cast<double>(e[k].dx)) -
-                                      1);
+                lo = std::max(lo,
+                              static_cast<int64_t>(-static_cast<double>(rowE[k]) * invDx[k]) - 1);
             else if (e[k].dx < 0)
-                hi = std::min(hi, static_cast<int64_t>(-static_cast<double>(rowE[k]) /
-                                                       static_cast<double>(e[k].dx)) +
-                                      1);
+                hi = std::min(hi,
+                              static_cast<int64_t>(-static_cast<double>(rowE[k]) * invDx[k]) + 1);
             else if (!e[k].In(rowE[k]))
                 empty = true;
         }
@@ -254,14 +408,18 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
         auto value = [&](const Plane& p) { return p.at + p.dy * dyRows + p.dx * fx; };
         // Colours at both ends of the run, clamped, and the fixed-point step between.
         const int count = x1 - x0 + 1;
+        // The step rounds towards zero, so the last pixel never passes the clamped end (an
+        // integer division per channel and row cost more than the rest of the row's set-up).
+        const float invSteps = count > 1 ? 1.0f / static_cast<float>(count - 1) : 0.0f;
         auto fixedRun = [&](const Plane& p, int32_t& at0, int32_t& step) {
             auto toFixed = [](float v) {
-                return static_cast<int32_t>(std::clamp(v, 0.0f, 1.0f) * (255.0f * 65536.0f) +
-                                            32768.0f);
+                return std::clamp(v, 0.0f, 1.0f) * (255.0f * 65536.0f) + 32768.0f;
             };
-            at0 = toFixed(value(p));
-            const int32_t at1 = toFixed(value(p) + p.dx * static_cast<float>(count - 1));
-            step = count > 1 ? (at1 - at0) / (count - 1) : 0;
+            const float first = value(p);
+            const float f0 = toFixed(first),
+                        f1 = toFixed(first + p.dx * static_cast<float>(count - 1));
+            at0 = static_cast<int32_t>(f0);
+            step = static_cast<int32_t>((f1 - f0) * invSteps);
         };
         Span span{colour_.data() + static_cast<size_t>(y) * w_ + minX + x0,
                   depth_.data() + static_cast<size_t>(y) * w_ + minX + x0,
@@ -279,11 +437,18 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
                   0,
                   0,
                   0,
-                  0};
+                  0,
+                  affine};
         fixedRun(at[kR], span.r, span.dr);
         fixedRun(at[kG], span.g, span.dg);
         fixedRun(at[kB], span.b, span.db);
         fixedRun(at[kA], span.a, span.da);
+#if defined(__SSE2__)
+        if (!blend && fourWide_) {
+            filled_ += tex ? FillSpanOpaque4<true>(span, tex) : FillSpanOpaque4<false>(span, tex);
+            continue;
+        }
+#endif
         if (tex)
             filled_ += blend ? FillSpan<true, true>(span, tex) : FillSpan<true, false>(span, tex);
         else

@@ -30,18 +30,44 @@ public:
     // One triangle. With blend, it is mixed over what is there and leaves the depth alone.
     void Fill(const ScreenTriangle& t, const TexturePixels* texture, bool blend);
 
-    int x() const { return x_; }
-    int y() const { return y_; }
-    int width() const { return w_; }
-    int height() const { return h_; }
-    const std::vector<uint32_t>& colour() const { return colour_; }
-    long pixelsFilled() const { return filled_; }
+    // Opaque runs four pixels at a time where the processor has SSE2 (the default), or one
+    // at a time: the two must draw the same picture.
+    void SetFourWide(bool on) { fourWide_ = on; }
+    static constexpr bool kHasFourWide =
+#if defined(__SSE2__)
+        true;
+#else
+        false;
+#endif
+
+    int x() const {
+        return x_;
+    }
+    int y() const {
+        return y_;
+    }
+    int width() const {
+        return w_;
+    }
+    int height() const {
+        return h_;
+    }
+    // Row after row, width() x height() pixels (and a few more past the end).
+    const std::vector<uint32_t>& colour() const {
+        return colour_;
+    }
+    // What a fill may touch past the last pixel (four at a time).
+    static constexpr size_t kPad = 4;
+    long pixelsFilled() const {
+        return filled_;
+    }
 
 private:
     int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
     std::vector<uint32_t> colour_;
     std::vector<float> depth_;
     long filled_ = 0;
+    bool fourWide_ = kHasFourWide;
 };
 
 }  // namespace tp::sdl

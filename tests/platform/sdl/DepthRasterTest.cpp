@@ -1,0 +1,88 @@
+// The depth-buffered fill on its own: the four-pixel (SSE2) opaque path draws exactly the
+// picture the pixel-at-a-time path draws, over runs of every length, to the last pixel of
+// the buffer, with textures (cut-outs, repeats, perspective and flat faces) and without.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/sdl/DepthRaster.h"
+
+namespace tp::sdl::test {
+namespace {
+
+// A small deterministic generator, so the fixture is the same everywhere.
+struct Lcg {
+    uint32_t s = 12345;
+    float Next() {
+        s = s * 1664525u + 1013904223u;
+        return static_cast<float>(s >> 8) / static_cast<float>(1u << 24);
+    }
+    float In(float lo, float hi) { return lo + (hi - lo) * Next(); }
+};
+
+// A 4x4 texture: colours in every channel, and texels under half alpha (cut-outs).
+std::vector<uint32_t> Texels() {
+    std::vector<uint32_t> t(16);
+    for (uint32_t i = 0; i < 16; ++i)
+        t[i] = (i % 5 == 0 ? 0x40000000u : 0xFF000000u) | (i * 16) << 16 | (255 - i * 9) << 8 |
+               (i * 37 % 256);
+    return t;
+}
+
+std::vector<ScreenTriangle> Fixture(int w, int h) {
+    Lcg rng;
+    std::vector<ScreenTriangle> tris;
+    for (int k = 0; k < 160; ++k) {
+        ScreenTriangle t;
+        const float cx = rng.In(-4, static_cast<float>(w) + 4),
+                    cy = rng.In(-4, static_cast<float>(h) + 4);
+        const float size = k % 4 == 0 ? 30.0f : 6.0f;
+        const bool flat = k % 3 == 0;  // corners at one distance: textured without perspective
+        for (ScreenVertex& v : t.v) {
+            v.x = cx + rng.In(-size, size);
+            v.y = cy + rng.In(-size, size);
+            v.w = flat ? 0.5f : rng.In(0.05f, 1.0f);
+            v.u = rng.In(-3, 3);
+            v.v = rng.In(-3, 3);
+            v.r = rng.Next(), v.g = rng.Next(), v.b = rng.Next();
+            v.a = 1;
+        }
+        t.texture = k % 2 == 0 ? 0 : -1;
+        tris.push_back(t);
+    }
+    // Rows that end on the buffer's last pixel.
+    ScreenTriangle corner;
+    corner.v[0] = {static_cast<float>(w) - 3.2f, static_cast<float>(h) - 2.5f, 0.99f};
+    corner.v[1] = {static_cast<float>(w) + 2, static_cast<float>(h) - 2.5f, 0.99f};
+    corner.v[2] = {static_cast<float>(w) + 2, static_cast<float>(h) + 2, 0.99f};
+    tris.push_back(corner);
+    return tris;
+}
+
+TEST(DepthRasterFill, FourPixelsAtATimeDrawWhatOneAtATimeDraws) {
+    if (!DepthRaster::kHasFourWide) GTEST_SKIP() << "no four-wide fill on this processor";
+    const std::vector<uint32_t> texels = Texels();
+    const std::vector<TexturePixels> textures = {{4, 4, texels.data()}};
+    for (auto [w, h] : {std::pair{37, 23}, std::pair{64, 9}, std::pair{5, 41}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        std::vector<ScreenTriangle> a = Fixture(w, h), b = a;
+        DepthRaster one, four;
+        one.SetFourWide(false);
+        one.Begin(0, 0, w, h, 0xFF102030u);
+        four.Begin(0, 0, w, h, 0xFF102030u);
+        one.Draw(a, textures);
+        four.Draw(b, textures);
+        ASSERT_GT(one.pixelsFilled(), w * h / 2) << "the fixture covers most of the buffer";
+        EXPECT_EQ(four.pixelsFilled(), one.pixelsFilled());
+        int differ = 0;
+        for (int i = 0; i < w * h; ++i)
+            differ += one.colour()[static_cast<size_t>(i)] != four.colour()[static_cast<size_t>(i)];
+        EXPECT_EQ(differ, 0);
+        // The corner's last pixel is filled by both.
+        EXPECT_EQ(four.colour()[static_cast<size_t>(w * h - 1)] >> 24, 0xFFu);
+    }
+}
+
+}  // namespace
+}  // namespace tp::sdl::test
