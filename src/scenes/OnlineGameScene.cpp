@@ -25,6 +25,7 @@
 #include "services/fbWalaKaam.h"
 #include "services/gp_pics.h"
 #include "table_view/AnimScript.h"
+#include "table_view/TurnAnim.h"
 #include "table_view/UserAnim.h"
 
 namespace tp {
@@ -271,6 +272,10 @@ void BuildOnlineGameScene(Scene& scene) {
     GameObject* maneger = BuildConnectionObject(b, menu, table, playas, splashHolder, dialogs);
     menu.menu.ManagerObj = maneger;
     menu.menu.HelpObj = table.helpObj;
+    // The store and the settings are the menu's; the back key at the table knows them too.
+    auto* tableMenus = table.animAll->GetComponent<TurnAnim>();
+    tableMenus->StoreObj = menu.store.storeObj;
+    tableMenus->SettingObj = menu.store.SettingObj;
     auto* net = maneger->GetComponent<NetworkManeger>();
     GameObject* pushObj = BuildInvitations(b, *net, net->EnoughcashErr);
     if (auto* fb =

@@ -215,6 +215,9 @@ void BuildGiftPanel(TableParts& p) {
     b.Button("CancleBtn", panel, 250, 378, 120, 50, art::kButtonRed, "Cancel", 22,
              [control] { control->SendMessage("CancleBtn"); });
     back->SetActive(false);
+    // The back key closes the panel through its control's Cancel.
+    p.menus.GiftObj = back;
+    p.menus.GiftAnimObj = control;
 
     BuildSeatEffects(b, gifts, 0, p.user.userPosi, 10, 100, 380, 140);
     for (int s = 0; s < 4; ++s)

@@ -313,10 +313,19 @@ void TurnAnim::HelpbtnBacnk() {
 
 // ---- Back key --------------------------------------------------------------------------
 
+// The invitation popup comes with the push part, after the table is built: its first child
+// is the panel that shows and hides.
+GameObject* TurnAnim::Invitation() const {
+    if (PopUp != nullptr) return PopUp;
+    GameObject* popup = GameObject::FindWithTag("inv");
+    return popup != nullptr ? popup->child(0) : nullptr;
+}
+
 bool TurnAnim::CloseTopPanel() {
     // The panel in front closes first (a gift panel over the player card, a card over the
     // chat), one per press.
     GameObject* chatOpen = ChatChkObj != nullptr ? ChatChkObj->child(0) : nullptr;
+    GameObject* popUp = Invitation();
     return engine::CloseTopmost({
         {BackFb, Active(BackFb), [this] { FbOff(); }},
         {NotLoginFb != nullptr ? &NotLoginFb->gameObject() : nullptr, offFbnoti,
@@ -324,7 +333,7 @@ bool TurnAnim::CloseTopPanel() {
         {infoG, IsShowing(infoG), [this] { HidePanel(infoG); }},
         {HelpObj, IsShowing(HelpObj), [this] { HelpbtnBacnk(); }},
         {StoreObj, IsShowing(StoreObj), [this] { HidePanel(StoreObj); }},
-        {PopUp, IsShowing(PopUp), [this] { HidePanel(PopUp); }},
+        {popUp, IsShowing(popUp), [popUp] { HidePanel(popUp); }},
         {SettingObj, IsShowing(SettingObj), [this] { HidePanel(SettingObj); }},
         {chatOpen, Active(chatOpen),
          [this] {

@@ -62,7 +62,7 @@ public:
     engine::GameObject* GamePlayObj = nullptr;
     engine::GameObject* infoG = nullptr;
     engine::GameObject* StoreObj = nullptr;
-    engine::GameObject* PopUp = nullptr;
+    engine::GameObject* PopUp = nullptr;  // the invitation's panel; found by its tag "inv" if unset
     engine::GameObject* SettingObj = nullptr;
     engine::GameObject* ChatChkObj = nullptr;  // child 0: the open chat, child 1: the chat control
     engine::GameObject* GiftObj = nullptr;
@@ -116,6 +116,7 @@ private:
     // Closes the first open panel of the back key's order 1 to 9; answers whether one was.
     bool CloseTopPanel();
     bool InRoom() const;
+    engine::GameObject* Invitation() const;
     engine::Sequence UserChaalHide();
     engine::Sequence MenuHide();
 

@@ -1,4 +1,7 @@
 // The table menus: the back key's order, leaving and switching, the turn ring, help.
+#include <functional>
+#include <string>
+
 #include "TableViewFixture.h"
 #include "platform/engine/Animator.h"
 
@@ -199,6 +202,112 @@ TEST_F(TableMenu, HelpOpensOnThePageOfTheTablesGameAndTheBackKeyClosesOnlyIt) {
         EXPECT_FALSE(Shown("HelpObj"));
         EXPECT_FALSE(MenuShown()) << "one press closed the help and opened nothing";
     }
+}
+
+// A plain panel standing in for what the table's scene does not build (the menu's store and
+// settings, the invitation popup): made last, so drawn over the table.
+engine::GameObject* StandIn(const std::string& name) {
+    engine::GameObject* o = engine::GameObject::Create(name);
+    o->rect = {0, 0, 1280, 720};
+    return o;
+}
+
+// Every step of the back key's order: with the panel open over the table menu, one press
+// closes that panel alone (the menu stays open), the next closes the menu, and nothing asks
+// the connection object for anything.
+TEST_F(TableMenu, EachPanelOfTheBackKeysOrderClosesAloneAndTheNextPressClosesTheMenu) {
+    engine::GameObject* store = StandIn("StoreStandIn");
+    engine::GameObject* settings = StandIn("SettingsStandIn");
+    engine::GameObject* invite = StandIn("InviteObj");
+    invite->SetTag("inv");
+    engine::GameObject* invitePanel = engine::GameObject::Create("InvitePanel", invite);
+    menus_->StoreObj = store;
+    menus_->SettingObj = settings;
+    for (engine::GameObject* o : {store, settings, invitePanel}) o->SetActive(false);
+    struct Step {
+        const char* shown;  // what shows while the panel is open
+        std::function<void()> open;
+    };
+    auto& T = *this;
+    const Step steps[] = {
+        {"FriendPanel",
+         [&T] {
+             omni::fb_login = true;
+             omni::playAsGuest = false;
+             ASSERT_TRUE(T.host_.Press("InviteBtnTable"));
+         }},
+        {"NotLoginFb",
+         [&T] {
+             omni::fb_login = false;
+             omni::playAsGuest = true;
+             ASSERT_TRUE(T.host_.Press("InviteBtnTable"));
+         }},
+        {"PInfoPopUp", [&T] { T.menus_->infoG->SetActive(true); }},
+        {"HelpObj", [&T] { T.menus_->HelpBtn(); }},
+        {"StoreStandIn", [store] { store->SetActive(true); }},
+        {"InvitePanel", [invitePanel] { invitePanel->SetActive(true); }},
+        {"SettingsStandIn", [settings] { settings->SetActive(true); }},
+        {"ChatBack", [&T] { ASSERT_TRUE(T.host_.Press("ChatBtn")); }},
+        {"GiftObj", [&T] { Obj("GiftControl")->SendMessage("SendGift"); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.shown);
+        step.open();
+        host_.RunFor(0.4);
+        ASSERT_TRUE(Shown(step.shown));
+        menus_->BackBtnMenuOn();  // drawn under every panel; the help would close it
+        host_.RunFor(0.3);
+        ASSERT_TRUE(MenuShown()) << "the menu under the panel";
+        host_.PressBack();
+        host_.RunFor(1.0);  // the longest closing clip (the gift panel's) has run
+        EXPECT_FALSE(Shown(step.shown));
+        EXPECT_TRUE(MenuShown()) << "one press closed the menu too";
+        host_.PressBack();
+        host_.RunFor(0.4);
+        EXPECT_FALSE(MenuShown());
+        EXPECT_FALSE(Shown(step.shown)) << "opened again";
+    }
+    EXPECT_TRUE(net_->calls.empty());
+}
+
+// Stacked panels close one press at a time from the one in front: the gift panel over the
+// chat, then the chat; only then does a press open the table menu.
+TEST_F(TableMenu, TheBackKeyClosesTheGiftPanelBeforeTheChatUnderIt) {
+    ASSERT_TRUE(host_.Press("ChatBtn"));
+    Obj("GiftControl")->SendMessage("SendGift");
+    host_.RunFor(0.4);
+    ASSERT_TRUE(ChatOpen());
+    ASSERT_TRUE(Shown("GiftObj"));
+    host_.PressBack();
+    host_.RunFor(1.0);
+    EXPECT_FALSE(Shown("GiftObj"));
+    EXPECT_TRUE(ChatOpen());
+    EXPECT_FALSE(MenuShown());
+    host_.PressBack();
+    host_.RunFor(0.4);
+    EXPECT_FALSE(ChatOpen());
+    EXPECT_FALSE(MenuShown());
+    host_.PressBack();
+    EXPECT_TRUE(MenuShown());
+}
+
+// The table going away closes the menu and the panel in front, opens nothing and asks the
+// connection object for nothing.
+TEST_F(TableMenu, TheTableGoingAwayClosesTheMenuAndTheTopPanelOnly) {
+    ASSERT_TRUE(host_.Press("MenuBtn"));
+    ASSERT_TRUE(host_.Press("ChatBtn"));
+    Obj("GiftControl")->SendMessage("SendGift");
+    host_.RunFor(0.4);
+    menus_->OffGamePlayObj();
+    host_.RunFor(1.0);
+    EXPECT_FALSE(MenuShown());
+    EXPECT_FALSE(Shown("GiftObj"));
+    EXPECT_TRUE(ChatOpen()) << "it closes the one panel in front";
+    menus_->OffGamePlayObj();
+    host_.RunFor(0.4);
+    EXPECT_FALSE(ChatOpen());
+    EXPECT_FALSE(MenuShown()) << "it never opens the menu";
+    EXPECT_TRUE(net_->calls.empty());
 }
 
 TEST_F(TableMenu, TheInviteButtonOpensTheLogInPanelForAGuestAndTheFriendPanelOtherwise) {
