@@ -333,7 +333,7 @@ void HttpAdNetworkB::Refill(Placement& p) {
     if (p.failedAt >= 0.0 && now - p.failedAt < config_.retrySeconds) return;
     p.load =
         engine::RunOffFrame<AdLoad>([c = config_, u = p.unit] { return FetchAd(c, u, false); },
-                                    [this, &p](AdLoad& r) {
+                                    [&p](AdLoad& r) {
                                         if (r.ok) {
                                             p.ready = std::move(r.creative);
                                             p.failedAt = -1.0;
