@@ -82,6 +82,8 @@ GameObject* BuildInvitations(UiBuilder& b, NetworkManeger& net, GameObject* chip
     os.chipsMessage = chipsMessage;
     os.modeName = [](int mode) { return ModeName(mode).value_or(std::to_string(mode)); };
     GameObject* panel = popup->child(0);
+    // The back key on the menu closes it first, as it would refuse.
+    net.BackClosable.push_back(panel);
     panel->FindChild("InviteYesBtn")->GetComponent<engine::Button>()->AddListener([&os] {
         os.yes();
     });

@@ -346,6 +346,16 @@ TEST_F(MenuInvite, RefusingSendsNothingAndLeavesTheSharedFields) {
     EXPECT_EQ(osWalaKaam::room_type, 3);
     EXPECT_EQ(osWalaKaam::friendCash, 500);
     EXPECT_TRUE(omni::temp_join_frnd_room.empty());
+
+    // The back key closes the popup alone, as a refusal.
+    Receive("1", "1001_Asha_n1-1b_500_5_3_0");
+    ASSERT_TRUE(PopupShowing());
+    host_.PressBack();
+    host_.RunFor(1.0);
+    EXPECT_FALSE(PopupShowing());
+    EXPECT_FALSE(Showing("QuitObj"));
+    EXPECT_TRUE(joined_->empty());
+    EXPECT_EQ(web_->invitations.size(), invitations);
 }
 
 TEST_F(MenuInvite, AMalformedNotificationShowsNoPopupAndKeepsTheLastInvitation) {
