@@ -77,7 +77,11 @@ void AnimScript::TableActive3d(bool on) {
     SetActive(View3DObjCanvas, on);
     SetActive(View3D_option, on);
     for (GameObject* d : Decorations2d) SetActive(d, !on);
-    if (!on) return;
+    if (!on) {
+        // Back to the menu or a 2D table: their backdrops show again.
+        if (MenuBackImg != nullptr) MenuBackImg->color.a = 1.0f;
+        return;
+    }
     // The 3D scene is drawn under the UI: the felt and the menu's backdrop step aside.
     if (MainImg != nullptr) MainImg->color.a = 0.0f;
     if (MenuBackImg != nullptr) MenuBackImg->color.a = 0.0f;

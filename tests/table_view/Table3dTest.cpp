@@ -12,6 +12,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/CharacterRig.h"
 #include "platform/engine/Collider.h"
+#include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/Physics.h"
@@ -94,6 +95,16 @@ TEST_F(Table3d, OpensInPlaceOfThe2DTableWithTheCameraAtTheUsersPlace) {
     EXPECT_EQ(engine::Camera::main(), view_->camObj->GetComponent<engine::Camera>());
     EXPECT_TRUE(Near(CameraAt(), MoveSmooth::kUserPlace));
 
+    // Leaving: the 3D world goes, the menu's backdrop comes back.
+    GameObject* backdrop = engine::SceneManager::GetActiveScene().CreateObject("Backdrop");
+    view_->MenuBackImg = &backdrop->AddComponent<engine::Image>();
+    view_->TableActive();
+    EXPECT_EQ(view_->MenuBackImg->color.a, 0.0f);
+    view_->OffPlayer();
+    host_.RunFor(0.5);
+    EXPECT_FALSE(view_->View3DObj->activeInHierarchy());
+    EXPECT_EQ(view_->MenuBackImg->color.a, 1.0f);
+
     // The next table in 2D: no 3D world, the 2D seats' invites back, the mode's felt.
     omni::View3D = 0;
     omni::Game_Mode = 5;
@@ -155,6 +166,32 @@ TEST_F(Table3d, NameLabelsAreCutToThirteenCharactersTheSeatKeepsTheWholeName) {
     EXPECT_EQ(view_->OtherName3d[2]->text, "ABCDEFGHIJKLM");
     EXPECT_EQ(view_->OtherName[2]->text, "ABCDEFGHIJKLMN");
     EXPECT_TRUE(Shown("Label3d_2"));
+}
+
+TEST_F(Table3d, ChatTipsAndTheInformationLineShowInTheirOwn3DBoxes) {
+    Seat(3, 13);
+    view_->OtherName[3]->text = "Anjali";
+    view_->recevieMsg(4 - 3, "Hello table", /*isPrivate=*/true);
+    EXPECT_TRUE(Shown("Chat3d"));
+    EXPECT_FALSE(Shown("ShowChat3")) << "the 2D seat's bubble stays hidden";
+    EXPECT_EQ(TextOf("Chat3dTxt"), "Hello table");
+    EXPECT_EQ(Obj("Chat3dTxt")->GetComponent<engine::Text>()->color,
+              (engine::Color{1, 0.25f, 0.25f, 1}))
+        << "a private line is red";
+    EXPECT_EQ(TextOf("from3dChat"), "Anjali");
+    user_->SendMsgU("Mine");
+    EXPECT_TRUE(Shown("ChatObj3d"));
+    EXPECT_FALSE(Shown("UserChatObj"));
+    view_->PlayerTip_msg(PlayerRef{13});
+    EXPECT_TRUE(Shown("TipMsgObj_3d"));
+    EXPECT_FALSE(Shown("TipMsgObj"));
+    view_->TableInfoShow("Anjali Seen Cards", 5.0f);
+    EXPECT_TRUE(Shown("TableInfoObj3d"));
+    EXPECT_EQ(TextOf("TableInfoTxt3d"), "Anjali Seen Cards");
+    EXPECT_FALSE(Shown("TableInfoObj"));
+    host_.RunFor(7.1);
+    for (const char* box : {"Chat3d", "ChatObj3d", "TipMsgObj_3d", "TableInfoObj3d"})
+        EXPECT_FALSE(Shown(box)) << box << " outstayed its time";
 }
 
 TEST_F(Table3d, APackTurnsThatCharacterTranslucentUntilThePacksAreCleared) {
