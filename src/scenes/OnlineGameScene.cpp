@@ -184,8 +184,10 @@ GameObject* BuildSocialLogin(const MenuParts& m, const OnlineTableObjects& table
     auto& pics = table.animAll->AddComponent<gp_pics>();
     pics.FbObj = holder;
     pics.MenufbPic = m.menu.PlayerAvatar;
-    // The 2D table's user seat and other seats; the 3D table shows no user picture.
+    // The user's picture at the 2D and the 3D table; the other seats' (the 3D table's panel
+    // shows the turn player's from there).
     pics.MyfbPic = table.animAll->GetComponent<UserAnim>()->myImage;
+    pics.My3dfbPic = table.animAll->GetComponent<UserAnim>()->U3dImg;
     pics.otherImg = table.animAll->GetComponent<AnimScript>()->otherImages;
     // The table's friend panel shows the same rows, and which friends sit here.
     if (table.friends) {

@@ -302,12 +302,13 @@ void BuildSeatLabels(TableParts& p, GameObject* canvas) {
     }
 }
 
-// The turn player's information panel (top left): picture in its ring, name, status and his
+// The turn player's information panel (bottom left, below the heads and their names): picture
+// in its ring, name, status and his
 // three cards (backs, or the side show's faces).
 void BuildInfoPanel(TableParts& p, GameObject* canvas) {
     UiBuilder& b = p.b;
     AnimScript& view = p.view;
-    GameObject* info = b.Pic("OinfoObj", canvas, 16, 92, 300, 170, art::kPanelDark);
+    GameObject* info = b.Pic("OinfoObj", canvas, 16, 540, 300, 170, art::kPanelDark);
     p.menus.Other_3dcircularSilder = &TurnRing(b, "OtherRing3d", info, 8, 8, 100);
     view.spriteImg =
         b.Pic("OinfoPicture", info, 18, 18, 80, 80, art::kAvatarDefault)->GetComponent<Image>();
@@ -329,7 +330,8 @@ void BuildInfoPanel(TableParts& p, GameObject* canvas) {
     view.OinfoObj = info;
 }
 
-// The hands shown at a show (top right) and the players who packed (left).
+// The hands shown at a show (top right, over the names: the show is what counts then) and the
+// players who packed (left, under the heads).
 void BuildLists(TableParts& p, GameObject* canvas) {
     UiBuilder& b = p.b;
     AnimScript& view = p.view;
@@ -351,7 +353,7 @@ void BuildLists(TableParts& p, GameObject* canvas) {
     shown->SetActive(false);
     view.Card3DPar = shown;
 
-    GameObject* packed = b.Pic("packed3d", canvas, 16, 272, 220, 164, art::kPanelDark);
+    GameObject* packed = b.Pic("packed3d", canvas, 16, 364, 220, 164, art::kPanelDark);
     b.LabelNode("packed3dTitle", packed, 0, 4, 220, 30, "Packed", 21, kSoftRed, Text::Align::Center,
                 true);
     for (int e = 0; e < 4; ++e) {
@@ -423,7 +425,7 @@ void BuildUserPanel(TableParts& p, GameObject* canvas) {
     user.UserWonParticle3d =
         b.Highlight("UserWonParticle3d", canvas, 440, 570, 400, 150, art::kHighlightWin);
     p.effects.push_back(user.UserWonParticle3d);
-    GameObject* chat = b.Pic("ChatObj3d", canvas, 216, 600, 224, 80, art::kChatBubble);
+    GameObject* chat = b.Pic("ChatObj3d", canvas, 316, 462, 224, 80, art::kChatBubble);
     Text& chatTxt = b.LabelNode("ChatObj3dTxt", chat, 12, 6, 200, 68, "", 18, kWhite);
     chatTxt.wrap = true;
     chat->SetActive(false);
@@ -479,12 +481,13 @@ void BuildTable3d(TableParts& p) {
 
     // The UI over it, under the table's own panels.
     GameObject* canvas = b.Node("View3DObjCanvas", p.screen, 0, 0, 1280, 720);
+    // The names first: the panels, lists and bubbles that open over the table are read over
+    // them.
+    BuildSeatLabels(p, canvas);
     BuildTablePanels(p, canvas, world->FindChild("Dealer3d"), world->FindChild("Pot3d"));
     BuildInfoPanel(p, canvas);
     BuildLists(p, canvas);
     BuildUserPanel(p, canvas);
-    // Over the panels: a name is never hidden behind one.
-    BuildSeatLabels(p, canvas);
     b.Node("Gift3dLayer", canvas, 0, 0, 1280, 720);
     canvas->SetActive(false);
     view.View3DObjCanvas = canvas;

@@ -246,6 +246,7 @@ private:
     void HideCards3d(int s);
     // The shown hands and the packed players of the last round off the table.
     void ClearLists3d();
+    bool UnderPanel3d(engine::GameObject& plate) const;
     // A seat's side-show glow, 2D and 3D.
     void SideEffect(int s, bool on);
     engine::GameObject* TipPanel() const;

@@ -9,6 +9,7 @@
 #include "platform/engine/Material.h"
 #include "platform/engine/MeshRenderer.h"
 #include "profile/omni.h"
+#include "table_view/Anchor3d.h"
 #include "table_view/AnimScript.h"
 #include "table_view/MoveSmooth.h"
 #include "table_view/UserAnim.h"
@@ -36,6 +37,10 @@ void Pose(GameObject* character, engine::CharacterState state) {
     if (character == nullptr) return;
     for (auto* a : character->GetComponentsInChildren<engine::Animator>())
         a->SetInteger(engine::kCharacterStateParameter, static_cast<int>(state));
+}
+
+bool Overlap(const engine::RectTransform& a, const engine::RectTransform& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
 std::string TextOr(const engine::Text* t) {
@@ -248,6 +253,16 @@ void AnimScript::SideEffect(int s, bool on) {
     SetActive(SideParticle3d[static_cast<size_t>(s)], on && Is3D());
 }
 
+// A name plate that a shown panel or bubble of the 3D table would cover is not shown at all.
+bool AnimScript::UnderPanel3d(GameObject& plate) const {
+    // A hidden plate does not follow its character: placed now, where it would show.
+    if (auto* anchor = plate.GetComponent<Anchor3d>()) anchor->Place();
+    const engine::RectTransform r = plate.WorldRect();
+    for (GameObject* panel : {OinfoObj, Card3DPar, packed3d, Chat3d, TableInfoObj3d, TipMsgObj_3d})
+        if (Active(panel) && Overlap(r, panel->WorldRect())) return true;
+    return false;
+}
+
 // The labels follow the names as they reach the room, like the 2D seats' names. The seat the
 // camera stands behind shows none: its player is in the information panel.
 void AnimScript::Update3d() {
@@ -259,7 +274,8 @@ void AnimScript::Update3d() {
         const std::string cut = Label3d(OtherName[i]->text);
         if (cut != label->text) Name3d(static_cast<int>(i), OtherName[i]->text);
         if (GameObject* plate = label->gameObject().parent())
-            SetActive(plate, !label->text.empty() && static_cast<int>(i) != behind);
+            SetActive(plate, !label->text.empty() && static_cast<int>(i) != behind &&
+                                 !UnderPanel3d(*plate));
         if (engine::Text* chips = OtherChips3d[i]) {
             const bool known = OtherChips[i] != nullptr && OtherChips[i]->gameObject().activeSelf();
             const std::string text = known ? OtherChips[i]->text : std::string();

@@ -79,9 +79,24 @@ void MoveSmooth::StartLeg(const Vec3& from, GameObject* to) {
     isstartPosi = true;
 }
 
+int MoveSmooth::NearestPlace() const {
+    const Vec3 here = gameObject().transform.position();
+    int best = current_posi;
+    float bestDistance = -1;
+    for (int code : {10, 0, 1, 2, 3}) {
+        GameObject* a = Anchor(code);
+        if (a == nullptr) continue;
+        const float d = engine::Length(a->transform.position() - here);
+        if (bestDistance < 0 || d < bestDistance) best = code, bestDistance = d;
+    }
+    return best;
+}
+
 void MoveSmooth::MoveLocation(int p) {
     if (p == current_posi) return;
-    const int from = RingIndex(current_posi), to = RingIndex(p);
+    // A move asked while the camera is on its way starts from the place it is nearest, so
+    // the way round the ring never cuts across the table.
+    const int from = RingIndex(isstartPosi ? NearestPlace() : current_posi), to = RingIndex(p);
     if (to < 0 || Anchor(p) == nullptr) return;
     // Two steps apart either way round the ring of five: through the place between them.
     int middle = -1;

@@ -54,6 +54,8 @@ public:
 
 private:
     void StartLeg(const engine::Vec3& from, engine::GameObject* to);
+    // The code of the place nearest the camera now.
+    int NearestPlace() const;
     void Look();
     bool placed_ = false;
 };

@@ -282,6 +282,23 @@ TEST_F(Table3d, TheCameraGoesRoundTheRingThroughThePlaceBetweenTwoStepsApart) {
             EXPECT_LT(closest, 1.0f) << c.from << " to " << c.to << " skipped " << c.via;
         }
     }
+    // A new move asked on the way goes on round the ring from where the camera is, never
+    // through the table: from the user's place towards seat 1, turned back to seat 3 while
+    // still near the user.
+    cam.PlaceAt(10);
+    cam.MoveLocation(1);
+    host_.RunFor(0.3, 1.0 / 60);
+    cam.MoveLocation(3);
+    const Vec3 centre = cam.target->transform.position();
+    float nearest = 1e9f;
+    for (int frame = 0; frame < 300; ++frame) {
+        host_.Step(1.0 / 60);
+        const Vec3 d = CameraAt() - centre;
+        nearest = std::min(nearest, std::sqrt(d.x * d.x + d.z * d.z));
+    }
+    EXPECT_TRUE(Near(CameraAt(), cam.Anchor(3)->transform.position()));
+    EXPECT_GT(nearest, 40.0f) << "the camera crossed over the table";
+
     // Asked for the place it is at, it stays.
     cam.PlaceAt(2);
     cam.MoveLocation(2);
