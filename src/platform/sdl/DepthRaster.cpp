@@ -43,7 +43,7 @@ struct Span {
 // Texture coordinates are divided by 1 / distance exactly once every kPerspectiveRun
 // pixels and stepped linearly between: the error over so few pixels stays far under a
 // texel, and a division per pixel was the costliest thing in the loop.
-constexpr int kPerspectiveRun = 8;
+constexpr int kPerspectiveRun = 16;
 // How far apart (a share of the nearer) the corners' 1 / distance may be for a face to be
 // textured without perspective.
 constexpr float kAffineDepthShare = 0.02f;
@@ -149,8 +149,12 @@ long FillSpan(const Span& s, const TexturePixels* tex) {
                 const uint32_t dw = da * (255 - al);  // the destination's weight, x 255
                 const uint32_t oa = al * 255 + dw;    // the result's alpha, x 255
                 if (oa == 0) continue;
+                // Over an opaque pixel (nearly always: the opaque surfaces and the clear come
+                // first) the weights sum to 255, and the division is by that constant.
+                const bool overOpaque = da == 255;
                 auto mix = [&](uint32_t sc, int sh) {
                     const uint32_t dc = (d >> sh) & 0xFF;
+                    if (overOpaque) return (sc * al + dc * (255 - al) + 127) / 255;
                     return (sc * al * 255 + dc * dw + oa / 2) / oa;
                 };
                 colour[i] = (oa + 127) / 255 << 24 | mix(r, 16) << 16 | mix(g, 8) << 8 | mix(b, 0);

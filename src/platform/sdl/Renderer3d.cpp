@@ -59,13 +59,30 @@ Renderer3d::~Renderer3d() {
 void Renderer3d::Draw(const std::vector<engine::GameObject*>& roots, const Viewport& view,
                       const SDL_Rect* clip) {
     stats_ = {};
-    const auto cameras = CamerasUnder(roots);
+    if (!camerasFound_) cameras_ = CamerasUnder(roots);
+    camerasFound_ = false;
+    const auto cameras = cameras_;
     if (cameras.empty()) return;
     SDL_Rect before;
     SDL_RenderGetClipRect(renderer_, &before);
     const bool hadClip = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
     for (const engine::Camera* cam : cameras) DrawCamera(*cam, roots, view, clip, nullptr);
     SDL_RenderSetClipRect(renderer_, hadClip ? &before : nullptr);
+}
+
+bool Renderer3d::Covers(const std::vector<engine::GameObject*>& roots, const Viewport& view,
+                        const SDL_Rect& area) {
+    // Finding the cameras walks the whole tree: the Draw that follows uses this list.
+    cameras_ = CamerasUnder(roots);
+    camerasFound_ = true;
+    for (const engine::Camera* cam : cameras_) {
+        SDL_Rect r;
+        if (!cam->clear || !CameraArea(*cam, view, nullptr, r)) continue;
+        if (r.x <= area.x && r.y <= area.y && r.x + r.w >= area.x + area.w &&
+            r.y + r.h >= area.y + area.h)
+            return true;
+    }
+    return false;
 }
 
 void Renderer3d::DrawView(const engine::Camera& cam, engine::GameObject& viewObject,

@@ -48,6 +48,10 @@ public:
     // (output pixels; nullptr: the whole canvas). Nothing without a camera.
     void Draw(const std::vector<engine::GameObject*>& roots, const Viewport& view,
               const SDL_Rect* clip);
+    // Whether Draw will paint every pixel of the area opaque (a clearing camera's picture
+    // covers it), so what lies under it need not be painted first.
+    bool Covers(const std::vector<engine::GameObject*>& roots, const Viewport& view,
+                const SDL_Rect& area);
     // What a CameraView's camera sees of the meshes under the view's object, within the
     // current clip; the UI calls it at the view's place in its order.
     void DrawView(const engine::Camera& cam, engine::GameObject& viewObject, const Viewport& view);
@@ -83,6 +87,8 @@ private:
     std::map<std::string, Pixmap> pixmaps_;
     std::map<std::string, TexturePixels> pixels_;
     Frame3dStats stats_;
+    std::vector<const engine::Camera*> cameras_;  // of the frame being drawn
+    bool camerasFound_ = false;
 };
 
 }  // namespace tp::sdl

@@ -264,9 +264,15 @@ void Window::Draw() {
 void Window::DrawNow() {
     const Viewport v = viewport();
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // Only the letterbox bars need clearing: the canvas is painted whole below.
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const SDL_Rect canvas = CanvasRect(v);
+    if (canvas.x > 0 || canvas.y > 0 || canvas.w < outW || canvas.h < outH) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     drawnView_ = v;
     DrawCanvas(nullptr);
     unpresented_ = true;
@@ -279,9 +285,12 @@ void Window::DrawCanvas(const SDL_Rect* clip) {
     const SDL_Rect& area = clip ? *clip : canvas;
     SDL_RenderSetClipRect(renderer_, &area);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 26, 14, 22, 255);
-    SDL_RenderFillRect(renderer_, &area);
     const std::vector<engine::GameObject*> roots = engine::SceneManager::DrawRoots();
+    // Under a 3D picture that covers the area the backdrop would only be painted over.
+    if (!scene3d_->Covers(roots, v, area)) {
+        SDL_SetRenderDrawColor(renderer_, 26, 14, 22, 255);
+        SDL_RenderFillRect(renderer_, &area);
+    }
     scene3d_->Draw(roots, v, &area);
     ui_->Draw(roots, v, engine_.realTime());
     SDL_RenderSetClipRect(renderer_, nullptr);
