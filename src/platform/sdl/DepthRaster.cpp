@@ -284,6 +284,47 @@ void DepthRaster::Begin(int x, int y, int w, int h, uint32_t argb) {
     filled_ = 0;
 }
 
+PixelBox PixelBox::Union(const PixelBox& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+void DepthRaster::CopyFrom(const DepthRaster& from, const PixelBox& box) {
+    if (from.w_ != w_ || from.h_ != h_ || from.x_ != x_ || from.y_ != y_) {
+        *this = from;
+        return;
+    }
+    const int x0 = std::max(0, box.x0), x1 = std::min(w_, box.x1);
+    const int y0 = std::max(0, box.y0), y1 = std::min(h_, box.y1);
+    if (x0 >= x1 || y0 >= y1) return;
+    const size_t n = static_cast<size_t>(x1 - x0);
+    for (int y = y0; y < y1; ++y) {
+        const size_t at =
+            static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x0);
+        std::memcpy(colour_.data() + at, from.colour_.data() + at, n * sizeof(uint32_t));
+        std::memcpy(depth_.data() + at, from.depth_.data() + at, n * sizeof(float));
+    }
+}
+
+PixelBox DepthRaster::BoxOf(std::span<const ScreenTriangle> triangles) const {
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (const ScreenTriangle& t : triangles)
+        for (const ScreenVertex& v : t.v) {
+            minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+        }
+    if (!(minX <= maxX && minY <= maxY)) return {};
+    // A pixel's margin for the fill's rounding; whatever is off the raster is cut.
+    auto cut = [](float v, int lo, int hi) {
+        return static_cast<int>(std::clamp(v, static_cast<float>(lo), static_cast<float>(hi)));
+    };
+    return {cut(std::floor(minX) - static_cast<float>(x_) - 1, 0, w_),
+            cut(std::floor(minY) - static_cast<float>(y_) - 1, 0, h_),
+            cut(std::ceil(maxX) - static_cast<float>(x_) + 2, 0, w_),
+            cut(std::ceil(maxY) - static_cast<float>(y_) + 2, 0, h_)};
+}
+
 void DepthRaster::Draw(std::span<ScreenTriangle> triangles,
                        const std::vector<TexturePixels>& textures) {
     auto opaqueEnd = std::stable_partition(triangles.begin(), triangles.end(),

@@ -19,6 +19,13 @@ struct TexturePixels {
     const uint32_t* pixels = nullptr;  // ARGB8888, straight alpha
 };
 
+// A rectangle of a raster's pixels, [x0, x1) x [y0, y1).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    PixelBox Union(const PixelBox& o) const;
+};
+
 class DepthRaster {
 public:
     // Sizes the buffers to the rectangle (output pixels) and clears them: colour to argb
@@ -27,6 +34,10 @@ public:
     // Fills the triangles: opaque ones first, near to far (the depth test then skips most
     // hidden pixels), then the transparent ones far to near.
     void Draw(std::span<ScreenTriangle> triangles, const std::vector<TexturePixels>& textures);
+    // The pixels (colour and depth) of a box copied from a raster of the same rectangle.
+    void CopyFrom(const DepthRaster& from, const PixelBox& box);
+    // The box of this raster's pixels the triangles may touch.
+    PixelBox BoxOf(std::span<const ScreenTriangle> triangles) const;
     // One triangle. With blend, it is mixed over what is there and leaves the depth alone.
     void Fill(const ScreenTriangle& t, const TexturePixels* texture, bool blend);
 

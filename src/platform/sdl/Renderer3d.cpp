@@ -202,32 +202,57 @@ void Renderer3d::DrawRaster(const engine::Camera& cam, const SDL_Rect& area,
                        static_cast<uint64_t>(area.y), static_cast<uint64_t>(area.w),
                        static_cast<uint64_t>(area.h), static_cast<uint64_t>(textures.size())})
         key = (key ^ v) * 1099511628211ull;
-    if (stillValid_ && key == stillKey_) {
+    // While the raster holds the kept picture with last frame's moving parts over it, only
+    // where those were is put back; the texture, holding last frame, takes only what changed.
+    const bool samePicture = stillValid_ && key == stillKey_ && rasterKey_ == key;
+    if (samePicture) {
+        raster_.CopyFrom(still_, dirty_);
+        stats_.stillReused += stillEnd - tris.begin();
+    } else if (stillValid_ && key == stillKey_) {
         raster_ = still_;
+        rasterKey_ = key;
         stats_.stillReused += stillEnd - tris.begin();
     } else {
         raster_.Begin(area.x, area.y, area.w, area.h, clearArgb);
         raster_.Draw({tris.begin(), stillEnd}, texs);
+        rasterKey_ = 0;
         // Kept once the view held still for a frame: while the camera moves, the copy would
         // be made every frame and never used.
         if (key == lastKey_) {
             still_ = raster_;
             stillKey_ = key;
             stillValid_ = true;
+            rasterKey_ = key;
         }
     }
     lastKey_ = key;
     raster_.Draw({stillEnd, tris.end()}, texs);
+    const PixelBox moved = raster_.BoxOf({stillEnd, tris.end()});
+    const PixelBox changed = moved.Union(dirty_);
+    dirty_ = moved;
     if (!target_ || targetW_ < area.w || targetH_ < area.h) {
         if (target_) SDL_DestroyTexture(target_);
         targetW_ = std::max(targetW_, area.w);
         targetH_ = std::max(targetH_, area.h);
         target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                     SDL_TEXTUREACCESS_STREAMING, targetW_, targetH_);
+        targetKey_ = 0;  // a new texture holds nothing yet
         if (!target_) return;
     }
     const SDL_Rect src{0, 0, area.w, area.h};
-    SDL_UpdateTexture(target_, &src, raster_.colour().data(), area.w * 4);
+    if (samePicture && targetKey_ == key) {
+        if (!changed.empty()) {
+            const SDL_Rect part{changed.x0, changed.y0, changed.x1 - changed.x0,
+                                changed.y1 - changed.y0};
+            SDL_UpdateTexture(
+                target_, &part,
+                raster_.colour().data() + static_cast<size_t>(part.y) * area.w + part.x,
+                area.w * 4);
+        }
+    } else {
+        SDL_UpdateTexture(target_, &src, raster_.colour().data(), area.w * 4);
+    }
+    targetKey_ = rasterKey_ == key ? key : 0;
     SDL_SetTextureBlendMode(target_, cam.clear ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(renderer_, &area);
     SDL_RenderCopy(renderer_, target_, &src, &area);

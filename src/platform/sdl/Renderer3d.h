@@ -81,6 +81,10 @@ private:
     // The opaque static triangles as last filled, and what they were filled for.
     DepthRaster still_;
     uint64_t stillKey_ = 0, lastKey_ = 0;
+    // raster_ is the kept picture of rasterKey_ with the moving parts of `dirty_` over it;
+    // the texture holds the frame of targetKey_.
+    uint64_t rasterKey_ = 0, targetKey_ = 0;
+    PixelBox dirty_;
     bool stillValid_ = false;
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0, targetH_ = 0;
