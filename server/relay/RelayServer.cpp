@@ -16,12 +16,14 @@ namespace {
 // The timer wheel's granule and span (12.8 s: an idle timeout's deadline fits in one turn).
 constexpr auto kTimerGranule = std::chrono::milliseconds(25);
 constexpr size_t kTimerSlots = 512;
-// Gone peers whose sockets are closed in one turn of the logic thread (each close costs the
-// kernel a few microseconds).
+// Gone peers whose sockets are closed, and closed sessions forgotten, in one turn of the logic
+// thread (each close costs the kernel a few microseconds).
 constexpr size_t kReapPerTurn = 64;
-// Handlers one turn runs at most before its gathered writes go out, so a node that never runs
-// dry still sends.
+// Handlers one turn runs at most, and the time it takes at most, before its gathered writes go
+// out: a node that never runs dry still sends, and a turn of costly work (a mass drop's
+// closes) holds no frame back for long.
 constexpr int kHandlersPerTurn = 256;
+constexpr auto kTurnTime = std::chrono::microseconds(500);
 }  // namespace
 
 RelayServer::RelayServer(RelayConfig config)
@@ -192,8 +194,9 @@ void RelayServer::RunTurns() {
         SendGathered();
         // A turn: what is ready now (the first handler waits for something to be).
         if (io_.run_one() == 0) return;  // stopped
-        for (int n = 1; n < kHandlersPerTurn && io_.poll_one() > 0; ++n) {
-        }
+        const auto end = std::chrono::steady_clock::now() + kTurnTime;
+        for (int n = 1; n < kHandlersPerTurn && io_.poll_one() > 0; ++n)
+            if (std::chrono::steady_clock::now() > end) break;
     }
 }
 
@@ -286,24 +289,62 @@ asio::awaitable<void> RelayServer::TimerLoop() {
 }
 
 void RelayServer::Reap(std::shared_ptr<Session> s) {
-    reaping_.push_back(std::move(s));
-    if (reaperPosted_) return;
-    reaperPosted_ = true;
-    asio::post(io_, [this] { RunReaper(); });
+    Reaper* r = &reaper_;
+    auto& home = s->context();
+    for (auto& w : workers_)
+        if (&w->io == &home) r = &w->reaper;
+    r->io = &static_cast<asio::io_context&>(home);
+    r->queue.push_back(std::move(s));
+    if (r->posted) return;
+    r->posted = true;
+    asio::post(*r->io, [this, r] { RunReaper(*r); });
 }
 
-void RelayServer::RunReaper() {
-    reaperPosted_ = false;
+void RelayServer::RunReaper(Reaper& r) {
+    r.posted = false;
     // Then back to the end of the queue, behind the sockets that became ready meanwhile.
-    for (size_t n = 0; n < kReapPerTurn && !reaping_.empty(); ++n) {
-        auto s = std::move(reaping_.front());
-        reaping_.pop_front();
+    for (size_t n = 0; n < kReapPerTurn && !r.queue.empty(); ++n) {
+        auto s = std::move(r.queue.front());
+        r.queue.pop_front();
         s->Reaped();
     }
-    if (!reaping_.empty() && !reaperPosted_) {
-        reaperPosted_ = true;
-        asio::post(io_, [this] { RunReaper(); });
+    if (!r.queue.empty() && !r.posted) {
+        r.posted = true;
+        asio::post(*r.io, [this, &r] { RunReaper(r); });
     }
+}
+
+void RelayServer::Leave(std::shared_ptr<Session> s) {
+    {
+        std::lock_guard lock(leavingMutex_);
+        leaving_.push_back(std::move(s));
+        if (leavesPosted_) return;
+        leavesPosted_ = true;
+    }
+    asio::post(io_, [this] { RunLeaves(); });
+}
+
+void RelayServer::RunLeaves() {
+    std::vector<std::shared_ptr<Session>> batch;
+    batch.reserve(kReapPerTurn);
+    {
+        std::lock_guard lock(leavingMutex_);
+        while (batch.size() < kReapPerTurn && !leaving_.empty()) {
+            batch.push_back(std::move(leaving_.front()));
+            leaving_.pop_front();
+        }
+    }
+    for (auto& s : batch) s->Left();
+    batch.clear();  // the sessions go here, not under the lock
+    {
+        std::lock_guard lock(leavingMutex_);
+        if (leaving_.empty()) {
+            leavesPosted_ = false;
+            return;
+        }
+    }
+    // The rest after what became ready meanwhile.
+    asio::post(io_, [this] { RunLeaves(); });
 }
 
 void RelayServer::WakeBy(Session& s, std::chrono::steady_clock::time_point at) {
@@ -387,10 +428,16 @@ void RelayServer::StopWorkers() {
         w->work.reset();
         w->io.stop();
         if (w->thread.joinable()) w->thread.join();
+        w->reaper.queue.clear();
     }
     wheel_.Clear();
-    reaping_.clear();
+    reaper_.queue.clear();
     gathered_.clear();
+    {
+        std::lock_guard lock(leavingMutex_);
+        leaving_.clear();
+        leavesPosted_ = false;
+    }
     sessions_.Clear();
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,11 +73,14 @@ public:
     RelayCore& core() { return *core_; }
     asio::io_context& io() { return io_; }
     void Forget(Session* s);
-    // Closes the session's socket and forgets it, a batch a turn of the logic thread, so that
-    // thousands gone at once do not hold up the rest (logic thread, no I/O threads).
+    // Closes the session's socket and forgets it, a batch a turn of the socket's thread, so
+    // that thousands gone at once do not hold up the rest (the session's socket thread).
     void Reap(std::shared_ptr<Session> s);
     // With no I/O threads: the session has frames waiting for the end of this turn.
     void Gather(std::shared_ptr<Session> s) { gathered_.push_back(std::move(s)); }
+    // A closed session for the logic to forget, a batch a turn behind the frames that came
+    // meanwhile, so that thousands closed at once hold no room up (any thread).
+    void Leave(std::shared_ptr<Session> s);
     // Makes the session due at `at` at the latest (logic thread).
     void WakeBy(Session& s, std::chrono::steady_clock::time_point at);
     // The logic thread's time at the last turn of the timer wheel: a coarse clock.
@@ -102,7 +106,14 @@ private:
     asio::awaitable<void> TimerLoop();
     void RefuseAtDoor(int fd, const std::string& address);
     void StopWorkers();
-    void RunReaper();
+    // Gone peers of one thread, closed a batch a turn of it (that thread only).
+    struct Reaper {
+        asio::io_context* io = nullptr;
+        std::deque<std::shared_ptr<Session>> queue;
+        bool posted = false;
+    };
+    void RunReaper(Reaper& r);
+    void RunLeaves();
     void RunLogic();
     // No I/O threads: the loop by turns, each ending with the gathered writes.
     void RunTurns();
@@ -125,6 +136,7 @@ private:
         asio::io_context io;
         std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> work;
         std::thread thread;
+        Reaper reaper;
     };
     std::vector<std::unique_ptr<IoWorker>> workers_;
     asio::io_context io_;
@@ -135,9 +147,11 @@ private:
     std::thread thread_;
     size_t nextWorker_ = 0;
     SlotTable<Session> sessions_;
-    std::deque<std::shared_ptr<Session>> reaping_;  // gone peers waiting for the reaper
-    bool reaperPosted_ = false;
+    Reaper reaper_;  // with no I/O threads
     std::vector<std::shared_ptr<Session>> gathered_;  // frames due out at the turn's end
+    std::mutex leavingMutex_;  // leaving_ and leavesPosted_, from the I/O threads too
+    std::deque<std::shared_ptr<Session>> leaving_;
+    bool leavesPosted_ = false;
     // Each session's next check (keepalive, idle, stall, goodbye), at a granule's precision.
     TimerWheel wheel_;
     std::chrono::steady_clock::time_point now_;

@@ -381,16 +381,22 @@ asio::awaitable<void> Session::Reader() {
         if (more && !done) co_await asio::post(socket_.get_executor(), asio::use_awaitable);
     }
     peerGone_ = true;
-    // On the logic thread the socket is closed by the server's reaper, a batch a turn: a mass
-    // disconnect then shares the thread with the rooms that go on.
-    if (server_.inlineLogic())
-        server_.Reap(self);
-    else
-        Finish(closing_ ? nullptr : "closed by client");
+    // The socket is closed by its thread's reaper, a batch a turn: a mass disconnect then shares
+    // the thread with the rooms that go on.
+    server_.Reap(self);
 }
 
 void Session::Reaped() {
     Finish(closing_ ? nullptr : "closed by client");
+}
+
+void Session::AbortIfGone() {
+    // The peer has closed: nothing more can reach it, so the socket goes with a reset instead
+    // of an orderly close, which on loopback also runs the peer's side of the closing handshake
+    // and its TIME_WAIT on this thread (several times the cost, per socket of a mass drop).
+    if (!peerGone_ || closing_) return;
+    asio::error_code ec;
+    socket_.set_option(asio::socket_base::linger(true, 0), ec);
 }
 
 void Session::TakeFrames(const char* data, size_t n, std::vector<std::string>& posted) {
@@ -515,17 +521,19 @@ void Session::Finish(const char* why) {
         // write to a closed one, whose number may already belong to another connection.
         std::lock_guard lock(mutex_);
         socketClosed_ = true;
+        AbortIfGone();
         asio::error_code ec;
         socket_.close(ec);
         // What is being written is released when the aborted write completes.
         ReleaseLocked(out_.size());
         std::string().swap(out_);
     }
-    auto self = shared_from_this();
-    asio::post(server_.io(), [self] {
-        self->DetachOnLogic();
-        self->server_.Forget(self.get());
-    });
+    server_.Leave(shared_from_this());
+}
+
+void Session::Left() {
+    DetachOnLogic();
+    server_.Forget(this);
 }
 
 }  // namespace tp::server

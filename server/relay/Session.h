@@ -49,8 +49,12 @@ public:
     size_t queuedBytes() const { return queuedView_.load(std::memory_order_relaxed); }
 
     size_t slot = static_cast<size_t>(-1);  // the server's table's
-    // The reader saw the peer go; the server's reaper closes the socket (logic thread).
+    // The socket's thread.
+    asio::execution_context& context() { return socket_.get_executor().context(); }
+    // The reader saw the peer go; the server's reaper closes the socket (its thread).
     void Reaped();
+    // The socket is closed: the logic forgets the client (logic thread, a batch a turn).
+    void Left();
     // With no I/O threads, at the end of a turn: the frames gathered in it in one write; what
     // the socket does not take goes on as a queued write.
     void SendGathered();
@@ -74,6 +78,7 @@ private:
     void CloseFromIo(proto::DisconnectCause cause, std::string reason);
     // I/O thread: the socket is done; the logic forgets the client.
     void Finish(const char* why);
+    void AbortIfGone();  // mutex_ held, before the socket is closed
     void DetachOnLogic();
 
     asio::ip::tcp::socket socket_;
