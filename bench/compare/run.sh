@@ -13,12 +13,14 @@
 #      I/O threads, Colyseus and the floor are one event loop each), SAT_ROOMS rooms at SAT_RATE:
 #      messages delivered a second and their p99.
 #   3. idle: IDLE_CONNS connections in rooms sending nothing (they answer keepalives), the server
-#      on CORE: its CPU over IDLE_SECONDS, and its memory per connection.
+#      on CORE: its CPU over IDLE_SECONDS, and its memory per connection. The floor pings quiet
+#      connections here as the relay does (every FLOOR_PING seconds of quiet, in batches): what
+#      keeping them alive costs the kernel.
 # Prints each tool's line as it goes, then one table.
 #
 # Usage: bench/compare/run.sh [BUILD_DIR]      (BUILD_DIR defaults to build)
 #   env: SIZES="1000 2000 3000 4000 5000 6000 7000 8000 10000 12000 14000 16000" RATE=2 SECONDS_EACH=20 P99_MS=25 DRAIN=3
-#        SAT_ROOMS=1000 SAT_RATE=20 SAT_CPUS=0,1 SAT_IO_THREADS=1 IDLE_CONNS=10000 IDLE_SECONDS=60
+#        SAT_ROOMS=1000 SAT_RATE=20 SAT_CPUS=0,1 SAT_IO_THREADS=1 IDLE_CONNS=10000 IDLE_SECONDS=60 FLOOR_PING=5
 #        CORE=0 LOAD_CPUS=2-<last cpu> PER_ROOM=5 TP_THREADS=8 NODE_WORKERS=10 NICE_LEVEL=-10
 #        SIDES="ours ours-redis colyseus floor" PHASES="core sat idle"
 # Servers and load tools run at the same raised priority (as root), so that other work on a
@@ -40,6 +42,8 @@ sat_cpus=${SAT_CPUS:-0,1}
 sat_io=${SAT_IO_THREADS:-1}
 idle_conns=${IDLE_CONNS:-10000}
 idle_secs=${IDLE_SECONDS:-60}
+floor_ping=${FLOOR_PING:-5}
+floor_extra=()  # the floor's keepalive, in the idle phase only
 per_room=${PER_ROOM:-5}
 ncpu=$(nproc --all)
 core=${CORE:-0}
@@ -135,7 +139,7 @@ start_server() {  # side port cpus io_threads -> sets server_pid
       "${prio[@]}" taskset -c "$cpus" node "$colyseus_dir/relay-server.js" --port "$port" --host 127.0.0.1 \
         --max-clients "$per_room" 2>"$logs/colyseus-$port.log" & ;;
     floor)
-      "${prio[@]}" taskset -c "$cpus" "$tp_floor" --port "$port" --host 127.0.0.1 2>"$logs/floor-$port.log" & ;;
+      "${prio[@]}" taskset -c "$cpus" "$tp_floor" --port "$port" --host 127.0.0.1 "${floor_extra[@]}" 2>"$logs/floor-$port.log" & ;;
   esac
   server_pid=$!
   wait_port "$port" || { echo "$side server did not listen on $port" >&2; return 1; }
@@ -248,7 +252,10 @@ phase idle && echo "== 3. idle: CPU $core, $idle_conns connections in rooms send
 for side in $sides; do
   idle_cpu[$side]=na idle_kb[$side]=na idle_dkb[$side]=na
   phase idle || continue
+  floor_extra=()
+  [ "$side" = floor ] && floor_extra=(--ping-quiet "$floor_ping")
   measure "$side" "$core" 0 $((idle_conns / per_room)) 0 "$idle_secs" "idle"
+  floor_extra=()
   idle_cpu[$side]=$m_cpu
   m=$(field "$m_line" server_rss_mb)
   idle_kb[$side]=$( [ -n "$m" ] && [ "$m" != na ] && awk -v m="$m" -v c="$idle_conns" 'BEGIN{printf "%.1f", m * 1024 / c}' || echo na)
