@@ -147,7 +147,7 @@ private:
     std::thread thread_;
     size_t nextWorker_ = 0;
     SlotTable<Session> sessions_;
-    Reaper reaper_;  // with no I/O threads
+    Reaper reaper_;                                   // with no I/O threads
     std::vector<std::shared_ptr<Session>> gathered_;  // frames due out at the turn's end
     std::mutex leavingMutex_;  // leaving_ and leavesPosted_, from the I/O threads too
     std::deque<std::shared_ptr<Session>> leaving_;
