@@ -50,14 +50,14 @@ constexpr Look kLooks[5] = {
     {EmitShape::Ring, 0, 0, 0.35f, 0, 40, 1.0f, 1.8f, 10, 30, 0, 360, 0,
      {0.55f, 0.45f, 0.6f, 0.9f}, {0.1f, 0.05f, 0.15f, 0}, 36, 60},
     // 2 shock: blue sparks bursting out of the centre
-    {EmitShape::Point, 0, 0, 0, 60, 80, 0.25f, 0.55f, 140, 260, 0, 360, 0,
-     {0.85f, 0.95f, 1, 1}, {0.2f, 0.4f, 1, 0}, 18, 6},
+    {EmitShape::Point, 0, 0, 0, 60, 150, 0.25f, 0.55f, 140, 260, 0, 360, 0,
+     {0.9f, 0.97f, 1, 1}, {0.25f, 0.45f, 1, 0}, 28, 8},
     // 3 drop skull: pale drops falling onto the seat from above
     {EmitShape::Box, 1.0f, 0.04f, 0, 0, 30, 0.8f, 1.1f, 40, 80, 180, 10, 260,
      {0.95f, 0.95f, 0.9f, 1}, {0.3f, 0.3f, 0.35f, 0}, 26, 18},
     // 4 sleep: soft blue bubbles drifting up
-    {EmitShape::Circle, 0, 0, 0.25f, 0, 6, 2.0f, 3.0f, 20, 35, 20, 40, 0,
-     {0.7f, 0.85f, 1, 0.9f}, {0.7f, 0.85f, 1, 0}, 20, 48},
+    {EmitShape::Circle, 0, 0, 0.25f, 4, 10, 2.0f, 3.0f, 20, 35, 20, 40, 0,
+     {0.65f, 0.8f, 1, 1}, {0.7f, 0.85f, 1, 0}, 28, 60},
 };
 // clang-format on
 

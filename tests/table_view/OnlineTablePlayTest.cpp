@@ -423,10 +423,17 @@ bool IsTipLineFor(const std::string& nick, const std::string& text) {
 // A tip at an online table, with the Tip button: the tipper pays the boot once, his chip flies
 // from his seat to the dealer and is gone after its flight, and the dealer's line names him on
 // both screens. A tip without the chips for it pays nothing and tells nobody.
+// TP_TIP_SHOTS=PREFIX writes PREFIX-sender.png (the chip on its way, the line) and
+// PREFIX-receiver.png (the other screen's line).
 TEST_F(OnlineTablePlay, ATipFliesTheChipToTheDealerAndBothScreensNameTheTipper) {
-    a_ = NewGame();
+    const char* prefix = std::getenv("TP_TIP_SHOTS");
+    auto shot = [prefix](Game& g, const char* who) {
+        if (prefix == nullptr) return;
+        EXPECT_TRUE(g.Picture(std::string(prefix) + "-" + who + ".png"));
+    };
+    a_ = NewGame({.window = prefix != nullptr});
     ASSERT_TRUE(a_->EnterTable());
-    b_ = NewGame();
+    b_ = NewGame({.window = prefix != nullptr});
     ASSERT_TRUE(b_->EnterTable());
     const std::string nickA = a_->Run([] { return Game::Nick(); });
     const std::string nickB = b_->Run([] { return Game::Nick(); });
@@ -434,6 +441,11 @@ TEST_F(OnlineTablePlay, ATipFliesTheChipToTheDealerAndBothScreensNameTheTipper) 
     ASSERT_TRUE(a_->WaitFor([&] { return Game::SeatShowing(nickB) >= 0; })) << "A never showed B";
     const float boot = a_->Run([] { return omni::BootAmount; });
     ASSERT_GT(boot, 0.0f);
+    // For the pictures, the loading cover of the table's entry has gone on both screens.
+    if (prefix != nullptr) {
+        for (Game* g : {a_.get(), b_.get()})
+            ASSERT_TRUE(g->WaitFor([] { return !Game::Shown("SplashObj"); }));
+    }
 
     // The paid tip: the boot once, the chip with the boot on it, the line here at once.
     struct Pressed {
@@ -465,6 +477,10 @@ TEST_F(OnlineTablePlay, ATipFliesTheChipToTheDealerAndBothScreensNameTheTipper) 
     })) << "B's dealer never named A: '"
         << b_->Run([] { return Game::TextOf("TipMsgTxt"); }) << "'";
     EXPECT_FALSE(b_->Run([] { return Game::Shown("TipObj"); })) << "only the tipper's chip flies";
+    b_->Run([&] {
+        shot(*b_, "receiver");
+        return 0;
+    });
 
     // On A's screen the chip is seen on its way up from the user's seat, then gone at the end.
     bool midway = false;
@@ -473,6 +489,7 @@ TEST_F(OnlineTablePlay, ATipFliesTheChipToTheDealerAndBothScreensNameTheTipper) 
         GameObject* chip = Game::Obj("TipObj");
         if (chip->activeInHierarchy()) {
             const float dy = chip->GetComponent<engine::Animator>()->pose().dy;
+            if (!midway && dy > 40.0f && dy < 340.0f) shot(*a_, "sender");
             midway = midway || (dy > 40.0f && dy < 340.0f);
             return false;
         }

@@ -1,13 +1,17 @@
 // The table screen's layout on the 1280x720 canvas: every text readable, the seats, the
 // pot, the information line, the user's place and the action panel clear of each other and
 // inside the canvas; drawn off-screen as a full table (TP_TABLE_SHOT=FILE writes the picture).
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 
 #include "TableViewFixture.h"
+#include "online/GiftCatalogue.h"
+#include "online/GiftScript.h"
 #include "online/ListText.h"
 #include "online/OtherPlayerInfo.h"
 #include "online/PlayerData.h"
@@ -15,6 +19,7 @@
 #include "platform/engine/Image.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/Text.h"
+#include "platform/engine/Value.h"
 #include "platform/sdl/ArtBook.h"
 #include "platform/sdl/Window.h"
 #include "support/LabelLayout.h"
@@ -302,6 +307,81 @@ TEST_F(TableLayout, AFullTableDrawsOffScreen) {
     host_.RunFor(0.4, 1.0 / 30);
     shot("invite");
     EXPECT_TRUE(Shown("NotLoginFb"));
+}
+
+// Every gift's effect reaches the screen on a full table, five seats at a time (the Phat and
+// the gun caught after the gun's third shot): each changes a good part of its seat's pixels.
+// TP_GIFT_SHEET=FILE writes the thirteen seats, in the catalogue's order, on one sheet.
+TEST_F(TableLayout, EveryGiftEffectIsDrawnOnItsSeat) {
+    std::string error;
+    auto window = OffscreenWindow(error);
+    ASSERT_TRUE(window) << error;
+    Populate();
+    auto* gifts = Obj("GiftControl")->GetComponent<GiftScript>();
+    using Surface = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
+    auto capture = [&] {
+        window->DrawNow();
+        std::string err;
+        Surface shot(window->Capture(err), SDL_FreeSurface);
+        EXPECT_TRUE(shot) << err;
+        return shot;
+    };
+    // Pixels of the box that differ clearly between two pictures, as a fraction of the box.
+    auto changed = [](SDL_Surface* a, SDL_Surface* b, const RectTransform& r) {
+        int differ = 0, all = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
+                if (x < 0 || y < 0 || x >= a->w || y >= a->h) continue;
+                const auto pa = static_cast<const uint32_t*>(a->pixels)[y * a->pitch / 4 + x];
+                const auto pb = static_cast<const uint32_t*>(b->pixels)[y * b->pitch / 4 + x];
+                int d = 0;
+                for (int sh : {0, 8, 16})
+                    d += std::abs(int((pa >> sh) & 255) - int((pb >> sh) & 255));
+                differ += d > 60;
+                ++all;
+            }
+        return all > 0 ? static_cast<double>(differ) / all : 0.0;
+    };
+    gifts->OffAllChild();
+    host_.RunFor(0.1, 1.0 / 30);
+    const Surface before = capture();
+    ASSERT_TRUE(before);
+    constexpr int kCellW = 320, kCellH = 240, kCols = 4, kRows = 4;
+    Surface sheet(SDL_CreateRGBSurfaceWithFormat(0, kCellW * kCols, kCellH * kRows, 32,
+                                                 SDL_PIXELFORMAT_ARGB8888),
+                  SDL_FreeSurface);
+    SDL_FillRect(sheet.get(), nullptr, SDL_MapRGB(sheet->format, 20, 24, 32));
+    for (int batch = 0; batch * GiftScript::kPositions < kGiftCount; ++batch) {
+        gifts->OffAllChild();
+        for (int p = 0; p < GiftScript::kPositions; ++p) {
+            const int gift = batch * GiftScript::kPositions + p + 1;
+            if (gift > kGiftCount) break;
+            const engine::Value args[] = {PlayerRef{11}, PlayerRef{12}, gift,
+                                          p == 0 ? GiftScript::kUserCode : p - 1};
+            ASSERT_TRUE(Obj("GiftControl")->Invoke("gift_received", args));
+        }
+        host_.RunFor(1.5, 1.0 / 60);
+        const Surface shot = capture();
+        ASSERT_TRUE(shot);
+        for (int p = 0; p < GiftScript::kPositions; ++p) {
+            const int gift = batch * GiftScript::kPositions + p + 1;
+            if (gift > kGiftCount) break;
+            SCOPED_TRACE(FindGift(gift)->button);
+            const RectTransform box = gifts->OtherObjChk[static_cast<size_t>(p)]->WorldRect();
+            EXPECT_GT(changed(before.get(), shot.get(), box), 0.04) << "seat " << p;
+            // The user's place is wider than a cell: its right part holds the flag.
+            const int cx = static_cast<int>(box.x + box.w / 2) + (p == 0 ? 40 : 0);
+            SDL_Rect from{cx - kCellW / 2, static_cast<int>(box.y + box.h / 2) - kCellH / 2, kCellW,
+                          kCellH};
+            from.x = std::clamp(from.x, 0, 1280 - kCellW);
+            from.y = std::clamp(from.y, 0, 720 - kCellH);
+            SDL_Rect to{(gift - 1) % kCols * kCellW, (gift - 1) / kCols * kCellH, kCellW, kCellH};
+            SDL_BlitSurface(shot.get(), &from, sheet.get(), &to);
+        }
+    }
+    if (const char* path = std::getenv("TP_GIFT_SHEET")) {
+        EXPECT_EQ(IMG_SavePNG(sheet.get(), path), 0) << IMG_GetError();
+    }
 }
 
 }  // namespace
