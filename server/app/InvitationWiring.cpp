@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "server/app/SocialPart.h"
 #include "server/push/PushService.h"
 #include "server/social/SocialService.h"
 
@@ -21,11 +22,7 @@ InvitationWiring::InvitationWiring(social::SocialService* social, push::PushServ
                                    int perMinute) {
     if (!social || !push) return;
     web::InvitationChecks c;
-    c.sender = [social](const std::string& token) -> std::optional<std::string> {
-        const auto account = social->TokenAccount(token);
-        if (!account) return std::nullopt;
-        return std::to_string(*account);
-    };
+    c.sender = TokenSocialId(*social);
     c.friends = [social](const std::string& a, const std::string& b) {
         const auto x = SocialId(a), y = SocialId(b);
         return x && y && social->AreFriends(*x, *y);

@@ -80,8 +80,15 @@ void ServerProcess::Start() {
 #endif
 #ifdef TP_HAVE_PUSH
         [[maybe_unused]] PushPart* push = nullptr;
-        if (options_.pushPort >= 0)
-            push = static_cast<PushPart*>(start(std::make_unique<PushPart>(options_)));
+        if (options_.pushPort >= 0) {
+            auto part = std::make_unique<PushPart>(options_);
+#ifdef TP_HAVE_SOCIAL
+            // Without the social network here a device cannot prove its social id, and the
+            // push service refuses that tag rather than take anyone's word for it.
+            if (social) part->service().CheckSocialIdWith(TokenSocialId(social->service()));
+#endif
+            push = static_cast<PushPart*>(start(std::move(part)));
+        }
 #endif
 #ifdef TP_HAVE_WEB
         WebWiring wiring;

@@ -1,7 +1,10 @@
 // The social-network service as a part of the server process.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "server/app/ServicePart.h"
 #include "server/social/SocialService.h"
@@ -22,6 +25,11 @@ private:
     social::SocialService service_;
     bool optional_;
 };
+
+// The social id (as text) of the account an access token stands for, while the service runs;
+// nothing for a token it does not know or that expired.
+std::function<std::optional<std::string>(const std::string& token)> TokenSocialId(
+    social::SocialService& service);
 
 // The social service settings the server options imply.
 social::SocialConfig SocialConfigFrom(const ServerOptions& options);

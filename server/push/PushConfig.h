@@ -9,6 +9,10 @@ namespace tp::push {
 
 // The application id the game's push client starts with by default.
 inline constexpr const char* kDefaultAppId = "7e1c3a52-9d4b-4f0e-8a61-2b5d0c9f4e17";
+// The tag that holds a device's social id, the one invitations are routed by.
+inline constexpr const char* kSocialIdTag = "fbid";
+// The header that carries the social access token proving that id.
+inline constexpr const char* kSocialTokenHeader = "X-Social-Token";
 
 struct PushConfig {
     web::WebConfig http;           // port, limits and log switch of the service's own HTTP port

@@ -133,6 +133,7 @@ struct PushService::Impl {
     explicit Impl(PushConfig c) : config(std::move(c)) {}
 
     PushConfig config;
+    PushService::TokenOwner socialIdOwner;
     std::unique_ptr<PushStore> store;
     std::unique_ptr<StreamHub> hub;
     std::unique_ptr<RedisBus> bus;
@@ -173,6 +174,21 @@ struct PushService::Impl {
                         "application/json");
     }
 
+    // Why the device may not be tagged with this social id; nothing when the token proves
+    // the id is the user's own. Removing the tag needs no proof.
+    std::optional<std::string> SocialIdRefusal(const std::string& id, const std::string& token) {
+        const std::string tag = kSocialIdTag;
+        if (!socialIdOwner)
+            return "tag " + tag + ": no social network runs with this push service to check it";
+        if (token.empty())
+            return "tag " + tag + ": the user's social access token must come in " +
+                   kSocialTokenHeader;
+        const auto owner = socialIdOwner(token);
+        if (!owner) return "tag " + tag + ": the social access token is unknown or expired";
+        if (*owner != id) return "tag " + tag + ": the social id is not the token's account";
+        return std::nullopt;
+    }
+
     void SetTags(const Req& req, Res& res) {
         const std::string device = req.matches[1];
         if (!Authorized(device, req.get_header_value("Authorization")))
@@ -199,6 +215,11 @@ struct PushService::Impl {
                 changes.emplace_back(key, std::nullopt);
             else
                 changes.emplace_back(key, v);
+        }
+        for (const auto& [key, value] : changes) {
+            if (key != kSocialIdTag || !value) continue;
+            if (auto refusal = SocialIdRefusal(*value, req.get_header_value(kSocialTokenHeader)))
+                return Error(res, 403, *refusal);
         }
         if (!store->SetTags(device, changes, kMaxTags))
             return Error(res, 400, "a device holds at most 32 tags");
@@ -269,6 +290,10 @@ PushService::PushService(PushConfig config) : impl_(std::make_unique<Impl>(std::
 
 PushService::~PushService() {
     Stop();
+}
+
+void PushService::CheckSocialIdWith(TokenOwner owner) {
+    impl_->socialIdOwner = std::move(owner);
 }
 
 void PushService::Start() {

@@ -7,8 +7,10 @@
 // SendToTag and Figures from any thread.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "server/push/PushConfig.h"
@@ -18,10 +20,19 @@ namespace tp::push {
 
 class PushService final : public PushSender {
 public:
+    // The social id of the account a social access token stands for; nothing when the
+    // token is unknown or expired.
+    using TokenOwner = std::function<std::optional<std::string>(const std::string& token)>;
+
     explicit PushService(PushConfig config);
     ~PushService() override;
     PushService(const PushService&) = delete;
     PushService& operator=(const PushService&) = delete;
+
+    // Before Start: how the owner of a social id is proved. Invitations go to the devices
+    // tagged with the invitee's social id, so that tag is set only with the access token of
+    // the account that id is; without an owner check it is not set at all.
+    void CheckSocialIdWith(TokenOwner owner);
 
     // Opens the store, binds the port, connects to Redis when asked to. Throws
     // std::runtime_error when the store or the port fails (Redis is retried instead).

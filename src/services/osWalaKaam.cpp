@@ -91,8 +91,11 @@ void osWalaKaam::Update() {
 
 void osWalaKaam::AddMeOneSingnal(const std::string& id) {
     myFBid = id;
-    if (sdk::IPushSdk* push = sdk::PushSdk::Current(); push && !id.empty())
-        push->SendTag(kTagName, id);
+    sdk::IPushSdk* push = sdk::PushSdk::Current();
+    if (!push || id.empty()) return;
+    // The service takes this tag only with proof that the id is the user's own.
+    sdk::ISocialSdk* social = sdk::SocialSdk::Current();
+    push->SendTag(kTagName, id, social ? social->AccessToken() : std::string());
 }
 
 // ---- Sending ---------------------------------------------------------------------------

@@ -156,6 +156,9 @@ TEST_F(MenuInvite, TheDeviceIsTaggedWithTheSocialIdAtLogin) {
     EXPECT_EQ(std::string(sdk::kDefaultPushAppId).size(), 36u);
     EXPECT_FALSE(push_->inFocusDisplay) << "no system display while the game is in front";
     EXPECT_EQ(push_->tags, (std::map<std::string, std::string>{{"fbid", "1001"}}));
+    // The service takes the social id only with the user's token as proof.
+    EXPECT_EQ(push_->tagTokens,
+              (std::map<std::string, std::string>{{"fbid", "token-of-the-user"}}));
 }
 
 TEST_F(MenuInvite, AnInvitationFromAPrivateTableCarriesItsFiguresEscapedWithTheToken) {

@@ -1,6 +1,6 @@
 // The push service as a scene test scripts it: the test hands in notifications as received
 // or opened, and they reach the handlers in the next frame's network phase, as the real
-// client's do. Records the start, the tags and the in-front display setting.
+// client's do. Records the start, the tags with their proofs and the in-front display setting.
 #pragma once
 
 #include <map>
@@ -16,6 +16,7 @@ class FakePushSdk : public sdk::IPushSdk {
 public:
     std::vector<std::string> startedWith;  // app ids, one per StartInit
     std::map<std::string, std::string> tags;
+    std::map<std::string, std::string> tagTokens;  // the proof each tag was last sent with
     bool inFocusDisplay = true;
 
     void StartInit(const std::string& appId, sdk::PushHandler received,
@@ -25,7 +26,11 @@ public:
         opened_ = std::move(opened);
     }
     void SetInFocusDisplaying(bool system) override { inFocusDisplay = system; }
-    void SendTag(const std::string& key, const std::string& value) override { tags[key] = value; }
+    void SendTag(const std::string& key, const std::string& value,
+                 const std::string& socialToken) override {
+        tags[key] = value;
+        tagTokens[key] = socialToken;
+    }
 
     // A notification with the additional data "key" and "value".
     static sdk::PushNotification Invitation(const std::string& key, const std::string& value,

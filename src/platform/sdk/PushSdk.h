@@ -31,8 +31,11 @@ public:
     // false: a notification that comes while the game is in front is given to the received
     // handler only, with no desktop display.
     virtual void SetInFocusDisplaying(bool system) = 0;
-    // Sets one tag of this device (kept and sent again until the service has it).
-    virtual void SendTag(const std::string& key, const std::string& value) = 0;
+    // Sets one tag of this device (kept and sent again until the service has it). The tag of
+    // the user's social id is taken only with his social access token as proof; other tags
+    // pass an empty one. The token goes to the service beside the tags and nowhere else.
+    virtual void SendTag(const std::string& key, const std::string& value,
+                         const std::string& socialToken) = 0;
 };
 
 // The push application id the game starts with unless a setting names another: the one the

@@ -94,6 +94,7 @@ struct SsePushSdk::Shared {
     bool stop = false;
     std::deque<Item> items;
     std::map<std::string, std::string> tags;
+    std::string socialToken;            // the latest proof of the social id tag (a secret)
     long tagsVersion = 0;               // changes with every SendTag
     httplib::Client* stream = nullptr;  // the client of the open stream, to break it
     Counters counters;
@@ -153,22 +154,27 @@ bool SsePushSdk::Shared::Register(const std::string& appId, Device& device) {
 
 int SsePushSdk::Shared::SendTags(const Device& device) {
     std::map<std::string, std::string> now;
+    std::string token;
     long version = 0;
     {
         std::lock_guard lock(m);
         if (tagsVersion == 0) return 0;
         now = tags;
+        token = socialToken;
         version = tagsVersion;
     }
     httplib::Client client(config.host, config.port);
     Timeouts(client, config.requestSeconds, config.requestSeconds);
-    const httplib::Headers headers{{"Authorization", "Bearer " + device.secret}};
+    httplib::Headers headers{{"Authorization", "Bearer " + device.secret}};
+    if (!token.empty()) headers.emplace("X-Social-Token", token);
     const auto r = client.Put(("/push/v1/devices/" + device.id + "/tags").c_str(), headers,
                               json{{"tags", now}}.dump(), "application/json");
     if (!r) return -1;
-    if (r->status == 400) {
-        // Tags the service will never take must not keep the stream closed: dropped.
-        std::fprintf(stderr, "teenpatti: the push service refused this device's tags\n");
+    if (r->status == 400 || r->status == 403) {
+        // Tags the service will never take (malformed, or a social id the token does not
+        // prove) must not keep the stream closed: dropped.
+        std::fprintf(stderr, "teenpatti: the push service refused this device's tags (%d)\n",
+                     r->status);
         std::lock_guard lock(m);
         if (tagsVersion == version) tagsVersion = 0;
         return 0;
@@ -304,9 +310,11 @@ void SsePushSdk::StartInit(const std::string& appId, PushHandler received, PushH
     shared_->worker = std::thread([shared = shared_.get(), appId] { shared->Run(appId); });
 }
 
-void SsePushSdk::SendTag(const std::string& key, const std::string& value) {
+void SsePushSdk::SendTag(const std::string& key, const std::string& value,
+                         const std::string& socialToken) {
     std::lock_guard lock(shared_->m);
     shared_->tags[key] = value;
+    if (!socialToken.empty()) shared_->socialToken = socialToken;
     ++shared_->tagsVersion;
     // The stream gives way so the worker sends the tag now and opens it again.
     if (shared_->stream) shared_->stream->stop();

@@ -42,7 +42,8 @@ public:
 
     void StartInit(const std::string& appId, PushHandler received, PushHandler opened) override;
     void SetInFocusDisplaying(bool system) override { inFocusDisplay_ = system; }
-    void SendTag(const std::string& key, const std::string& value) override;
+    void SendTag(const std::string& key, const std::string& value,
+                 const std::string& socialToken) override;
 
     // What the worker has done, for tests and logs (any thread).
     struct Counters {

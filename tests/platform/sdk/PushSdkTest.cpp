@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -127,12 +128,20 @@ public:
                     [this](const httplib::Request& req, httplib::Response& res) {
                         std::lock_guard lock(m_);
                         if (!Authorized(req, res)) return;
+                        ++tagRequests;
                         const json j = json::parse(req.body, nullptr, false);
-                        for (const auto& [k, v] : j["tags"].items())
+                        const std::string proof = req.get_header_value("X-Social-Token");
+                        for (const auto& [k, v] : j["tags"].items()) {
                             if (v == "refused") {
                                 res.status = 400;
                                 return;
                             }
+                            // The social id is taken with its owner's token only.
+                            if (k == "fbid" && proof != "token-of-" + v.get<std::string>()) {
+                                res.status = 403;
+                                return;
+                            }
+                        }
                         for (const auto& [k, v] : j["tags"].items())
                             tags[req.matches[1]][k] = v.get<std::string>();
                         res.status = 204;
@@ -204,6 +213,7 @@ public:
 
     int registrations = 0;
     int streams = 0;
+    int tagRequests = 0;
     std::vector<std::string> appIds;
     std::vector<std::string> lastEventIds;
     std::map<std::string, std::string> secrets;
@@ -351,7 +361,7 @@ TEST_F(PushClient, TagsReachTheServiceWithTheDeviceSecret) {
     StandInPushService service(port_);
     SsePushSdk& sdk = Start(Config());
     ASSERT_TRUE(StreamsOpened(service, 1));
-    sdk.SendTag("fbid", "1001");
+    sdk.SendTag("fbid", "1001", "token-of-1001");
     ASSERT_TRUE(Until(
         [&] { return service.Read([&] { return service.tags["dev1"]["fbid"] == "1001"; }); }));
     // The stream gave way for the tag and is open again, resuming where it was.
@@ -360,17 +370,40 @@ TEST_F(PushClient, TagsReachTheServiceWithTheDeviceSecret) {
     ASSERT_TRUE(Until([&] { return received_.size() == 1; }));
 }
 
-TEST_F(PushClient, ATagTheServiceRefusesDoesNotKeepTheStreamClosed) {
-    StandInPushService service(port_);
-    SsePushSdk& sdk = Start(Config());
-    ASSERT_TRUE(StreamsOpened(service, 1));
-    sdk.SendTag("fbid", "refused");
-    ASSERT_TRUE(StreamsOpened(service, 2));
-    service.Write(Notification(1, "still here", "v"));
-    ASSERT_TRUE(Until([&] { return received_.size() == 1; }));
-    EXPECT_EQ(sdk.counters().tagsSent, 0);
-    sdk.SendTag("fbid", "1001");
-    ASSERT_TRUE(Until([&] { return sdk.counters().tagsSent == 1; }));
+TEST_F(PushClient, ATagTheServiceRefusesIsDroppedWithOneLineAndTheStreamGoesOn) {
+    const struct {
+        const char* what;
+        std::string value, token, line;
+    } cases[] = {
+        {"malformed", "refused", "", "refused this device's tags (400)"},
+        {"a social id the token does not prove", "1002", "token-of-1001",
+         "refused this device's tags (403)"},
+        {"a social id without a token", "1002", "", "refused this device's tags (403)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandInPushService service(port_);
+        SsePushSdk& sdk = Start(Config());
+        ASSERT_TRUE(StreamsOpened(service, 1));
+        ::testing::internal::CaptureStderr();
+        sdk.SendTag("fbid", c.value, c.token);
+        // The stream opens again after the refusal and the notification is the marker that
+        // the worker went on past it.
+        ASSERT_TRUE(StreamsOpened(service, 2));
+        service.Write(Notification(1, "still here", "v"));
+        ASSERT_TRUE(Until([&] { return received_.size() == 1; }));
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.line), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_TRUE(c.token.empty() || said.find(c.token) == std::string::npos) << said;
+        // Refused once, not sent again and again.
+        EXPECT_EQ(service.Read([&] { return service.tagRequests; }), 1);
+        EXPECT_EQ(sdk.counters().tagsSent, 0);
+        sdk.SendTag("fbid", "1001", "token-of-1001");
+        ASSERT_TRUE(Until([&] { return sdk.counters().tagsSent == 1; }));
+        sdk_.reset();
+        received_.clear();
+    }
 }
 
 TEST_F(PushClient, NotificationsArriveInTheNetworkPhaseAndADropLosesNone) {

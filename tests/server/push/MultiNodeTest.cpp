@@ -5,21 +5,30 @@
 namespace tp::push::test {
 namespace {
 
+// Nodes share one social store in a deployment (PostgreSQL); here each has its own file
+// holding the same accounts, ids and tokens, so either node checks a device's social id.
+void SameAccounts(Node& a, Node& b) {
+    for (Node* n : {&a, &b}) n->Accounts({"asha", "bina"}, {{"asha", "bina"}});
+    for (const char* name : {"asha", "bina"}) {
+        ASSERT_EQ(a.Id(name), b.Id(name));
+        ASSERT_EQ(a.Token(name), b.Token(name));
+    }
+}
+
 TEST(PushMultiNode, AnInvitationReachesDevicesOnEitherNode) {
     tp::test::RedisProcess redis;
     if (!redis.ok()) GTEST_SKIP() << "redis-server not available";
     Node a("node-a", redis.url()), b("node-b", redis.url());
-    // Each node has its own social store here; the sender and the friendship are node a's.
-    a.Accounts({"asha", "bina"}, {{"asha", "bina"}});
+    ASSERT_NO_FATAL_FAILURE(SameAccounts(a, b));
     a.Start();
     b.Start();
     ASSERT_TRUE(Eventually(
         [&] { return a.PushFigure("busConnected") == 1 && b.PushFigure("busConnected") == 1; }));
     const Device onA = a.DeviceOf("bina");
     const Device onB = b.Register();
-    ASSERT_EQ(b.Tag(onB, {{"fbid", a.Id("bina")}}), 204);
+    ASSERT_EQ(b.Tag(onB, {{"fbid", a.Id("bina")}}, b.Token("bina")), 204);
     const Device stranger = b.Register();
-    ASSERT_EQ(b.Tag(stranger, {{"fbid", a.Id("asha")}}), 204);
+    ASSERT_EQ(b.Tag(stranger, {{"fbid", a.Id("asha")}}, b.Token("asha")), 204);
     auto sa = a.Stream(onA), sb = b.Stream(onB), ss = b.Stream(stranger);
     ASSERT_TRUE(sa->WaitOpen() && sb->WaitOpen() && ss->WaitOpen());
 
@@ -41,7 +50,7 @@ TEST(PushMultiNode, WithRedisAwayEachNodeStillServesItsOwnDevicesAndTheBusComesB
     tp::test::RedisProcess redis;
     if (!redis.ok()) GTEST_SKIP() << "redis-server not available";
     Node a("node-a", redis.url()), b("node-b", redis.url());
-    a.Accounts({"asha", "bina"}, {{"asha", "bina"}});
+    ASSERT_NO_FATAL_FAILURE(SameAccounts(a, b));
     a.Start();
     b.Start();
     auto bothConnected = [&] {
@@ -50,7 +59,7 @@ TEST(PushMultiNode, WithRedisAwayEachNodeStillServesItsOwnDevicesAndTheBusComesB
     ASSERT_TRUE(Eventually(bothConnected));
     const Device onA = a.DeviceOf("bina");
     const Device onB = b.Register();
-    ASSERT_EQ(b.Tag(onB, {{"fbid", a.Id("bina")}}), 204);
+    ASSERT_EQ(b.Tag(onB, {{"fbid", a.Id("bina")}}, b.Token("bina")), 204);
     auto sa = a.Stream(onA), sb = b.Stream(onB);
     ASSERT_TRUE(sa->WaitOpen() && sb->WaitOpen());
 

@@ -267,16 +267,27 @@ public:
         const json j = json::parse(r->body);
         return {j.at("device_id"), j.at("device_secret")};
     }
-    int Tag(const Device& d, const json& tags) {
-        auto r = Push().Put(("/push/v1/devices/" + d.id + "/tags").c_str(),
-                            {{"Authorization", "Bearer " + d.secret}}, json{{"tags", tags}}.dump(),
-                            "application/json");
+    // Sets tags with the device's secret and, when given, a social access token; the
+    // status, and the refusal's message in `error`.
+    int Tag(const Device& d, const json& tags, const std::string& socialToken = "",
+            std::string* error = nullptr) {
+        httplib::Headers h{{"Authorization", "Bearer " + d.secret}};
+        if (!socialToken.empty()) h.emplace("X-Social-Token", socialToken);
+        auto r = Push().Put(("/push/v1/devices/" + d.id + "/tags").c_str(), h,
+                            json{{"tags", tags}}.dump(), "application/json");
+        if (r && error && r->status != 204) {
+            const json j = json::parse(r->body, nullptr, false);
+            *error = j.is_object() && j.contains("error") ? j["error"].value("message", "") : "";
+            EXPECT_EQ(j.is_object() && j.contains("error") ? j["error"].value("code", 0) : 0,
+                      r->status)
+                << r->body;
+        }
         return r ? r->status : -1;
     }
-    // A device registered and tagged fbid = the account's social id.
+    // A device registered and tagged fbid = the account's social id, with its token.
     Device DeviceOf(const std::string& name) {
         Device d = Register();
-        EXPECT_EQ(Tag(d, {{"fbid", Id(name)}}), 204);
+        EXPECT_EQ(Tag(d, {{"fbid", Id(name)}}, Token(name)), 204);
         return d;
     }
     std::unique_ptr<StreamReader> Stream(const Device& d,

@@ -109,7 +109,7 @@ TEST_F(PushServiceTest, TagsAreSetAndRemovedPerKey) {
     node.Start();
     const Device d = node.Register();
     const Device other = node.Register();
-    EXPECT_EQ(node.Tag(d, {{"fbid", node.Id("bina")}, {"level", "4"}}), 204);
+    EXPECT_EQ(node.Tag(d, {{"fbid", node.Id("bina")}, {"level", "4"}}, node.Token("bina")), 204);
     EXPECT_EQ(node.Tag(d, {{"level", nullptr}}), 204);  // fbid stays
     auto s = node.Stream(d);
     ASSERT_EQ(node.Invite("asha", "bina", "one").first, 200);
