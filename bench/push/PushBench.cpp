@@ -92,7 +92,8 @@ struct Reader {
 void BM_FanOut(benchmark::State& state) {
     PushService& s = Service();
     httplib::Client http("127.0.0.1", s.port());
-    // Each run (the library runs a case more than once) has devices and a tag of its own.
+    // Each run (the library runs a case more than once) has devices and a tag of its own. The
+    // social id tag would need a social network to prove it; the fan-out is the same for any.
     static int runs = 0;
     const std::string tag = "bench-" + std::to_string(++runs);
     std::vector<std::unique_ptr<Reader>> readers;
@@ -100,7 +101,7 @@ void BM_FanOut(benchmark::State& state) {
         auto [id, secret] = Register(http);
         auto r = http.Put(("/push/v1/devices/" + id + "/tags").c_str(),
                           {{"Authorization", "Bearer " + secret}},
-                          json{{"tags", {{"fbid", tag}}}}.dump(), "application/json");
+                          json{{"tags", {{"group", tag}}}}.dump(), "application/json");
         readers.push_back(std::make_unique<Reader>());
         if (!r || r->status != 204 || !readers.back()->Open(s.port(), id, secret))
             return state.SkipWithError("device set-up failed");
@@ -109,7 +110,7 @@ void BM_FanOut(benchmark::State& state) {
     int64_t sent = 0;
     for (auto _ : state) {
         ++sent;
-        s.SendToTag("fbid", tag, n);
+        s.SendToTag("group", tag, n);
         const std::string id = "id: " + std::to_string(sent) + "\n";
         for (auto& r : readers)
             if (!r->Until(id)) return state.SkipWithError("stream ended");
