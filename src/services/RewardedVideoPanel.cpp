@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "platform/engine/MenuPanel.h"
 #include "platform/engine/Pictures.h"
@@ -15,15 +14,9 @@ void RewardedVideoPanel::BindOperations(engine::OpTable<RewardedVideoPanel>& ops
 }
 
 engine::Sprite RewardedVideoPanel::SpriteOf(const sdk::AdCreative& c) {
-    // Pictures are kept for the whole run: one per creative and format, however many loads.
-    thread_local std::map<std::string, engine::Sprite> decoded;
-    const std::string key = c.creative + "/" + c.format;
-    auto it = decoded.find(key);
-    if (it != decoded.end()) return it->second;
-    const auto sprite = engine::Pictures::Add(c.picture);
-    if (!sprite) return {};
-    decoded[key] = *sprite;
-    return *sprite;
+    // The network decoded it at load; a picture no longer kept draws as the plain ground.
+    if (!c.sprite.empty() && engine::Pictures::Find(c.sprite)) return {c.sprite};
+    return {};
 }
 
 void RewardedVideoPanel::Play(const sdk::AdCreative& creative,

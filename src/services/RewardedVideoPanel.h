@@ -30,8 +30,7 @@ public:
     // How far the picture grows over a video (its slow zoom).
     static constexpr float kZoom = 0.08f;
 
-    // The sprite of a creative's picture (decoded once per creative and format); empty when
-    // it cannot be decoded here.
+    // The sprite of a creative's picture as its network decoded it; empty when there is none.
     static engine::Sprite SpriteOf(const sdk::AdCreative& creative);
 
     TP_OPERATIONS(RewardedVideoPanel)

@@ -19,6 +19,10 @@ void Pictures::UseDecoder(std::shared_ptr<IPictureDecoder> decoder) {
     tStore.decoder = std::move(decoder);
 }
 
+bool Pictures::HasDecoder() {
+    return tStore.decoder != nullptr;
+}
+
 std::optional<Sprite> Pictures::Add(const std::vector<uint8_t>& bytes) {
     if (!tStore.decoder || bytes.empty()) return std::nullopt;
     std::optional<DecodedPicture> pic = tStore.decoder->Decode(bytes);

@@ -34,6 +34,8 @@ public:
     static constexpr int kMaxSide = 2048;
 
     static void UseDecoder(std::shared_ptr<IPictureDecoder> decoder);
+    // Whether this thread decodes pictures at all (a headless run does not).
+    static bool HasDecoder();
     // The sprite of the decoded bytes; nullopt (and nothing kept) when there is no decoder or
     // the bytes are not a picture, so the caller keeps the picture it showed.
     static std::optional<Sprite> Add(const std::vector<uint8_t>& bytes);

@@ -34,7 +34,10 @@ struct AdCreative {
     std::string title;
     std::string line;
     std::vector<uint8_t> picture;  // PNG bytes
-    double seconds = 0.0;          // a video's length
+    // The picture as the engine decoded it at load (an engine::Pictures id); empty where
+    // nothing decodes pictures.
+    std::string sprite;
+    double seconds = 0.0;  // a video's length
     bool skippable = true;
     std::vector<AdFrame> frames;
     int reward = 0;

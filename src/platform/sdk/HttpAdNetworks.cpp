@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/Pictures.h"
 #include "platform/engine/Time.h"
 #include "platform/sdk/HttpTimeouts.h"
 
@@ -48,6 +49,23 @@ AdLoad Failed(std::string why) {
     return out;
 }
 
+// Decodes the creative's picture on the main thread, once per creative and format (the
+// engine keeps every picture for the run); false when it does not decode, so the load fails
+// rather than put a broken picture on the screen.
+bool DecodePicture(AdCreative& c) {
+    if (!engine::Pictures::HasDecoder()) return true;  // nothing to draw it with: words only
+    thread_local std::map<std::string, std::string> decoded;
+    const std::string key = c.creative + "/" + c.format;
+    auto it = decoded.find(key);
+    if (it == decoded.end() || !engine::Pictures::Find(it->second)) {
+        const auto sprite = engine::Pictures::Add(c.picture);
+        if (!sprite) return false;
+        it = decoded.insert_or_assign(key, sprite->id).first;
+    }
+    c.sprite = it->second;
+    return true;
+}
+
 // Runs a copy of an event, so a handler that destroys the ad object ends nothing it needs.
 template <class F, class... Args>
 void Fire(const F& event, Args&&... args) {
@@ -80,6 +98,8 @@ struct AdObject {
         load = engine::RunOffFrame<AdLoad>(
             [c = config, u = unit, t = test] { return FetchAd(c, u, t); },
             [this, &events, onLoaded = std::move(onLoaded)](AdLoad& r) {
+                if (r.ok && !DecodePicture(r.creative))
+                    r = Failed("broken creative: the picture does not decode");
                 if (!r.ok) {
                     std::fprintf(stderr, "teenpatti: ad %s not loaded: %s\n", unit.c_str(),
                                  r.error.c_str());
@@ -331,18 +351,20 @@ void HttpAdNetworkB::Refill(Placement& p) {
     if (p.ready || p.load.waiting()) return;
     const double now = engine::Time::realtimeSinceStartup();
     if (p.failedAt >= 0.0 && now - p.failedAt < config_.retrySeconds) return;
-    p.load =
-        engine::RunOffFrame<AdLoad>([c = config_, u = p.unit] { return FetchAd(c, u, false); },
-                                    [&p](AdLoad& r) {
-                                        if (r.ok) {
-                                            p.ready = std::move(r.creative);
-                                            p.failedAt = -1.0;
-                                            return;
-                                        }
-                                        std::fprintf(stderr, "teenpatti: video %s not loaded: %s\n",
-                                                     p.unit.c_str(), r.error.c_str());
-                                        p.failedAt = engine::Time::realtimeSinceStartup();
-                                    });
+    p.load = engine::RunOffFrame<AdLoad>(
+        [c = config_, u = p.unit] { return FetchAd(c, u, false); },
+        [&p](AdLoad& r) {
+            if (r.ok && !DecodePicture(r.creative))
+                r = Failed("broken creative: the picture does not decode");
+            if (r.ok) {
+                p.ready = std::move(r.creative);
+                p.failedAt = -1.0;
+                return;
+            }
+            std::fprintf(stderr, "teenpatti: video %s not loaded: %s\n", p.unit.c_str(),
+                         r.error.c_str());
+            p.failedAt = engine::Time::realtimeSinceStartup();
+        });
 }
 
 bool HttpAdNetworkB::IsReady(const std::string& placement) {

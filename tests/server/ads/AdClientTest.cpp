@@ -12,10 +12,13 @@
 #include <map>
 #include <thread>
 
+#include "platform/engine/Pictures.h"
 #include "platform/engine/TestHost.h"
 #include "platform/engine/Time.h"
 #include "platform/sdk/HttpAdNetworks.h"
+#include "platform/sdl/PictureDecoder.h"
 #include "server/ads/AdsService.h"
+#include "server/social/Png.h"
 #include "support/TestPorts.h"
 
 namespace tp::sdk {
@@ -59,8 +62,11 @@ protected:
         config.rewardKeyHex = std::string(64, 'a');
         config.videoSeconds = 4.0;
         AdScreen::Use(&screen);
+        engine::Pictures::UseDecoder(std::make_shared<sdl::SdlPictureDecoder>());
     }
     void TearDown() override {
+        engine::Pictures::UseDecoder(nullptr);
+        engine::Pictures::Clear();
         AdScreen::Use(nullptr);
         service.reset();
         fs::remove_all(dir);
@@ -120,6 +126,9 @@ TEST_F(AdClientTest, NetworkARewardedViewEarnsAReceiptTheServiceVouchesFor) {
     ASSERT_EQ(screen.calls, std::vector<std::string>{"video rewarded"});
     EXPECT_EQ(screen.creatives[0].seconds, 4.0);
     EXPECT_FALSE(screen.creatives[0].picture.empty());
+    const engine::DecodedPicture* pic = engine::Pictures::Find(screen.creatives[0].sprite);
+    ASSERT_NE(pic, nullptr) << "decoded at load";
+    EXPECT_EQ(pic->width, 640);
     EXPECT_FALSE(ad->IsLoaded()) << "one show per load";
     // The impression reaches the service before the view ends.
     Until([&] { return service->Figures().at("local-a/rewarded.impressions") == 1; });
@@ -274,6 +283,12 @@ TEST_P(LoadFaults, AFaultyServiceFailsTheLoadWithoutHoldingAFrame) {
         if (what == "missingTitle") ad.replace(ad.find(R"("title":"T",)"), 12, "");
         if (what == "anotherUnit")
             ad.replace(ad.find("local-a/interstitial"), 20, "local-a/banner");
+        if (what == "truncatedPicture") {
+            social::Rgba img;
+            img.width = img.height = 64;
+            img.pixels.assign(64 * 64 * 4, 200);
+            picture = social::EncodePng(img).substr(0, 60);  // its header whole, its data not
+        }
         if (what == "videoWithoutLength")
             ad.replace(ad.find(R"("format":"interstitial")"), 23, R"("format":"video")");
         broken = std::make_unique<BrokenService>(ad, picture);
@@ -305,7 +320,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadFaults,
                                            FaultCase{"missingTitle", "broken creative"},
                                            FaultCase{"anotherUnit", "broken creative"},
                                            FaultCase{"videoWithoutLength", "broken creative"},
-                                           FaultCase{"badPicture", "not a PNG"}),
+                                           FaultCase{"badPicture", "not a PNG"},
+                                           FaultCase{"truncatedPicture", "does not decode"}),
                          [](const auto& p) { return std::string(p.param.what); });
 
 }  // namespace
