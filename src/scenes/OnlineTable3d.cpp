@@ -366,7 +366,8 @@ void BuildLists(TableParts& p, GameObject* canvas) {
     view.packed3d = packed;
 }
 
-// The pot (top middle), the information line under it, the chat bubble and the dealer's.
+// The pot over its chips, the information line over the user's cards, the chat bubble and the
+// dealer's.
 void BuildTablePanels(TableParts& p, GameObject* canvas, GameObject* dealer, GameObject* potChips) {
     UiBuilder& b = p.b;
     AnimScript& view = p.view;
@@ -381,7 +382,7 @@ void BuildTablePanels(TableParts& p, GameObject* canvas, GameObject* dealer, Gam
     view.BootAmt3d = pot;
 
     view.TableInfoObj3d =
-        BuildInfoLine(b, "TableInfoObj3d", canvas, 330, 98, 620, 64, "TableInfoTxt3d");
+        BuildInfoLine(b, "TableInfoObj3d", canvas, 330, 398, 620, 64, "TableInfoTxt3d");
 
     GameObject* chat = b.Pic("Chat3d", canvas, 330, 166, 300, 92, art::kChatBubble);
     Text& chatTxt = b.LabelNode("Chat3dTxt", chat, 14, 32, 272, 56, "", 19, kWhite);

@@ -74,7 +74,7 @@ TEST_F(Table3dLayout, EveryWordStaysInItsBoxThroughARound) {
     ASSERT_TRUE(f.ok());
     // The deal: cards fly from the shoe to every seat.
     view_->PerformCardAnim(SenterlizeList(IntList{0, 1, 2, 3, 4}));
-    host_.RunFor(3.4, 1.0 / 30);
+    host_.RunFor(3.65, 1.0 / 30);  // the second pass in flight
     view_->Table3dChipTxt->text = "2500";
     view_->TableInfoShow("Shuffling Cards", 5.0f);
     host_.Step(1.0 / 30);

@@ -8,6 +8,8 @@
 #include "TableViewFixture.h"
 #include "menus/Info3d.h"
 #include "online/GiftScript.h"
+#include "online/ListText.h"
+#include "online/TableLists.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/CharacterRig.h"
@@ -15,6 +17,7 @@
 #include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Material.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Physics.h"
 #include "table_view/MoveSmooth.h"
 #include "table_view/modeltexture.h"
@@ -166,6 +169,29 @@ TEST_F(Table3d, NameLabelsAreCutToThirteenCharactersTheSeatKeepsTheWholeName) {
     EXPECT_EQ(view_->OtherName3d[2]->text, "ABCDEFGHIJKLM");
     EXPECT_EQ(view_->OtherName[2]->text, "ABCDEFGHIJKLMN");
     EXPECT_TRUE(Shown("Label3d_2"));
+}
+
+TEST_F(Table3d, TheDealFliesCardsFromTheShoeToTheFeltBeforeEachPlayer) {
+    Seat(1, 11);
+    user_->OnUser();
+    view_->PerformCardAnim(SenterlizeList(IntList{0, 3}));  // the user and the seat-1 player
+    host_.RunFor(1.5 + 0.3, 1.0 / 60);
+    GameObject* flying = view_->View3DObj->FindChild("World3d/OnlineDeal3dCard1");
+    ASSERT_NE(flying, nullptr) << "no 3D card in flight";
+    EXPECT_TRUE(flying->GetComponent<engine::MeshRenderer>()->enabled());
+    const Vec3 shoe = view_->View3DObj->FindChild("World3d/Shoe3d")->transform.position();
+    const Vec3 felt = view_->AnimCardOP[1][0]->transform.position();
+    const Vec3 at = flying->transform.position();
+    EXPECT_LT(engine::Length(at - shoe), engine::Length(felt - shoe)) << "it starts at the shoe";
+    EXPECT_GT(engine::Length(at - shoe), 1.0f) << "and is on its way";
+    EXPECT_GT(at.y, std::min(shoe.y, felt.y)) << "over the felt, not through it";
+    // Three passes later every player has his three cards on the felt, face down.
+    host_.RunFor(6.0, 1.0 / 60);
+    for (GameObject* card : view_->AnimCardOP[1]) EXPECT_TRUE(card->activeSelf());
+    for (GameObject* card : user_->User3dCard) EXPECT_TRUE(card->activeSelf());
+    for (GameObject* card : view_->AnimCardOP[0]) EXPECT_FALSE(card->activeSelf());
+    EXPECT_EQ(view_->View3DObj->FindChild("World3d/OnlineDeal3dCard1"), nullptr)
+        << "the flying cards are gone after the deal";
 }
 
 TEST_F(Table3d, ChatTipsAndTheInformationLineShowInTheirOwn3DBoxes) {
