@@ -48,7 +48,8 @@ std::optional<Invitation> ParseInvitationText(const std::string& text) {
         if (at == std::string::npos) break;
         from = at + 1;
     }
-    if (f.size() != kFields) return std::nullopt;
+    // Without a room there is nothing to join: accepting would only take the user off his table.
+    if (f.size() != kFields || f[2].empty()) return std::nullopt;
     const auto balance = ParseWholeNumber(f[3]);
     const auto mode = ParseInt(f[4]);
     const auto roomType = ParseInt(f[5]);

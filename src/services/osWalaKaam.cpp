@@ -112,6 +112,9 @@ void osWalaKaam::chh(GameObject* go) {
 }
 
 void osWalaKaam::chk() {
+    // Away from a table there is no room to name, and a friend who accepted would leave his
+    // own table for none: nothing is sent.
+    if (room_name.empty()) return;
     msgo = omni::my_fb_name + " Invite you.\nTab to Join ";
     Invitation i;
     i.inviteeId = tagoo;

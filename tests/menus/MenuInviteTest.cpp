@@ -212,6 +212,14 @@ TEST_F(MenuInvite, TheTablesFriendPanelInvitesToTheTableAsTheMenuDoes) {
     shots.Shot("table-friends");
 }
 
+TEST_F(MenuInvite, AwayFromATableNothingIsSent) {
+    LogIn();
+    ASSERT_TRUE(omni::temp_room_name.empty());
+    ASSERT_TRUE(InviteOf(0).Press());
+    host_.RunFor(1.0);
+    EXPECT_TRUE(web_->invitations.empty()) << "an invitation to no room";
+}
+
 TEST_F(MenuInvite, ADoublePressWithinFifteenSecondsSendsOneAndTheButtonComesBack) {
     LogIn();
     SeatedAt("n1-1a", 1, 2, false, 0, 6000);
@@ -376,6 +384,7 @@ TEST_F(MenuInvite, AMalformedNotificationShowsNoPopupAndKeepsTheLastInvitation) 
         {"1", "1001_Ravi_n1-9_500_Joker_3_0"},  // mode
         {"1", "1001_Ravi_n1-9_500_5_+3_0"},     // room type
         {"1", "1001_Ravi_n1-9_500_5_3_"},       // position empty
+        {"1", "1001_Ravi__500_5_3_0"},          // no room to join
         {"2", "1001_Ravi_n1-9_500_5_3_0"},      // another purpose
         {"", "1001_Ravi_n1-9_500_5_3_0"},      {"1.0", "1001_Ravi_n1-9_500_5_3_0"},
     };
