@@ -193,7 +193,7 @@ void BuildGiftPanel(TableParts& p) {
         &UiBuilder::ShowHide(panel, "giftAnim", AnimEffect::ScaleIn, AnimEffect::ScaleOut, 0.25f);
     b.Title("GiftTitle", panel, 620, "Send a Gift");
     buttons.chipsText =
-        &b.LabelNode("GiftChips", panel, 20, 62, 580, 30, "", 22, kGold, Text::Align::Center, true);
+        &b.LabelNode("GiftChips", panel, 20, 58, 580, 28, "", 22, kGold, Text::Align::Center, true);
     for (const Gift& g : GiftCatalogue()) {
         const int i = g.number - 1;
         const float x = 22.0f + static_cast<float>(i % 5) * 116.0f;

@@ -496,6 +496,8 @@ void UserAnim::NoFun() {
 
 void UserAnim::GiveTip() {
     if (SeatObj() == nullptr) return;
+    // Short of the boot the seat pays nothing, so no chip flies for it either.
+    if (Balance() < TableBoot()) return;
     if (TipObj != nullptr) {
         TipObj->SetActive(true);
         SetText(FirstChildText(TipObj), PlainNumberText(TableBoot()));

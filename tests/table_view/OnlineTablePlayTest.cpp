@@ -503,19 +503,23 @@ TEST_F(OnlineTablePlay, ATipFliesTheChipToTheDealerAndBothScreensNameTheTipper) 
     EXPECT_TRUE(a_->WaitFor([] { return !Game::Shown("TipMsgObj"); }));
     EXPECT_TRUE(b_->WaitFor([] { return !Game::Shown("TipMsgObj"); }));
 
-    // Then short of the boot: the balance stays, no line here, nothing sent (the chip is shown
-    // before the seat finds the chips short, so it flies all the same). A chat line sent after
-    // it is the marker: what A sent before it reaches B first.
-    const float refused = a_->Run([&] {
+    // Then short of the boot: the balance stays, no chip flies, no line here, nothing sent. A
+    // chat line sent after it is the marker: what A sent before it reaches B first.
+    struct Refused {
+        float after = 0;
+        bool chip = false;
+    };
+    const Refused refused = a_->Run([&] {
         const char* key = OnlineBalanceKey();
         const float saved = engine::PlayerPrefs::GetFloat(key);
         engine::PlayerPrefs::SetFloat(key, boot - 1);
         a_->Press("TipBtn");
-        const float after = engine::PlayerPrefs::GetFloat(key);
+        Refused r{engine::PlayerPrefs::GetFloat(key), Game::Shown("TipObj")};
         engine::PlayerPrefs::SetFloat(key, saved);
-        return after;
+        return r;
     });
-    EXPECT_FLOAT_EQ(refused, boot - 1) << "a refused tip took chips";
+    EXPECT_FLOAT_EQ(refused.after, boot - 1) << "a refused tip took chips";
+    EXPECT_FALSE(refused.chip) << "a chip flew for a tip nobody paid";
     EXPECT_FALSE(a_->Run([] { return Game::Shown("TipMsgObj"); }));
     const std::string marker = "after the refused tip";
     a_->Run([&] { Game::Turn()->gameObject().GetComponent<PlayerData>()->SendMsg(marker); });
