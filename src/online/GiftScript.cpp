@@ -51,6 +51,10 @@ bool GiftScript::Is3D() const {
     return omni::View3D == 1 && ParticlePosi3d[0] != nullptr;
 }
 
+GameObject* GiftScript::Anchor(int p) const {
+    return At(Is3D() ? ParticlePosi3d : ParticlePosi, p);
+}
+
 GameObject* GiftScript::Hub() const {
     return data_p != nullptr ? data_p : GameObject::FindWithTag("turn");
 }
@@ -121,7 +125,7 @@ bool GiftScript::ReceiverSeated() const {
 // ---- the effects -----------------------------------------------------------------------
 
 bool GiftScript::SeatShowing(int p) const {
-    if (Is3D()) return At(ParticlePosi3d, p) != nullptr;
+    if (Is3D()) return Anchor(p) != nullptr;
     GameObject* chk = At(OtherObjChk, p);
     GameObject* seat = chk != nullptr ? chk->parent() : nullptr;
     return seat != nullptr && seat->activeInHierarchy();
@@ -145,10 +149,10 @@ void GiftScript::gift_received(PlayerRef /*sender_p*/, PlayerRef /*send_to*/, in
             OffOther(p);
             GameObject* obj = nullptr;
             if (Is3D()) {
-                ChildrenOff(At(ParticlePosi3d, p));
-                if (GameObject* a = At(ParticlePosi3d, p)) obj = a->child(8);
+                ChildrenOff(Anchor(p));
+                if (GameObject* a = Anchor(p)) obj = a->child(8);
             } else {
-                ChildrenOff(At(ParticlePosi, p));
+                ChildrenOff(Anchor(p));
                 obj = At(Phat, p);
             }
             if (obj == nullptr) break;
@@ -159,7 +163,7 @@ void GiftScript::gift_received(PlayerRef /*sender_p*/, PlayerRef /*send_to*/, in
         case GiftEffect::Gun:
             if (Is3D()) break;
             OffOther(p);
-            ChildrenOff(At(ParticlePosi, p));
+            ChildrenOff(Anchor(p));
             if (GameObject* gun = At(Guns, p)) {
                 gun->SetActive(true);
                 gun->SendMessage("ResetVal");
@@ -177,7 +181,7 @@ void GiftScript::ShowObject(int giftVal, int p) {
     OffOther(p);
     GameObject* obj = nullptr;
     if (Is3D()) {
-        if (GameObject* a = At(ParticlePosi3d, p); a != nullptr && gift->anchorChild >= 0)
+        if (GameObject* a = Anchor(p); a != nullptr && gift->anchorChild >= 0)
             obj = a->child(static_cast<size_t>(gift->anchorChild));
     } else if (gift->effect == GiftEffect::Flag) {
         obj = At(FlagsObj, p);
@@ -196,7 +200,7 @@ void GiftScript::ShowObject(int giftVal, int p) {
 // seat would outlive the gift.
 void GiftScript::ParticleEffect(int k, int p) {
     OffOther(p);
-    GameObject* anchor = Is3D() ? At(ParticlePosi3d, p) : At(ParticlePosi, p);
+    GameObject* anchor = Anchor(p);
     if (anchor == nullptr) return;
     ChildrenOff(anchor);
     anchor->SetActive(true);
@@ -211,7 +215,7 @@ void GiftScript::OffOther(int p) {
     if (p < 0 || p >= kPositions) return;
     StopSequence(timers_[static_cast<size_t>(p)]);
     timerOn_[static_cast<size_t>(p)] = false;
-    ChildrenOff(Is3D() ? At(ParticlePosi3d, p) : At(OtherObjChk, p));
+    ChildrenOff(Is3D() ? Anchor(p) : At(OtherObjChk, p));
 }
 
 void GiftScript::StrtOffT(int p, GameObject* obj) {
@@ -237,11 +241,11 @@ void GiftScript::OffSeat(int p) {
     StopSequence(timers_[static_cast<size_t>(p)]);
     timerOn_[static_cast<size_t>(p)] = false;
     if (Is3D()) {
-        ChildrenOff(At(ParticlePosi3d, p));
+        ChildrenOff(Anchor(p));
         return;
     }
     ChildrenOff(At(OtherObjChk, p));
-    ChildrenOff(At(ParticlePosi, p));
+    ChildrenOff(Anchor(p));
     SetActive(At(FlagsObj, p), false);
 }
 

@@ -64,6 +64,8 @@ public:
 
 private:
     bool Is3D() const;
+    // A seat position's effect anchor: ParticlePosi3d in the 3D view, else ParticlePosi.
+    engine::GameObject* Anchor(int p) const;
     // Whether the seat at a position is on the screen (an empty seat or a standing user's
     // place takes no gift).
     bool SeatShowing(int p) const;
