@@ -327,19 +327,29 @@ PixelBox DepthRaster::BoxOf(std::span<const ScreenTriangle> triangles) const {
 
 void DepthRaster::Draw(std::span<ScreenTriangle> triangles,
                        const std::vector<TexturePixels>& textures) {
-    auto opaqueEnd = std::stable_partition(triangles.begin(), triangles.end(),
-                                           [](const ScreenTriangle& t) { return !t.transparent; });
-    std::sort(triangles.begin(), opaqueEnd,
-              [](const ScreenTriangle& a, const ScreenTriangle& b) { return a.depth < b.depth; });
-    std::stable_sort(
-        opaqueEnd, triangles.end(),
-        [](const ScreenTriangle& a, const ScreenTriangle& b) { return a.depth > b.depth; });
+    // The order is sorted as (key, index) pairs: moving the triangles themselves (over a
+    // hundred bytes each) cost more than sorting. Opaque ones by distance, then transparent
+    // ones farthest first; equal keys keep the order they came in.
+    order_.clear();
+    size_t opaque = 0;
+    for (size_t i = 0; i < triangles.size(); ++i)
+        if (!triangles[i].transparent) {
+            order_.push_back({triangles[i].depth, static_cast<uint32_t>(i)});
+            ++opaque;
+        }
+    for (size_t i = 0; i < triangles.size(); ++i)
+        if (triangles[i].transparent)
+            order_.push_back({-triangles[i].depth, static_cast<uint32_t>(i)});
+    std::sort(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(opaque));
+    std::sort(order_.begin() + static_cast<std::ptrdiff_t>(opaque), order_.end());
     auto tex = [&](int i) {
         return i >= 0 && i < static_cast<int>(textures.size()) && textures[i].pixels ? &textures[i]
                                                                                      : nullptr;
     };
-    for (auto it = triangles.begin(); it != triangles.end(); ++it)
-        Fill(*it, tex(it->texture), it->transparent);
+    for (const auto& [key, i] : order_) {
+        const ScreenTriangle& t = triangles[i];
+        Fill(t, tex(t.texture), t.transparent);
+    }
 }
 
 void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool blend) {
@@ -470,8 +480,8 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
                   depth_.data() + static_cast<size_t>(y) * w_ + minX + x0,
                   count,
                   value(at[kW]),
-                  value(at[kU]),
-                  value(at[kV]),
+                  tex ? value(at[kU]) : 0.0f,
+                  tex ? value(at[kV]) : 0.0f,
                   at[kW].dx,
                   at[kU].dx,
                   at[kV].dx,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/MeshProjector.h"
@@ -79,6 +80,7 @@ private:
     std::vector<float> depth_;
     long filled_ = 0;
     bool fourWide_ = kHasFourWide;
+    std::vector<std::pair<float, uint32_t>> order_;  // the fill order of Draw
 };
 
 }  // namespace tp::sdl
