@@ -194,6 +194,47 @@ TEST_F(Table3d, TheDealFliesCardsFromTheShoeToTheFeltBeforeEachPlayer) {
         << "the flying cards are gone after the deal";
 }
 
+TEST_F(Table3d, ShownHandsTurnUpOnTheFeltAndInTheListASideShowInThePanel) {
+    Seat(1, 11);
+    Seat(2, 12);
+    view_->OtherName[1]->text = "ABCDEFGHIJKLMN";
+    view_->OtherName[2]->text = "Vikram";
+    view_->SetCardNum(4 - 1, 12, 11, 10, 0, 0, 0);
+    view_->SetCardNum(4 - 2, 3, 3, 7, 1, 2, 3);
+    auto texture = [](GameObject* card) {
+        return card->GetComponent<engine::MeshRenderer>()->material->texture;
+    };
+    // A side show: the asked player's cards in the turn panel, not in the list.
+    view_->AssignVshow(4 - 2);
+    EXPECT_TRUE(Shown("OinfoObj"));
+    EXPECT_EQ(TextOf("OinfoName"), "Vikram");
+    for (size_t n = 0; n < 3; ++n) {
+        EXPECT_TRUE(view_->Other3dCarsS[n]->gameObject().activeSelf());
+        EXPECT_EQ(view_->Other3dCarsS[n]->sprite, view_->FaceUp(2)[n]->sprite);
+        EXPECT_FALSE(view_->ImgS[n]->gameObject().activeSelf());
+    }
+    EXPECT_FALSE(Shown("Card3DPar"));
+    // The show: both hands face up on the felt and listed in order, the panel closed.
+    view_->OnCards(4 - 1, false);
+    view_->OnCards(4 - 2, false);
+    EXPECT_FALSE(Shown("OinfoObj"));
+    EXPECT_TRUE(Shown("Card3DPar"));
+    EXPECT_EQ(view_->Card3dVal, 2);
+    EXPECT_EQ(view_->OCard3DName[0]->text, "ABCDEFGHIJKLM");
+    EXPECT_EQ(view_->OCard3DName[1]->text, "Vikram");
+    for (size_t n = 0; n < 3; ++n) {
+        EXPECT_EQ(texture(view_->AnimCardOP[1][n]), view_->FaceUp(1)[n]->sprite.id);
+        EXPECT_EQ(view_->CardOther3D[1]->child(n)->GetComponent<engine::Image>()->sprite,
+                  view_->FaceUp(2)[n]->sprite);
+    }
+    // The next deal clears the list and turns the felt's cards back down.
+    view_->PerformCardAnim(SenterlizeList(IntList{3}));
+    host_.Step();
+    EXPECT_FALSE(Shown("Card3DPar"));
+    EXPECT_EQ(view_->Card3dVal, 0);
+    EXPECT_EQ(texture(view_->AnimCardOP[1][0]), user_->defaulCardImg.id);
+}
+
 TEST_F(Table3d, ChatTipsAndTheInformationLineShowInTheirOwn3DBoxes) {
     Seat(3, 13);
     view_->OtherName[3]->text = "Anjali";
