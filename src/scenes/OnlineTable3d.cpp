@@ -296,6 +296,7 @@ void BuildSeatLabels(TableParts& p, GameObject* canvas) {
             Anchored(b, "Label3d_" + n, canvas, holder, {0, 1.56f, 0}, 176, 50, art::kPanelDark);
         view.OtherName3d[s] = &b.LabelNode("OtherName3d_" + n, plate, 8, 2, 160, 24, "", 18, kWhite,
                                            Text::Align::Center, true);
+        plate->GetComponent<Anchor3d>()->keepOnScreen = true;
         view.OtherChips3d[s] = &b.LabelNode("OtherChips3d_" + n, plate, 8, 26, 160, 22, "", 18,
                                             kGold, Text::Align::Center, true);
         plate->SetActive(false);

@@ -1,5 +1,7 @@
 #include "table_view/Anchor3d.h"
 
+#include <algorithm>
+
 #include "platform/engine/Camera.h"
 
 namespace tp {
@@ -14,7 +16,13 @@ void Anchor3d::Place() {
     const engine::Vec3 at = cam->WorldToScreenPoint(follow->transform.TransformPoint(offset));
     engine::RectTransform& r = gameObject().rect;
     float x = at.x + dx - r.w / 2, y = at.y + dy - r.h / 2;
-    if (at.z <= 0) x = y = -10000;  // behind the camera: nothing to point at
+    if (at.z <= 0) {
+        x = y = -10000;  // behind the camera: nothing to point at
+    } else if (keepOnScreen) {
+        constexpr float kMargin = 4;
+        x = std::clamp(x, kMargin, engine::kCanvasWidth - r.w - kMargin);
+        y = std::clamp(y, kMargin, engine::kCanvasHeight - r.h - kMargin);
+    }
     // Relative to the parent's place on the canvas.
     if (const engine::GameObject* parent = gameObject().parent()) {
         const engine::RectTransform p = parent->WorldRect();

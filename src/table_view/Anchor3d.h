@@ -16,6 +16,8 @@ public:
     engine::Vec3 offset;
     // Screen pixels added after the projection (a label just above a head).
     float dx = 0, dy = 0;
+    // Kept whole on the canvas (a name over a character at the picture's edge).
+    bool keepOnScreen = false;
 
     void Update() override;
     // Places the object now (the frame it is shown).

@@ -19,6 +19,7 @@
 #include "platform/engine/Material.h"
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Physics.h"
+#include "table_view/Anchor3d.h"
 #include "table_view/MoveSmooth.h"
 #include "table_view/modeltexture.h"
 
@@ -259,6 +260,25 @@ TEST_F(Table3d, ChatTipsAndTheInformationLineShowInTheirOwn3DBoxes) {
     host_.RunFor(7.1);
     for (const char* box : {"Chat3d", "ChatObj3d", "TipMsgObj_3d", "TableInfoObj3d"})
         EXPECT_FALSE(Shown(box)) << box << " outstayed its time";
+}
+
+TEST_F(Table3d, ANamePlateStaysWholeOnTheScreenAtThePicturesEdge) {
+    // A point far to the camera's left, and one behind it.
+    GameObject* far = engine::SceneManager::GetActiveScene().CreateObject("FarAway");
+    GameObject* plate = engine::SceneManager::GetActiveScene().CreateObject("Plate");
+    plate->rect = {0, 0, 176, 50};
+    auto& anchor = plate->AddComponent<Anchor3d>();
+    anchor.follow = far;
+    anchor.keepOnScreen = true;
+    const Vec3 cam = CameraAt();
+    const Vec3 left = view_->camObj->transform.right() * -400.0f;
+    far->transform.SetPosition(cam + view_->camObj->transform.forward() * 50.0f + left);
+    anchor.Place();
+    EXPECT_GE(plate->rect.x, 0.0f);
+    EXPECT_LE(plate->rect.y + plate->rect.h, 720.0f);
+    far->transform.SetPosition(cam - view_->camObj->transform.forward() * 50.0f);
+    anchor.Place();
+    EXPECT_LT(plate->rect.x, -1000.0f) << "nothing to point at behind the camera";
 }
 
 TEST_F(Table3d, APackTurnsThatCharacterTranslucentUntilThePacksAreCleared) {
