@@ -96,6 +96,11 @@ SocialPanels BuildSocialPanels(const MenuParts& p, GameObject* fbHolder) {
     // In the free space right of the logo, under the screen it opens.
     s.MenuBtn = b.Button("FbMenuBtn", p.menuObj, 1000, 112, 236, 76, art::kButtonBlue, "Facebook",
                          28, [] {});
+    // Built after the menu's dialogs, it goes in under them, so an open store, settings or
+    // character choice dims it like the rest of the menu.
+    GameObject* firstDialog = p.menuObj->FindChild("storeObj");
+    if (firstDialog && firstDialog->parent() == p.menuObj)
+        s.MenuBtn->SetSiblingIndex(firstDialog->siblingIndex());
     GameObject* panel = nullptr;
     s.FbLoginMenu = b.Dialog("FbLoginMenu", p.menuObj, 1000, 600, "Facebook", &panel);
     BuildLoggedOut(b, panel, s);

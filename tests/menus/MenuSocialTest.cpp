@@ -87,6 +87,9 @@ TEST_F(MenuSocial, LogInFromTheMenuThenTheScreenShowsTheNameAndTheFriendsAPageAt
     OpenLoginScreen();
     EXPECT_TRUE(engine::DrawnOver(Obj("FbLoginMenu"), Obj("FbMenuBtn")))
         << "the menu's button stays under the screen it opens";
+    for (const char* dialog : {"storeObj", "SettingObj", "SelectCharView", "dcoins", "ProfileObj"})
+        EXPECT_TRUE(engine::DrawnOver(Obj(dialog), Obj("FbMenuBtn")))
+            << dialog << " dims the menu's button with the rest of the menu";
     EXPECT_TRUE(Showing("UIFBNotLoggedIn"));
     EXPECT_FALSE(Showing("UIFBIsLoggedIn"));
     EXPECT_LABELS_LAID_OUT(f.fonts(), "the logged-out panel");

@@ -73,6 +73,13 @@ size_t GameObject::siblingIndex() const {
     return static_cast<size_t>(it - siblings.begin());
 }
 
+void GameObject::SetSiblingIndex(size_t i) {
+    auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
+    std::erase(siblings, this);
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(i, siblings.size())),
+                    this);
+}
+
 void GameObject::SetAsLastSibling() {
     auto& siblings = parent_ ? parent_->children_ : scene_->roots_;
     std::erase(siblings, this);

@@ -46,6 +46,8 @@ public:
     void SetParent(GameObject* newParent);
     size_t siblingIndex() const;
     void SetAsLastSibling();
+    // Moves this object to position i among its siblings (clamped to the last).
+    void SetSiblingIndex(size_t i);
     // A descendant by name, or by a path of names "a/b/c" (inactive ones included).
     GameObject* FindChild(std::string_view nameOrPath) const;
 
