@@ -266,6 +266,12 @@ bool AnimScript::UnderPanel3d(GameObject& plate) const {
 // The labels follow the names as they reach the room, like the 2D seats' names. The seat the
 // camera stands behind shows none: its player is in the information panel.
 void AnimScript::Update3d() {
+    // An empty pot shows no empty box over the felt; the panel stays up for its amount.
+    if (BootAmt3d != nullptr && Table3dChipTxt != nullptr) {
+        const float alpha = Table3dChipTxt->text.empty() ? 0.0f : 1.0f;
+        for (auto* img : BootAmt3d->GetComponentsInChildren<engine::Image>())
+            if (img->color.a != alpha) img->color.a = alpha;
+    }
     auto* mover = camObj != nullptr ? camObj->GetComponent<MoveSmooth>() : nullptr;
     const int behind = mover != nullptr && !mover->isstartPosi ? mover->current_posi : -1;
     for (size_t i = 0; i < 4; ++i) {

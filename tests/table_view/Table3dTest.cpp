@@ -90,6 +90,13 @@ TEST_F(Table3d, OpensInPlaceOfThe2DTableWithTheCameraAtTheUsersPlace) {
     }
     EXPECT_TRUE(Shown("BootAmt3d"));
     EXPECT_FALSE(Shown("BootObj2d"));
+    // The pot's box shows with an amount only (it stays up, for the amount to reach it).
+    auto* potBox = Obj("BootAmt3d")->GetComponent<engine::Image>();
+    host_.Step();
+    EXPECT_EQ(potBox->color.a, 0.0f);
+    view_->Table3dChipTxt->text = "2500";
+    host_.Step();
+    EXPECT_EQ(potBox->color.a, 1.0f);
     // The user's place: his character and his 3D panel, not the 2D frame.
     user_->OnUser();
     EXPECT_TRUE(Shown("userPosi"));
