@@ -172,6 +172,8 @@ measure() {  # side cpus io rooms rate seconds tag
   start_server "$side" "$port" "$cpus" "$io" || return 0
   m_rss0=$(rss_kb "$server_pid")
   local out=$logs/$side-$tag.out err=$logs/$side-$tag.err
+  local cz=0 c0=0 c1=0 c2=0 lead=0
+  [ "$side" = ours-redis ] && cz=$(redis_cmds)
   start_load "$side" "$port" "$rooms" "$r" "$s" "$out" "$err"
   for _ in $(seq 1800); do
     grep -q 'sending for' "$err" 2>/dev/null && break
@@ -179,9 +181,16 @@ measure() {  # side cpus io rooms rate seconds tag
     sleep 0.1
   done
   t0=$(cpu_ticks "$server_pid"); w0=$(date +%s.%N)
-  local c0=0 c1=0 c2=0
-  [ "$side" = ours-redis ] && c0=$(redis_cmds)
-  sleep "$s"
+  if [ "$side" = ours-redis ]; then
+    # The directory's thread may still be publishing the joins when the sending starts: the
+    # commands of a second of sending are counted from a quarter into the window.
+    lead=$(awk -v s="$s" 'BEGIN{printf "%.1f", s / 4}')
+    sleep "$lead"
+    c0=$(redis_cmds)
+    sleep "$(awk -v s="$s" -v l="$lead" 'BEGIN{printf "%.1f", s - l}')"
+  else
+    sleep "$s"
+  fi
   t1=$(cpu_ticks "$server_pid"); w1=$(date +%s.%N)
   [ "$side" = ours-redis ] && c1=$(redis_cmds)
   wait "$load_pid" 2>/dev/null || true
@@ -191,8 +200,9 @@ measure() {  # side cpus io rooms rate seconds tag
     c2=$(redis_cmds)
     # Redis commands a client's join (the set-up, with a room made for every fifth) and leave
     # cost, and a second of sending (heartbeats only: calls within a room never touch Redis).
-    m_redis=$(awk -v a="$c0" -v b="$c1" -v c="$c2" -v n="$((rooms * per_room))" -v s="$s" \
-      'BEGIN{printf "redis_cmds_per_join=%.2f redis_cmds_per_leave=%.2f redis_cmds_per_s_sending=%.1f", a / n, (c - b) / n, (b - a) / s}')
+    # Per join: everything from the start of the load to a quarter into the sending.
+    m_redis=$(awk -v z="$cz" -v a="$c0" -v b="$c1" -v c="$c2" -v n="$((rooms * per_room))" -v s="$s" -v l="$lead" \
+      'BEGIN{r = (b - a) / (s - l); printf "redis_cmds_per_join=%.2f redis_cmds_per_leave=%.2f redis_cmds_per_s_sending=%.1f", (a - z) / n, (c - b) / n, r}')
   fi
   m_line=$(tail -n 1 "$out" 2>/dev/null)
   [ -n "$m_line" ] || m_line="failed (see $err)"

@@ -1,7 +1,6 @@
 #include "server/relay/KeepAlive.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace tp::server {
 
@@ -12,18 +11,13 @@ KeepAlive::Decision KeepAlive::Decide(double now, double lastHeard, double lastP
         d.next = now;
         return d;
     }
-    // How long after `since` the ping falls due: `quiet`, up to the next point of the grid.
-    const auto wait = [this](double since) {
-        return grid > 0 ? std::ceil((since + quiet) / grid) * grid - since : quiet;
-    };
     const double since = std::max(lastHeard, lastPing);
-    if (now - since >= wait(since)) {
+    if (now - since >= quiet) {
         d.step = Step::Ping;
         lastPing = now;
     }
     // The next ping while it stays quiet, or just past the timeout, whichever is first.
-    const double after = std::max(lastHeard, lastPing);
-    const double nextPing = after + wait(after);
+    const double nextPing = std::max(lastHeard, lastPing) + quiet;
     const double drop = lastHeard + timeout;
     d.next = std::min(nextPing, drop);
     // Past the timeout, strictly: the drop is for more than `timeout` seconds of silence.

@@ -492,10 +492,9 @@ Session::Clock::time_point Session::Check(Clock::time_point now) {
         next = now + Seconds(std::min(cfg.sendStallTimeout - stalled,
                                       cfg.sendStallTimeout / kStallLooksPerTimeout));
     }
-    // Pings on a grid of a twentieth of the quiet time: a peer still has nearly all the rest of
-    // the timeout to answer, and a batch stays a few milliseconds of sends at 10,000 idle
-    // connections (the batches of a coarser grid hold up the rooms that play).
-    const KeepAlive keepAlive{cfg.pingInterval, cfg.idleTimeout, cfg.pingInterval / 20};
+    // Each session at its own time (the wheel's slots spread them): pings sent in batches on
+    // a grid held the rooms that play up for the length of a batch of sends.
+    const KeepAlive keepAlive{cfg.pingInterval, cfg.idleTimeout};
     const Clock::time_point heard{Clock::duration(lastReceived_.load())};
     const auto d = keepAlive.Decide(SecondsOf(now), SecondsOf(heard), SecondsOf(lastPing_));
     if (d.step == KeepAlive::Step::Drop) {

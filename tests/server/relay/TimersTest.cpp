@@ -179,40 +179,5 @@ TEST(KeepAliveOnTheWheel, QuietPeersArePingedAndOnlySilentOnesDroppedJustPastThe
     EXPECT_LE(peers[1].pings, static_cast<int>(end / rule.quiet) + 1);
 }
 
-// On a grid, peers that fell quiet at different moments are pinged together at its next point:
-// never before the quiet time, never more than a grid step after it, and the drop stays just
-// past the timeout whatever the grid.
-TEST(KeepAliveOnAGrid, QuietPeersArePingedTogetherOnTheGridAndDroppedAsBefore) {
-    const KeepAlive rule{5.0, 10.0, 0.5};
-    struct Case {
-        double lastHeard;
-        double pingAt;  // the grid point at or after lastHeard + 5
-    };
-    const Case cases[] = {{100.0, 105.0},  {100.01, 105.5}, {100.2, 105.5},
-                          {100.49, 105.5}, {100.5, 105.5},  {100.51, 106.0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.lastHeard);
-        // Asked earlier, the rule waits and names the grid point.
-        auto d = rule.Decide(c.lastHeard + 1.0, c.lastHeard, c.lastHeard);
-        EXPECT_EQ(d.step, KeepAlive::Step::Wait);
-        EXPECT_NEAR(d.next, c.pingAt, 1e-9);
-        EXPECT_GE(d.next - c.lastHeard, rule.quiet - 1e-9);
-        EXPECT_LE(d.next - c.lastHeard, rule.quiet + rule.grid + 1e-9);
-        // Just before the point it still waits; at the point it pings.
-        EXPECT_EQ(rule.Decide(c.pingAt - 0.01, c.lastHeard, c.lastHeard).step,
-                  KeepAlive::Step::Wait);
-        d = rule.Decide(c.pingAt, c.lastHeard, c.lastHeard);
-        EXPECT_EQ(d.step, KeepAlive::Step::Ping);
-        // After the ping, the next look is the drop just past the timeout (the next ping's
-        // point would come later).
-        EXPECT_NEAR(d.next, c.lastHeard + rule.timeout, 1e-3);
-        EXPECT_GT(d.next, c.lastHeard + rule.timeout);
-        EXPECT_EQ(rule.Decide(c.lastHeard + rule.timeout + 0.001, c.lastHeard, c.pingAt).step,
-                  KeepAlive::Step::Drop);
-        EXPECT_EQ(rule.Decide(c.lastHeard + rule.timeout - 0.001, c.lastHeard, c.pingAt).step,
-                  KeepAlive::Step::Wait);
-    }
-}
-
 }  // namespace
 }  // namespace tp::test
