@@ -248,7 +248,7 @@ TEST_F(TableMenu, EachPanelOfTheBackKeysOrderClosesAloneAndTheNextPressClosesThe
         {"InvitePanel", [invitePanel] { invitePanel->SetActive(true); }},
         {"SettingsStandIn", [settings] { settings->SetActive(true); }},
         {"ChatBack", [&T] { ASSERT_TRUE(T.host_.Press("ChatBtn")); }},
-        {"GiftObj", [&T] { Obj("GiftControl")->SendMessage("SendGift"); }},
+        {"GiftObj", [] { Obj("GiftControl")->SendMessage("SendGift"); }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.shown);
