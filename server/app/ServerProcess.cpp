@@ -92,6 +92,12 @@ void ServerProcess::Start() {
 #endif
 #ifdef TP_HAVE_WEB
         WebWiring wiring;
+#ifdef TP_HAVE_SOCIAL
+        if (social) {
+            auto* service = &social->service();
+            wiring.status.emplace_back("social", [service] { return service->Figures(); });
+        }
+#endif
 #ifdef TP_HAVE_ADS
         // Its figures answer zeros when the part is left out.
         if (options_.adsPort >= 0) {

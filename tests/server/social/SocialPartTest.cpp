@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "server/app/ServerProcess.h"
 #include "support/TestPorts.h"
@@ -48,6 +49,17 @@ TEST_F(SocialPartTest, TheServerRunsTheSocialNetworkOnItsPort) {
     ASSERT_EQ(pic->status, 200);
     EXPECT_NE(pic->body.find("http://127.0.0.1:" + std::to_string(o.socialPort) + "/"),
               std::string::npos);
+    // Its counters are on the web host's status page.
+    auto refused = c.Get("/me?fields=name,id", {{"Authorization", "Bearer not-a-token"}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 401);
+    httplib::Client web("127.0.0.1", o.webPort);
+    auto status = web.Get("/status");
+    ASSERT_TRUE(status);
+    const auto j = nlohmann::json::parse(status->body);
+    ASSERT_TRUE(j.contains("social")) << status->body;
+    EXPECT_EQ(j["social"].value("tokensRefused", -1.0), 1);
+    EXPECT_EQ(j["social"].value("signups", -1.0), 0);
 }
 
 TEST_F(SocialPartTest, ATakenPortStopsTheServerUnlessTheSocialNetworkIsOptional) {
