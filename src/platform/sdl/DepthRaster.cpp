@@ -429,33 +429,67 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
         plane(v0.a, v1.a, v2.a),
     };
 
+    // The colour's 16.16 value at a pixel of a plane, clamped to 0..255.
+    auto toFixed = [](float v) {
+        return std::clamp(v, 0.0f, 1.0f) * (255.0f * 65536.0f) + 32768.0f;
+    };
+    // A face lit the same at its three corners (any flat face under the one light) has one
+    // colour: its fixed-point channels are worked out once, not at both ends of every row.
+    const bool oneColour = v0.r == v1.r && v0.r == v2.r && v0.g == v1.g && v0.g == v2.g &&
+                           v0.b == v1.b && v0.b == v2.b && v0.a == v1.a && v0.a == v2.a;
+    const int32_t flatR = static_cast<int32_t>(toFixed(v0.r)),
+                  flatG = static_cast<int32_t>(toFixed(v0.g)),
+                  flatB = static_cast<int32_t>(toFixed(v0.b)),
+                  flatA = static_cast<int32_t>(toFixed(v0.a));
+
+    // The edges sorted by which end of a row they bound: one whose value grows to the right
+    // (dx > 0) bounds its start, one that falls its end, and an upright one (dx == 0) holds
+    // the whole row in or out. Down the rows each edge's value and the point where it
+    // crosses the row step by a constant; the crossing (in doubles, a pixel wider for
+    // rounding) only narrows the search, and the exact test settles both ends.
+    // A triangle with area has one or two of each kind and at most one upright; a single
+    // start or end edge stands in both places, so each row tests two of each, unrolled.
+    int starts[3], ends[3];
+    int nStarts = 0, nEnds = 0, upright = -1;
+    int64_t rowE[3];
+    double cross[3], crossStep[3];
+    for (int k = 0; k < 3; ++k) {
+        rowE[k] = e[k].at;
+        cross[k] = -static_cast<double>(e[k].at) * invDx[k];
+        crossStep[k] = -static_cast<double>(e[k].dy) * invDx[k];
+        if (e[k].dx > 0)
+            starts[nStarts++] = k;
+        else if (e[k].dx < 0)
+            ends[nEnds++] = k;
+        else
+            upright = k;
+    }
+    if (nStarts == 0 || nEnds == 0) return;  // no area after all
+    if (nStarts == 1) starts[1] = starts[0];
+    if (nEnds == 1) ends[1] = ends[0];
+    const int s0 = starts[0], s1 = starts[1], n0 = ends[0], n1 = ends[1];
+    auto startsIn = [&](int i) {
+        return e[s0].In(rowE[s0] + e[s0].dx * i) && e[s1].In(rowE[s1] + e[s1].dx * i);
+    };
+    auto endsIn = [&](int i) {
+        return e[n0].In(rowE[n0] + e[n0].dx * i) && e[n1].In(rowE[n1] + e[n1].dx * i);
+    };
+
     for (int y = minY; y <= maxY; ++y) {
-        // The run of this row inside all three edges: solved from each edge's line, a pixel
-        // wider for rounding, then trimmed by the exact test at both ends.
-        int64_t lo = 0, hi = maxX - minX;
-        bool empty = false;
-        int64_t rowE[3];
-        for (int k = 0; k < 3; ++k) {
-            rowE[k] = e[k].at + e[k].dy * (y - minY);
-            // By the edge's reciprocal, in doubles: a division per edge and row costs more
-            // than the pixels of a small triangle's row.
-            if (e[k].dx > 0)
-                lo = std::max(lo,
-                              static_cast<int64_t>(-static_cast<double>(rowE[k]) * invDx[k]) - 1);
-            else if (e[k].dx < 0)
-                hi = std::min(hi,
-                              static_cast<int64_t>(-static_cast<double>(rowE[k]) * invDx[k]) + 1);
-            else if (!e[k].In(rowE[k]))
-                empty = true;
-        }
-        if (empty || lo > hi) continue;
+        if (y > minY)
+            for (int k = 0; k < 3; ++k) rowE[k] += e[k].dy, cross[k] += crossStep[k];
+        if (upright >= 0 && !e[upright].In(rowE[upright])) continue;
+        const int64_t lo = std::max(
+            {int64_t{0}, static_cast<int64_t>(cross[s0]) - 1, static_cast<int64_t>(cross[s1]) - 1});
+        const int64_t hi =
+            std::min({static_cast<int64_t>(maxX - minX), static_cast<int64_t>(cross[n0]) + 1,
+                      static_cast<int64_t>(cross[n1]) + 1});
+        if (lo > hi) continue;
         int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi);
-        auto inside = [&](int i) {
-            return e[0].In(rowE[0] + e[0].dx * i) && e[1].In(rowE[1] + e[1].dx * i) &&
-                   e[2].In(rowE[2] + e[2].dx * i);
-        };
-        while (x0 <= x1 && !inside(x0)) ++x0;
-        while (x1 >= x0 && !inside(x1)) --x1;
+        // An edge's test is monotonic along the row: past the first pixel its start edges
+        // pass, they pass all the way on; likewise back from the last for the end edges.
+        while (x0 <= x1 && !startsIn(x0)) ++x0;
+        while (x1 >= x0 && !endsIn(x1)) --x1;
         if (x0 > x1) continue;
         const float dyRows = static_cast<float>(y - minY);
 
@@ -467,9 +501,6 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
         // integer division per channel and row cost more than the rest of the row's set-up).
         const float invSteps = count > 1 ? 1.0f / static_cast<float>(count - 1) : 0.0f;
         auto fixedRun = [&](const Plane& p, int32_t& at0, int32_t& step) {
-            auto toFixed = [](float v) {
-                return std::clamp(v, 0.0f, 1.0f) * (255.0f * 65536.0f) + 32768.0f;
-            };
             const float first = value(p);
             const float f0 = toFixed(first),
                         f1 = toFixed(first + p.dx * static_cast<float>(count - 1));
@@ -494,10 +525,14 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
                   0,
                   0,
                   affine};
-        fixedRun(at[kR], span.r, span.dr);
-        fixedRun(at[kG], span.g, span.dg);
-        fixedRun(at[kB], span.b, span.db);
-        fixedRun(at[kA], span.a, span.da);
+        if (oneColour) {
+            span.r = flatR, span.g = flatG, span.b = flatB, span.a = flatA;
+        } else {
+            fixedRun(at[kR], span.r, span.dr);
+            fixedRun(at[kG], span.g, span.dg);
+            fixedRun(at[kB], span.b, span.db);
+            fixedRun(at[kA], span.a, span.da);
+        }
 #if defined(__SSE2__)
         if (!blend && fourWide_) {
             filled_ += tex ? FillSpanOpaque4<true>(span, tex) : FillSpanOpaque4<false>(span, tex);
