@@ -418,17 +418,6 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
     // division is needed along its rows.
     const float wMin = std::min({v0.w, v1.w, v2.w}), wMax = std::max({v0.w, v1.w, v2.w});
     const bool affine = tex && wMax - wMin <= kAffineDepthShare * wMin;
-    enum { kW, kU, kV, kR, kG, kB, kA, kCount };
-    Plane at[kCount] = {
-        plane(v0.w, v1.w, v2.w),
-        affine ? plane(v0.u, v1.u, v2.u) : plane(v0.u * v0.w, v1.u * v1.w, v2.u * v2.w),
-        affine ? plane(v0.v, v1.v, v2.v) : plane(v0.v * v0.w, v1.v * v1.w, v2.v * v2.w),
-        plane(v0.r, v1.r, v2.r),
-        plane(v0.g, v1.g, v2.g),
-        plane(v0.b, v1.b, v2.b),
-        plane(v0.a, v1.a, v2.a),
-    };
-
     // The colour's 16.16 value at a pixel of a plane, clamped to 0..255.
     auto toFixed = [](float v) {
         return std::clamp(v, 0.0f, 1.0f) * (255.0f * 65536.0f) + 32768.0f;
@@ -441,6 +430,29 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
                   flatG = static_cast<int32_t>(toFixed(v0.g)),
                   flatB = static_cast<int32_t>(toFixed(v0.b)),
                   flatA = static_cast<int32_t>(toFixed(v0.a));
+
+    enum { kW, kU, kV, kR, kG, kB, kA, kCount };
+    // Worked out at the first row with a pixel: a triangle smaller than a pixel, or wholly
+    // off the raster's rows, costs no more than its edges. The texture's only with one, the
+    // colour's only where it varies.
+    Plane at[kCount] = {};
+    bool planesReady = false;
+    auto makePlanes = [&] {
+        at[kW] = plane(v0.w, v1.w, v2.w);
+        if (tex) {
+            at[kU] =
+                affine ? plane(v0.u, v1.u, v2.u) : plane(v0.u * v0.w, v1.u * v1.w, v2.u * v2.w);
+            at[kV] =
+                affine ? plane(v0.v, v1.v, v2.v) : plane(v0.v * v0.w, v1.v * v1.w, v2.v * v2.w);
+        }
+        if (!oneColour) {
+            at[kR] = plane(v0.r, v1.r, v2.r);
+            at[kG] = plane(v0.g, v1.g, v2.g);
+            at[kB] = plane(v0.b, v1.b, v2.b);
+            at[kA] = plane(v0.a, v1.a, v2.a);
+        }
+        planesReady = true;
+    };
 
     // The edges sorted by which end of a row they bound: one whose value grows to the right
     // (dx > 0) bounds its start, one that falls its end, and an upright one (dx == 0) holds
@@ -491,6 +503,7 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
         while (x0 <= x1 && !startsIn(x0)) ++x0;
         while (x1 >= x0 && !endsIn(x1)) --x1;
         if (x0 > x1) continue;
+        if (!planesReady) makePlanes();
         const float dyRows = static_cast<float>(y - minY);
 
         const float fx = static_cast<float>(x0);
