@@ -170,7 +170,9 @@ long FillSpan(const Span& s, const TexturePixels* tex) {
 // four, the colours stepped as four lanes, the texel times colour in 16-bit lanes, and the
 // four written through the mask of those that passed. What is left of the row after the
 // last whole four goes through FillSpan.
-template <bool kTextured>
+// With kFlat the run has one colour (no steps): the colour, and with a texture its 16-bit
+// multiplier, stay out of the loop.
+template <bool kTextured, bool kFlat>
 long FillSpanOpaque4(const Span& s, const TexturePixels* tex) {
     const uint32_t opaqueAlpha = static_cast<uint32_t>(s.a >> 16);
     if constexpr (!kTextured)
@@ -196,8 +198,12 @@ long FillSpanOpaque4(const Span& s, const TexturePixels* tex) {
     // The last four may reach past the run: lanes beyond it are masked off, and the buffers
     // have room for them (kPad).
     const __m128i laneIdx = _mm_set_epi32(3, 2, 1, 0);
-    for (; i < s.count; i += 4, w4 = _mm_add_ps(w4, dw4), r4 = _mm_add_epi32(r4, dr4),
-                                g4 = _mm_add_epi32(g4, dg4), b4 = _mm_add_epi32(b4, db4)) {
+    auto step = [&] {
+        w4 = _mm_add_ps(w4, dw4);
+        if constexpr (!kFlat)
+            r4 = _mm_add_epi32(r4, dr4), g4 = _mm_add_epi32(g4, dg4), b4 = _mm_add_epi32(b4, db4);
+    };
+    for (; i < s.count; i += 4, step()) {
         if constexpr (kTextured)
             if (i % kPerspectiveRun == 0 &&
                 !WalkFrom(s, grid, i, std::min(kPerspectiveRun, s.count - i), t))
@@ -548,7 +554,12 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
         }
 #if defined(__SSE2__)
         if (!blend && fourWide_) {
-            filled_ += tex ? FillSpanOpaque4<true>(span, tex) : FillSpanOpaque4<false>(span, tex);
+            if (oneColour)
+                filled_ += tex ? FillSpanOpaque4<true, true>(span, tex)
+                               : FillSpanOpaque4<false, true>(span, tex);
+            else
+                filled_ += tex ? FillSpanOpaque4<true, false>(span, tex)
+                               : FillSpanOpaque4<false, false>(span, tex);
             continue;
         }
 #endif

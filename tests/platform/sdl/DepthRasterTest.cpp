@@ -1,6 +1,7 @@
 // The depth-buffered fill on its own: the four-pixel (SSE2) opaque path draws exactly the
 // picture the pixel-at-a-time path draws, over runs of every length, to the last pixel of
-// the buffer, with textures (cut-outs, repeats, perspective and flat faces) and without.
+// the buffer, with textures (cut-outs, repeats, perspective and flat faces) and without, in
+// one colour and shaded.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -48,6 +49,9 @@ std::vector<ScreenTriangle> Fixture(int w, int h) {
             v.r = rng.Next(), v.g = rng.Next(), v.b = rng.Next();
             v.a = 1;
         }
+        // Faces lit the same at every corner take the one-colour path.
+        if (k % 5 == 1)
+            for (ScreenVertex& v : t.v) v.r = t.v[0].r, v.g = t.v[0].g, v.b = t.v[0].b;
         t.texture = k % 2 == 0 ? 0 : -1;
         tris.push_back(t);
     }
