@@ -230,12 +230,16 @@ void Renderer3d::DrawRaster(const engine::Camera& cam, const SDL_Rect& area,
     const PixelBox moved = raster_.BoxOf({stillEnd, tris.end()});
     const PixelBox changed = moved.Union(dirty_);
     dirty_ = moved;
-    if (!target_ || targetW_ < area.w || targetH_ < area.h) {
+    // A camera that clears leaves every pixel opaque: without alpha the texture is the
+    // window surface's own format, and SDL's copy of it a straight copy, not a conversion.
+    const uint32_t format = cam.clear ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    if (!target_ || targetW_ < area.w || targetH_ < area.h || targetFormat_ != format) {
         if (target_) SDL_DestroyTexture(target_);
         targetW_ = std::max(targetW_, area.w);
         targetH_ = std::max(targetH_, area.h);
-        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, targetW_, targetH_);
+        targetFormat_ = format;
+        target_ =
+            SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, targetW_, targetH_);
         targetKey_ = 0;  // a new texture holds nothing yet
         if (!target_) return;
     }

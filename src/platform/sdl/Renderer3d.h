@@ -88,6 +88,7 @@ private:
     bool stillValid_ = false;
     SDL_Texture* target_ = nullptr;
     int targetW_ = 0, targetH_ = 0;
+    uint32_t targetFormat_ = 0;
     std::map<std::string, Pixmap> pixmaps_;
     std::map<std::string, TexturePixels> pixels_;
     Frame3dStats stats_;
