@@ -106,6 +106,35 @@ void AddLimitOptions(CLI::App& app, tp::server::ServerOptions& o) {
 
 constexpr int kStopDeadlineSeconds = 10;
 
+// A service of the server on its own port, with --NAME-port and --no-NAME. Asked for by
+// port, it is part of the server; by default it yields its port to whatever holds it
+// (another server on the machine, a test beside it).
+class ServicePort {
+public:
+    ServicePort(CLI::App& app, const std::string& name, const std::string& what, int defaultPort,
+                int& port, bool& optional, const std::string& whenOff = "")
+        : port_(port), optional_(optional) {
+        port = defaultPort;
+        option_ = app.add_option("--" + name + "-port", port,
+                                 what +
+                                     " port (0: a free one); when not given and the default "
+                                     "port is taken, the server runs without it")
+                      ->capture_default_str();
+        app.add_flag("--no-" + name, off_, "run no " + what + whenOff);
+    }
+    // After parsing: -1 for a service turned off, and whether it may yield its port.
+    void Settle() {
+        if (off_) port_ = -1;
+        optional_ = option_->count() == 0;
+    }
+
+private:
+    int& port_;
+    bool& optional_;
+    CLI::Option* option_ = nullptr;
+    bool off_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,14 +157,8 @@ int main(int argc, char** argv) {
     app.add_option("--io-threads", o.ioThreads, "relay socket threads beside the logic thread")
         ->capture_default_str()
         ->check(CLI::Range(0, 64));
-    o.socialPort = 8090;
-    bool noSocial = false;
-    auto* socialPort =
-        app.add_option("--social-port", o.socialPort,
-                       "social-network service port (0: a free one); when not given and the "
-                       "default port is taken, the server runs without it")
-            ->capture_default_str();
-    app.add_flag("--no-social", noSocial, "run no social-network service");
+    ServicePort social(app, "social", "social-network service", 8090, o.socialPort,
+                       o.socialOptional);
     app.add_option("--social-store", o.social.store,
                    "social accounts: sqlite (social.db in the data directory), sqlite:PATH or "
                    "postgres://USER@HOST:PORT/DB");
@@ -145,13 +168,7 @@ int main(int argc, char** argv) {
     app.add_option("--social-url", o.social.publicUrl,
                    "http(s)://HOST:PORT clients reach the social service at (default "
                    "http://127.0.0.1:social-port)");
-    o.adsPort = 8092;
-    bool noAds = false;
-    auto* adsPort = app.add_option("--ads-port", o.adsPort,
-                                   "ad service port (0: a free one); when not given and the "
-                                   "default port is taken, the server runs without it")
-                        ->capture_default_str();
-    app.add_flag("--no-ads", noAds, "run no ad service");
+    ServicePort ads(app, "ads", "ad service", 8092, o.adsPort, o.adsOptional);
     app.add_option("--ads-fill-rate", o.ads.fillRate,
                    "share of ad requests that get an ad (0 to 1; below 1 some answer no fill)")
         ->capture_default_str()
@@ -169,14 +186,8 @@ int main(int argc, char** argv) {
     app.add_option("--ads-reward", o.ads.rewardChips, "chips a rewarded view pays")
         ->capture_default_str()
         ->check(CLI::Range(1, 1000000));
-    o.pushPort = 8091;
-    bool noPush = false;
-    auto* pushPort =
-        app.add_option("--push-port", o.pushPort,
-                       "push service port (0: a free one); when not given and the default port "
-                       "is taken, the server runs without it")
-            ->capture_default_str();
-    app.add_flag("--no-push", noPush, "run no push service (/teenpatti.php then answers 503)");
+    ServicePort push(app, "push", "push service", 8091, o.pushPort, o.pushOptional,
+                     " (/teenpatti.php then answers 503)");
     app.add_option("--push-app-id", o.push.appId, "the push application id devices register with")
         ->capture_default_str()
         ->check([](const std::string& v) {
@@ -187,14 +198,9 @@ int main(int argc, char** argv) {
     AddLimitOptions(app, o);
     CLI11_PARSE(app, argc, argv);
     o.logConnections = !quiet;
-    if (noSocial) o.socialPort = -1;
-    if (noAds) o.adsPort = -1;
-    o.adsOptional = adsPort->count() == 0;
-    if (noPush) o.pushPort = -1;
-    o.pushOptional = pushPort->count() == 0;
-    // Asked for by port, the social network is part of the server; by default it yields its
-    // port to whatever holds it (another server on the machine, a test beside it).
-    o.socialOptional = socialPort->count() == 0;
+    social.Settle();
+    ads.Settle();
+    push.Settle();
     o.web.unlimitedAddresses = o.relay.unlimitedAddresses;
     if (o.directory != "memory" && o.directory.rfind("redis://", 0) != 0) {
         std::fprintf(stderr, "teenpatti-server: --directory must be memory or redis://HOST:PORT\n");
