@@ -282,6 +282,6 @@ void fbWalaKaam::OnFrndInvitebtn(const std::string& FbId) {
     SetInvite(FbId, true);
 }
 
-void fbWalaKaam::mySetScore(int) {}
+void fbWalaKaam::mySetScore(const std::string&) {}
 
 }  // namespace tp

@@ -60,7 +60,8 @@ public:
     void InviteFriends();
     void OffFrndInvitebtn(const std::string& FbId, int frndid);
     void OnFrndInvitebtn(const std::string& FbId);
-    void mySetScore(int score);
+    // The balance as its text (what the seats send); the social service keeps no score.
+    void mySetScore(const std::string& score);
 
     // The rows of the friend list, in order.
     std::vector<engine::GameObject*> FriendRows() const;
