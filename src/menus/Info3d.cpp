@@ -47,7 +47,7 @@ void Info3d::Mark(bool female) {
 }
 
 void Info3d::Update() {
-    if (Showing(LoadingObj) || Showing(SwitchObj)) return;
+    if (Showing(LoadingObj) || Showing(SwitchObj) || Showing(TableSwitchObj)) return;
     float x = 0, y = 0;
     if (!engine::Input::GetPointerDown(&x, &y)) return;
     // The choice view's camera while it shows; at the table, the table's.

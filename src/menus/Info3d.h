@@ -3,8 +3,8 @@
 // the 3D table the taps on the characters (tags "user", "pother1" to "pother4"), which open
 // the players' information through the table view. A tap is cast as a ray from the main
 // camera (or castCamera, the menu's choice view), only within that camera's picture; the
-// object hit also gets "OnMouseDown" (Button1). While the loading or the switching cover
-// shows, taps do nothing.
+// object hit also gets "OnMouseDown" (Button1). While a loading or a switching cover shows
+// (the menu's, the choice's or the table's), taps do nothing.
 // Thread rule: main thread of the owning engine.
 #pragma once
 
@@ -22,8 +22,10 @@ namespace tp {
 class Info3d : public engine::Component {
 public:
     engine::GameObject* anim_script = nullptr;  // the table view's object (tag "AnimAll")
-    engine::GameObject* LoadingObj = nullptr;
-    engine::GameObject* SwitchObj = nullptr;
+    engine::GameObject* LoadingObj = nullptr;   // the menu's, while the offline table loads
+    engine::GameObject* SwitchObj = nullptr;    // over the choice's stage while it opens
+    // The table's, while a table is found or switched: the characters under it are going.
+    engine::GameObject* TableSwitchObj = nullptr;
     engine::GameObject* CharcterSelection = nullptr;  // the choice view
     engine::GameObject* SelectedMaleObj = nullptr;
     engine::GameObject* SelectedFemaleObj = nullptr;

@@ -14,6 +14,9 @@ void RootMotionOff::Update() {
     if (in == inState_) return;
     inState_ = in;
     rig->applyRootMotion = !in;
+    // The rig may have posed this frame already: pose it again, so the state's first frame
+    // already has (or lacks) the root's motion.
+    rig->Update();
 }
 
 void RootMotionOff::OnDisable() {

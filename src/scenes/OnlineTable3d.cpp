@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "menus/Info3d.h"
 #include "menus/LookAtCam.h"
 #include "menus/RootMotionOff.h"
 #include "menus/Rotate.h"
@@ -548,9 +549,11 @@ namespace tp {
 
 using engine::GameObject;
 
-void LinkTable3d(const OnlineTableObjects& table, GameObject* menuBack) {
+void LinkTable3d(const OnlineTableObjects& table, GameObject* menuBack, GameObject* menuTaps) {
     auto* view = table.animAll->GetComponent<AnimScript>();
     if (menuBack != nullptr) view->MenuBackImg = menuBack->GetComponent<engine::Image>();
+    if (auto* taps = menuTaps != nullptr ? menuTaps->GetComponent<Info3d>() : nullptr)
+        taps->TableSwitchObj = table.lodingObj;
 }
 
 }  // namespace tp

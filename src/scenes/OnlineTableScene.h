@@ -28,8 +28,10 @@ OnlineTableObjects BuildOnlineTable(engine::Scene& scene);
 void LinkOnlineTable(const OnlineTableObjects& table, engine::GameObject* maneger,
                      engine::GameObject* gameLodingObj);
 
-// Links the 3D table to the menu's backdrop, which steps aside for it. (The taps on its
-// characters go through the menu object's Info3d.)
-void LinkTable3d(const OnlineTableObjects& table, engine::GameObject* menuBack);
+// Links the 3D table to the menu's backdrop, which steps aside for it, and to the menu
+// object whose Info3d takes the taps on its characters (none while the table's loading
+// cover shows).
+void LinkTable3d(const OnlineTableObjects& table, engine::GameObject* menuBack,
+                 engine::GameObject* menuTaps);
 
 }  // namespace tp

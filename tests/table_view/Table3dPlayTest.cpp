@@ -2,7 +2,7 @@
 // chosen and a male or a female character, at one table on a real relay. Each sees the
 // others' characters as they chose them, whether he learnt it from the seat numbering (he
 // came later) or from the newcomer's own announcement; and a tap on a character opens that
-// player's card.
+// player's card, but not while the table's loading cover shows.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +12,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Physics.h"
 #include "profile/ProfileKeys.h"
 #include "support/RoundHarness.h"
 #include "table_view/UserAnim.h"
@@ -97,16 +98,45 @@ TEST_F(Table3dPlay, ATapOnACharacterOpensThatPlayersCard) {
     ASSERT_TRUE(b.EnterTable());
     const std::string nickB = b.Run([] { return Game::Nick(); });
     ASSERT_TRUE(a.WaitFor([&] { return CharacterOf(nickB) >= 0; }));
-    // Tap where B's character is on A's screen, until the card opens (the camera may be on
-    // its way to a seat when the tap lands).
+    // Where B's character is on A's screen now (the camera may be on its way to a seat),
+    // and whether a ray there really meets him.
+    auto aim = [&](engine::Vec3* at) {
+        const int s = CharacterOf(nickB);
+        GameObject* character = Game::View()->Male3dObj[static_cast<size_t>(s)];
+        auto* box = character->GetComponent<engine::BoxCollider>();
+        *at = engine::Camera::main()->WorldToScreenPoint(
+            character->transform.TransformPoint(box->center));
+        engine::RaycastHit hit;
+        return engine::Physics::Raycast(*engine::Camera::main(), at->x, at->y, hit) &&
+               hit.gameObject == character;
+    };
+    // Under the table's loading cover (a table being found or switched) taps that meet him
+    // open nothing: the card opens in the frame of the tap, so each frame after one tells.
+    a.Run([] { Game::Obj("TableLodingObj")->SetActive(true); });
+    int taps = 0;
+    bool opened = false;
+    EXPECT_TRUE(a.WaitFor([&] {
+        opened = opened || Game::Shown("PInfoPopUp");
+        engine::Vec3 at;
+        if (aim(&at)) {
+            engine::Input::QueuePointerDown(at.x, at.y);
+            ++taps;
+        }
+        return taps > 10;
+    })) << "no tap met B's character";
+    int after = 0;
+    a.WaitFor([&] {
+        opened = opened || Game::Shown("PInfoPopUp");
+        return ++after > 3;
+    });
+    EXPECT_FALSE(opened) << "a tap under the loading cover opened a card";
+    a.Run([] { Game::Obj("TableLodingObj")->SetActive(false); });
+
+    // Uncovered, tap him until the card opens.
     EXPECT_TRUE(a.WaitFor([&] {
         if (Game::Shown("PInfoPopUp")) return Game::TextOf("PInfoName") == nickB;
-        const int s = CharacterOf(nickB);
-        AnimScript* v = Game::View();
-        GameObject* character = v->Male3dObj[static_cast<size_t>(s)];
-        auto* box = character->GetComponent<engine::BoxCollider>();
-        const engine::Vec3 at = engine::Camera::main()->WorldToScreenPoint(
-            character->transform.TransformPoint(box->center));
+        engine::Vec3 at;
+        aim(&at);
         engine::Input::QueuePointerDown(at.x, at.y);
         return false;
     })) << "no card for B: '"
