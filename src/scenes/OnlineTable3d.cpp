@@ -1,16 +1,15 @@
 // The online table's 3D form, shown instead of the 2D table with View3D 1: the room, the table
 // with its dealer, five chairs and the characters in them (a male and a female one per seat,
 // sharing the seat's cloth), their cards on the felt and the cards dealt to them, the camera
-// that moves to the turn's seat; and over it the 3D table's UI: name labels over the
-// characters, the turn player's information panel, the shown hands, the packed players, the
-// pot, the information line, the chat and tip bubbles, the user's own panel, the glows and the
+// that moves to the turn's seat; and over it the 3D table's UI: name plates and pack signs
+// over the characters, the turn player's information panel, the shown hands, the packed players,
+// the pot, the information line, the chat and tip bubbles, the user's own panel, the glows and the
 // gifts' anchors over the characters.
 #include <cmath>
 #include <memory>
 #include <string>
 
 #include "menus/Info3d.h"
-#include "menus/LookAtCam.h"
 #include "menus/RootMotionOff.h"
 #include "menus/Rotate.h"
 #include "online/GiftScript.h"
@@ -147,20 +146,6 @@ Seat3d BuildSeat(GameObject* world, int seat, float bearing, const std::string& 
     return s;
 }
 
-// The pack label standing over a seat, turned to the camera.
-GameObject* PackLabel(GameObject* seat, int n, GameObject* cam) {
-    GameObject* label = Node3d("PackObj3d_text" + std::to_string(n), seat, {0, 1.62f, 0});
-    auto mat = models::Paint({1, 1, 1, 1}, art::kPackMark);
-    mat->unlit = true;
-    mat->doubleSided = true;
-    GameObject* quad =
-        models::Part(label, "PackQuad", std::make_shared<Mesh>(Mesh::Plane(0.5f, 0.2f)), mat, {});
-    quad->transform.SetLocalEulerAngles({-90, 0, 0});
-    label->AddComponent<LookAtCam>().Cam = cam;
-    label->SetActive(false);
-    return label;
-}
-
 // The dealer seated behind the shoe, the deck she deals from, the spinning dealer's coin
 // and the pot's chips; answers the shoe (where dealt cards start).
 GameObject* BuildDealerPlace(GameObject* world) {
@@ -276,9 +261,30 @@ GameObject* Anchored(UiBuilder& b, const std::string& name, GameObject* parent, 
     return o;
 }
 
+// A seat's tags over its character's head, kept whole on the screen together: the pack sign
+// and, under it, the name plate centred where a plate alone would be. The sign is a picture on
+// the canvas, not a board in the room, so no plate ever hides it as the camera moves.
+constexpr float kPlateW = 176, kPlateH = 50, kSignW = 100, kSignH = 40, kTagGap = 2;
+
+GameObject* SeatTags(UiBuilder& b, GameObject* canvas, GameObject* holder, int seat,
+                     modeltexture& clothes) {
+    const std::string n = std::to_string(seat);
+    GameObject* tags = Anchored(b, "SeatTags3d_" + n, canvas, holder, {0, 1.56f, 0}, kPlateW,
+                                kSignH + kTagGap + kPlateH);
+    auto* anchor = tags->GetComponent<Anchor3d>();
+    anchor->dy = -(kSignH + kTagGap) / 2;
+    anchor->keepOnScreen = true;
+    GameObject* sign = b.Pic("PackObj3d_text" + n, tags, (kPlateW - kSignW) / 2, 0, kSignW, kSignH,
+                             art::kPackMark);
+    sign->SetActive(false);
+    clothes.PackObj3d_text[static_cast<size_t>(seat)] = sign;
+    return tags;
+}
+
 void BuildSeatLabels(TableParts& p, GameObject* canvas) {
     UiBuilder& b = p.b;
     AnimScript& view = p.view;
+    modeltexture& clothes = *view.gameObject().GetComponent<modeltexture>();
     for (size_t s = 0; s < 4; ++s) {
         const std::string n = std::to_string(s);
         GameObject* holder = view.Player3d[s];
@@ -292,16 +298,24 @@ void BuildSeatLabels(TableParts& p, GameObject* canvas) {
         view.OtherWonParticle3d[s]->GetComponent<Anchor3d>()->offset = {0, 0.95f, 0};
         p.effects.push_back(view.SideParticle3d[s]);
         p.effects.push_back(view.OtherWonParticle3d[s]);
-        // The name plate over the head, the chips under the name.
+        // The name plate over the head, the chips under the name, a pack's sign on top.
+        GameObject* tags = SeatTags(b, canvas, holder, static_cast<int>(s), clothes);
         GameObject* plate =
-            Anchored(b, "Label3d_" + n, canvas, holder, {0, 1.56f, 0}, 176, 50, art::kPanelDark);
+            b.Pic("Label3d_" + n, tags, 0, kSignH + kTagGap, kPlateW, kPlateH, art::kPanelDark);
         view.OtherName3d[s] = &b.LabelNode("OtherName3d_" + n, plate, 8, 2, 160, 24, "", 18, kWhite,
                                            Text::Align::Center, true);
-        plate->GetComponent<Anchor3d>()->keepOnScreen = true;
         view.OtherChips3d[s] = &b.LabelNode("OtherChips3d_" + n, plate, 8, 26, 160, 22, "", 18,
                                             kGold, Text::Align::Center, true);
         plate->SetActive(false);
     }
+    // The user's own, over his character when the camera stands at another seat.
+    GameObject* mine = SeatTags(b, canvas, p.user.user3d, kUser, clothes);
+    GameObject* plate = b.Pic("Label3d_" + std::to_string(kUser), mine, 0, kSignH + kTagGap,
+                              kPlateW, kPlateH, art::kPanelDark);
+    view.UserName3d =
+        &b.LabelNode("UserName3d", plate, 8, 2, 160, 24, "", 18, kWhite, Text::Align::Center, true);
+    view.UserChips3d = &b.LabelNode("UserChips3d", plate, 8, 26, 160, 22, "", 18, kGold,
+                                    Text::Align::Center, true);
 }
 
 // The turn player's information panel (bottom left, below the heads and their names): picture
@@ -463,7 +477,6 @@ void BuildTable3d(TableParts& p) {
         view.Male3dObj[i] = seat.male;
         view.Female3dObj[i] = seat.female;
         view.AnimCardOP[i] = seat.cards;
-        clothes.PackObj3d_text[i] = PackLabel(seat.seat, s, cam);
     }
     Seat3d mine = BuildSeat(world, kUser, Bearing(MoveSmooth::kUserPlace), "user", clothes);
     user.user3d = mine.holder;
@@ -471,7 +484,6 @@ void BuildTable3d(TableParts& p) {
     user.user3d_F = mine.female;
     user.CardU3d = mine.cards[0]->parent();
     user.User3dCard = mine.cards;
-    clothes.PackObj3d_text[kUser] = PackLabel(mine.seat, kUser, cam);
     GameObject* shoe = BuildDealerPlace(world);
     for (int s = 0; s < 4; ++s)
         RegisterDeal3dCard(kDeal3dPrefabs[s], "CardA" + std::to_string(s + 1), shoe,

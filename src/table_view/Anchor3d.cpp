@@ -15,7 +15,7 @@ void Anchor3d::Place() {
     if (cam == nullptr || follow == nullptr) return;
     const engine::Vec3 at = cam->WorldToScreenPoint(follow->transform.TransformPoint(offset));
     engine::RectTransform& r = gameObject().rect;
-    float x = at.x + dx - r.w / 2, y = at.y + dy - r.h / 2;
+    float x = at.x + dx + nudgeX - r.w / 2, y = at.y + dy + nudgeY - r.h / 2;
     if (at.z <= 0) {
         x = y = -10000;  // behind the camera: nothing to point at
     } else if (keepOnScreen) {
@@ -33,6 +33,12 @@ void Anchor3d::Place() {
         r.x = x;
         r.y = y;
     }
+}
+
+float Anchor3d::Depth() const {
+    const engine::Camera* cam = engine::Camera::main();
+    if (cam == nullptr || follow == nullptr) return 0;
+    return cam->WorldToScreenPoint(follow->transform.TransformPoint(offset)).z;
 }
 
 }  // namespace tp

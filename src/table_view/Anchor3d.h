@@ -16,12 +16,16 @@ public:
     engine::Vec3 offset;
     // Screen pixels added after the projection (a label just above a head).
     float dx = 0, dy = 0;
+    // Set by whoever keeps several anchored things off each other, on top of dx, dy.
+    float nudgeX = 0, nudgeY = 0;
     // Kept whole on the canvas (a name over a character at the picture's edge).
     bool keepOnScreen = false;
 
     void Update() override;
     // Places the object now (the frame it is shown).
     void Place();
+    // How far from the camera the followed point is (0 or less: behind it, or no camera).
+    float Depth() const;
 };
 
 }  // namespace tp

@@ -77,6 +77,9 @@ public:
     std::array<engine::GameObject*, 4> Male3dObj{}, Female3dObj{};
     std::array<engine::Text*, 4> OtherName3d{};
     std::array<engine::Text*, 4> OtherChips3d{};  // the chips under the name
+    // The user's own name plate over his character, seen when the camera is at another seat.
+    engine::Text* UserName3d = nullptr;
+    engine::Text* UserChips3d = nullptr;
     std::array<engine::GameObject*, 4> OtherWonParticle3d{}, SideParticle3d{};
     std::array<std::array<engine::GameObject*, 3>, 4> AnimCardOP{};
     // The 3D table's panels: the one chat bubble (first child: the Text) with the sender's
@@ -246,7 +249,8 @@ private:
     void HideCards3d(int s);
     // The shown hands and the packed players of the last round off the table.
     void ClearLists3d();
-    bool UnderPanel3d(engine::GameObject& plate) const;
+    bool UnderPanel3d(engine::GameObject& tags) const;
+    void PlaceTipBubble3d();
     // A seat's side-show glow, 2D and 3D.
     void SideEffect(int s, bool on);
     engine::GameObject* TipPanel() const;

@@ -1,6 +1,9 @@
 // The 3D table's side of the online table view: characters at the seats, their name labels,
 // the turn player's information panel, the shown hands and packed players, the camera.
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "online/PlayerData.h"
 #include "platform/engine/Animator.h"
@@ -14,6 +17,7 @@
 #include "table_view/MoveSmooth.h"
 #include "table_view/UserAnim.h"
 #include "table_view/ViewHelpers.h"
+#include "table_view/modeltexture.h"
 
 namespace tp {
 
@@ -45,6 +49,80 @@ bool Overlap(const engine::RectTransform& a, const engine::RectTransform& b) {
 
 std::string TextOr(const engine::Text* t) {
     return t != nullptr ? t->text : std::string();
+}
+
+// The box round what a seat's tags show now (plate, pack sign); false when they show nothing.
+bool ShownExtent(const GameObject& tags, engine::RectTransform* box) {
+    bool any = false;
+    for (const GameObject* t : tags.children()) {
+        if (!t->activeSelf()) continue;
+        const engine::RectTransform r = t->WorldRect();
+        if (!any) {
+            *box = r;
+            any = true;
+            continue;
+        }
+        const float x0 = std::min(box->x, r.x), y0 = std::min(box->y, r.y);
+        const float x1 = std::max(box->x + box->w, r.x + r.w);
+        const float y1 = std::max(box->y + box->h, r.y + r.h);
+        *box = {x0, y0, x1 - x0, y1 - y0};
+    }
+    return any;
+}
+
+// Whether a seat's tags (child 0 the pack sign, child 1 the name plate) show a plate.
+bool ShowsPlate(const GameObject& tags) {
+    const GameObject* plate = tags.child(1);
+    return plate != nullptr && plate->activeSelf();
+}
+
+// Seats' tags that would lie on each other are moved apart: the farther seat's give way, each
+// time by the shorter way out of the nearer one's box, so a plate stays by its character.
+void SpreadTags(const std::vector<GameObject*>& shown) {
+    constexpr float kGap = 10;  // wider than a sign from its own plate, so each pair reads as one
+    struct Tags {
+        GameObject* tags;
+        Anchor3d* anchor;
+        float depth;
+    };
+    std::vector<Tags> order;
+    for (GameObject* g : shown) {
+        auto* a = g->GetComponent<Anchor3d>();
+        if (a == nullptr) continue;
+        a->nudgeX = a->nudgeY = 0;
+        a->Place();
+        order.push_back({g, a, a->Depth()});
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Tags& a, const Tags& b) { return a.depth < b.depth; });
+    for (size_t k = 1; k < order.size(); ++k) {
+        // A move off one may land on another: a few rounds over the nearer ones.
+        for (int round = 0; round < 4; ++round) {
+            bool moved = false;
+            for (size_t j = 0; j < k; ++j) {
+                engine::RectTransform mine, other;
+                if (!ShownExtent(*order[k].tags, &mine) || !ShownExtent(*order[j].tags, &other) ||
+                    !Overlap(mine, other))
+                    continue;
+                const bool toRight = mine.x + mine.w / 2 >= other.x + other.w / 2;
+                const bool below = mine.y + mine.h / 2 > other.y + other.h / 2;
+                const float across =
+                    toRight ? other.x + other.w - mine.x + kGap : other.x - mine.x - mine.w - kGap;
+                const float along =
+                    below ? other.y + other.h - mine.y + kGap : other.y - mine.y - mine.h - kGap;
+                // A sign with no plate of its own (the user's, an empty seat's) never goes
+                // over or under another seat's plate, where it would read as that player's.
+                const bool stack = ShowsPlate(*order[k].tags) && ShowsPlate(*order[j].tags);
+                if (std::abs(across) < std::abs(along) || !stack)
+                    order[k].anchor->nudgeX += across;
+                else
+                    order[k].anchor->nudgeY += along;
+                order[k].anchor->Place();
+                moved = true;
+            }
+            if (!moved) break;
+        }
+    }
 }
 
 }  // namespace
@@ -253,18 +331,43 @@ void AnimScript::SideEffect(int s, bool on) {
     SetActive(SideParticle3d[static_cast<size_t>(s)], on && Is3D());
 }
 
-// A name plate that a shown panel or bubble of the 3D table would cover is not shown at all.
-bool AnimScript::UnderPanel3d(GameObject& plate) const {
-    // A hidden plate does not follow its character: placed now, where it would show.
-    if (auto* anchor = plate.GetComponent<Anchor3d>()) anchor->Place();
-    const engine::RectTransform r = plate.WorldRect();
-    for (GameObject* panel : {OinfoObj, Card3DPar, packed3d, Chat3d, TableInfoObj3d, TipMsgObj_3d})
-        if (Active(panel) && Overlap(r, panel->WorldRect())) return true;
+// A seat's tags (name plate, pack sign) that a shown panel or bubble of the 3D table would
+// cover are not shown at all.
+bool AnimScript::UnderPanel3d(GameObject& tags) const {
+    // Hidden tags do not follow their character: placed now, where they would show.
+    if (auto* anchor = tags.GetComponent<Anchor3d>()) anchor->Place();
+    for (GameObject* tag : tags.children()) {
+        if (!tag->activeSelf()) continue;
+        const engine::RectTransform r = tag->WorldRect();
+        for (GameObject* panel :
+             {OinfoObj, Card3DPar, packed3d, Chat3d, TableInfoObj3d, TipMsgObj_3d})
+            if (Active(panel) && Overlap(r, panel->WorldRect())) return true;
+    }
     return false;
 }
 
+// The dealer's bubble opens to whichever side of her is clear of the chat bubble, or, when
+// neither is, over it.
+void AnimScript::PlaceTipBubble3d() {
+    auto* anchor = TipMsgObj_3d != nullptr ? TipMsgObj_3d->GetComponent<Anchor3d>() : nullptr;
+    if (anchor == nullptr || !Active(TipMsgObj_3d)) return;
+    anchor->nudgeY = 0;
+    anchor->dx = std::abs(anchor->dx);
+    anchor->Place();
+    if (!Active(Chat3d)) return;
+    const engine::RectTransform chat = Chat3d->WorldRect();
+    if (!Overlap(TipMsgObj_3d->WorldRect(), chat)) return;
+    anchor->dx = -anchor->dx;
+    anchor->Place();
+    const engine::RectTransform tip = TipMsgObj_3d->WorldRect();
+    if (!Overlap(tip, chat)) return;
+    anchor->nudgeY = chat.y - 2 - (tip.y + tip.h);
+    anchor->Place();
+}
+
 // The labels follow the names as they reach the room, like the 2D seats' names. The seat the
-// camera stands behind shows none: its player is in the information panel.
+// camera stands behind shows no tags: its player is in the information panel (and the user's
+// own sign shows only from the other seats).
 void AnimScript::Update3d() {
     // An empty pot shows no empty box over the felt; the panel stays up for its amount.
     if (BootAmt3d != nullptr && Table3dChipTxt != nullptr) {
@@ -274,14 +377,37 @@ void AnimScript::Update3d() {
     }
     auto* mover = camObj != nullptr ? camObj->GetComponent<MoveSmooth>() : nullptr;
     const int behind = mover != nullptr && !mover->isstartPosi ? mover->current_posi : -1;
+    // Each seat's tags, the user's last: shown unless the camera stands there, kept off each
+    // other, and hidden where a panel would cover them.
+    std::vector<GameObject*> tags;
+    for (size_t i = 0; i < 4; ++i) {
+        GameObject* plate =
+            OtherName3d[i] != nullptr ? OtherName3d[i]->gameObject().parent() : nullptr;
+        GameObject* t = plate != nullptr ? plate->parent() : nullptr;
+        if (t == nullptr) continue;
+        SetActive(t, static_cast<int>(i) != behind);
+        if (Active(t)) tags.push_back(t);
+    }
+    if (UserName3d != nullptr && userAnim != nullptr) {
+        const std::string name = Label3d(TextOr(userAnim->Myname3d));
+        if (UserName3d->text != name) UserName3d->text = name;
+        const std::string chips = TextOr(userAnim->userCash3d);
+        if (UserChips3d != nullptr && UserChips3d->text != chips) UserChips3d->text = chips;
+        GameObject* plate = UserName3d->gameObject().parent();
+        GameObject* t = plate->parent();
+        SetActive(t, mover != nullptr && mover->current_posi != 10);
+        SetActive(plate, Active(userAnim->user3d) && !name.empty());
+        if (Active(t)) tags.push_back(t);
+    }
+    PlaceTipBubble3d();
+    SpreadTags(tags);
+    for (GameObject* t : tags)
+        if (UnderPanel3d(*t)) SetActive(t, false);
     for (size_t i = 0; i < 4; ++i) {
         engine::Text* label = OtherName3d[i];
         if (label == nullptr || OtherName[i] == nullptr || !Active(Player3d[i])) continue;
         const std::string cut = Label3d(OtherName[i]->text);
         if (cut != label->text) Name3d(static_cast<int>(i), OtherName[i]->text);
-        if (GameObject* plate = label->gameObject().parent())
-            SetActive(plate, !label->text.empty() && static_cast<int>(i) != behind &&
-                                 !UnderPanel3d(*plate));
         if (engine::Text* chips = OtherChips3d[i]) {
             const bool known = OtherChips[i] != nullptr && OtherChips[i]->gameObject().activeSelf();
             const std::string text = known ? OtherChips[i]->text : std::string();

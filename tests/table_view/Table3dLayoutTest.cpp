@@ -1,10 +1,15 @@
 // The 3D table's words at 1280x720 through a round: the seats' name labels over the
 // characters, the turn player's panel, the lists of packed players and shown hands, each in
-// its box with a margin, as the camera goes from seat to seat. TP_3D_SHOTS=PREFIX writes a
-// picture of each moment (PREFIX-deal.png, -turn.png, -pack.png, -showdown.png).
+// its box with a margin, as the camera goes from seat to seat; and nothing shown over the
+// table on anything else at any of the camera's places. TP_3D_SHOTS=PREFIX writes a picture of
+// each moment (PREFIX-deal.png, -turn.png, -pack.png, -showdown.png, -placeN.png with the
+// camera at place N, -bubblesN.png with the chat and the dealer's bubbles up there).
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TableViewFixture.h"
 #include "online/ListText.h"
@@ -15,6 +20,7 @@
 #include "platform/sdl/Window.h"
 #include "support/LabelLayout.h"
 #include "table_view/MoveSmooth.h"
+#include "table_view/modeltexture.h"
 
 namespace tp::testing {
 namespace {
@@ -109,6 +115,79 @@ TEST_F(Table3dLayout, EveryWordStaysInItsBoxThroughARound) {
     ASSERT_TRUE(Shown("Card3DPar"));
     EXPECT_LABELS_LAID_OUT(f.fonts(), "the show");
     Picture("showdown");
+}
+
+// What shows over the 3D table, by name: the fixed panels and buttons, and each seat's tags
+// (name plate, pack sign) that follow the characters as the camera moves.
+std::vector<std::pair<std::string, testsupport::Box>> ShownBoxes() {
+    std::vector<std::string> names = {
+        "MenuBtn",      "TipBtn",    "ChatBtn",   "InviteBtnTable", "User3dImg",      "BackImgObj",
+        "TickObjBack",  "OinfoObj",  "packed3d",  "Card3DPar",      "TableInfoObj3d", "Chat3d",
+        "TipMsgObj_3d", "BootAmt3d", "UserCards", "SeeBtnObj"};
+    for (int s = 0; s < 5; ++s) {
+        names.push_back("Label3d_" + std::to_string(s));
+        names.push_back("PackObj3d_text" + std::to_string(s));
+    }
+    std::vector<std::pair<std::string, testsupport::Box>> out;
+    for (auto* o : engine::SceneManager::GetActiveScene().AllObjects()) {
+        if (std::find(names.begin(), names.end(), o->name()) == names.end()) continue;
+        if (!o->activeInHierarchy()) continue;
+        // The pot's box is up but clear while the pot is empty.
+        if (auto* img = o->GetComponent<engine::Image>(); img != nullptr && img->color.a == 0.0f)
+            continue;
+        out.emplace_back(o->name(), testsupport::BoxOf(o->WorldRect()));
+    }
+    return out;
+}
+
+// Nothing over the 3D table lies on anything else, wherever the camera stands. Three players
+// packed (and a pack sign over the user's own character, as the others see it), the turn
+// player's panel, the packed list, the pot, the information line and the user's controls up at
+// once: every seat's name plate and sign still shows, apart from the others, with the camera
+// at each seat and at the user's place; and the chat and the dealer's bubbles that open over
+// them are read over nothing either.
+TEST_F(Table3dLayout, NoTwoThingsOverTheTableOverlapAtAnyCameraPlace) {
+    view_->Table3dChipTxt->text = "18750";
+    for (int v = 1; v <= 3; ++v) view_->packVPosi(v);
+    view_->gameObject().GetComponent<modeltexture>()->PackTexture(modeltexture::kUserSeat);
+    view_->OtherSee(4, PlayerRef{14});
+    view_->VirtualTurnposi(4);
+    host_.RunFor(6.0, 1.0 / 30);
+    view_->TableInfoShow("Anjali Seen Cards", 600.0f);
+    user_->OnContObj();  // the user's controls up
+    auto overlaps = [](const std::vector<std::pair<std::string, testsupport::Box>>& boxes) {
+        for (size_t a = 0; a < boxes.size(); ++a)
+            for (size_t b = a + 1; b < boxes.size(); ++b)
+                EXPECT_FALSE(boxes[a].second.Overlaps(boxes[b].second))
+                    << boxes[a].first << " lies on " << boxes[b].first;
+    };
+    MoveSmooth& cam = *view_->camObj->GetComponent<MoveSmooth>();
+    for (int place : {10, 0, 1, 2, 3}) {
+        SCOPED_TRACE("camera at " + std::to_string(place));
+        cam.PlaceAt(place);
+        host_.Step(1.0 / 30);
+        const auto boxes = ShownBoxes();
+        overlaps(boxes);
+        // Only the seat the camera stands behind shows no tags (the user's when it is home);
+        // the one player not packed (v 4) has no sign.
+        const int behindPacked = place != 10 && place != static_cast<int>(Seat(4)) ? 1 : 0;
+        int plates = 0, signs = 0;
+        for (const auto& [name, box] : boxes) {
+            plates += name.rfind("Label3d_", 0) == 0;
+            signs += name.rfind("PackObj3d_text", 0) == 0;
+        }
+        EXPECT_EQ(plates, 4) << "three others' and the user's, or the four others' from home";
+        EXPECT_EQ(signs, place == 10 ? 3 : 1 + 3 - behindPacked);
+        Picture("place" + std::to_string(place));
+
+        // A chat line and the dealer's thanks over the table.
+        view_->recevieMsg(4, "Good luck everyone", false);
+        view_->PlayerTip_msg(PlayerRef{14});
+        host_.Step(1.0 / 30);
+        overlaps(ShownBoxes());
+        Picture("bubbles" + std::to_string(place));
+        host_.RunFor(7.5, 1.0 / 30);
+    }
 }
 
 }  // namespace
