@@ -309,12 +309,20 @@ TEST_F(Table3d, APackTurnsThatCharacterTranslucentUntilThePacksAreCleared) {
     EXPECT_EQ(Cloth(4).mode, RenderMode::Transparent);
     EXPECT_EQ(Cloth(4).color, (engine::Color{0.1f, 0.1f, 0.1f, 0.1f}));
 
-    // A pack told for an empty seat shows its label and changes no material.
+    // A pack told for an empty seat shows its label over the empty chair and changes no
+    // material (cloth, skin or hair) of the characters waiting there.
     menus_->PackAnim(0);
-    EXPECT_TRUE(Clothes().PackObj3d_text[0]->activeSelf());
+    host_.Step();
+    EXPECT_TRUE(Clothes().PackObj3d_text[0]->activeInHierarchy());
+    EXPECT_GE(Clothes().PackObj3d_text[0]->WorldRect().x, 0.0f) << "on the screen";
     EXPECT_EQ(Cloth(0).mode, RenderMode::Opaque);
     EXPECT_EQ(Cloth(0).color, (engine::Color{1, 1, 1, 1}));
     EXPECT_EQ(Cloth(0).texture, clothBefore);
+    for (auto* r : view_->Player3d[0]->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        ASSERT_NE(r->material, nullptr);
+        EXPECT_EQ(r->material->mode, RenderMode::Opaque) << r->gameObject().name();
+        EXPECT_EQ(r->material->color.a, 1.0f) << r->gameObject().name();
+    }
 
     menus_->OffPackAnim();
     for (int seat : {1, 3, 4}) {
@@ -427,6 +435,60 @@ TEST_F(Table3d, TheGiftsHaveAnAnchorOverEveryCharacter) {
             EXPECT_EQ(gifts->ParticlePosi3d[1]->child(c)->activeSelf(), c == child)
                 << "gift " << gift << " child " << c;
     }
+}
+
+// Every gift position's 3D anchor stays on its character's chest as the camera goes from
+// place to place (the user's own too, seen from the others' seats), never at the 2D seats;
+// and a gift to the user at the 3D table plays there, on his character.
+TEST_F(Table3d, EachGiftPositionFollowsItsCharacterWhereverTheCameraIs) {
+    auto* gifts = view_->giftObj->GetComponent<GiftScript>();
+    ASSERT_NE(gifts, nullptr);
+    for (int s = 0; s < 4; ++s) Seat(s, 10 + s);
+    user_->OnUser();
+    GameObject* characters[5] = {user_->user3d, view_->Player3d[0], view_->Player3d[1],
+                                 view_->Player3d[2], view_->Player3d[3]};
+    for (int place : {10, 0, 1, 2, 3}) {
+        Camera().PlaceAt(place);
+        host_.Step();
+        const engine::Camera& cam = *engine::Camera::main();
+        for (size_t p = 0; p < 5; ++p) {
+            SCOPED_TRACE("camera at " + std::to_string(place) + ", position " +
+                         std::to_string(p));
+            const Vec3 chest =
+                cam.WorldToScreenPoint(characters[p]->transform.TransformPoint({0, 1.05f, 0}));
+            const engine::RectTransform r = gifts->ParticlePosi3d[p]->WorldRect();
+            if (chest.z <= 0) {
+                EXPECT_LT(r.x, -1000.0f) << "behind the camera: out of sight";
+                continue;
+            }
+            EXPECT_NEAR(r.x + r.w / 2, chest.x, 1.0f);
+            EXPECT_NEAR(r.y + r.h / 2, chest.y, 1.0f);
+        }
+    }
+
+    // A heart for the user, with the camera at another seat: over his character, not at the
+    // 2D seat's place; and it goes with him as the camera comes home.
+    Camera().PlaceAt(2);
+    host_.Step();
+    const engine::Value args[] = {PlayerRef{12}, PlayerRef{1}, 10, 10};
+    ASSERT_TRUE(view_->giftObj->Invoke("gift_received", args));
+    host_.Step();
+    GameObject* heart = gifts->ParticlePosi3d[0]->child(7);
+    EXPECT_TRUE(heart->activeInHierarchy());
+    for (GameObject* two : gifts->ParticlePosi)
+        for (GameObject* c : two->children()) EXPECT_FALSE(c->activeInHierarchy()) << c->name();
+    auto centre = [](GameObject* o) {
+        const engine::RectTransform r = o->WorldRect();
+        return Vec3{r.x + r.w / 2, r.y + r.h / 2, 0};
+    };
+    const Vec3 seen = engine::Camera::main()->WorldToScreenPoint(
+        user_->user3d->transform.TransformPoint({0, 1.05f, 0}));
+    EXPECT_NEAR(centre(heart).x, seen.x, 1.0f);
+    EXPECT_NEAR(centre(heart).y, seen.y, 1.0f);
+    const Vec3 before = centre(heart);
+    Camera().MoveLocation(10);
+    host_.RunFor(1.0);
+    EXPECT_GT(engine::Length(centre(heart) - before), 20.0f) << "it stayed where he was";
 }
 
 // The taps on the characters, through the menu object's handler.
