@@ -452,8 +452,7 @@ TEST_F(Table3d, EachGiftPositionFollowsItsCharacterWhereverTheCameraIs) {
         host_.Step();
         const engine::Camera& cam = *engine::Camera::main();
         for (size_t p = 0; p < 5; ++p) {
-            SCOPED_TRACE("camera at " + std::to_string(place) + ", position " +
-                         std::to_string(p));
+            SCOPED_TRACE("camera at " + std::to_string(place) + ", position " + std::to_string(p));
             const Vec3 chest =
                 cam.WorldToScreenPoint(characters[p]->transform.TransformPoint({0, 1.05f, 0}));
             const engine::RectTransform r = gifts->ParticlePosi3d[p]->WorldRect();
