@@ -32,6 +32,15 @@ inline constexpr const char* kTex3dWood = "tex3d_wood";
 inline constexpr const char* kTex3dLeather = "tex3d_leather";
 inline constexpr const char* kTex3dCarpet = "tex3d_carpet";
 inline constexpr const char* kTex3dWall = "tex3d_wall";
+// The characters' faces (painted as shades over the skin colour), eyes, hair strands and
+// hands.
+inline constexpr const char* kTex3dFaceMale = "tex3d_face_m";
+inline constexpr const char* kTex3dFaceFemale = "tex3d_face_f";
+inline constexpr const char* kTex3dEyeMale = "tex3d_eye_m";
+inline constexpr const char* kTex3dEyeFemale = "tex3d_eye_f";
+inline constexpr const char* kTex3dHairShort = "tex3d_hair_short";
+inline constexpr const char* kTex3dHairLong = "tex3d_hair_long";
+inline constexpr const char* kTex3dHand = "tex3d_hand";
 inline constexpr int kCloth3dCount = 5;
 inline std::string Cloth3d(int i) {
     return "tex3d_cloth_" + std::to_string(i);

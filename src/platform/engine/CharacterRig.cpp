@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
@@ -165,7 +166,7 @@ std::vector<RigClip> CharacterClips() {
     return clips;
 }
 
-CharacterRig& BuildCharacterRig(GameObject& root, float height) {
+CharacterRig& BuildCharacterRig(GameObject& root, float height, float shoulders) {
     const float k = height / 1.7f;
     struct Bone {
         const char* name;
@@ -197,7 +198,8 @@ CharacterRig& BuildCharacterRig(GameObject& root, float height) {
     for (const Bone& b : kBones) {
         GameObject* parent = b.parent ? rig.joint(b.parent) : &root;
         GameObject* j = GameObject::Create(b.name, parent);
-        j->transform.SetLocalPosition(b.at * k);
+        const bool arm = std::string_view(b.parent ? b.parent : "") == "chest" && b.at.x != 0;
+        j->transform.SetLocalPosition((arm ? Vec3{b.at.x * shoulders, b.at.y, b.at.z} : b.at) * k);
         rig.AddJoint(b.name, *j);
     }
     for (RigClip& c : CharacterClips()) {

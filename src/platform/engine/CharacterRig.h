@@ -79,9 +79,10 @@ enum class CharacterState { Idle = 0, Seated = 1, Turn = 2, Win = 3, Pack = 4 };
 const char* CharacterStateName(CharacterState s);
 
 // Builds the joint chain of a person under root (hips at the root's origin, lengths in
-// metres for a figure of `height`), registers it on a new rig on root together with the five
-// clips, and gives root an Animator with the five states on "State" (idle to start with).
-CharacterRig& BuildCharacterRig(GameObject& root, float height = 1.7f);
+// metres for a figure of `height`, the arms' roots `shoulders` times as far apart as the
+// usual), registers it on a new rig on root together with the five clips, and gives root an
+// Animator with the five states on "State" (idle to start with).
+CharacterRig& BuildCharacterRig(GameObject& root, float height = 1.7f, float shoulders = 1.0f);
 std::vector<RigClip> CharacterClips();
 
 }  // namespace tp::engine

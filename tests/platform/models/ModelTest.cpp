@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/Animator.h"
@@ -17,6 +20,7 @@
 #include "platform/engine/Physics.h"
 #include "platform/engine/TestHost.h"
 #include "platform/models/CharacterModel.h"
+#include "platform/models/ModelKit.h"
 #include "platform/models/TableModel.h"
 
 namespace tp::models::test {
@@ -131,6 +135,95 @@ TEST_F(SeatedTableTest, OneClothMaterialDressesTheBodyAndAPackTurnsOnlyItTranslu
         if (&d != &c) {
             EXPECT_FALSE(d.cloth->transparent());
         }
+}
+
+// What is wrong with a mesh as a solid, or nothing: a triangle of no area, an edge not
+// shared by exactly two triangles running it opposite ways (a hole or a flipped face), or
+// its faces turned inwards (against the convention of the engine's own sphere).
+std::string SolidFault(const engine::Mesh& m) {
+    using Key = std::tuple<long, long, long>;
+    auto key = [](const Vec3& p) {
+        return Key{std::lround(p.x * 1e5f), std::lround(p.y * 1e5f), std::lround(p.z * 1e5f)};
+    };
+    auto volume = [](const engine::Mesh& mesh) {
+        double v = 0;
+        for (size_t t = 0; t < mesh.triangleCount(); ++t) {
+            const Vec3 &a = mesh.positions[mesh.indices[3 * t]],
+                       &b = mesh.positions[mesh.indices[3 * t + 1]],
+                       &c = mesh.positions[mesh.indices[3 * t + 2]];
+            v += engine::Dot(a, engine::Cross(b, c));
+        }
+        return v;
+    };
+    std::map<std::pair<Key, Key>, int> directed;
+    for (size_t t = 0; t < m.triangleCount(); ++t) {
+        if (!m.ValidTriangle(t)) return "an index past the vertices";
+        const Vec3 p[3] = {m.positions[m.indices[3 * t]], m.positions[m.indices[3 * t + 1]],
+                           m.positions[m.indices[3 * t + 2]]};
+        if (engine::Length(engine::Cross(p[1] - p[0], p[2] - p[0])) < 1e-9f)
+            return "a triangle of no area";
+        for (int e = 0; e < 3; ++e) ++directed[{key(p[e]), key(p[(e + 1) % 3])}];
+    }
+    for (const auto& [edge, n] : directed) {
+        const auto back = directed.find({edge.second, edge.first});
+        if (n != 1 || back == directed.end() || back->second != 1)
+            return "an edge not shared by two faces running it opposite ways";
+    }
+    const double sphere = volume(engine::Mesh::Sphere(1, 4, 8)), own = volume(m);
+    if ((own > 0) != (sphere > 0)) return "faces turned inwards";
+    return "";
+}
+
+TEST(CharacterMeshTest, EverySolidPartIsClosedTurnedOutwardsWithNoEmptyTriangle) {
+    engine::TestHost host;
+    for (bool female : {false, true}) {
+        CharacterLook look;
+        look.female = female;
+        Character c = BuildCharacter(nullptr, look);
+        std::set<const engine::Mesh*> seen;
+        for (auto* r : c.root->GetComponentsInChildren<engine::MeshRenderer>()) {
+            // The eyes are flat cut-outs laid on the face.
+            if (r->gameObject().name() == "Eye" || !seen.insert(r->mesh.get()).second) continue;
+            SCOPED_TRACE(std::string(female ? "female " : "male ") + r->gameObject().name());
+            EXPECT_EQ(SolidFault(*r->mesh), "");
+            EXPECT_EQ(r->mesh->normals.size(), r->mesh->positions.size());
+        }
+        EXPECT_GT(seen.size(), 15u);
+    }
+}
+
+TEST(CharacterMeshTest, LathesFollowTheirRingsAndTileTheirTextureByTheMetre) {
+    const std::vector<Ring> rings = {{0.5f, 0, 0, 0},
+                                     {0.4f, 0.2f, 0.1f, 0.15f, 0.02f},
+                                     {0.0f, 0.3f, 0.2f, 0.2f, 0, 4},
+                                     {-0.1f, 0, 0, 0}};
+    const engine::Mesh m = Lathe(rings, 12);
+    EXPECT_EQ(SolidFault(m), "");
+    const engine::Aabb box = m.Bounds();
+    EXPECT_NEAR(box.max.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(box.min.y, -0.1f, 1e-5f);
+    EXPECT_NEAR(box.max.x, 0.3f, 1e-5f);
+    EXPECT_NEAR(box.min.z, -0.2f, 1e-5f);  // the widest ring's back
+    // The ring at 0.4 reaches further forward than back, about its shifted centre.
+    for (size_t i = 0; i < m.positions.size(); ++i)
+        if (std::fabs(m.positions[i].y - 0.4f) < 1e-5f) {
+            EXPECT_LE(m.positions[i].z, 0.12f + 1e-5f);
+            EXPECT_GE(m.positions[i].z, -0.13f - 1e-5f);
+        }
+    // Half way between two rings, RingAt is half of each.
+    const Ring mid = RingAt(rings, 0.2f);
+    EXPECT_NEAR(mid.rx, 0.25f, 1e-5f);
+    EXPECT_NEAR(mid.square, 3.0f, 1e-5f);
+    // Tiled: v by the metre down, u a whole number of repeats round the widest ring.
+    const engine::Mesh tiled = Lathe(rings, 12, 4);
+    float maxU = 0, maxV = 0;
+    for (size_t i = 0; i < tiled.positions.size(); ++i) {
+        maxU = std::max(maxU, tiled.uvs[2 * i]);
+        maxV = std::max(maxV, tiled.uvs[2 * i + 1]);
+    }
+    EXPECT_NEAR(maxV, 0.6f * 4, 1e-4f);
+    EXPECT_EQ(maxU, std::round(maxU));
+    EXPECT_GE(maxU, 6.0f);  // round a ring of about 1.6 m at 4 a metre
 }
 
 }  // namespace

@@ -7,7 +7,12 @@
 
 #include "SdlTestUtil.h"
 #include "platform/art/ArtIds.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Image.h"
+#include "platform/engine/MeshRenderer.h"
+#include "platform/engine/TestHost.h"
+#include "platform/models/CharacterModel.h"
+#include "platform/models/TableModel.h"
 #include "platform/sdl/ArtBook.h"
 
 namespace tp::sdl::test {
@@ -70,6 +75,39 @@ TEST_F(ArtTest, EveryGameIdIsPainted) {
     }
     EXPECT_FALSE(book.Knows("no_such_picture"));
     EXPECT_FALSE(book.Paint("no_such_picture").has_value());
+}
+
+// The 3D models name their textures by id: each must be painted, in sides of a power of two
+// (the rasteriser wraps texels by masking), and the cloth of every look must differ.
+TEST_F(ArtTest, EveryTextureTheModelsNameIsPaintedInPowersOfTwo) {
+    engine::TestHost host;
+    std::vector<engine::GameObject*> roots = {
+        models::BuildRoom(nullptr), models::BuildTable(nullptr, art::Felt3d(art::kFeltHukam)),
+        models::BuildChair(nullptr)};
+    for (int cloth = 0; cloth < models::kClothCount; ++cloth)
+        for (bool female : {false, true}) {
+            models::CharacterLook look;
+            look.female = female;
+            look.cloth = cloth;
+            roots.push_back(models::BuildCharacter(nullptr, look).root);
+        }
+    ArtBook book(fonts);
+    std::set<std::string> ids;
+    for (auto* root : roots)
+        for (auto* r : root->GetComponentsInChildren<engine::MeshRenderer>(true))
+            if (!r->material->texture.empty()) ids.insert(r->material->texture);
+    EXPECT_GE(ids.size(), 7u + models::kClothCount);
+    std::set<std::vector<uint32_t>> pictures;
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        const auto pic = book.Paint(id);
+        ASSERT_TRUE(pic.has_value());
+        const int w = pic->pixmap.width(), h = pic->pixmap.height();
+        EXPECT_TRUE(w > 0 && (w & (w - 1)) == 0 && h > 0 && (h & (h - 1)) == 0) << w << "x" << h;
+        EXPECT_GT(Distinct(pic->pixmap), 4);
+        pictures.insert(pic->pixmap.pixels());
+    }
+    EXPECT_EQ(pictures.size(), ids.size());
 }
 
 TEST_F(ArtTest, CardsShowTheirRankAndSuitColour) {
