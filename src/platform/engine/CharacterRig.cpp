@@ -121,10 +121,17 @@ std::vector<RigClip> CharacterClips() {
     };
     std::vector<RigClip> clips;
     // Standing, breathing.
+    // Breathing: the chest lifts a little and settles, on every state but the win.
+    auto breath = [](float length, float base = 0) {
+        return JointTrack{
+            "chest",
+            {{0, {base, 0, 0}}, {length * 0.45f, {base - 2.5f, 0, 0}}, {length, {base, 0, 0}}}};
+    };
     clips.push_back({"idle",
                      3.0f,
                      true,
-                     {{"spine", {{0, {0, 0, 0}}, {1.5f, {2, 0, 0}}, {3, {0, 0, 0}}}},
+                     {breath(3.0f),
+                      {"spine", {{0, {0, 0, 0}}, {1.5f, {2, 0, 0}}, {3, {0, 0, 0}}}},
                       {"head", {{0, {0, -4, 0}}, {1.5f, {0, 4, 0}}, {3, {0, -4, 0}}}},
                       {"upperArm.L", {{0, {0, 0, -6}}, {1.5f, {0, 0, -8}}, {3, {0, 0, -6}}}},
                       {"upperArm.R", {{0, {0, 0, 6}}, {1.5f, {0, 0, 8}}, {3, {0, 0, 6}}}}},
@@ -132,7 +139,8 @@ std::vector<RigClip> CharacterClips() {
     // At the table, hands on the rail, looking about now and then.
     clips.push_back(seated(
         "seated", 4.0f, true,
-        {{"spine", {{0, {4, 0, 0}}, {2, {6, 0, 0}}, {4, {4, 0, 0}}}},
+        {breath(4.0f),
+         {"spine", {{0, {4, 0, 0}}, {2, {6, 0, 0}}, {4, {4, 0, 0}}}},
          {"head", {{0, {4, -10, 0}}, {1.2f, {4, 0, 0}}, {2.6f, {4, 12, 0}}, {4, {4, -10, 0}}}},
          {"upperArm.L", {{0, {-55, 0, -8}}}},
          {"upperArm.R", {{0, {-55, 0, 8}}}},
@@ -140,7 +148,8 @@ std::vector<RigClip> CharacterClips() {
          {"foreArm.R", {{0, {-35, 0, 0}}}}}));
     // Thinking over the cards: leaning in, one hand to the chin.
     clips.push_back(seated("turn", 2.0f, true,
-                           {{"spine", {{0, {14, 0, 0}}, {1, {16, 0, 0}}, {2, {14, 0, 0}}}},
+                           {breath(2.0f),
+                            {"spine", {{0, {14, 0, 0}}, {1, {16, 0, 0}}, {2, {14, 0, 0}}}},
                             {"head", {{0, {10, 0, 0}}, {1, {14, 0, 3}}, {2, {10, 0, 0}}}},
                             {"upperArm.L", {{0, {-55, 0, -8}}}},
                             {"upperArm.R", {{0, {-70, 20, 10}}}},
@@ -157,7 +166,8 @@ std::vector<RigClip> CharacterClips() {
          {"foreArm.R", {{0, {-20, 0, 0}}}}}));
     // Out of the round: leaning back, arms down, head low.
     clips.push_back(seated("pack", 3.0f, true,
-                           {{"spine", {{0, {-10, 0, 0}}, {1.5f, {-12, 0, 0}}, {3, {-10, 0, 0}}}},
+                           {breath(3.0f),
+                            {"spine", {{0, {-10, 0, 0}}, {1.5f, {-12, 0, 0}}, {3, {-10, 0, 0}}}},
                             {"head", {{0, {18, 0, 0}}}},
                             {"upperArm.L", {{0, {-15, 0, -12}}}},
                             {"upperArm.R", {{0, {-15, 0, 12}}}},

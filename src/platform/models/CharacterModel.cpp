@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "platform/art/ArtIds.h"
+#include "platform/art/Hairline3d.h"
 #include "platform/engine/CharacterRig.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/Mesh.h"
 #include "platform/engine/MeshRenderer.h"
+#include "platform/models/Blink.h"
 #include "platform/models/ModelKit.h"
 
 namespace tp::models {
@@ -54,8 +56,8 @@ std::vector<Ring> HeadRings(bool female) {
         r(0.095f, 0.095f, 0.103f, 0.098f, 0, 2.4f),
         r(0.07f, 0.09f * jaw, 0.102f, 0.088f, 0, 2.3f),
         r(0.045f, 0.081f * jaw, 0.098f, 0.07f, 0.0f, 2.2f),
-        r(0.02f, 0.064f * jaw, 0.09f, 0.05f, 0.006f),
-        r(0.0f, 0.04f * jaw, 0.074f, 0.03f, 0.016f),
+        r(0.02f, 0.068f * jaw, 0.09f, 0.05f, 0.006f, 2.5f),
+        r(0.0f, 0.045f * jaw * jaw, 0.074f, 0.03f, 0.016f, 2.4f),
         r(-0.01f, 0, 0, 0, 0.045f),
     };
 }
@@ -103,7 +105,9 @@ Mesh FacingQuad(float w, float h, bool mirrored) {
 template <class Line, class Thick>
 Mesh HairCap(const std::vector<Ring>& head, Line hairline, Thick thickness) {
     constexpr int kOuter = 5;
-    const float top = head.front().y, mid = 0.44f * top, reach = top - mid;
+    const float top = head.front().y;
+    const float mid = top * art::kHairMiddle / (art::kHairMiddle + art::kHairRadius),
+                reach = top - mid;
     const Vec3 centre{0, mid, 0};
     return Sweep(
         kOuter + 2, 16,
@@ -120,12 +124,6 @@ Mesh HairCap(const std::vector<Ring>& head, Line hairline, Thick thickness) {
             return j <= kOuter ? shell : Lerp(centre, p, 0.75f);
         },
         [](int j) { return std::min(1.0f, static_cast<float>(j) / kOuter); });
-}
-
-// How far the hair reaches between the front (c = 1) and the back (c = -1) of the head.
-float Around(float a, float front, float side, float back) {
-    const float c = -std::cos(a);
-    return c > 0 ? side + (front - side) * c : side + (back - side) * -c;
 }
 
 // One set of meshes for every character: limbs are drawn from shared shapes.
@@ -181,12 +179,13 @@ Shapes::Shapes(bool female) {
                           {0.43f, 0.078f, 0.074f, 0.084f},
                           {0.42f, 0, 0, 0}},
                          12, kCloth));
-    neck = Limb(0.15f, {{0.13f, 0.048f}, {0.03f, 0.05f}, {-0.06f, 0.058f}}, -0.07f, 10);
+    const float nk = mix(1.0f, 0.9f);
+    neck = Limb(0.15f, {{0.13f, 0.05f}, {0.03f, 0.053f}, {-0.06f, 0.064f}}, -0.07f, 10, nk);
 
     headRings = HeadRings(female);
     head = Share(Lathe(headRings, 16));
-    eye = Share(FacingQuad(0.03f, 0.015f, false));
-    eyeMirrored = Share(FacingQuad(0.03f, 0.015f, true));
+    eye = Share(FacingQuad(0.033f, 0.0175f, false));
+    eyeMirrored = Share(FacingQuad(0.033f, 0.0175f, true));
     const float n = mix(1.0f, 0.85f);
     nose = Share(Lathe({{0.11f, 0, 0, 0, 0.094f},
                         {0.098f, 0.008f * n, 0.007f * n, 0.004f, 0.099f},
@@ -201,7 +200,7 @@ Shapes::Shapes(bool female) {
         // Parted in the middle, covering the tops of the ears, and falling behind the
         // shoulders.
         hair = Share(HairCap(
-            headRings, [](float a) { return Around(a, 50, 98, 122); },
+            headRings, [](float a) { return art::HairlineDegrees(true, a); },
             [](float a, float t) {
                 const float c = -std::cos(a);
                 // Thin at the hairline, fuller at the sides, a soft dip along the parting.
@@ -241,9 +240,9 @@ Shapes::Shapes(bool female) {
             return k.at + side * (k.width * std::sin(a)) + out * (0.012f - 0.006f * std::cos(a));
         }));
         // A long skirt's top over the hips, flaring down past the seat.
-        skirt = Share(Lathe({{0.06f, 0, 0, 0},
-                             {0.05f, 0.15f, 0.1f, 0.11f, 0, 2.4f},
-                             {-0.06f, 0.19f, 0.125f, 0.13f, 0, 2.4f},
+        skirt = Share(Lathe({{0.07f, 0, 0, 0},
+                             {0.065f, 0.135f, 0.094f, 0.092f, 0, 2.5f},
+                             {-0.04f, 0.185f, 0.12f, 0.125f, 0, 2.4f},
                              {-0.22f, 0.22f, 0.16f, 0.15f, 0, 2.2f},
                              {-0.25f, 0.2f, 0.14f, 0.13f, 0, 2.2f},
                              {-0.26f, 0, 0, 0}},
@@ -251,7 +250,7 @@ Shapes::Shapes(bool female) {
     } else {
         // Short, parted on the left, fuller on the right of the parting and over the brow.
         hair = Share(HairCap(
-            headRings, [](float a) { return Around(a, 54, 84, 116); },
+            headRings, [](float a) { return art::HairlineDegrees(false, a); },
             [](float a, float t) {
                 const float c = -std::cos(a), s = std::sin(a);
                 const float parting = std::fabs(a - (kPi + kPi / 8));
@@ -264,10 +263,10 @@ Shapes::Shapes(bool female) {
     // Arms, in their joints' spaces: a sleeve rounded over the shoulder's ball, the cuff at
     // the elbow, the forearm, the hand with a thumb.
     const float arm = mix(1.0f, 0.88f);
-    sleeve = Limb(mix(0.064f, 0.058f),
-                  {{mix(0.048f, 0.044f), mix(0.05f, 0.044f)},
-                   {0.0f, mix(0.064f, 0.056f)},
-                   {-0.14f, mix(0.056f, 0.05f)},
+    sleeve = Limb(mix(0.064f, 0.052f),
+                  {{mix(0.048f, 0.04f), mix(0.05f, 0.04f)},
+                   {0.0f, mix(0.064f, 0.051f)},
+                   {-0.14f, mix(0.056f, 0.048f)},
                    {-0.27f, 0.05f}},
                   -0.3f, 10, 1, kCloth);
     cuff = Limb(0.035f, {{0.03f, 0.055f}, {-0.035f, 0.05f}}, -0.04f, 10, 1, kCloth);
@@ -304,7 +303,7 @@ Character BuildCharacter(GameObject* parent, const CharacterLook& look) {
     const Shapes& s = TheShapes(female);
     Character c;
     c.root = GameObject::Create(female ? "Female3d" : "Male3d", parent);
-    c.rig = &engine::BuildCharacterRig(*c.root, female ? 1.62f : 1.72f, female ? 0.88f : 1.0f);
+    c.rig = &engine::BuildCharacterRig(*c.root, female ? 1.62f : 1.72f, female ? 0.85f : 1.0f);
     c.cloth = look.clothMaterial != nullptr
                   ? look.clothMaterial
                   : Paint({1, 1, 1, 1}, art::Cloth3d(std::clamp(look.cloth, 0, kClothCount - 1)));
@@ -346,12 +345,19 @@ Character BuildCharacter(GameObject* parent, const CharacterLook& look) {
     Part(head, "Hair", s.hair, hair, {});
     if (female) Part(head, "LongHair", s.longHair, hair, {});
     const float k = female ? 0.95f : 1.0f;
+    auto& blink = c.root->AddComponent<Blink>();
+    // Each character blinks in a rhythm of its own; the order they are made in sets it, so
+    // a scene made twice blinks alike.
+    thread_local int made = 0;
+    blink.period = 3.6f + 0.7f * static_cast<float>(made % 3);
+    blink.phase = std::fmod(static_cast<float>(made++) * 2.38f, blink.period);
     for (float side : {-1.0f, 1.0f}) {
         // The character's right eye is at +x; the picture has its outer corner on the left.
         const Spot spot = FaceSpot(s.headRings, side * 0.034f * k, 0.098f * k);
         GameObject* eye = Part(head, "Eye", side > 0 ? s.eye : s.eyeMirrored, eyes,
                                spot.at + Vec3{0, 0, 0.0015f});
         eye->transform.SetLocalEulerAngles({0, spot.yaw, 0});
+        blink.eyes.push_back(eye);
         scaled(Part(head, "Ear", s.ear, skin, {side * 0.096f * k, 0.096f * k, -0.006f}),
                {0.42f, 1, 0.78f});
         if (female) Part(head, "Earring", s.earring, gold, {side * 0.098f * k, 0.066f * k, 0});

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/art/ArtIds.h"
+#include "platform/art/Hairline3d.h"
 #include "platform/sdl/ArtBookPaint.h"
 
 namespace tp::sdl::art_paint {
@@ -165,12 +166,11 @@ ArtPicture Face3d(bool female) {
         for (int x = 0; x < 256; ++x)
             pm.Set(x, y, Shade(kWhite, 0.95f + 0.05f * TileNoise(x / 8.0f, y / 8.0f, 32, 71)));
     // Scalp under the hairline, dark in case the hair's shell leaves a gap.
-    const float front = female ? 50 : 54, sides = female ? 98 : 84, back = female ? 122 : 116;
     for (int x = 0; x < 256; ++x) {
-        const float a = (static_cast<float>(x) + 0.5f) / 256 * 2 * kPi, c = -std::cos(a);
-        const float reach = c > 0 ? sides + (front - sides) * c : sides + (back - sides) * -c;
+        const float a = (static_cast<float>(x) + 0.5f) / 256 * 2 * kPi;
         // A little past the shell's edge, fading: the fine hairs at the hairline.
-        const float y = 0.1f + 0.128f * std::cos((reach + 3) * kPi / 180);
+        const float reach = art::HairlineDegrees(female, a) + 3;
+        const float y = art::kHairMiddle + art::kHairRadius * std::cos(reach * kPi / 180);
         const float line = (map.top - y) / map.span * 128;
         for (int py = 0; py < 128; ++py) {
             const float k = std::clamp((line - static_cast<float>(py)) / 3, 0.0f, 1.0f);
@@ -321,7 +321,7 @@ ArtPicture Hair3d(int w, int h, float parting, float partFrom, uint32_t seed) {
             const float fine = Grain(x, y / 3, seed + 1);
             // A sheen across the crown, as light catches it.
             const float sheen = std::exp(-std::pow((v - 0.32f) / 0.12f, 2.0f));
-            float b = 0.3f + 0.35f * strand + 0.1f * fine + 0.25f * sheen * strand;
+            float b = 0.2f + 0.45f * strand + 0.1f * fine + 0.3f * sheen * strand;
             const float dp = std::fabs(fx + 0.5f - parting * static_cast<float>(w));
             if (v > partFrom && dp < 2.5f) b *= 0.35f + 0.26f * dp;
             const float end = 0.9f + 0.08f * TileNoise(fx / 2.0f, 0.5f, w / 2, seed + 2);

@@ -19,6 +19,7 @@
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/TestHost.h"
+#include "platform/models/Blink.h"
 #include "platform/models/CharacterModel.h"
 #include "platform/models/ModelKit.h"
 #include "platform/models/TableModel.h"
@@ -190,6 +191,42 @@ TEST(CharacterMeshTest, EverySolidPartIsClosedTurnedOutwardsWithNoEmptyTriangle)
         }
         EXPECT_GT(seen.size(), 15u);
     }
+}
+
+// Blinks are brief, come back every few seconds, and two characters side by side do not
+// blink as one.
+TEST(CharacterIdleTest, EyesCloseBrieflyNowAndThenEachCharacterInItsOwnRhythm) {
+    engine::TestHost host;
+    CharacterLook look;
+    Character a = BuildCharacter(nullptr, look);
+    look.female = true;
+    Character b = BuildCharacter(nullptr, look);
+    auto eyesOf = [](const Character& c) {
+        std::vector<GameObject*> eyes;
+        for (auto* r : c.root->GetComponentsInChildren<engine::MeshRenderer>())
+            if (r->gameObject().name() == "Eye") eyes.push_back(&r->gameObject());
+        return eyes;
+    };
+    const auto eyesA = eyesOf(a), eyesB = eyesOf(b);
+    ASSERT_EQ(eyesA.size(), 2u);
+    ASSERT_EQ(eyesB.size(), 2u);
+    int closedA = 0, together = 0, blinksA = 0, longest = 0, run = 0;
+    const int steps = 600;  // 12 s
+    for (int i = 0; i < steps; ++i) {
+        host.Step(0.02);
+        const bool shutA = eyesA[0]->transform.localScale().y < 0.5f;
+        const bool shutB = eyesB[0]->transform.localScale().y < 0.5f;
+        EXPECT_EQ(shutA, eyesA[1]->transform.localScale().y < 0.5f);
+        blinksA += shutA && run == 0;
+        run = shutA ? run + 1 : 0;
+        longest = std::max(longest, run);
+        closedA += shutA;
+        together += shutA && shutB;
+    }
+    EXPECT_GE(blinksA, 2);
+    EXPECT_LE(longest * 0.02, 0.3);
+    EXPECT_LT(closedA, steps / 10);
+    EXPECT_LT(together, closedA);
 }
 
 TEST(CharacterMeshTest, LathesFollowTheirRingsAndTileTheirTextureByTheMetre) {
