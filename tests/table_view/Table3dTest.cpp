@@ -3,6 +3,7 @@
 // its clearing, the camera following the turn, the gifts' anchors over the characters, and
 // the character taps (through the menu's tap handler) that open the players' information.
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "TableViewFixture.h"
@@ -19,6 +20,7 @@
 #include "platform/engine/Material.h"
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Physics.h"
+#include "platform/engine/Random.h"
 #include "table_view/Anchor3d.h"
 #include "table_view/MoveSmooth.h"
 #include "table_view/modeltexture.h"
@@ -155,6 +157,31 @@ TEST_F(Table3d, AnAnnouncedPlayerSitsAsACharacterAndLeavesAnEmptyChair) {
     EXPECT_TRUE(view_->Male3dObj[1]->activeSelf());
     EXPECT_FALSE(view_->Female3dObj[1]->activeSelf());
     EXPECT_FALSE(Shown("Label3d_1"));
+}
+
+// Dressing a seat draws one of the five cloths; an empty chair's characters keep theirs (the
+// draw is made all the same), and the user's male character is dressed when his place shows.
+TEST_F(Table3d, ASeatedCharacterWearsTheDrawnClothAndAnEmptyChairKeepsItsOwn) {
+    Seat(1, 11);
+    auto script = std::make_shared<engine::ScriptedRandom>(5);
+    engine::Random::Use(script);
+    struct Restore {
+        ~Restore() { engine::Random::Seed(1); }
+    } restore;
+    for (int draw : {3, 0, 4}) {
+        script->Push(draw);
+        Clothes().ChangeModelTexture(1);
+        EXPECT_EQ(Cloth(1).texture, Clothes().Cloths[static_cast<size_t>(draw)]) << draw;
+    }
+    const std::string empty = Cloth(0).texture;
+    script->Push(2);
+    Clothes().ChangeModelTexture(0);
+    EXPECT_EQ(Cloth(0).texture, empty);
+    EXPECT_EQ(script->pending(), 0u) << "no draw for the empty chair";
+    script->Push(2);
+    user_->OnUser();
+    EXPECT_EQ(Cloth(modeltexture::kUserSeat).texture, Clothes().Cloths[2]);
+    EXPECT_EQ(script->mismatches(), 0);
 }
 
 TEST_F(Table3d, NameLabelsAreCutToThirteenCharactersTheSeatKeepsTheWholeName) {
