@@ -34,6 +34,7 @@
 #include "table_view/CardFlight3d.h"
 #include "table_view/CardsAnimScript.h"
 #include "table_view/MoveSmooth.h"
+#include "table_view/SeatTags3d.h"
 #include "table_view/SeatedPose.h"
 #include "table_view/TurnAnim.h"
 #include "table_view/UserAnim.h"
@@ -553,6 +554,16 @@ void LinkDeal3d(TableParts& p) {
     deal->card3Dget4 = p.view.AnimCardOP[3];
     deal->card3DgetUser = p.user.User3dCard;
     deal->Default3Dcard = world != nullptr ? world->FindChild("Default3Dcard") : nullptr;
+}
+
+void LinkFixedUi3d(TableParts& p) {
+    p.view.FixedUi3d.clear();
+    for (const char* name : {"MenuBtn", "TipBtn", "ChatBtn", "InviteBtnTable"})
+        if (GameObject* o = p.screen->FindChild(name)) p.view.FixedUi3d.push_back(o);
+    // Made last, so it lays the tags out after the camera and the anchors have moved.
+    if (p.view.View3DObjCanvas != nullptr)
+        GameObject::Create("SeatTags3d", p.view.View3DObjCanvas)->AddComponent<SeatTags3d>().view =
+            &p.view;
 }
 
 }  // namespace tp::online_table

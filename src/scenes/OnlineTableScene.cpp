@@ -180,6 +180,7 @@ OnlineTableObjects BuildOnlineTable(Scene& scene) {
 
     BuildDealObject(p, cardAnimParent, userPosi, out.lodingObj);
     LinkDeal3d(p);
+    LinkFixedUi3d(p);
     LinkTableComponents(p, out.animAll, info);
     // Last, so nothing of the table (the dealt cards in flight) is drawn over it.
     out.helpObj = BuildHelpPanel(b, nullptr, HelpPlace::MenuAndOnlineTable,

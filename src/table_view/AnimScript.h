@@ -27,6 +27,7 @@ namespace tp {
 class UserAnim;
 class TurnAnim;
 class CardsAnimScript;
+class MoveSmooth;
 class CardsTexture;
 class OtherPlayerInfo;
 
@@ -77,6 +78,9 @@ public:
     std::array<engine::GameObject*, 4> Male3dObj{}, Female3dObj{};
     std::array<engine::Text*, 4> OtherName3d{};
     std::array<engine::Text*, 4> OtherChips3d{};  // the chips under the name
+    // What the seats' tags over the 3D table keep off besides each other (the buttons along
+    // the top; the pot's box is always kept clear).
+    std::vector<engine::GameObject*> FixedUi3d;
     // The user's own name plate over his character, seen when the camera is at another seat.
     engine::Text* UserName3d = nullptr;
     engine::Text* UserChips3d = nullptr;
@@ -201,6 +205,9 @@ public:
     bool Is3D() const;
     // The 3D name label's text: the nick cut to its first 13 characters.
     static std::string Label3d(const std::string& nick);
+    // The seats' tags and the dealer's bubble placed for this frame's camera (by SeatTags3d,
+    // which updates after the camera and the anchors have moved).
+    void LayoutTags3d();
 
     // The picture, name and status of a seat, for the other table parts and tests.
     engine::Text* StatusOf(int s) const {
@@ -251,6 +258,7 @@ private:
     void ClearLists3d();
     bool UnderPanel3d(engine::GameObject& tags) const;
     void PlaceTipBubble3d();
+    int CameraPlace(const MoveSmooth& mover) const;
     // A seat's side-show glow, 2D and 3D.
     void SideEffect(int s, bool on);
     engine::GameObject* TipPanel() const;

@@ -76,9 +76,11 @@ bool ShowsPlate(const GameObject& tags) {
     return plate != nullptr && plate->activeSelf();
 }
 
-// Seats' tags that would lie on each other are moved apart: the farther seat's give way, each
-// time by the shorter way out of the nearer one's box, so a plate stays by its character.
-void SpreadTags(const std::vector<GameObject*>& shown) {
+// Seats' tags that would lie on each other, or on the table's fixed UI (the pot, the buttons
+// along the top), are moved apart: the farther seat's give way, each time by the shorter way
+// out of the other's box, so a plate stays by its character.
+void SpreadTags(const std::vector<GameObject*>& shown,
+                const std::vector<engine::RectTransform>& fixed) {
     constexpr float kGap = 10;  // wider than a sign from its own plate, so each pair reads as one
     struct Tags {
         GameObject* tags;
@@ -95,33 +97,51 @@ void SpreadTags(const std::vector<GameObject*>& shown) {
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const Tags& a, const Tags& b) { return a.depth < b.depth; });
-    for (size_t k = 1; k < order.size(); ++k) {
-        // A move off one may land on another: a few rounds over the nearer ones.
+    for (size_t k = 0; k < order.size(); ++k) {
+        Tags& t = order[k];
+        // Moves t out of other's box; false when they do not meet.
+        auto away = [&t](const engine::RectTransform& other, bool mayStack) {
+            engine::RectTransform mine;
+            if (!ShownExtent(*t.tags, &mine) || !Overlap(mine, other)) return false;
+            const bool toRight = mine.x + mine.w / 2 >= other.x + other.w / 2;
+            const bool below = mine.y + mine.h / 2 > other.y + other.h / 2;
+            const float across =
+                toRight ? other.x + other.w - mine.x + kGap : other.x - mine.x - mine.w - kGap;
+            const float along =
+                below ? other.y + other.h - mine.y + kGap : other.y - mine.y - mine.h - kGap;
+            if (std::abs(across) < std::abs(along) || !mayStack)
+                t.anchor->nudgeX += across;
+            else
+                t.anchor->nudgeY += along;
+            t.anchor->Place();
+            return true;
+        };
+        // A move off one may land on another: a few rounds over the fixed and the nearer ones.
         for (int round = 0; round < 4; ++round) {
             bool moved = false;
+            for (const engine::RectTransform& f : fixed) moved = away(f, true) || moved;
             for (size_t j = 0; j < k; ++j) {
-                engine::RectTransform mine, other;
-                if (!ShownExtent(*order[k].tags, &mine) || !ShownExtent(*order[j].tags, &other) ||
-                    !Overlap(mine, other))
-                    continue;
-                const bool toRight = mine.x + mine.w / 2 >= other.x + other.w / 2;
-                const bool below = mine.y + mine.h / 2 > other.y + other.h / 2;
-                const float across =
-                    toRight ? other.x + other.w - mine.x + kGap : other.x - mine.x - mine.w - kGap;
-                const float along =
-                    below ? other.y + other.h - mine.y + kGap : other.y - mine.y - mine.h - kGap;
+                engine::RectTransform other;
+                if (!ShownExtent(*order[j].tags, &other)) continue;
                 // A sign with no plate of its own (the user's, an empty seat's) never goes
                 // over or under another seat's plate, where it would read as that player's.
-                const bool stack = ShowsPlate(*order[k].tags) && ShowsPlate(*order[j].tags);
-                if (std::abs(across) < std::abs(along) || !stack)
-                    order[k].anchor->nudgeX += across;
-                else
-                    order[k].anchor->nudgeY += along;
-                order[k].anchor->Place();
-                moved = true;
+                moved = away(other, ShowsPlate(*t.tags) && ShowsPlate(*order[j].tags)) || moved;
             }
             if (!moved) break;
         }
+        // Pressed between others and the picture's edge: rather hidden than over them.
+        engine::RectTransform mine;
+        bool clear = !ShownExtent(*t.tags, &mine);
+        if (!clear) {
+            clear = true;
+            for (const engine::RectTransform& f : fixed) clear = clear && !Overlap(mine, f);
+            for (size_t j = 0; j < k; ++j) {
+                engine::RectTransform other;
+                if (Active(order[j].tags) && ShownExtent(*order[j].tags, &other))
+                    clear = clear && !Overlap(mine, other);
+            }
+        }
+        if (!clear) t.tags->SetActive(false);
     }
 }
 
@@ -375,34 +395,6 @@ void AnimScript::Update3d() {
         for (auto* img : BootAmt3d->GetComponentsInChildren<engine::Image>())
             if (img->color.a != alpha) img->color.a = alpha;
     }
-    auto* mover = camObj != nullptr ? camObj->GetComponent<MoveSmooth>() : nullptr;
-    const int behind = mover != nullptr && !mover->isstartPosi ? mover->current_posi : -1;
-    // Each seat's tags, the user's last: shown unless the camera stands there, kept off each
-    // other, and hidden where a panel would cover them.
-    std::vector<GameObject*> tags;
-    for (size_t i = 0; i < 4; ++i) {
-        GameObject* plate =
-            OtherName3d[i] != nullptr ? OtherName3d[i]->gameObject().parent() : nullptr;
-        GameObject* t = plate != nullptr ? plate->parent() : nullptr;
-        if (t == nullptr) continue;
-        SetActive(t, static_cast<int>(i) != behind);
-        if (Active(t)) tags.push_back(t);
-    }
-    if (UserName3d != nullptr && userAnim != nullptr) {
-        const std::string name = Label3d(TextOr(userAnim->Myname3d));
-        if (UserName3d->text != name) UserName3d->text = name;
-        const std::string chips = TextOr(userAnim->userCash3d);
-        if (UserChips3d != nullptr && UserChips3d->text != chips) UserChips3d->text = chips;
-        GameObject* plate = UserName3d->gameObject().parent();
-        GameObject* t = plate->parent();
-        SetActive(t, mover != nullptr && mover->current_posi != 10);
-        SetActive(plate, Active(userAnim->user3d) && !name.empty());
-        if (Active(t)) tags.push_back(t);
-    }
-    PlaceTipBubble3d();
-    SpreadTags(tags);
-    for (GameObject* t : tags)
-        if (UnderPanel3d(*t)) SetActive(t, false);
     for (size_t i = 0; i < 4; ++i) {
         engine::Text* label = OtherName3d[i];
         if (label == nullptr || OtherName[i] == nullptr || !Active(Player3d[i])) continue;
@@ -414,6 +406,58 @@ void AnimScript::Update3d() {
             if (chips->text != text) chips->text = text;
         }
     }
+    if (UserName3d != nullptr && userAnim != nullptr) {
+        const std::string name = Label3d(TextOr(userAnim->Myname3d));
+        if (UserName3d->text != name) UserName3d->text = name;
+        const std::string chips = TextOr(userAnim->userCash3d);
+        if (UserChips3d != nullptr && UserChips3d->text != chips) UserChips3d->text = chips;
+        SetActive(UserName3d->gameObject().parent(), Active(userAnim->user3d) && !name.empty());
+    }
+}
+
+void AnimScript::LayoutTags3d() {
+    if (!Is3D()) return;
+    auto* mover = camObj != nullptr ? camObj->GetComponent<MoveSmooth>() : nullptr;
+    const int behind = mover != nullptr ? CameraPlace(*mover) : -1;
+    // Each seat's tags, the user's last: shown unless the camera stands there, kept off each
+    // other and the fixed UI, and hidden where a panel would cover them.
+    std::vector<GameObject*> tags;
+    for (size_t i = 0; i < 4; ++i) {
+        GameObject* plate =
+            OtherName3d[i] != nullptr ? OtherName3d[i]->gameObject().parent() : nullptr;
+        GameObject* t = plate != nullptr ? plate->parent() : nullptr;
+        if (t == nullptr) continue;
+        SetActive(t, static_cast<int>(i) != behind);
+        if (Active(t)) tags.push_back(t);
+    }
+    if (UserName3d != nullptr) {
+        GameObject* t = UserName3d->gameObject().parent()->parent();
+        SetActive(t, behind != 10);
+        if (Active(t)) tags.push_back(t);
+    }
+    PlaceTipBubble3d();
+    std::vector<engine::RectTransform> fixed;
+    for (GameObject* f : FixedUi3d)
+        if (Active(f)) fixed.push_back(f->WorldRect());
+    // The pot's box is up but clear while the pot is empty.
+    if (Active(BootAmt3d) && Table3dChipTxt != nullptr && !Table3dChipTxt->text.empty())
+        fixed.push_back(BootAmt3d->WorldRect());
+    SpreadTags(tags, fixed);
+    for (GameObject* t : tags)
+        if (UnderPanel3d(*t)) SetActive(t, false);
+}
+
+// The place the camera stands at or is passing (a seat 0 to 3, or 10), or -1 between places.
+int AnimScript::CameraPlace(const MoveSmooth& mover) const {
+    if (!mover.isstartPosi) return mover.current_posi;
+    // Near enough that the seat's character fills the foot of the picture.
+    constexpr float kNear = 20.0f;
+    const engine::Vec3 at = camObj->transform.position();
+    for (int code : {10, 0, 1, 2, 3})
+        if (const GameObject* a = mover.Anchor(code);
+            a != nullptr && engine::Length(a->transform.position() - at) < kNear)
+            return code;
+    return -1;
 }
 
 }  // namespace tp

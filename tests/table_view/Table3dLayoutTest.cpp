@@ -144,8 +144,8 @@ std::vector<std::pair<std::string, testsupport::Box>> ShownBoxes() {
 // packed (and a pack sign over the user's own character, as the others see it), the turn
 // player's panel, the packed list, the pot, the information line and the user's controls up at
 // once: every seat's name plate and sign still shows, apart from the others, with the camera
-// at each seat and at the user's place; and the chat and the dealer's bubbles that open over
-// them are read over nothing either.
+// at each seat and at the user's place and on its way between them; and the chat and the
+// dealer's bubbles that open over them are read over nothing either.
 TEST_F(Table3dLayout, NoTwoThingsOverTheTableOverlapAtAnyCameraPlace) {
     view_->Table3dChipTxt->text = "18750";
     for (int v = 1; v <= 3; ++v) view_->packVPosi(v);
@@ -187,6 +187,18 @@ TEST_F(Table3dLayout, NoTwoThingsOverTheTableOverlapAtAnyCameraPlace) {
         overlaps(ShownBoxes());
         Picture("bubbles" + std::to_string(place));
         host_.RunFor(7.5, 1.0 / 30);
+    }
+
+    // And on the way between places, round the ring and through the place between.
+    const std::pair<int, int> moves[] = {{10, 1}, {1, 3}, {3, 0}, {0, 2}, {2, 10}};
+    for (const auto& [from, to] : moves) {
+        SCOPED_TRACE("camera from " + std::to_string(from) + " to " + std::to_string(to));
+        cam.PlaceAt(from);
+        cam.MoveLocation(to);
+        for (int frame = 0; frame < 150 && cam.isstartPosi; ++frame) {
+            host_.Step(1.0 / 30);
+            if (frame % 3 == 0) overlaps(ShownBoxes());
+        }
     }
 }
 
