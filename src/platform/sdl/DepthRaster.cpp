@@ -9,6 +9,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// The eight-pixel fill is built for AVX2 by function attribute and chosen when the processor
+// running the game has it; the rest of the program keeps the baseline instruction set.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TP_EIGHT_WIDE 1
+#include <immintrin.h>
+#endif
 
 namespace tp::sdl {
 
@@ -107,6 +113,12 @@ inline bool WalkFrom(const Span& s, const TexelGrid& g, int i, int n, TexelWalk&
     return true;
 }
 
+// 1 / distance at pixel i of a run, straight off its plane rather than stepped, so the fills
+// of every width (one, four or eight pixels at a time) work out the same value.
+inline float OneOverDistance(const Span& s, int i) {
+    return s.w + static_cast<float>(i) * s.dw;
+}
+
 // Fills a run a pixel at a time; specialised for texture and blending so the loop keeps its
 // attributes in registers. Answers the pixels written.
 template <bool kTextured, bool kBlend>
@@ -114,7 +126,6 @@ long FillSpan(const Span& s, const TexturePixels* tex) {
     const TexelGrid grid(kTextured ? tex : nullptr);
     // Opaque surfaces keep one alpha (the material's); only blending steps it.
     const uint32_t opaqueAlpha = static_cast<uint32_t>(s.a >> 16);
-    float w = s.w;
     int32_t cr = s.r, cg = s.g, cb = s.b, ca = s.a;
     long filled = 0;
     for (int start = 0; start < s.count; start += kPerspectiveRun) {
@@ -124,9 +135,10 @@ long FillSpan(const Span& s, const TexturePixels* tex) {
             if (!WalkFrom(s, grid, start, n, t)) return filled;
         uint32_t* colour = s.colour + start;
         float* depth = s.depth + start;
-        for (int i = 0; i < n; ++i, w += s.dw, cr += s.dr, cg += s.dg, cb += s.db,
-                 ca += kBlend ? s.da : 0, t.u += t.du, t.v += t.dv) {
+        for (int i = 0; i < n; ++i, cr += s.dr, cg += s.dg, cb += s.db, ca += kBlend ? s.da : 0,
+                 t.u += t.du, t.v += t.dv) {
             // The depth test: nearer is a larger 1 / distance.
+            const float w = OneOverDistance(s, start + i);
             if (!(w > depth[i])) continue;
             uint32_t r = static_cast<uint32_t>(cr >> 16), g = static_cast<uint32_t>(cg >> 16),
                      b = static_cast<uint32_t>(cb >> 16),
@@ -172,16 +184,18 @@ long FillSpan(const Span& s, const TexturePixels* tex) {
 // last whole four goes through FillSpan.
 // With kFlat the run has one colour (no steps): the colour, and with a texture its 16-bit
 // multiplier, stay out of the loop.
-template <bool kTextured, bool kFlat>
+// With kCut some texel, times the run's alpha, falls under half and cuts the surface out;
+// without, no pixel needs the test.
+template <bool kTextured, bool kFlat, bool kCut>
 long FillSpanOpaque4(const Span& s, const TexturePixels* tex) {
     const uint32_t opaqueAlpha = static_cast<uint32_t>(s.a >> 16);
     if constexpr (!kTextured)
         if (opaqueAlpha < 128) return 0;  // an untextured cut-out is all or nothing
     const TexelGrid grid(kTextured ? tex : nullptr);
 
-    const __m128 lane = _mm_set_ps(3, 2, 1, 0);
-    __m128 w4 = _mm_add_ps(_mm_set1_ps(s.w), _mm_mul_ps(lane, _mm_set1_ps(s.dw)));
-    const __m128 dw4 = _mm_set1_ps(4 * s.dw);
+    // The pixels' indices as floats; 1 / distance is w + i dw at each (OneOverDistance).
+    __m128 at4 = _mm_set_ps(3, 2, 1, 0);
+    const __m128 w0 = _mm_set1_ps(s.w), dw = _mm_set1_ps(s.dw), four = _mm_set1_ps(4);
     auto lanes = [](int32_t v, int32_t d) { return _mm_set_epi32(v + 3 * d, v + 2 * d, v + d, v); };
     __m128i r4 = lanes(s.r, s.dr), g4 = lanes(s.g, s.dg), b4 = lanes(s.b, s.db);
     const __m128i dr4 = _mm_set1_epi32(4 * s.dr), dg4 = _mm_set1_epi32(4 * s.dg),
@@ -199,7 +213,7 @@ long FillSpanOpaque4(const Span& s, const TexturePixels* tex) {
     // have room for them (kPad).
     const __m128i laneIdx = _mm_set_epi32(3, 2, 1, 0);
     auto step = [&] {
-        w4 = _mm_add_ps(w4, dw4);
+        at4 = _mm_add_ps(at4, four);
         if constexpr (!kFlat)
             r4 = _mm_add_epi32(r4, dr4), g4 = _mm_add_epi32(g4, dg4), b4 = _mm_add_epi32(b4, db4);
     };
@@ -208,6 +222,7 @@ long FillSpanOpaque4(const Span& s, const TexturePixels* tex) {
             if (i % kPerspectiveRun == 0 &&
                 !WalkFrom(s, grid, i, std::min(kPerspectiveRun, s.count - i), t))
                 return filled;
+        const __m128 w4 = _mm_add_ps(w0, _mm_mul_ps(at4, dw));
         const __m128 d4 = _mm_loadu_ps(s.depth + i);
         __m128 nearer = _mm_cmpgt_ps(w4, d4);
         if (s.count - i < 4)
@@ -246,7 +261,8 @@ long FillSpanOpaque4(const Span& s, const TexturePixels* tex) {
                                8);
             out = _mm_packus_epi16(lo, hi);
             // A cut-out of an opaque texture: under half alpha leaves the pixel alone.
-            pass = _mm_and_si128(pass, _mm_cmpgt_epi32(_mm_srli_epi32(out, 24), halfAlpha));
+            if constexpr (kCut)
+                pass = _mm_and_si128(pass, _mm_cmpgt_epi32(_mm_srli_epi32(out, 24), halfAlpha));
             out = _mm_or_si128(out, opaque);
         } else {
             out = _mm_or_si128(c, opaque);
@@ -261,6 +277,130 @@ long FillSpanOpaque4(const Span& s, const TexturePixels* tex) {
         filled += kBits[_mm_movemask_ps(passPs) & 15];
     }
     return filled;
+}
+#endif
+
+#if defined(TP_EIGHT_WIDE)
+// The opaque fill eight pixels at a time (AVX2): the four-pixel fill's steps in lanes twice
+// as wide, with the texel indices worked out in lanes and the texels gathered. Texel
+// coordinates step in 32-bit lanes: a texel's bits lie within the low 32 of its 16.16
+// coordinate (a texture is at most 2048 texels a side, a power of two), so stepping them
+// modulo 2^32 picks the texels the 64-bit walk would. (No lambdas here: they would not be
+// built for AVX2.)
+template <bool kTextured, bool kFlat, bool kCut>
+__attribute__((target("avx2,popcnt"))) long FillSpanOpaque8(const Span& s,
+                                                            const TexturePixels* tex) {
+    const uint32_t opaqueAlpha = static_cast<uint32_t>(s.a >> 16);
+    if constexpr (!kTextured)
+        if (opaqueAlpha < 128) return 0;  // an untextured cut-out is all or nothing
+    const TexelGrid grid(kTextured ? tex : nullptr);
+    uint32_t* const colour = s.colour;
+    float* const depth = s.depth;
+    const int count = s.count;
+
+    __m256 at8 = _mm256_set_ps(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m256 w0 = _mm256_set1_ps(s.w), dw = _mm256_set1_ps(s.dw), eight = _mm256_set1_ps(8);
+    const __m256i laneIdx = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    // 16.16 channels stepped modulo 2^32, as the narrower fills step them.
+    const __m256i r0 = _mm256_add_epi32(_mm256_set1_epi32(s.r),
+                                        _mm256_mullo_epi32(laneIdx, _mm256_set1_epi32(s.dr)));
+    const __m256i g0 = _mm256_add_epi32(_mm256_set1_epi32(s.g),
+                                        _mm256_mullo_epi32(laneIdx, _mm256_set1_epi32(s.dg)));
+    const __m256i b0 = _mm256_add_epi32(_mm256_set1_epi32(s.b),
+                                        _mm256_mullo_epi32(laneIdx, _mm256_set1_epi32(s.db)));
+    __m256i r8 = r0, g8 = g0, b8 = b0;
+    const __m256i dr8 = _mm256_slli_epi32(_mm256_set1_epi32(s.dr), 3),
+                  dg8 = _mm256_slli_epi32(_mm256_set1_epi32(s.dg), 3),
+                  db8 = _mm256_slli_epi32(_mm256_set1_epi32(s.db), 3);
+    const __m256i redBits = _mm256_set1_epi32(0x00FF0000),
+                  greenBits = _mm256_set1_epi32(0x0000FF00);
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(opaqueAlpha << 24));
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256(), one16 = _mm256_set1_epi16(1),
+                  halfAlpha = _mm256_set1_epi32(127);
+    const __m128i rowShift = _mm_cvtsi32_si128(grid.rowShift);
+    const __m256i rowMask = _mm256_set1_epi32(static_cast<int>(grid.rowMask)),
+                  colMask = _mm256_set1_epi32(static_cast<int>(grid.colMask));
+    __m256i u8 = zero, v8 = zero, du8 = zero, dv8 = zero;
+
+    long filled = 0;
+    TexelWalk t;
+    for (int i = 0; i < count; i += 8) {
+        if (i > 0) {
+            at8 = _mm256_add_ps(at8, eight);
+            if constexpr (!kFlat)
+                r8 = _mm256_add_epi32(r8, dr8), g8 = _mm256_add_epi32(g8, dg8),
+                b8 = _mm256_add_epi32(b8, db8);
+        }
+        if constexpr (kTextured)
+            if (i % kPerspectiveRun == 0) {
+                if (!WalkFrom(s, grid, i, std::min(kPerspectiveRun, count - i), t)) return filled;
+                const __m256i du = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(t.du))),
+                              dv = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(t.dv)));
+                u8 = _mm256_add_epi32(
+                    _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(t.u))),
+                    _mm256_mullo_epi32(laneIdx, du));
+                v8 = _mm256_add_epi32(
+                    _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(t.v))),
+                    _mm256_mullo_epi32(laneIdx, dv));
+                du8 = _mm256_slli_epi32(du, 3);
+                dv8 = _mm256_slli_epi32(dv, 3);
+            }
+        const __m256 w8 = _mm256_add_ps(w0, _mm256_mul_ps(at8, dw));
+        const __m256 d8 = _mm256_loadu_ps(depth + i);
+        __m256 nearer = _mm256_cmp_ps(w8, d8, _CMP_GT_OQ);
+        if (count - i < 8)
+            nearer = _mm256_and_ps(nearer, _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+                                               _mm256_set1_epi32(count - i), laneIdx)));
+        if (_mm256_movemask_ps(nearer) == 0) {
+            if constexpr (kTextured) u8 = _mm256_add_epi32(u8, du8), v8 = _mm256_add_epi32(v8, dv8);
+            continue;
+        }
+        __m256i pass = _mm256_castps_si256(nearer);
+        __m256i c =
+            _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(r8, redBits),
+                                            _mm256_and_si256(_mm256_srli_epi32(g8, 8), greenBits)),
+                            _mm256_srli_epi32(b8, 16));
+        __m256i out;
+        if constexpr (kTextured) {
+            const __m256i at =
+                _mm256_or_si256(_mm256_and_si256(_mm256_srl_epi32(v8, rowShift), rowMask),
+                                _mm256_and_si256(_mm256_srli_epi32(u8, 16), colMask));
+            u8 = _mm256_add_epi32(u8, du8);
+            v8 = _mm256_add_epi32(v8, dv8);
+            const __m256i tx =
+                _mm256_i32gather_epi32(reinterpret_cast<const int*>(grid.pixels), at, 4);
+            c = _mm256_or_si256(c, alphaBits);
+            // Per 128-bit half, as the four-pixel fill: the unpacks and the pack pair up.
+            const __m256i lo = _mm256_srli_epi16(
+                _mm256_mullo_epi16(_mm256_unpacklo_epi8(tx, zero),
+                                   _mm256_add_epi16(_mm256_unpacklo_epi8(c, zero), one16)),
+                8);
+            const __m256i hi = _mm256_srli_epi16(
+                _mm256_mullo_epi16(_mm256_unpackhi_epi8(tx, zero),
+                                   _mm256_add_epi16(_mm256_unpackhi_epi8(c, zero), one16)),
+                8);
+            out = _mm256_packus_epi16(lo, hi);
+            if constexpr (kCut)
+                pass = _mm256_and_si256(pass,
+                                        _mm256_cmpgt_epi32(_mm256_srli_epi32(out, 24), halfAlpha));
+            out = _mm256_or_si256(out, opaque);
+        } else {
+            out = _mm256_or_si256(c, opaque);
+        }
+        __m256i* cp = reinterpret_cast<__m256i*>(colour + i);
+        _mm256_storeu_si256(cp, _mm256_blendv_epi8(_mm256_loadu_si256(cp), out, pass));
+        const __m256 passPs = _mm256_castsi256_ps(pass);
+        _mm256_storeu_ps(depth + i, _mm256_blendv_ps(d8, w8, passPs));
+        filled += _mm_popcnt_u32(static_cast<unsigned>(_mm256_movemask_ps(passPs)));
+    }
+    return filled;
+}
+
+// Whether the processor running this has what the eight-pixel fill uses.
+bool HasEightWide() {
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return has;
 }
 #endif
 
@@ -288,6 +428,22 @@ void DepthRaster::Begin(int x, int y, int w, int h, uint32_t argb) {
         for (; i < colour_.size(); ++i) colour_[i] = argb;
     }
     filled_ = 0;
+}
+
+int DepthRaster::MaxLanes() {
+#if defined(TP_EIGHT_WIDE)
+    if (HasEightWide()) return 8;
+#endif
+#if defined(__SSE2__)
+    return 4;
+#else
+    return 1;
+#endif
+}
+
+void DepthRaster::SetLanes(int lanes) {
+    lanes_ = lanes >= 8 ? 8 : lanes >= 4 ? 4 : 1;
+    lanes_ = std::min(lanes_, MaxLanes());
 }
 
 PixelBox PixelBox::Union(const PixelBox& o) const {
@@ -553,13 +709,25 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
             fixedRun(at[kA], span.a, span.da);
         }
 #if defined(__SSE2__)
-        if (!blend && fourWide_) {
-            if (oneColour)
-                filled_ += tex ? FillSpanOpaque4<true, true>(span, tex)
-                               : FillSpanOpaque4<false, true>(span, tex);
+        if (!blend && lanes_ > 1) {
+            // Whether any texel, times this run's alpha, falls under half (a cut-out).
+            const bool cut =
+                tex && Modulate(tex->minAlpha, static_cast<int32_t>(span.a >> 16)) < 128;
+            auto wide = [&]<bool kTextured, bool kFlat, bool kCut>() {
+#if defined(TP_EIGHT_WIDE)
+                if (lanes_ == 8) return FillSpanOpaque8<kTextured, kFlat, kCut>(span, tex);
+#endif
+                return FillSpanOpaque4<kTextured, kFlat, kCut>(span, tex);
+            };
+            if (!tex)
+                filled_ += oneColour ? wide.operator()<false, true, false>()
+                                     : wide.operator()<false, false, false>();
+            else if (cut)
+                filled_ += oneColour ? wide.operator()<true, true, true>()
+                                     : wide.operator()<true, false, true>();
             else
-                filled_ += tex ? FillSpanOpaque4<true, false>(span, tex)
-                               : FillSpanOpaque4<false, false>(span, tex);
+                filled_ += oneColour ? wide.operator()<true, true, false>()
+                                     : wide.operator()<true, false, false>();
             continue;
         }
 #endif

@@ -18,6 +18,7 @@ namespace tp::sdl {
 struct TexturePixels {
     int width = 0, height = 0;
     const uint32_t* pixels = nullptr;  // ARGB8888, straight alpha
+    uint32_t minAlpha = 0;             // the least alpha of any texel (0 when not known)
 };
 
 // A rectangle of a raster's pixels, [x0, x1) x [y0, y1).
@@ -42,44 +43,29 @@ public:
     // One triangle. With blend, it is mixed over what is there and leaves the depth alone.
     void Fill(const ScreenTriangle& t, const TexturePixels* texture, bool blend);
 
-    // Opaque runs four pixels at a time where the processor has SSE2 (the default), or one
-    // at a time: the two must draw the same picture.
-    void SetFourWide(bool on) { fourWide_ = on; }
-    static constexpr bool kHasFourWide =
-#if defined(__SSE2__)
-        true;
-#else
-        false;
-#endif
+    // Opaque runs are filled eight pixels at a time where the processor has AVX2, four where
+    // it has SSE2, or one at a time; by default the widest there is. Every width must draw
+    // the same picture. A width the processor lacks falls back to the next narrower one.
+    void SetLanes(int lanes);
+    int lanes() const { return lanes_; }
+    static int MaxLanes();
 
-    int x() const {
-        return x_;
-    }
-    int y() const {
-        return y_;
-    }
-    int width() const {
-        return w_;
-    }
-    int height() const {
-        return h_;
-    }
+    int x() const { return x_; }
+    int y() const { return y_; }
+    int width() const { return w_; }
+    int height() const { return h_; }
     // Row after row, width() x height() pixels (and a few more past the end).
-    const std::vector<uint32_t>& colour() const {
-        return colour_;
-    }
-    // What a fill may touch past the last pixel (four at a time).
-    static constexpr size_t kPad = 4;
-    long pixelsFilled() const {
-        return filled_;
-    }
+    const std::vector<uint32_t>& colour() const { return colour_; }
+    // What a fill may touch past the last pixel (eight at a time).
+    static constexpr size_t kPad = 8;
+    long pixelsFilled() const { return filled_; }
 
 private:
     int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
     std::vector<uint32_t> colour_;
     std::vector<float> depth_;
     long filled_ = 0;
-    bool fourWide_ = kHasFourWide;
+    int lanes_ = MaxLanes();
     std::vector<std::pair<float, uint32_t>> order_;  // the fill order of Draw
 };
 

@@ -182,7 +182,10 @@ const TexturePixels& Renderer3d::Pixels(const std::string& id) {
                                  x * src.width() / w];
     }
     Pixmap& kept = pixmaps_.insert_or_assign(id, std::move(pm)).first->second;
-    return pixels_[id] = {kept.width(), kept.height(), kept.pixels().data()};
+    // Most textures have no see-through texel: their fill then skips the cut-out test.
+    uint32_t minAlpha = 255;
+    for (uint32_t px : kept.pixels()) minAlpha = std::min(minAlpha, px >> 24);
+    return pixels_[id] = {kept.width(), kept.height(), kept.pixels().data(), minAlpha};
 }
 
 void Renderer3d::DrawRaster(const engine::Camera& cam, const SDL_Rect& area,

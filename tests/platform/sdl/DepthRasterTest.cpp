@@ -1,7 +1,7 @@
-// The depth-buffered fill on its own: the four-pixel (SSE2) opaque path draws exactly the
-// picture the pixel-at-a-time path draws, over runs of every length, to the last pixel of
-// the buffer, with textures (cut-outs, repeats, perspective and flat faces) and without, in
-// one colour and shaded.
+// The depth-buffered fill on its own: the four- and eight-pixel (SSE2, AVX2) opaque paths
+// draw exactly the picture the pixel-at-a-time path draws, over runs of every length, to the
+// last pixel of the buffer, with textures (cut-outs, repeats, perspective and flat faces,
+// textures known to have no see-through texel) and without, in one colour and shaded.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -52,7 +52,11 @@ std::vector<ScreenTriangle> Fixture(int w, int h) {
         // Faces lit the same at every corner take the one-colour path.
         if (k % 5 == 1)
             for (ScreenVertex& v : t.v) v.r = t.v[0].r, v.g = t.v[0].g, v.b = t.v[0].b;
-        t.texture = k % 2 == 0 ? 0 : -1;
+        // Texture 1 has no texel under half alpha, but a surface of alpha 0.6 over it still
+        // cuts out its fainter texels.
+        t.texture = k % 4 == 0 ? 0 : k % 4 == 1 ? 1 : -1;
+        if (k % 8 == 1)
+            for (ScreenVertex& v : t.v) v.a = 0.6f;
         tris.push_back(t);
     }
     // Rows that end on the buffer's last pixel.
@@ -64,27 +68,42 @@ std::vector<ScreenTriangle> Fixture(int w, int h) {
     return tris;
 }
 
-TEST(DepthRasterFill, FourPixelsAtATimeDrawWhatOneAtATimeDraws) {
-    if (!DepthRaster::kHasFourWide) GTEST_SKIP() << "no four-wide fill on this processor";
-    const std::vector<uint32_t> texels = Texels();
-    const std::vector<TexturePixels> textures = {{4, 4, texels.data()}};
-    for (auto [w, h] : {std::pair{37, 23}, std::pair{64, 9}, std::pair{5, 41}}) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        std::vector<ScreenTriangle> a = Fixture(w, h), b = a;
-        DepthRaster one, four;
-        one.SetFourWide(false);
-        one.Begin(0, 0, w, h, 0xFF102030u);
-        four.Begin(0, 0, w, h, 0xFF102030u);
-        one.Draw(a, textures);
-        four.Draw(b, textures);
-        ASSERT_GT(one.pixelsFilled(), w * h / 2) << "the fixture covers most of the buffer";
-        EXPECT_EQ(four.pixelsFilled(), one.pixelsFilled());
-        int differ = 0;
-        for (int i = 0; i < w * h; ++i)
-            differ += one.colour()[static_cast<size_t>(i)] != four.colour()[static_cast<size_t>(i)];
-        EXPECT_EQ(differ, 0);
-        // The corner's last pixel is filled by both.
-        EXPECT_EQ(four.colour()[static_cast<size_t>(w * h - 1)] >> 24, 0xFFu);
+// Opaque texels of two strengths (alpha 0x90 and 0xFF): none under half alpha.
+std::vector<uint32_t> SolidTexels() {
+    std::vector<uint32_t> t(8 * 4);
+    for (uint32_t i = 0; i < t.size(); ++i)
+        t[i] = (i % 3 == 0 ? 0x90000000u : 0xFF000000u) | (255 - i * 7) << 16 | (i * 8) << 8 | 0x40;
+    return t;
+}
+
+TEST(DepthRasterFill, EveryWidthDrawsWhatOneAtATimeDraws) {
+    const std::vector<uint32_t> texels = Texels(), solid = SolidTexels();
+    // The solid texture says what its least alpha is; the other leaves it unknown.
+    const std::vector<TexturePixels> textures = {{4, 4, texels.data()}, {8, 4, solid.data(), 0x90}};
+    for (int lanes : {4, 8}) {
+        if (DepthRaster::MaxLanes() < lanes) continue;  // not on this processor
+        for (auto [w, h] : {std::pair{37, 23}, std::pair{64, 9}, std::pair{5, 41}}) {
+            SCOPED_TRACE(std::to_string(lanes) + " lanes, " + std::to_string(w) + "x" +
+                         std::to_string(h));
+            std::vector<ScreenTriangle> a = Fixture(w, h), b = a;
+            DepthRaster one, wide;
+            one.SetLanes(1);
+            wide.SetLanes(lanes);
+            ASSERT_EQ(wide.lanes(), lanes);
+            one.Begin(0, 0, w, h, 0xFF102030u);
+            wide.Begin(0, 0, w, h, 0xFF102030u);
+            one.Draw(a, textures);
+            wide.Draw(b, textures);
+            ASSERT_GT(one.pixelsFilled(), w * h / 2) << "the fixture covers most of the buffer";
+            EXPECT_EQ(wide.pixelsFilled(), one.pixelsFilled());
+            int differ = 0;
+            for (int i = 0; i < w * h; ++i)
+                differ +=
+                    one.colour()[static_cast<size_t>(i)] != wide.colour()[static_cast<size_t>(i)];
+            EXPECT_EQ(differ, 0);
+            // The corner's last pixel is filled by both.
+            EXPECT_EQ(wide.colour()[static_cast<size_t>(w * h - 1)] >> 24, 0xFFu);
+        }
     }
 }
 
