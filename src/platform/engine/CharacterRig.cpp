@@ -152,9 +152,11 @@ std::vector<RigClip> CharacterClips() {
                             {"spine", {{0, {14, 0, 0}}, {1, {16, 0, 0}}, {2, {14, 0, 0}}}},
                             {"head", {{0, {10, 0, 0}}, {1, {14, 0, 3}}, {2, {10, 0, 0}}}},
                             {"upperArm.L", {{0, {-55, 0, -8}}}},
-                            {"upperArm.R", {{0, {-70, 20, 10}}}},
+                            {"upperArm.R", {{0, {-38, -14, -30}}}},
                             {"foreArm.L", {{0, {-35, 0, 0}}}},
-                            {"foreArm.R", {{0, {-120, 0, 0}}}}}));
+                            {"foreArm.R", {{0, {-128, 0, 0}}}},
+                            // The wrist bent, the fist under the chin, clear of the face.
+                            {"hand.R", {{0, {-55, 0, 10}}}}}));
     // Both arms up, swaying.
     clips.push_back(seated(
         "win", 1.2f, true,

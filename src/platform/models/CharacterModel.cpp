@@ -130,10 +130,11 @@ Mesh HairCap(const std::vector<Ring>& head, Line hairline, Thick thickness) {
 struct Shapes {
     explicit Shapes(bool female);
 
-    MeshPtr torso, pelvis, belt, collar, neck, head, eye, eyeMirrored, nose, ear, earring;
+    MeshPtr torso, pelvis, belt, buckle, button, collar, neck, head, eye, eyeMirrored, nose, ear;
+    MeshPtr earring, necklace, bangle;
     MeshPtr hair, longHair, drape, skirt;
     MeshPtr sleeve, cuff, foreArm, hand, thumb, thigh, shin, shoe;
-    std::vector<Ring> headRings;
+    std::vector<Ring> headRings, torsoRings;
 };
 
 Shapes::Shapes(bool female) {
@@ -143,20 +144,19 @@ Shapes::Shapes(bool female) {
     // Body, in the spine joint's space: waist, ribs, chest, the shoulders' line and the neck's
     // root; the arms' joints sit in the shoulders' corners.
     constexpr float kCloth = 3;  // the cloth pictures' repeats a metre
-    torso = Share(Lathe(
-        {
-            {0.47f, 0, 0, 0},
-            {0.45f, 0.06f, 0.055f, 0.055f},
-            {0.425f, mix(0.14f, 0.11f), 0.075f, 0.08f, 0, 2.2f},
-            {0.395f, mix(0.195f, 0.155f), 0.09f, 0.092f, 0, 2.6f},
-            {0.335f, mix(0.21f, 0.16f), 0.112f, 0.1f, 0, 3.0f},
-            {0.25f, mix(0.19f, 0.15f), mix(0.122f, 0.14f), 0.1f, 0, 2.8f},
-            {mix(0.13f, 0.16f), mix(0.168f, 0.14f), mix(0.106f, 0.105f), 0.095f, 0, 2.6f},
-            {0.02f, mix(0.155f, 0.125f), mix(0.1f, 0.09f), mix(0.095f, 0.085f), 0, 2.5f},
-            {-0.05f, mix(0.16f, 0.14f), 0.1f, 0.095f, 0, 2.5f},
-            {-0.08f, 0, 0, 0},
-        },
-        14, kCloth));
+    torsoRings = {
+        {0.47f, 0, 0, 0},
+        {0.45f, 0.06f, 0.055f, 0.055f},
+        {0.425f, mix(0.14f, 0.11f), 0.075f, 0.08f, 0, 2.2f},
+        {0.395f, mix(0.195f, 0.155f), 0.09f, 0.092f, 0, 2.6f},
+        {0.335f, mix(0.21f, 0.16f), 0.112f, 0.1f, 0, 3.0f},
+        {0.25f, mix(0.19f, 0.15f), mix(0.122f, 0.14f), 0.1f, 0, 2.8f},
+        {mix(0.13f, 0.16f), mix(0.168f, 0.14f), mix(0.106f, 0.105f), 0.095f, 0, 2.6f},
+        {0.02f, mix(0.155f, 0.125f), mix(0.1f, 0.09f), mix(0.095f, 0.085f), 0, 2.5f},
+        {-0.05f, mix(0.16f, 0.14f), 0.1f, 0.095f, 0, 2.5f},
+        {-0.08f, 0, 0, 0},
+    };
+    torso = Share(Lathe(torsoRings, 14, kCloth));
     // Hips, in the hips joint's space.
     pelvis = Share(Lathe(
         {
@@ -194,7 +194,16 @@ Shapes::Shapes(bool female) {
                         {0.058f, 0, 0, 0, 0.098f}},
                        6));
     ear = Share(Mesh::Sphere(0.024f, 3, 6));
-    earring = Share(Mesh::Sphere(0.009f, 3, 6));
+    earring = Share(Mesh::Sphere(0.009f, 2, 6));
+    buckle = Share(Mesh::Box({0.04f, 0.03f, 0.008f}));
+    button = Share(Mesh::Sphere(0.006f, 2, 4));
+    // A gold band round the neck's root and one round each wrist.
+    necklace = Share(Lathe({{0.44f, 0, 0, 0},
+                            {0.438f, 0.064f, 0.066f, 0.062f},
+                            {0.428f, 0.066f, 0.07f, 0.062f},
+                            {0.426f, 0, 0, 0}},
+                           12));
+    bangle = Limb(-0.2f, {{-0.205f, 0.032f}, {-0.225f, 0.03f}}, -0.23f, 8);
 
     if (female) {
         // Parted in the middle, covering the tops of the ears, and falling behind the
@@ -283,10 +292,11 @@ Shapes::Shapes(bool female) {
                        8));
     thumb = Limb(0.012f * h, {{0.0f, 0.014f * h}, {-0.045f * h, 0.011f * h}}, -0.056f * h, 6);
     // Legs, trousers or the skirt's cloth over them; the skirt's flares to the ankles.
-    const float leg = mix(1.0f, 1.5f), flare = mix(1.0f, 2.4f) / leg;
+    // The knee's ends overlap, so a bent knee stays whole.
+    const float leg = mix(1.1f, 1.5f), flare = mix(1.0f, 2.4f) / leg;
     thigh =
-        Limb(0.05f, {{0.02f, 0.077f}, {-0.22f, 0.069f}, {-0.41f, 0.055f}}, -0.45f, 8, leg, kCloth);
-    shin = Limb(0.03f, {{0.0f, 0.05f}, {-0.12f, 0.055f}, {-0.38f, 0.04f * flare}}, -0.42f, 8, leg,
+        Limb(0.05f, {{0.02f, 0.08f}, {-0.22f, 0.068f}, {-0.43f, 0.052f}}, -0.47f, 8, leg, kCloth);
+    shin = Limb(0.04f, {{0.02f, 0.05f}, {-0.12f, 0.053f}, {-0.38f, 0.038f * flare}}, -0.42f, 8, leg,
                 kCloth);
     shoe = Share(Mesh::Sphere(0.09f, 5, 8));
 }
@@ -320,6 +330,7 @@ Character BuildCharacter(GameObject* parent, const CharacterLook& look) {
                               : engine::Color{0.08f, 0.06f, 0.05f, 1});
     auto belt = Paint({0.1f, 0.07f, 0.05f, 1});
     auto gold = Paint({0.95f, 0.78f, 0.3f, 1});
+    auto buttons = Paint({0.92f, 0.9f, 0.84f, 1});
     auto legs = female ? c.cloth : trousers;
     auto j = [&](const char* name) { return c.rig->joint(name); };
     auto scaled = [](GameObject* o, Vec3 scale) { o->transform.SetLocalScale(scale); };
@@ -331,8 +342,15 @@ Character BuildCharacter(GameObject* parent, const CharacterLook& look) {
     if (female) {
         Part(j("hips"), "Skirt", s.skirt, c.cloth, {});
         Part(j("spine"), "Drape", s.drape, c.cloth, {});
+        Part(j("spine"), "Necklace", s.necklace, gold, {});
     } else {
         Part(j("hips"), "Belt", s.belt, belt, {});
+        Part(j("hips"), "Buckle", s.buckle, gold,
+             {0, 0.0625f, RingAt(s.torsoRings, 0.0f).front + 0.004f});
+        // Shirt buttons down the front, under the collar.
+        for (float y : {0.37f, 0.29f, 0.21f, 0.13f})
+            Part(j("spine"), "Button", s.button, buttons,
+                 {0, y, RingAt(s.torsoRings, y).front + 0.001f});
         Part(j("spine"), "Collar", s.collar, c.cloth, {});
     }
 
@@ -369,6 +387,7 @@ Character BuildCharacter(GameObject* parent, const CharacterLook& look) {
         const float out = n == ".L" ? -1.0f : 1.0f;
         Part(j(("upperArm" + n).c_str()), "Sleeve", s.sleeve, c.cloth, {});
         Part(j(("foreArm" + n).c_str()), "Cuff", s.cuff, c.cloth, {});
+        if (female) Part(j(("foreArm" + n).c_str()), "Bangle", s.bangle, gold, {});
         Part(j(("foreArm" + n).c_str()), "Arm", s.foreArm, skin, {});
         GameObject* hand = j(("hand" + n).c_str());
         // Turned so that at the table the palms rest on the rail, thumbs inwards.
