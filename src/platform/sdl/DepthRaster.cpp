@@ -619,8 +619,8 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
     // The edges sorted by which end of a row they bound: one whose value grows to the right
     // (dx > 0) bounds its start, one that falls its end, and an upright one (dx == 0) holds
     // the whole row in or out. Down the rows each edge's value and the point where it
-    // crosses the row step by a constant; the crossing (in doubles, a pixel wider for
-    // rounding) only narrows the search, and the exact test settles both ends.
+    // crosses the row step by a constant; the crossing (in doubles) only narrows the search,
+    // and the exact test settles both ends.
     // A triangle with area has one or two of each kind and at most one upright; a single
     // start or end edge stands in both places, so each row tests two of each, unrolled.
     int starts[3], ends[3];
@@ -653,8 +653,11 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
         if (y > minY)
             for (int k = 0; k < 3; ++k) rowE[k] += e[k].dy, cross[k] += crossStep[k];
         if (upright >= 0 && !e[upright].In(rowE[upright])) continue;
+        // The first pixel lies past a start edge's crossing, the last before an end edge's:
+        // the crossing, whole part, is as far as the start may begin, and one past it as far
+        // as the end may lie (the doubles' error stays far under a pixel).
         const int64_t lo = std::max(
-            {int64_t{0}, static_cast<int64_t>(cross[s0]) - 1, static_cast<int64_t>(cross[s1]) - 1});
+            {int64_t{0}, static_cast<int64_t>(cross[s0]), static_cast<int64_t>(cross[s1])});
         const int64_t hi =
             std::min({static_cast<int64_t>(maxX - minX), static_cast<int64_t>(cross[n0]) + 1,
                       static_cast<int64_t>(cross[n1]) + 1});
@@ -706,7 +709,11 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
             fixedRun(at[kR], span.r, span.dr);
             fixedRun(at[kG], span.g, span.dg);
             fixedRun(at[kB], span.b, span.db);
-            fixedRun(at[kA], span.a, span.da);
+            // An opaque run keeps the alpha of its first pixel (the material's).
+            if (blend)
+                fixedRun(at[kA], span.a, span.da);
+            else
+                span.a = static_cast<int32_t>(toFixed(value(at[kA])));
         }
 #if defined(__SSE2__)
         if (!blend && lanes_ > 1) {
