@@ -119,6 +119,26 @@ inline float OneOverDistance(const Span& s, int i) {
     return s.w + static_cast<float>(i) * s.dw;
 }
 
+// Straight alpha "over": out = src a + dst da (1 - a), colours weighted. False (the pixel
+// left alone) where the result has no alpha at all.
+inline bool BlendOver(uint32_t r, uint32_t g, uint32_t b, uint32_t al, uint32_t& pixel) {
+    const uint32_t d = pixel;
+    const uint32_t da = d >> 24;
+    const uint32_t dw = da * (255 - al);  // the destination's weight, x 255
+    const uint32_t oa = al * 255 + dw;    // the result's alpha, x 255
+    if (oa == 0) return false;
+    // Over an opaque pixel (nearly always: the opaque surfaces and the clear come first) the
+    // weights sum to 255, and the division is by that constant.
+    const bool overOpaque = da == 255;
+    auto mix = [&](uint32_t sc, int sh) {
+        const uint32_t dc = (d >> sh) & 0xFF;
+        if (overOpaque) return (sc * al + dc * (255 - al) + 127) / 255;
+        return (sc * al * 255 + dc * dw + oa / 2) / oa;
+    };
+    pixel = (oa + 127) / 255 << 24 | mix(r, 16) << 16 | mix(g, 8) << 8 | mix(b, 0);
+    return true;
+}
+
 // Fills a run a pixel at a time; specialised for texture and blending so the loop keeps its
 // attributes in registers. Answers the pixels written.
 template <bool kTextured, bool kBlend>
@@ -155,21 +175,7 @@ long FillSpan(const Span& s, const TexturePixels* tex) {
                 colour[i] = 0xFF000000u | r << 16 | g << 8 | b;
                 depth[i] = w;
             } else {
-                // Straight alpha "over": out = src a + dst da (1 - a), colours weighted.
-                const uint32_t d = colour[i];
-                const uint32_t da = d >> 24;
-                const uint32_t dw = da * (255 - al);  // the destination's weight, x 255
-                const uint32_t oa = al * 255 + dw;    // the result's alpha, x 255
-                if (oa == 0) continue;
-                // Over an opaque pixel (nearly always: the opaque surfaces and the clear come
-                // first) the weights sum to 255, and the division is by that constant.
-                const bool overOpaque = da == 255;
-                auto mix = [&](uint32_t sc, int sh) {
-                    const uint32_t dc = (d >> sh) & 0xFF;
-                    if (overOpaque) return (sc * al + dc * (255 - al) + 127) / 255;
-                    return (sc * al * 255 + dc * dw + oa / 2) / oa;
-                };
-                colour[i] = (oa + 127) / 255 << 24 | mix(r, 16) << 16 | mix(g, 8) << 8 | mix(b, 0);
+                if (!BlendOver(r, g, b, al, colour[i])) continue;
             }
             ++filled;
         }
@@ -178,6 +184,20 @@ long FillSpan(const Span& s, const TexturePixels* tex) {
 }
 
 #if defined(__SSE2__)
+// Four texels times four colours, byte by byte as Modulate does, in 16-bit lanes.
+inline __m128i ModulateBytes(__m128i texels, __m128i colours) {
+    const __m128i zero = _mm_setzero_si128(), one16 = _mm_set1_epi16(1);
+    const __m128i lo =
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero),
+                                       _mm_add_epi16(_mm_unpacklo_epi8(colours, zero), one16)),
+                       8);
+    const __m128i hi =
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero),
+                                       _mm_add_epi16(_mm_unpackhi_epi8(colours, zero), one16)),
+                       8);
+    return _mm_packus_epi16(lo, hi);
+}
+
 // The opaque fill four pixels at a time (SSE2, which every x86-64 has): the depth test of
 // four, the colours stepped as four lanes, the texel times colour in 16-bit lanes, and the
 // four written through the mask of those that passed. What is left of the row after the
@@ -203,8 +223,7 @@ long FillSpanOpaque4(const Span& s, const TexturePixels* tex) {
     const __m128i redBits = _mm_set1_epi32(0x00FF0000), greenBits = _mm_set1_epi32(0x0000FF00);
     const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(opaqueAlpha << 24));
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i zero = _mm_setzero_si128(), one16 = _mm_set1_epi16(1),
-                  halfAlpha = _mm_set1_epi32(127);
+    const __m128i halfAlpha = _mm_set1_epi32(127);
 
     long filled = 0;
     TexelWalk t;
@@ -251,15 +270,7 @@ long FillSpanOpaque4(const Span& s, const TexturePixels* tex) {
             const __m128i tx =
                 _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), _mm_unpacklo_epi32(t2, t3));
             c = _mm_or_si128(c, alphaBits);
-            const __m128i lo =
-                _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(tx, zero),
-                                               _mm_add_epi16(_mm_unpacklo_epi8(c, zero), one16)),
-                               8);
-            const __m128i hi =
-                _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(tx, zero),
-                                               _mm_add_epi16(_mm_unpackhi_epi8(c, zero), one16)),
-                               8);
-            out = _mm_packus_epi16(lo, hi);
+            out = ModulateBytes(tx, c);
             // A cut-out of an opaque texture: under half alpha leaves the pixel alone.
             if constexpr (kCut)
                 pass = _mm_and_si128(pass, _mm_cmpgt_epi32(_mm_srli_epi32(out, 24), halfAlpha));
@@ -275,6 +286,99 @@ long FillSpanOpaque4(const Span& s, const TexturePixels* tex) {
         // Without a popcount instruction in the baseline, std::popcount is a library call.
         static constexpr uint8_t kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
         filled += kBits[_mm_movemask_ps(passPs) & 15];
+    }
+    return filled;
+}
+
+// The blended fill four pixels at a time (SSE2): depth test, colours and texels as the opaque
+// fill works them out, then "over" in 16-bit lanes where every pixel beneath is opaque (the
+// weights then sum to 255, and x / 255 is (x + 1 + (x >> 8)) >> 8 for the sums that occur);
+// a group over anything see-through goes pixel by pixel through BlendOver.
+template <bool kTextured>
+long FillSpanBlend4(const Span& s, const TexturePixels* tex) {
+    const TexelGrid grid(kTextured ? tex : nullptr);
+    uint32_t* const colour = s.colour;
+    float* const depth = s.depth;
+    const int count = s.count;
+    __m128 at4 = _mm_set_ps(3, 2, 1, 0);
+    const __m128 w0 = _mm_set1_ps(s.w), dw = _mm_set1_ps(s.dw), four = _mm_set1_ps(4);
+    auto lanes = [](int32_t v, int32_t d) {
+        const uint32_t a = static_cast<uint32_t>(v), b = static_cast<uint32_t>(d);
+        return _mm_set_epi32(static_cast<int>(a + 3 * b), static_cast<int>(a + 2 * b),
+                             static_cast<int>(a + b), static_cast<int>(a));
+    };
+    auto times4 = [](int32_t d) {
+        return _mm_set1_epi32(static_cast<int>(4u * static_cast<uint32_t>(d)));
+    };
+    __m128i r4 = lanes(s.r, s.dr), g4 = lanes(s.g, s.dg), b4 = lanes(s.b, s.db),
+            a4 = lanes(s.a, s.da);
+    const __m128i dr4 = times4(s.dr), dg4 = times4(s.dg), db4 = times4(s.db), da4 = times4(s.da);
+    const __m128i redBits = _mm_set1_epi32(0x00FF0000), greenBits = _mm_set1_epi32(0x0000FF00),
+                  alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128(), one16 = _mm_set1_epi16(1),
+                  full16 = _mm_set1_epi16(255), half16 = _mm_set1_epi16(127);
+    const __m128i laneIdx = _mm_set_epi32(3, 2, 1, 0);
+    long filled = 0;
+    TexelWalk t;
+    for (int i = 0; i < count; i += 4, at4 = _mm_add_ps(at4, four), r4 = _mm_add_epi32(r4, dr4),
+             g4 = _mm_add_epi32(g4, dg4), b4 = _mm_add_epi32(b4, db4),
+             a4 = _mm_add_epi32(a4, da4)) {
+        if constexpr (kTextured)
+            if (i % kPerspectiveRun == 0 &&
+                !WalkFrom(s, grid, i, std::min(kPerspectiveRun, count - i), t))
+                return filled;
+        const __m128 w4 = _mm_add_ps(w0, _mm_mul_ps(at4, dw));
+        __m128 nearer = _mm_cmpgt_ps(w4, _mm_loadu_ps(depth + i));
+        if (count - i < 4)
+            nearer = _mm_and_ps(
+                nearer, _mm_castsi128_ps(_mm_cmplt_epi32(laneIdx, _mm_set1_epi32(count - i))));
+        const int passBits = _mm_movemask_ps(nearer);
+        __m128i texels = zero;
+        if constexpr (kTextured) {
+            alignas(16) uint32_t tx[4];
+            for (uint32_t& x : tx) x = grid.At(t.u, t.v), t.u += t.du, t.v += t.dv;
+            texels = _mm_load_si128(reinterpret_cast<const __m128i*>(tx));
+        }
+        if (passBits == 0) continue;
+        // The source as ARGB bytes (alpha from its own channel), times the texel.
+        __m128i src = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(_mm_slli_epi32(a4, 8), alphaBits),
+                         _mm_and_si128(r4, redBits)),
+            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(g4, 8), greenBits), _mm_srli_epi32(b4, 16)));
+        if constexpr (kTextured) {
+            src = ModulateBytes(texels, src);
+        }
+        __m128i* cp = reinterpret_cast<__m128i*>(colour + i);
+        const __m128i dst = _mm_loadu_si128(cp);
+        const __m128i pass = _mm_castps_si128(nearer);
+        // Any pixel to blend over one that is not opaque: pixel by pixel.
+        const __m128i dstOpaque = _mm_cmpeq_epi32(_mm_and_si128(dst, alphaBits), alphaBits);
+        if (_mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(dstOpaque, pass))) != 0) {
+            alignas(16) uint32_t sp[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(sp), src);
+            for (int k = 0; k < 4; ++k)
+                if (passBits >> k & 1)
+                    filled += BlendOver(sp[k] >> 16 & 0xFF, sp[k] >> 8 & 0xFF, sp[k] & 0xFF,
+                                        sp[k] >> 24, colour[i + k]);
+            continue;
+        }
+        // Each pixel's alpha across its four 16-bit channels.
+        auto blendHalf = [&](__m128i s16, __m128i d16) {
+            const __m128i a16 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+            const __m128i sum =
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s16, a16),
+                                            _mm_mullo_epi16(d16, _mm_sub_epi16(full16, a16))),
+                              half16);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, one16), _mm_srli_epi16(sum, 8)),
+                                  8);
+        };
+        const __m128i out = _mm_or_si128(
+            _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
+                             blendHalf(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero))),
+            alphaBits);  // over opaque stays opaque
+        _mm_storeu_si128(cp, _mm_or_si128(_mm_and_si128(pass, out), _mm_andnot_si128(pass, dst)));
+        static constexpr uint8_t kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+        filled += kBits[passBits];
     }
     return filled;
 }
@@ -735,6 +839,12 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
             else
                 filled_ += oneColour ? wide.operator()<true, true, false>()
                                      : wide.operator()<true, false, false>();
+            continue;
+        }
+#endif
+#if defined(__SSE2__)
+        if (blend && lanes_ > 1) {
+            filled_ += tex ? FillSpanBlend4<true>(span, tex) : FillSpanBlend4<false>(span, tex);
             continue;
         }
 #endif

@@ -57,6 +57,11 @@ std::vector<ScreenTriangle> Fixture(int w, int h) {
         t.texture = k % 4 == 0 ? 0 : k % 4 == 1 ? 1 : -1;
         if (k % 8 == 1)
             for (ScreenVertex& v : t.v) v.a = 0.6f;
+        // Blended ones, over the opaque ones or over the clear.
+        if (k % 7 == 3) {
+            t.transparent = true;
+            for (ScreenVertex& v : t.v) v.a = rng.In(0.1f, 0.95f);
+        }
         tris.push_back(t);
     }
     // Rows that end on the buffer's last pixel.
@@ -80,18 +85,20 @@ TEST(DepthRasterFill, EveryWidthDrawsWhatOneAtATimeDraws) {
     const std::vector<uint32_t> texels = Texels(), solid = SolidTexels();
     // The solid texture says what its least alpha is; the other leaves it unknown.
     const std::vector<TexturePixels> textures = {{4, 4, texels.data()}, {8, 4, solid.data(), 0x90}};
-    for (int lanes : {4, 8}) {
-        if (DepthRaster::MaxLanes() < lanes) continue;  // not on this processor
+    // An opaque clear, and a see-through one (blending over it mixes alphas).
+    for (auto [lanes, clear] :
+         {std::pair{4, 0xFF102030u}, std::pair{4, 0u}, std::pair{8, 0xFF102030u}, std::pair{8, 0u}})
         for (auto [w, h] : {std::pair{37, 23}, std::pair{64, 9}, std::pair{5, 41}}) {
-            SCOPED_TRACE(std::to_string(lanes) + " lanes, " + std::to_string(w) + "x" +
-                         std::to_string(h));
+            if (DepthRaster::MaxLanes() < lanes) continue;  // not on this processor
+            SCOPED_TRACE(std::to_string(lanes) + " lanes, clear " + std::to_string(clear) + ", " +
+                         std::to_string(w) + "x" + std::to_string(h));
             std::vector<ScreenTriangle> a = Fixture(w, h), b = a;
             DepthRaster one, wide;
             one.SetLanes(1);
             wide.SetLanes(lanes);
             ASSERT_EQ(wide.lanes(), lanes);
-            one.Begin(0, 0, w, h, 0xFF102030u);
-            wide.Begin(0, 0, w, h, 0xFF102030u);
+            one.Begin(0, 0, w, h, clear);
+            wide.Begin(0, 0, w, h, clear);
             one.Draw(a, textures);
             wide.Draw(b, textures);
             ASSERT_GT(one.pixelsFilled(), w * h / 2) << "the fixture covers most of the buffer";
@@ -104,7 +111,6 @@ TEST(DepthRasterFill, EveryWidthDrawsWhatOneAtATimeDraws) {
             // The corner's last pixel is filled by both.
             EXPECT_EQ(wide.colour()[static_cast<size_t>(w * h - 1)] >> 24, 0xFFu);
         }
-    }
 }
 
 }  // namespace
