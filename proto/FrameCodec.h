@@ -16,6 +16,13 @@ namespace tp::proto {
 
 inline constexpr size_t kFrameHeader = 4;
 inline constexpr size_t kMaxFrameBody = 64 * 1024;
+// A client's keepalive: a frame with an empty body, from a client whose hello names protocol
+// kKeepaliveProtocol or later (from others an empty frame is an unknown kind of message). Every
+// other frame holds a message (a oneof field, at least 2 bytes), so a keepalive is the only
+// frame shorter than 6 bytes.
+inline constexpr std::string_view kKeepaliveFrame{"\0\0\0\0", kFrameHeader};
+inline constexpr size_t kShortestMessageFrame = kFrameHeader + 2;
+inline constexpr uint32_t kKeepaliveProtocol = 2;
 
 // Appends one frame holding msg to out. Answers false (and appends nothing) when the
 // message is larger than the cap.

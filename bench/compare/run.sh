@@ -12,16 +12,23 @@
 #   2. saturation: each server given SAT_CPUS (the cores it can use: ours with SAT_IO_THREADS
 #      I/O threads, Colyseus and the floor are one event loop each), SAT_ROOMS rooms at SAT_RATE:
 #      messages delivered a second and their p99.
-#   3. idle: IDLE_CONNS connections in rooms sending nothing (they answer keepalives), the server
-#      on CORE: its CPU over IDLE_SECONDS, and its memory per connection. The floor pings quiet
-#      connections here as the relay does (every FLOOR_PING seconds of quiet, in batches): what
-#      keeping them alive costs the kernel.
+#   3. idle: IDLE_CONNS connections in rooms sending nothing but their keepalives, the server
+#      on CORE: its CPU over IDLE_SECONDS, and its memory per connection. Each load client sends a
+#      keepalive when it has sent nothing for LOAD_KEEPALIVE seconds and pings a server it has not
+#      heard for LOAD_ASK_QUIET, as the game's client does; the floor reads the keepalives and
+#      answers the pings. The older scheme, where the server pings its quiet peers: LOAD_KEEPALIVE=0
+#      (the clients only answer pings) and FLOOR_PING=5 (the floor pings each connection quiet that
+#      long, in batches).
+# LOAD_POLL=1 keeps the load tool's threads polling instead of sleeping in epoll_wait, so a
+# server's send() does not also pay for waking the receiving thread, as it does on loopback and
+# would not over a network (give it LOAD_THREADS no more than the load CPUs).
 # Prints each tool's line as it goes, then one table.
 #
 # Usage: bench/compare/run.sh [BUILD_DIR]      (BUILD_DIR defaults to build)
 #   env: SIZES="1000 2000 3000 4000 5000 6000 7000 8000 10000 12000 14000 16000" RATE=2 SECONDS_EACH=20 P99_MS=25 DRAIN=3
-#        SAT_ROOMS=1000 SAT_RATE=20 SAT_CPUS=0,1 SAT_IO_THREADS=1 IDLE_CONNS=10000 IDLE_SECONDS=60 FLOOR_PING=5
-#        CORE=0 LOAD_CPUS=2-<last cpu> PER_ROOM=5 TP_THREADS=8 NODE_WORKERS=10 NICE_LEVEL=-10
+#        SAT_ROOMS=1000 SAT_RATE=20 SAT_CPUS=0,1 SAT_IO_THREADS=1 IDLE_CONNS=10000 IDLE_SECONDS=60 FLOOR_PING=0
+#        LOAD_KEEPALIVE=4 LOAD_ASK_QUIET=30 LOAD_POLL=0
+#        CORE=0 LOAD_CPUS=2-<last cpu> PER_ROOM=5 TP_THREADS=8 (with LOAD_POLL=1: the load CPUs) NODE_WORKERS=10 NICE_LEVEL=-10
 #        SIDES="ours ours-redis colyseus floor" PHASES="core sat idle"
 # Servers and load tools run at the same raised priority (as root), so that other work on a
 # shared machine disturbs every side alike and as little as it can.
@@ -42,13 +49,19 @@ sat_cpus=${SAT_CPUS:-0,1}
 sat_io=${SAT_IO_THREADS:-1}
 idle_conns=${IDLE_CONNS:-10000}
 idle_secs=${IDLE_SECONDS:-60}
-floor_ping=${FLOOR_PING:-5}
+floor_ping=${FLOOR_PING:-0}
+load_keepalive=${LOAD_KEEPALIVE:-4}
+load_ask_quiet=${LOAD_ASK_QUIET:-30}
+load_poll=${LOAD_POLL:-0}
 floor_extra=()  # the floor's keepalive, in the idle phase only
 per_room=${PER_ROOM:-5}
 ncpu=$(nproc --all)
 core=${CORE:-0}
 load_cpus=${LOAD_CPUS:-2-$((ncpu - 1))}
-tp_threads=${TP_THREADS:-8}
+count_cpus() { taskset -c "$1" nproc 2>/dev/null || echo 8; }
+if [ "$load_poll" = 1 ]; then tp_threads=${TP_THREADS:-$(count_cpus "$load_cpus")}; else tp_threads=${TP_THREADS:-8}; fi
+load_extra=(--keepalive "$load_keepalive" --ask-quiet "$load_ask_quiet")
+[ "$load_poll" = 1 ] && load_extra+=(--poll)
 node_workers=${NODE_WORKERS:-10}
 sides=${SIDES:-"ours ours-redis colyseus floor"}
 phases=${PHASES:-"core sat idle"}
@@ -155,7 +168,7 @@ start_load() {  # side port rooms rate seconds out err -> sets load_pid
   else
     "${prio[@]}" taskset -c "$load_cpus" "$tp_loadgen" --server "127.0.0.1:$port" --rooms "$rooms" \
       --clients-per-room "$per_room" --rate "$r" --seconds "$s" --drain "$drain" --threads "$tp_threads" \
-      >"$out" 2>"$err" &
+      "${load_extra[@]}" >"$out" 2>"$err" &
   fi
   load_pid=$!
 }
@@ -223,7 +236,8 @@ ok_line() {  # line -> 0 when nothing was lost and p99 <= P99_MS
 }
 
 echo "== $(date -u '+%Y-%m-%d %H:%M UTC'); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $ncpu CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "== sides:$sides; $per_room clients a room; load tools on CPUs $load_cpus; logs in $logs"
+echo "== sides:$sides; $per_room clients a room; load tools on CPUs $load_cpus ($tp_threads loadgen threads$([ "$load_poll" = 1 ] && echo ', polling')); logs in $logs"
+echo "== keepalive: clients after ${load_keepalive} s of their own quiet, a ping to a server quiet ${load_ask_quiet} s; floor pings after ${floor_ping} s (0: never)"
 command -v node >/dev/null && echo "== node $(node --version)"
 
 declare -A per_core per_core_p99 sat_mps sat_p99 sat_cpu idle_cpu idle_kb idle_dkb
@@ -263,7 +277,7 @@ for side in $sides; do
   idle_cpu[$side]=na idle_kb[$side]=na idle_dkb[$side]=na
   phase idle || continue
   floor_extra=()
-  [ "$side" = floor ] && floor_extra=(--ping-quiet "$floor_ping")
+  [ "$side" = floor ] && [ "$floor_ping" != 0 ] && floor_extra=(--ping-quiet "$floor_ping")
   measure "$side" "$core" 0 $((idle_conns / per_room)) 0 "$idle_secs" "idle"
   floor_extra=()
   idle_cpu[$side]=$m_cpu

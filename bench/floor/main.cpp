@@ -4,10 +4,17 @@
 // and each remote call encoded once and sent to the others of its room, one send() each.
 // Whatever a real relay does beyond this (keepalive, caps, budgets, directory, rules) shows
 // as the distance between its figure and this one.
-// With --ping-quiet S it also pings each connection that has been quiet for S seconds, all of
-// those due in one batch every S/10 seconds (the relay's keepalive, at its least), and reads the
-// answers: what keeping idle connections alive costs the kernel.
-//   teenpatti-floor --port P [--host 127.0.0.1] [--ping-quiet S]
+// Keepalive as the relay's current clients do it: they send a keepalive frame when they have
+// sent nothing for a few seconds, which is read here and answered not, and ping a server they have
+// not heard for long, which is answered; the relay's ping for peers that send no keepalives never
+// falls due for them, so the floor has none. What an idle connection then costs is a read.
+// Keepalives are 4 bytes and every other frame longer, so with SO_RCVLOWAT at 5 a lone keepalive
+// wakes no thread: each connection is read once every --look S seconds (10, the relay's idle
+// timeout) instead, as the relay looks at a quiet peer once by its timeout.
+// With --ping-quiet S it models the older scheme instead, where the server keeps idle peers
+// alive: it pings each connection that has been quiet for S seconds, all of those due in one
+// batch every S/10 seconds, and reads the answers.
+//   teenpatti-floor --port P [--host 127.0.0.1] [--look S] [--ping-quiet S]
 // Prints "floor: listening on HOST:PORT" on stderr; runs until killed.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -23,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,6 +51,9 @@ struct Conn {
     proto::FrameReader reader;
     std::string out;      // what the socket did not take yet
     double lastWord = 0;  // seconds: the last byte from the peer or ping to it
+    double lastLook = 0;  // seconds: the last read of it in a look
+    int lowat = 1;        // the socket's SO_RCVLOWAT
+    uint64_t id = 0;
 };
 
 struct Room {
@@ -50,7 +61,10 @@ struct Room {
     int nextActor = 1;
 };
 
+constexpr int kKeepaliveLowat = static_cast<int>(proto::kKeepaliveFrame.size()) + 1;
 std::map<int, std::unique_ptr<Conn>> conns;
+std::deque<std::pair<int, uint64_t>> lookQueue;  // fd and id, by their last look
+uint64_t nextId = 1;
 std::map<std::string, Room> rooms;
 int epfd = -1;
 
@@ -135,6 +149,12 @@ void OnFrame(Conn& c, std::string_view body, proto::ClientMessage& msg, std::str
         case M::kJoinRoom:
             Enter(c, msg.join_room().name(), false);
             break;
+        case M::kPing: {
+            proto::ServerMessage m;
+            m.mutable_pong()->set_stamp(msg.ping().stamp());
+            Send(c, Frame(m));
+            break;
+        }
         case M::kRemoteCall: {
             auto it = rooms.find(c.room);
             if (it == rooms.end()) break;
@@ -164,10 +184,58 @@ void PingQuiet(double quiet, const std::string& ping) {
     }
 }
 
+// Reads what the socket holds; false when the peer has gone.
+bool ReadAll(Conn& c, std::vector<char>& buf, proto::ClientMessage& msg, std::string& scratch,
+             bool stamp) {
+    for (;;) {
+        ssize_t r = ::recv(c.fd, buf.data(), buf.size(), MSG_DONTWAIT);
+        if (r == 0 || (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+        if (r < 0) break;
+        if (stamp) c.lastWord = Now();
+        c.reader.Feed(buf.data(), static_cast<size_t>(r));
+        std::string_view body;
+        while (c.reader.Next(body) == proto::FrameReader::Status::Frame)
+            OnFrame(c, body, msg, scratch);
+        c.reader.Compact();
+        if (static_cast<size_t>(r) < buf.size()) break;  // drained
+    }
+    // Between frames a lone keepalive does not wake this thread; every other frame is longer.
+    // Inside a frame any byte does.
+    const int want = c.reader.buffered() == 0 ? kKeepaliveLowat : 1;
+    if (want != c.lowat) {
+        setsockopt(c.fd, SOL_SOCKET, SO_RCVLOWAT, &want, sizeof want);
+        c.lowat = want;
+    }
+    return true;
+}
+
 void Close(Conn& c) {
     Leave(c);
     ::close(c.fd);
     conns.erase(c.fd);
+}
+
+// Reads each connection not read for `look` seconds: the keepalives below the wake-up mark.
+// The connections wait in the order they were last read, so a look touches only those due.
+void LookQuiet(double look, double now, std::vector<char>& buf, proto::ClientMessage& msg,
+               std::string& scratch) {
+    while (!lookQueue.empty()) {
+        const auto [fd, id] = lookQueue.front();
+        auto it = conns.find(fd);
+        if (it == conns.end() || it->second->id != id) {  // closed since
+            lookQueue.pop_front();
+            continue;
+        }
+        Conn& c = *it->second;
+        if (now - c.lastLook < look) break;
+        lookQueue.pop_front();
+        c.lastLook = now;
+        if (!ReadAll(c, buf, msg, scratch, false)) {
+            Close(c);
+            continue;
+        }
+        lookQueue.emplace_back(fd, id);
+    }
 }
 
 }  // namespace
@@ -176,19 +244,25 @@ int main(int argc, char** argv) {
     std::string host = "127.0.0.1";
     int port = 0;
     double pingQuiet = 0;
+    double look = 10;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--port") == 0) port = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--host") == 0) host = argv[i + 1];
         if (std::strcmp(argv[i], "--ping-quiet") == 0) pingQuiet = std::atof(argv[i + 1]);
+        if (std::strcmp(argv[i], "--look") == 0) look = std::atof(argv[i + 1]);
     }
+    if (pingQuiet > 0) look = 0;
     std::string ping;
     if (pingQuiet > 0) {
         proto::ServerMessage m;
         m.mutable_ping()->set_stamp(1);
         ping = Frame(m);
     }
+    // Both spread over tenths of their period, so no turn does all connections at once.
     const double pingStep = pingQuiet / 10;
     double nextPings = Now() + pingStep;
+    const double lookStep = look / 10;
+    double nextLook = Now() + lookStep;
     rlimit lim{};
     if (getrlimit(RLIMIT_NOFILE, &lim) == 0) {
         lim.rlim_cur = lim.rlim_max;
@@ -228,6 +302,14 @@ int main(int argc, char** argv) {
             }
             wait = static_cast<int>((nextPings - now) * 1000) + 1;
         }
+        if (look > 0) {
+            const double now = Now();
+            if (now >= nextLook) {
+                LookQuiet(look, now, buf, msg, scratch);
+                nextLook = now + lookStep;
+            }
+            wait = static_cast<int>((nextLook - now) * 1000) + 1;
+        }
         int n = epoll_wait(epfd, events.data(), static_cast<int>(events.size()), wait);
         for (int i = 0; i < n; ++i) {
             const int fd = events[static_cast<size_t>(i)].data.fd;
@@ -236,9 +318,15 @@ int main(int argc, char** argv) {
                     int cfd = ::accept4(lfd, nullptr, nullptr, SOCK_NONBLOCK);
                     if (cfd < 0) break;
                     setsockopt(cfd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                    if (look > 0)
+                        setsockopt(cfd, SOL_SOCKET, SO_RCVLOWAT, &kKeepaliveLowat,
+                                   sizeof kKeepaliveLowat);
                     auto c = std::make_unique<Conn>();
                     c->fd = cfd;
-                    c->lastWord = Now();
+                    c->lastWord = c->lastLook = Now();
+                    c->lowat = look > 0 ? kKeepaliveLowat : 1;
+                    c->id = nextId++;
+                    if (look > 0) lookQueue.emplace_back(cfd, c->id);
                     epoll_event ev{};
                     ev.events = EPOLLIN | EPOLLET;
                     ev.data.fd = cfd;
@@ -251,22 +339,7 @@ int main(int argc, char** argv) {
             if (it == conns.end()) continue;
             Conn& c = *it->second;
             if (events[static_cast<size_t>(i)].events & EPOLLOUT) Flush(c);
-            bool closed = false;
-            for (;;) {
-                ssize_t r = ::recv(fd, buf.data(), buf.size(), 0);
-                if (r == 0 || (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
-                    closed = true;
-                    break;
-                }
-                if (r < 0) break;
-                if (pingQuiet > 0) c.lastWord = Now();
-                c.reader.Feed(buf.data(), static_cast<size_t>(r));
-                std::string_view body;
-                while (c.reader.Next(body) == proto::FrameReader::Status::Frame)
-                    OnFrame(c, body, msg, scratch);
-                c.reader.Compact();
-                if (static_cast<size_t>(r) < buf.size()) break;  // drained
-            }
+            const bool closed = !ReadAll(c, buf, msg, scratch, pingQuiet > 0);
             if (closed) Close(c);
         }
     }

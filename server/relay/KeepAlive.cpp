@@ -4,7 +4,8 @@
 
 namespace tp::server {
 
-KeepAlive::Decision KeepAlive::Decide(double now, double lastHeard, double lastPing) const {
+KeepAlive::Decision KeepAlive::Decide(double now, double lastHeard, double lastPing,
+                                      bool keepsItself) const {
     Decision d;
     if (now - lastHeard > timeout) {
         d.step = Step::Drop;
@@ -12,14 +13,13 @@ KeepAlive::Decision KeepAlive::Decide(double now, double lastHeard, double lastP
         return d;
     }
     const double since = std::max(lastHeard, lastPing);
-    if (now - since >= quiet) {
+    if (!keepsItself && now - since >= quiet) {
         d.step = Step::Ping;
         lastPing = now;
     }
     // The next ping while it stays quiet, or just past the timeout, whichever is first.
-    const double nextPing = std::max(lastHeard, lastPing) + quiet;
     const double drop = lastHeard + timeout;
-    d.next = std::min(nextPing, drop);
+    d.next = keepsItself ? drop : std::min(std::max(lastHeard, lastPing) + quiet, drop);
     // Past the timeout, strictly: the drop is for more than `timeout` seconds of silence.
     if (d.next == drop) d.next = drop + 1e-6;
     d.next = std::max(d.next, now);

@@ -19,11 +19,12 @@ struct RelayConfig {
 
     int ioThreads = 1;  // socket threads beside the logic thread (0: sockets on the logic thread)
     double idleTimeout = 10.0;  // seconds without a byte from the peer before it is dropped
-    // A peer silent this long is pinged, again as often while it stays silent: half the idle
-    // timeout, so a live peer has seconds to answer. Game clients ping every few seconds on their
-    // own and are never pinged; each ping is a send that costs the node about as much as a
-    // relayed message, which is what idle connections cost.
-    double pingInterval = 5.0;
+    // Clients keep their connections alive themselves (a keepalive after a few seconds of their
+    // own silence, which costs the node a read at most). A peer that has never sent a keepalive
+    // (an older build, a test client) and has been silent this long is pinged, again as often
+    // while it stays silent: longer than a current client is ever silent, so they are never
+    // pinged, and short enough of the idle timeout that an old peer has seconds to answer.
+    double pingInterval = 7.0;
     double rateLimit = 200.0;  // messages a second per connection (token bucket refill)
     double rateBurst = 400.0;  // bucket size
     // Connections from one address, loopback included; 0 for no cap. Addresses listed in

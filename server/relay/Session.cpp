@@ -7,6 +7,8 @@
 
 #ifndef _WIN32
 #include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
@@ -32,6 +34,11 @@ double SecondsOf(Session::Clock::time_point t) {
     return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
+// The receive low-water mark between frames: more than one keepalive, no more than the shortest
+// other frame.
+constexpr int kKeepaliveWakeMark = static_cast<int>(proto::kKeepaliveFrame.size()) + 1;
+static_assert(kKeepaliveWakeMark <= static_cast<int>(proto::kShortestMessageFrame));
+
 // A frame that is one lone Pong: the answer to a keepalive, which only shows the peer is there
 // (its bytes already did). Dropped where it is read instead of going to the relay logic.
 bool IsPong(std::string_view body) {
@@ -41,6 +48,15 @@ bool IsPong(std::string_view body) {
     if (len >= 0x80 || len + 2u != body.size()) return false;
     proto::Pong pong;
     return pong.ParseFromArray(body.data() + 2, static_cast<int>(len));
+}
+
+// A hello that says the client sends keepalive frames.
+bool SaysKeepalives(std::string_view body) {
+    constexpr char kHelloTag = (1 << 3) | 2;  // ClientMessage.hello, length-delimited
+    if (body.empty() || body[0] != kHelloTag) return false;
+    proto::ClientMessage m;
+    return m.ParseFromArray(body.data(), static_cast<int>(body.size())) && m.has_hello() &&
+           m.hello().protocol() >= proto::kKeepaliveProtocol;
 }
 
 const char* CauseName(proto::DisconnectCause c) {
@@ -424,6 +440,11 @@ void Session::TakeFrames(const char* data, size_t n, std::vector<std::string>& p
                             " messages a second");
             break;
         }
+        if (!keepaliveFrames_ && SaysKeepalives(body)) keepaliveFrames_ = true;
+        if (body.empty() && keepaliveFrames_) {  // the bytes already showed the peer is there
+            keepsItself_.store(true, std::memory_order_relaxed);
+            continue;
+        }
         if (IsPong(body)) continue;
         if (!inlineLogic) {
             posted.emplace_back(body);
@@ -432,6 +453,34 @@ void Session::TakeFrames(const char* data, size_t n, std::vector<std::string>& p
         }
     }
     reader_.Compact();
+    SetWakeMark();
+}
+
+void Session::SetWakeMark() {
+#ifndef _WIN32
+    const int want = keepaliveFrames_ && reader_.buffered() == 0 ? kKeepaliveWakeMark : 1;
+    if (want == wakeMark_) return;
+    asio::error_code ec;
+    socket_.set_option(asio::socket_base::receive_low_watermark(want), ec);
+    if (!ec) wakeMark_ = want;
+#endif
+}
+
+Session::Clock::time_point Session::LastArrival(Clock::time_point now) {
+#if defined(TCP_INFO) && !defined(_WIN32)
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    {
+        std::lock_guard lock(mutex_);
+        if (socketClosed_ ||
+            ::getsockopt(socket_.native_handle(), IPPROTO_TCP, TCP_INFO, &info, &len) != 0)
+            return {};
+    }
+    return now - std::chrono::milliseconds(info.tcpi_last_data_recv);
+#else
+    (void)now;
+    return {};
+#endif
 }
 
 double Session::StalledSince(Clock::time_point now) {
@@ -495,8 +544,23 @@ Session::Clock::time_point Session::Check(Clock::time_point now) {
     // Each session at its own time (the wheel's slots spread them): pings sent in batches on
     // a grid held the rooms that play up for the length of a batch of sends.
     const KeepAlive keepAlive{cfg.pingInterval, cfg.idleTimeout};
-    const Clock::time_point heard{Clock::duration(lastReceived_.load())};
-    const auto d = keepAlive.Decide(SecondsOf(now), SecondsOf(heard), SecondsOf(lastPing_));
+    const bool keepsItself = keepsItself_.load(std::memory_order_relaxed);
+    Clock::time_point heard{Clock::duration(lastReceived_.load())};
+    auto d = keepAlive.Decide(SecondsOf(now), SecondsOf(heard), SecondsOf(lastPing_), keepsItself);
+    if (d.step != KeepAlive::Step::Wait) {
+        // A keepalive below the wake-up mark is still unread: the kernel knows it came.
+        const auto arrived = LastArrival(now);
+        if (arrived > heard) {
+            heard = arrived;
+            // The socket's thread may have read something newer meanwhile.
+            auto seen = lastReceived_.load();
+            const auto at = arrived.time_since_epoch().count();
+            while (seen < at && !lastReceived_.compare_exchange_weak(seen, at)) {
+            }
+            d = keepAlive.Decide(SecondsOf(now), SecondsOf(heard), SecondsOf(lastPing_),
+                                 keepsItself);
+        }
+    }
     if (d.step == KeepAlive::Step::Drop) {
         Close(proto::TIMEOUT,
               "no data for " + std::to_string(static_cast<int>(cfg.idleTimeout)) + " s");

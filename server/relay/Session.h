@@ -8,7 +8,10 @@
 // server's send budget; a client that overruns it, or does not read for a while, is dropped
 // and its queue freed at once. The server's timer wheel calls Check() when something of the
 // session falls due (a keepalive ping for a quiet peer, the idle drop, a stalled queue, the end
-// of a goodbye's grace); a session with nothing due costs nothing.
+// of a goodbye's grace); a session with nothing due costs nothing. A current client's keepalive
+// is an empty frame, shorter than any other: between frames the socket wakes its thread only for
+// more bytes than one keepalive, so a quiet client's keepalives are mostly read with what follows
+// them, and the kernel's time of the peer's last data stands in for them when a check is due.
 // Thread rule: SendFrame, Close, Check and Start on the logic thread; the rest is internal.
 #pragma once
 
@@ -71,6 +74,12 @@ private:
     void ReleaseLocked(size_t bytes);           // mutex_ held
     // Seconds since bytes for this client last moved (logic thread).
     double StalledSince(Clock::time_point now);
+    // When the peer's last data arrived, read or not, by the kernel's count (logic thread); the
+    // epoch when it cannot tell.
+    Clock::time_point LastArrival(Clock::time_point now);
+    // Between frames a lone keepalive does not wake the socket's thread; inside one, any byte
+    // does (the socket's thread).
+    void SetWakeMark();
     void Flush();            // I/O thread: starts a write when none is under way
     void WriteSomeLocked();  // mutex_ held
     void WriteDone(asio::error_code ec, size_t n);
@@ -105,7 +114,10 @@ private:
     size_t lastWindowBytes_ = 0;
     int lastUnsent_ = -1;  // the kernel's unsent bytes at the last look
 
-    std::atomic<int64_t> lastReceived_;  // steady clock ticks
+    std::atomic<int64_t> lastReceived_;     // steady clock ticks
+    std::atomic<bool> keepsItself_{false};  // the peer has sent a keepalive of its own
+    int wakeMark_ = 1;                      // the socket's receive low-water mark
+    bool keepaliveFrames_ = false;  // its hello said it sends keepalives (the socket's thread)
     Clock::time_point lastPing_;
     Clock::time_point closeStarted_;
     Clock::time_point lastRefill_;

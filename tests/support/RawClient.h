@@ -83,6 +83,7 @@ public:
                 if (!m.ParseFromArray(body.data(), static_cast<int>(body.size())))
                     throw std::runtime_error("bad frame from server");
                 if (m.has_ping()) {
+                    ++pingsSeen_;
                     if (answerPings_) {
                         proto::ClientMessage pong;
                         pong.mutable_pong()->set_stamp(m.ping().stamp());
@@ -143,12 +144,15 @@ public:
     int fd() const { return fd_; }
     // A frame over maxBody arrived.
     bool overCap() const { return overCap_; }
+    // Pings the server has sent this client so far.
+    int pingsSeen() const { return pingsSeen_; }
 
 private:
     int fd_ = -1;
     bool answerPings_;
     bool closed_ = false;
     bool overCap_ = false;
+    int pingsSeen_ = 0;
     proto::FrameReader reader_;
 };
 

@@ -1,6 +1,9 @@
 // teenpatti-loadgen: rooms of K raw protocol clients, each sending M remote calls a second to
-// the others, measuring what arrives and how late (rate 0: idle clients that only answer pings).
+// the others, measuring what arrives and how late (rate 0: idle clients). Each client keeps its
+// connection alive as the game's does: a keepalive once it has sent nothing for a while, a ping
+// only to a server it has not heard for long, and the server's pings answered.
 //   teenpatti-loadgen --server HOST:PORT --rooms R --clients-per-room K --rate M --seconds S
+//                     [--keepalive S] [--ask-quiet S] [--poll]
 // Prints one line: sent= delivered= lost= p50_ms= p99_ms= server_rss_mb= (rss only when the
 // server is a local process) and exits 0; exits 1 when the rooms cannot be set up.
 #include <dirent.h>
@@ -67,6 +70,8 @@ struct Shared {
     int openSeats = 0;       // seats left for others beside the K load clients
     std::string roomPrefix;  // room names: prefix-N
     double rate = 2;
+    Clock::duration keepalive{};  // zero: no keepalives of its own (answers pings only)
+    Clock::duration askQuiet{};   // zero: never pings the server
     std::atomic<int> inRoom{0};
     std::atomic<bool> measuring{false};
     std::atomic<bool> sending{false};
@@ -78,10 +83,11 @@ struct Worker;
 
 struct LoadClient : std::enable_shared_from_this<LoadClient> {
     LoadClient(asio::io_context& io, Worker& w, int room, int slot)
-        : socket(io), wake(io), timer(io), worker(w), room(room), slot(slot) {}
+        : socket(io), wake(io), timer(io), keep(io), worker(w), room(room), slot(slot) {}
     asio::ip::tcp::socket socket;
     asio::steady_timer wake;
     asio::steady_timer timer;
+    asio::steady_timer keep;
     Worker& worker;
     int room;
     int slot;
@@ -89,14 +95,19 @@ struct LoadClient : std::enable_shared_from_this<LoadClient> {
     std::string writing;
     proto::FrameReader reader{1 << 20};
     bool joined = false;
+    Clock::time_point lastSent;
+    Clock::time_point lastHeard;
+    bool asked = false;  // pinged the quiet server, no byte from it since
 
     void Send(const proto::ClientMessage& m) {
         proto::AppendFrame(m, out);
         wake.cancel_one();
+        lastSent = Clock::now();
     }
     asio::awaitable<void> Run();
     asio::awaitable<void> Writer();
     asio::awaitable<void> Sender();
+    asio::awaitable<void> Keeper();
     void Join();
 };
 
@@ -143,10 +154,16 @@ asio::awaitable<void> LoadClient::Run() {
     }
     socket.set_option(asio::ip::tcp::no_delay(true), ec);
     wake.expires_at(Clock::time_point::max());
+    lastHeard = lastSent = Clock::now();
     asio::co_spawn(
         socket.get_executor(), [self] { return self->Writer(); }, asio::detached);
+    if (sh.keepalive.count() > 0 || sh.askQuiet.count() > 0)
+        asio::co_spawn(
+            socket.get_executor(), [self] { return self->Keeper(); }, asio::detached);
     proto::ClientMessage hello;
     hello.mutable_hello()->set_game_version("load");
+    if (sh.keepalive.count() > 0)
+        hello.mutable_hello()->set_protocol(tp::proto::kKeepaliveProtocol);
     Send(hello);
     if (slot == 0) {
         proto::ClientMessage c;
@@ -170,6 +187,8 @@ asio::awaitable<void> LoadClient::Run() {
                 std::fprintf(stderr, "loadgen: connection lost: %s\n", ec.message().c_str());
             co_return;
         }
+        lastHeard = Clock::now();
+        asked = false;
         reader.Feed(buf, n);
         std::string_view body;
         while (reader.Next(body) == proto::FrameReader::Status::Frame) {
@@ -237,6 +256,34 @@ asio::awaitable<void> LoadClient::Writer() {
                                    asio::redirect_error(asio::use_awaitable, ec));
         writing.clear();
         if (ec) co_return;
+    }
+}
+
+// The game client's keepalive: an empty frame, which the server answers not, once this client
+// has sent nothing for `keepalive`, and a ping, which the server answers, only once the server
+// has been quiet for `askQuiet`.
+asio::awaitable<void> LoadClient::Keeper() {
+    auto self = shared_from_this();
+    auto& sh = *worker.shared;
+    for (;;) {
+        auto due = Clock::time_point::max();
+        if (sh.keepalive.count() > 0) due = lastSent + sh.keepalive;
+        if (sh.askQuiet.count() > 0 && !asked) due = std::min(due, lastHeard + sh.askQuiet);
+        keep.expires_at(due);
+        asio::error_code ec;
+        co_await keep.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+        if (!socket.is_open()) co_return;
+        const auto now = Clock::now();
+        if (sh.askQuiet.count() > 0 && !asked && now - lastHeard >= sh.askQuiet) {
+            asked = true;
+            proto::ClientMessage p;
+            p.mutable_ping()->set_stamp(1);
+            Send(p);
+        } else if (sh.keepalive.count() > 0 && now - lastSent >= sh.keepalive) {
+            out.append(tp::proto::kKeepaliveFrame);
+            wake.cancel_one();
+            lastSent = now;
+        }
     }
 }
 
@@ -331,6 +378,8 @@ int main(int argc, char** argv) {
     int rooms = 10, perRoom = 5, threads = 2;
     double rate = 2, seconds = 10, drain = 3;
     int openSeats = 0;
+    double keepalive = 4, askQuiet = 60;
+    bool poll = false;
     std::string roomPrefix;
     CLI::App app{"Load generator for the Teen Patti relay"};
     app.add_option("--server", server, "HOST:PORT of the relay")->capture_default_str();
@@ -340,7 +389,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(2, 1000));
     app.add_option("--rate", rate,
                    "remote calls a second per client, to the others (0: idle clients in their "
-                   "rooms, answering the server's pings)")
+                   "rooms, keeping their connections alive)")
         ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
     app.add_option("--seconds", seconds, "measured seconds")->capture_default_str();
@@ -348,6 +397,21 @@ int main(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::Range(1, 64));
     app.add_option("--drain", drain, "seconds to wait for the last receipts")
+        ->capture_default_str();
+    app.add_option("--keepalive", keepalive,
+                   "seconds a client sends nothing before it sends a keepalive, as the game's "
+                   "client does (0: none; the client then lives on answering the server's pings)")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--ask-quiet", askQuiet,
+                   "seconds the server says nothing to a client before the client pings it "
+                   "(0: never)")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--poll", poll,
+                   "threads poll their sockets without sleeping, so a server's send never pays "
+                   "for waking a receiver (on loopback it does; over a network it would not). "
+                   "Give it no more threads than CPUs")
         ->capture_default_str();
     app.add_option("--open-seats", openSeats, "seats in each room beside its load clients")
         ->capture_default_str();
@@ -374,6 +438,11 @@ int main(int argc, char** argv) {
     sh.rate = rate;
     sh.runTag = std::to_string(getpid()) + "-" + std::to_string(NowNs() % 1000000);
     sh.openSeats = openSeats;
+    const auto span = [](double s) {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+    };
+    sh.keepalive = span(keepalive);
+    sh.askQuiet = span(askQuiet);
     sh.roomPrefix = roomPrefix.empty() ? "lg-" + sh.runTag : roomPrefix;
 
     std::vector<std::unique_ptr<Worker>> workers;
@@ -387,7 +456,11 @@ int main(int argc, char** argv) {
         guards.push_back(
             std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(
                 w->io.get_executor()));
-    for (auto& w : workers) pool.emplace_back([&w] { w->io.run(); });
+    for (auto& w : workers)
+        pool.emplace_back([&w, poll] {
+            if (!poll) return static_cast<void>(w->io.run());
+            while (!w->io.stopped()) w->io.poll();
+        });
 
     // Connect in batches, so the listen backlog is not overrun.
     int total = rooms * perRoom;
@@ -436,6 +509,7 @@ int main(int argc, char** argv) {
                 c->socket.close(ec);
                 c->wake.cancel();
                 c->timer.cancel();
+                c->keep.cancel();
             }
             p.set_value();
         });

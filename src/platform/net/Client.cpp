@@ -90,11 +90,11 @@ bool Client::Impl::Send(const proto::ClientMessage& msg) {
 void Client::Impl::Open(const std::string& host, int port) {
     CloseConnection();
     ++generation;
-    connection = std::make_shared<Connection>(io, inbox, generation, pingInterval, idleTimeout);
+    connection = std::make_shared<Connection>(io, inbox, generation, keepalive);
     proto::ClientMessage hello;
     hello.mutable_hello()->set_game_version(gameVersion);
     hello.mutable_hello()->set_nick_name(nickName);
-    hello.mutable_hello()->set_protocol(1);
+    hello.mutable_hello()->set_protocol(proto::kKeepaliveProtocol);
     std::string frame;
     proto::AppendFrame(hello, frame);
     asio::post(io, [c = connection, host, port, f = std::move(frame)]() mutable {
@@ -563,9 +563,8 @@ void Client::Poll() {
     impl_->Poll();
 }
 
-void Client::SetKeepalive(double pingIntervalSeconds, double idleTimeoutSeconds) {
-    impl_->pingInterval = pingIntervalSeconds;
-    impl_->idleTimeout = idleTimeoutSeconds;
+void Client::SetKeepalive(const Keepalive& keepalive) {
+    impl_->keepalive = keepalive;
 }
 
 // ---------------------------------------------------------------- NetworkView

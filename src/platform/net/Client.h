@@ -45,6 +45,20 @@ namespace tp::net {
 class NetworkView;
 
 enum class DisconnectCause { None, FailedToConnect, Timeout, ClosedByServer, ClosedByClient };
+
+// How a connection is kept alive. The client keeps it up itself: once it has sent nothing for
+// `quiet` seconds it sends a keepalive, which the server reads and answers not (a client that
+// plays sends none), so a quiet client costs the server next to nothing. A server or a network
+// that has gone shows as bytes the server's side never acknowledges: they fail the connection
+// once unacknowledged for `timeout - quiet` seconds, about when the server would drop the
+// client. A server that is there but no longer reads or answers (stopped, stuck) shows only in
+// its silence: one quiet for `serverQuiet` seconds is pinged, and one silent for `serverQuiet +
+// timeout` is gone (Timeout). Each such ping costs the server a send, so it is rare.
+struct Keepalive {
+    double quiet = 4.0;         // seconds of this client's own silence before a keepalive
+    double timeout = 10.0;      // the server's idle timeout; also bounds the connect
+    double serverQuiet = 60.0;  // seconds of the server's silence before it is pinged
+};
 enum class RpcTarget { All, Others, AllViaServer };
 enum class ClientState { Disconnected, Connecting, ConnectedToMaster, Joining, InRoom, Leaving };
 enum class Operation {
@@ -232,9 +246,8 @@ public:
     // Remote calls dropped since the client was made.
     const DroppedCalls& Dropped() const;
 
-    // Keepalive figures (defaults: a ping once the server has been quiet for 6 s, a server
-    // silent for 10 s dropped).
-    void SetKeepalive(double pingIntervalSeconds, double idleTimeoutSeconds);
+    // For the connections opened from now on.
+    void SetKeepalive(const Keepalive& keepalive);
 
     struct Impl;
 

@@ -45,9 +45,7 @@ struct Client::Impl : std::enable_shared_from_this<Impl> {
     std::shared_ptr<Inbox> inbox = std::make_shared<Inbox>();
     std::shared_ptr<Connection> connection;  // used only through posts to the network thread
     uint64_t generation = 0;
-    // Longer than the relay's 5 s (and its grid), so an idle connection is kept by its pings.
-    double pingInterval = 6.0;
-    double idleTimeout = 10.0;
+    Keepalive keepalive;
 
     // --- main thread ---
     tp::engine::Engine* engine = nullptr;

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#endif
+
 namespace tp::net {
 
 namespace {
@@ -12,14 +17,15 @@ std::chrono::steady_clock::duration Seconds(double s) {
 }  // namespace
 
 Connection::Connection(asio::io_context& io, std::shared_ptr<Inbox> inbox, uint64_t generation,
-                       double pingInterval, double idleTimeout)
+                       const Keepalive& keepalive)
     : socket_(io),
       wake_(io),
       watchdog_(io),
       inbox_(std::move(inbox)),
       generation_(generation),
-      ping_(Seconds(pingInterval)),
-      idle_(Seconds(idleTimeout)) {}
+      quiet_(Seconds(keepalive.quiet)),
+      idle_(Seconds(keepalive.timeout)),
+      serverQuiet_(Seconds(keepalive.serverQuiet)) {}
 
 void Connection::Start(std::string host, int port, std::string helloFrame) {
     out_ = std::move(helloFrame);
@@ -32,6 +38,7 @@ void Connection::Start(std::string host, int port, std::string helloFrame) {
 void Connection::Write(std::string frame) {
     if (done_) return;
     out_.append(frame);
+    lastWritten_ = Clock::now();
     wake_.cancel_one();
 }
 
@@ -81,7 +88,17 @@ asio::awaitable<void> Connection::Run(std::string host, int port) {
     }
     connected_ = true;
     socket_.set_option(asio::ip::tcp::no_delay(true), ec);
-    lastReceived_ = lastPing_ = Clock::now();
+#if defined(__linux__) && defined(TCP_USER_TIMEOUT)
+    {
+        // Bytes the server's side has not acknowledged for this long: the network or the host
+        // has gone. With a keepalive every `quiet` seconds, that is about when the server drops
+        // this client for silence.
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(idle_ - quiet_);
+        const unsigned int limit = static_cast<unsigned int>(std::max<int64_t>(ms.count(), 100));
+        ::setsockopt(socket_.native_handle(), IPPROTO_TCP, TCP_USER_TIMEOUT, &limit, sizeof limit);
+    }
+#endif
+    lastReceived_ = lastWritten_ = Clock::now();
     asio::co_spawn(
         socket_.get_executor(), [self] { return self->Writer(); }, asio::detached);
     asio::co_spawn(
@@ -105,6 +122,7 @@ asio::awaitable<void> Connection::Reader() {
             co_return;
         }
         lastReceived_ = Clock::now();
+        asked_ = false;
         reader_.Feed(buf, n);
         std::string_view body;
         for (;;) {
@@ -124,6 +142,7 @@ asio::awaitable<void> Connection::Reader() {
                 proto::ClientMessage pong;
                 pong.mutable_pong()->set_stamp(in.message.ping().stamp());
                 proto::AppendFrame(pong, out_);
+                lastWritten_ = lastReceived_;
                 wake_.cancel_one();
                 continue;
             }
@@ -164,31 +183,37 @@ asio::awaitable<void> Connection::Writer() {
 }
 
 asio::awaitable<void> Connection::Watchdog() {
-    auto step = std::min<Clock::duration>({ping_, idle_ / 4, std::chrono::seconds(1)});
     while (!done_) {
-        asio::error_code ec;
-        watchdog_.expires_after(step);
-        co_await watchdog_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
-        if (done_) co_return;
-        auto now = Clock::now();
-        if (now - lastReceived_ > idle_) {
+        const auto now = Clock::now();
+        const auto gone = lastReceived_ + serverQuiet_ + idle_;
+        if (now > gone) {
             Fail(DisconnectCause::Timeout,
                  "no data from the server for " +
                      std::to_string(
-                         std::chrono::duration_cast<std::chrono::seconds>(idle_).count()) +
+                         std::chrono::duration_cast<std::chrono::seconds>(serverQuiet_ + idle_)
+                             .count()) +
                      " s");
             co_return;
         }
-        // Only a quiet server is pinged: what it sends shows it is there. The server pings a
-        // quiet client sooner (see the relay's keepalive), so an idle table costs one ping and
-        // one answer per interval, from the server's side.
-        if (now - std::max(lastReceived_, lastPing_) >= ping_) {
-            lastPing_ = now;
+        if (!asked_ && now - lastReceived_ >= serverQuiet_) {
+            // The server has been quiet for long: is it still there? Its answer says so.
+            asked_ = true;
             proto::ClientMessage ping;
             ping.mutable_ping()->set_stamp(static_cast<uint64_t>(now.time_since_epoch().count()));
             proto::AppendFrame(ping, out_);
+            lastWritten_ = now;
+            wake_.cancel_one();
+        } else if (now - lastWritten_ >= quiet_) {
+            // Only a client that has said nothing for a while: what it sends shows it is there.
+            out_.append(proto::kKeepaliveFrame);
+            lastWritten_ = now;
             wake_.cancel_one();
         }
+        auto next = std::min(lastWritten_ + quiet_, asked_ ? gone + std::chrono::milliseconds(1)
+                                                           : lastReceived_ + serverQuiet_);
+        asio::error_code ec;
+        watchdog_.expires_at(std::max(next, now + std::chrono::milliseconds(1)));
+        co_await watchdog_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
     }
 }
 

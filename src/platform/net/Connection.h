@@ -1,6 +1,6 @@
 // The client's socket side, on the client's network thread: connect, hello, frames in and
-// out, keepalive pings, and silence detection. What it hears goes to an Inbox that the main
-// thread drains in the frame's network phase.
+// out, keepalives (see Keepalive in Client.h), and silence detection. What it hears goes to an
+// Inbox that the main thread drains in the frame's network phase.
 #pragma once
 
 #include <asio.hpp>
@@ -46,7 +46,7 @@ private:
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(asio::io_context& io, std::shared_ptr<Inbox> inbox, uint64_t generation,
-               double pingInterval, double idleTimeout);
+               const Keepalive& keepalive);
 
     // Network thread from here on.
     void Start(std::string host, int port, std::string helloFrame);
@@ -67,13 +67,15 @@ private:
     asio::steady_timer watchdog_;
     std::shared_ptr<Inbox> inbox_;
     uint64_t generation_;
-    Clock::duration ping_;
-    Clock::duration idle_;
+    Clock::duration quiet_;        // own silence before a keepalive
+    Clock::duration idle_;         // the server's idle timeout
+    Clock::duration serverQuiet_;  // the server's silence before it is pinged
     proto::FrameReader reader_;
     std::string out_;
     std::string writing_;
     Clock::time_point lastReceived_;
-    Clock::time_point lastPing_;
+    Clock::time_point lastWritten_;  // the last frame handed to the writer
+    bool asked_ = false;             // pinged the quiet server, nothing heard since
     bool connected_ = false;
     bool done_ = false;
     bool sawGoodbye_ = false;

@@ -449,11 +449,11 @@ TEST_F(NetClient, DisconnectCauses) {
     });
     EXPECT_TRUE(g.log.Wait("Disconnected:closed by client"));
 
-    // A server that accepts and then says nothing: timeout.
+    // A server that accepts and then neither reads nor says anything: timeout.
     int silentPort = 0;
     const int fd = test::ListenLoopback(silentPort);
     g.Run([&](Client& c) {
-        c.SetKeepalive(0.1, 0.5);
+        c.SetKeepalive({.quiet = 0.1, .timeout = 0.5, .serverQuiet = 0.3});
         return c.Connect("127.0.0.1", silentPort, "0.1");
     });
     EXPECT_TRUE(g.log.Wait("Disconnected:timeout", 3.0));
@@ -461,7 +461,7 @@ TEST_F(NetClient, DisconnectCauses) {
 
     // Closed by the server, with its reason.
     g.Run([](Client& c) {
-        c.SetKeepalive(2, 10);
+        c.SetKeepalive({});
         return 0;
     });
     ASSERT_TRUE(g.ConnectTo(port()));
@@ -473,21 +473,23 @@ TEST_F(NetClient, DisconnectCauses) {
     EXPECT_TRUE(g.log.Wait("JoinRandomFailed:not connected"));
 }
 
-// The client keeps the connection alive only when the server has been quiet: a server that
-// talks (here, with pings every 50 ms, a sixth of the client's quiet time) hears answers and no
-// ping; one that falls silent is pinged.
-TEST_F(NetClient, PingsTheServerOnlyWhenItHasBeenQuiet) {
+// The client keeps its connection alive itself, and only while it has nothing else to send: a
+// fake server that pings it every 50 ms (its answers are its own traffic) gets no keepalive.
+// Once the server falls silent the client sends keepalives, which need no answer; after the
+// server's quiet time it pings the server once, and with no answer gives the server up.
+TEST_F(NetClient, KeepsItselfAliveWhenQuietAndGivesUpASilentServer) {
+    constexpr net::Keepalive kKeep{.quiet = 0.2, .timeout = 0.6, .serverQuiet = 1.0};
     int fakePort = 0;
     const int lfd = ListenLoopback(fakePort);
     auto& g = Add();
     g.Run([&](Client& c) {
-        c.SetKeepalive(0.3, 5);
+        c.SetKeepalive(kKeep);
         return c.Connect("127.0.0.1", fakePort, "0.1");
     });
     const int fd = ::accept(lfd, nullptr, nullptr);
     ASSERT_GE(fd, 0);
     proto::FrameReader reader;
-    int clientPings = 0;
+    int keepalives = 0;
     // Reads the client's frames until one is a pong (or, with wantPing, a ping), within 3 s.
     auto readUntil = [&](bool wantPing) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -495,9 +497,12 @@ TEST_F(NetClient, PingsTheServerOnlyWhenItHasBeenQuiet) {
         while (std::chrono::steady_clock::now() < deadline) {
             std::string_view body;
             while (reader.Next(body) == proto::FrameReader::Status::Frame) {
+                if (body.empty()) {
+                    ++keepalives;
+                    continue;
+                }
                 proto::ClientMessage m;
                 if (!m.ParseFromArray(body.data(), static_cast<int>(body.size()))) continue;
-                if (m.has_ping()) ++clientPings;
                 if (wantPing ? m.has_ping() : m.has_pong()) return true;
             }
             reader.Compact();
@@ -513,14 +518,20 @@ TEST_F(NetClient, PingsTheServerOnlyWhenItHasBeenQuiet) {
     ping.mutable_ping()->set_stamp(7);
     std::string frame;
     proto::AppendFrame(ping, frame);
+    auto lastWord = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i) {
+        lastWord = std::chrono::steady_clock::now();
         ASSERT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL),
                   static_cast<ssize_t>(frame.size()));
         ASSERT_TRUE(readUntil(false)) << "no answer to ping " << i;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_EQ(clientPings, 0) << "pinged a server that talks";
-    EXPECT_TRUE(readUntil(true)) << "never pinged a quiet server";
+    EXPECT_EQ(keepalives, 0) << "kept alive a connection it was using";
+    ASSERT_TRUE(readUntil(true)) << "never pinged a quiet server";
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - lastWord).count(),
+              kKeep.serverQuiet);
+    EXPECT_GE(keepalives, 3) << "no keepalives while quiet";
+    EXPECT_TRUE(g.log.Wait("Disconnected:timeout", 3.0)) << "kept a server that never answers";
     ::close(fd);
     ::close(lfd);
 }

@@ -179,5 +179,73 @@ TEST(KeepAliveOnTheWheel, QuietPeersArePingedAndOnlySilentOnesDroppedJustPastThe
     EXPECT_LE(peers[1].pings, static_cast<int>(end / rule.quiet) + 1);
 }
 
+// Peers that send keepalives of their own: never pinged however long they are otherwise quiet,
+// kept while their keepalives come within the timeout, and dropped just past the timeout after
+// the last one.
+TEST(KeepAliveOnTheWheel, PeersThatKeepThemselvesAliveAreNeverPingedAndDroppedOnceTheyStop) {
+    const KeepAlive rule{7.0, 10.0};
+    const double granule = 0.025, end = 60.0;
+    struct Case {
+        const char* what;
+        double every;   // seconds between its keepalives
+        double stopAt;  // none after this
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"every 4 s", 4.0, end, false},
+        {"every 9.5 s, longer than the ping time", 9.5, end, false},
+        {"every 4 s until 20 s", 4.0, 20.0, true},
+        {"every 10.5 s, longer than the timeout", 10.5, end, true},
+    };
+    struct Peer : TimerWheel::Node {
+        double lastHeard = 0, lastPing = 0, droppedAt = -1;
+        bool keepsItself = false;
+        int pings = 0;
+    };
+    auto ticks = [&](double s) { return static_cast<int64_t>(std::llround(s / granule * 1000)); };
+    std::vector<Peer> peers(std::size(cases));
+    TimerWheel wheel(ticks(granule), 512, 0);
+    for (auto& p : peers) wheel.Schedule(p, ticks(rule.quiet));
+    for (int step = 1; step * granule <= end; ++step) {
+        const double now = step * granule;
+        for (size_t i = 0; i < peers.size(); ++i) {
+            const double every = cases[i].every;
+            if (peers[i].droppedAt < 0 && now <= cases[i].stopAt + 1e-9 &&
+                std::fmod(now + 1e-9, every) < granule * 0.5) {
+                peers[i].lastHeard = now;
+                peers[i].keepsItself = true;
+            }
+        }
+        wheel.Advance(ticks(now), [&](TimerWheel::Node& n) {
+            auto& p = static_cast<Peer&>(n);
+            const auto d = rule.Decide(now, p.lastHeard, p.lastPing, p.keepsItself);
+            switch (d.step) {
+                case KeepAlive::Step::Drop:
+                    p.droppedAt = now;
+                    return;
+                case KeepAlive::Step::Ping:
+                    ++p.pings;
+                    p.lastPing = now;
+                    break;
+                case KeepAlive::Step::Wait:
+                    break;
+            }
+            wheel.Schedule(p, ticks(d.next));
+        });
+    }
+    for (size_t i = 0; i < peers.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const auto& p = peers[i];
+        EXPECT_EQ(p.droppedAt >= 0, cases[i].dropped);
+        if (p.droppedAt >= 0) {
+            EXPECT_GT(p.droppedAt - p.lastHeard, rule.timeout);
+            EXPECT_LE(p.droppedAt - p.lastHeard, rule.timeout + 2 * granule);
+        }
+        // The one that starts with a gap longer than the ping time is pinged before its first
+        // keepalive shows it keeps itself; none is pinged after.
+        EXPECT_EQ(p.pings, cases[i].every > rule.quiet ? 1 : 0);
+    }
+}
+
 }  // namespace
 }  // namespace tp::test
