@@ -114,9 +114,10 @@ void BuildCharacterChoice(MenuParts& p) {
     StageCharacter(stageView, true, 0.62f, markPaint, &femaleMark);
     for (GameObject* o : stageView->children())
         if (o != eye && o->name() != "Male3d" && o->name() != "Female3d") models::MarkStatic(o);
-    b.LabelNode("SelectCharMaleTxt", stageView, 50, 292, 240, 44, "Male", 28, kWhite,
+    // Beside the marks at their feet, not on them.
+    b.LabelNode("SelectCharMaleTxt", stageView, 10, 292, 240, 44, "Male", 28, kWhite,
                 Text::Align::Center, true);
-    b.LabelNode("SelectCharFemaleTxt", stageView, 400, 292, 240, 44, "Female", 28, kWhite,
+    b.LabelNode("SelectCharFemaleTxt", stageView, 440, 292, 240, 44, "Female", 28, kWhite,
                 Text::Align::Center, true);
     // Over the stage while the panel opens (Info3d's switching cover).
     GameObject* switchCover =
