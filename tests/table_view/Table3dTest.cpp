@@ -387,6 +387,29 @@ TEST_F(Table3d, TheCameraMovesToTheTurnsSeatAndBackToTheUserOnHisTurn) {
     EXPECT_TRUE(Near(CameraAt(), MoveSmooth::kUserPlace));
 }
 
+// The winner's seat draws the camera, his character cheers in its glow; the round's reset
+// (3.5 s, then 2 s more) clears the glow and brings the camera home.
+TEST_F(Table3d, TheCameraGoesToTheWinnerAndHomeAtTheRoundsReset) {
+    Seat(1, 11);
+    Seat(3, 13);
+    view_->Won_particle(4 - 3);
+    EXPECT_EQ(Camera().current_posi, 3);
+    EXPECT_TRUE(view_->OtherWonParticle3d[3]->activeSelf());
+    EXPECT_EQ(view_->Male3dObj[3]->GetComponent<engine::Animator>()->GetInteger(
+                  engine::kCharacterStateParameter),
+              static_cast<int>(engine::CharacterState::Win));
+    host_.RunFor(4.0);
+    EXPECT_TRUE(Near(CameraAt(), MoveSmooth::kSeatPlaces[3]));
+    view_->ResetTurnAnim(0);
+    host_.RunFor(5.0);
+    EXPECT_EQ(Camera().current_posi, 3) << "home only once the round is reset";
+    host_.RunFor(1.0);
+    EXPECT_EQ(Camera().current_posi, 10);
+    EXPECT_FALSE(view_->OtherWonParticle3d[3]->activeSelf());
+    host_.RunFor(6.0);
+    EXPECT_TRUE(Near(CameraAt(), MoveSmooth::kUserPlace));
+}
+
 TEST_F(Table3d, TheCameraGoesRoundTheRingThroughThePlaceBetweenTwoStepsApart) {
     // (from, to, the place passed on the way or -1 for a straight move)
     struct Case {
