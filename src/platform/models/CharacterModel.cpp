@@ -163,9 +163,9 @@ Shapes::Shapes(bool female) {
             {0.1f, 0, 0, 0},
             {0.08f, mix(0.152f, 0.145f), 0.097f, 0.097f, 0, 2.5f},
             {0.0f, mix(0.165f, 0.18f), 0.1f, mix(0.105f, 0.115f), 0, 2.5f},
-            {-0.08f, mix(0.16f, 0.175f), 0.09f, 0.105f, 0, 2.5f},
-            {-0.13f, 0.09f, 0.06f, 0.06f},
-            {-0.15f, 0, 0, 0},
+            {-0.07f, mix(0.158f, 0.175f), 0.09f, 0.105f, 0, 2.5f},
+            {-0.11f, 0.07f, 0.05f, 0.05f},
+            {-0.125f, 0, 0, 0},
         },
         12, kCloth));
     belt = Share(Lathe({{0.085f, 0, 0, 0},
@@ -272,14 +272,14 @@ Shapes::Shapes(bool female) {
     // Arms, in their joints' spaces: a sleeve rounded over the shoulder's ball, the cuff at
     // the elbow, the forearm, the hand with a thumb.
     const float arm = mix(1.0f, 0.88f);
-    sleeve = Limb(mix(0.064f, 0.052f),
-                  {{mix(0.048f, 0.04f), mix(0.05f, 0.04f)},
-                   {0.0f, mix(0.064f, 0.051f)},
+    sleeve = Limb(mix(0.05f, 0.042f),
+                  {{mix(0.036f, 0.03f), mix(0.05f, 0.04f)},
+                   {-0.01f, mix(0.063f, 0.051f)},
                    {-0.14f, mix(0.056f, 0.048f)},
                    {-0.27f, 0.05f}},
                   -0.3f, 10, 1, kCloth);
     cuff = Limb(0.035f, {{0.03f, 0.055f}, {-0.035f, 0.05f}}, -0.04f, 10, 1, kCloth);
-    foreArm = Limb(0, {{-0.02f, 0.042f}, {-0.09f, 0.043f}, {-0.22f, 0.028f}}, -0.25f, 8, arm);
+    foreArm = Limb(0, {{-0.02f, 0.042f}, {-0.09f, 0.043f}, {-0.22f, 0.031f}}, -0.25f, 8, arm);
     const float h = mix(1.0f, 0.88f);
     // The palm's plane is xy; its width runs along x, the back of the hand faces +z.
     hand = Share(Lathe({{0.012f * h, 0, 0, 0},
@@ -298,7 +298,17 @@ Shapes::Shapes(bool female) {
         Limb(0.05f, {{0.02f, 0.08f}, {-0.22f, 0.068f}, {-0.43f, 0.052f}}, -0.47f, 8, leg, kCloth);
     shin = Limb(0.04f, {{0.02f, 0.05f}, {-0.12f, 0.053f}, {-0.38f, 0.038f * flare}}, -0.42f, 8, leg,
                 kCloth);
-    shoe = Share(Mesh::Sphere(0.09f, 5, 8));
+    // A shoe lathed from the toe back to the heel (turned to point forward where it is worn):
+    // "front" is how far the sole lies under the middle, "back" how high the instep stands.
+    const float foot = mix(1.0f, 0.88f);
+    shoe = Share(Lathe({{0.175f * foot, 0, 0, 0, 0.032f},
+                        {0.16f * foot, 0.028f, 0.018f, 0.016f, 0.03f},
+                        {0.12f * foot, 0.043f * foot, 0.024f, 0.028f, 0.026f},
+                        {0.06f * foot, 0.047f * foot, 0.03f, 0.038f, 0.02f},
+                        {0.0f, 0.042f * foot, 0.035f, 0.046f, 0.015f},
+                        {-0.04f, 0.037f * foot, 0.035f, 0.036f, 0.015f},
+                        {-0.058f, 0, 0, 0, 0.02f}},
+                       8));
 }
 
 const Shapes& TheShapes(bool female) {
@@ -381,7 +391,7 @@ Character BuildCharacter(GameObject* parent, const CharacterLook& look) {
         if (female) Part(head, "Earring", s.earring, gold, {side * 0.098f * k, 0.066f * k, 0});
     }
 
-    // Arms with cuffs and hands, legs with rounded shoes.
+    // Arms with cuffs and hands, legs and shoes.
     for (const char* sideName : {".L", ".R"}) {
         const std::string n(sideName);
         const float out = n == ".L" ? -1.0f : 1.0f;
@@ -398,8 +408,8 @@ Character BuildCharacter(GameObject* parent, const CharacterLook& look) {
         thumb->transform.SetLocalEulerAngles({-20, 0, -out * 35.0f});
         Part(j(("thigh" + n).c_str()), "Thigh", s.thigh, legs, {});
         Part(j(("shin" + n).c_str()), "Shin", s.shin, legs, {});
-        scaled(Part(j(("foot" + n).c_str()), "Shoe", s.shoe, shoes, {0, -0.02f, 0.05f}),
-               {female ? 0.5f : 0.55f, 0.4f, female ? 1.15f : 1.3f});
+        Part(j(("foot" + n).c_str()), "Shoe", s.shoe, shoes, {})
+            ->transform.SetLocalEulerAngles({90, 0, 0});
     }
     auto& box = c.root->AddComponent<engine::BoxCollider>();
     box.center = {0, 0.8f, 0.1f};
