@@ -47,12 +47,17 @@ void Info3d::Mark(bool female) {
 }
 
 void Info3d::Update() {
-    if (Showing(LoadingObj) || Showing(SwitchObj) || Showing(TableSwitchObj)) return;
+    if (Showing(LoadingObj) || Showing(SwitchObj)) return;
     float x = 0, y = 0;
     if (!engine::Input::GetPointerDown(&x, &y)) return;
     // The choice view's camera while it shows; at the table, the table's.
     const bool choosing = castCamera != nullptr && castCamera->enabled() &&
                           castCamera->gameObject().activeInHierarchy();
+    // The table's covers hold only the table's taps: the connecting one also shows in the
+    // menu, under the choice.
+    if (!choosing)
+        for (const GameObject* cover : TableCovers)
+            if (Showing(cover)) return;
     const engine::Camera* cam = choosing ? castCamera : engine::Camera::main();
     if (cam == nullptr || !cam->enabled() || !cam->gameObject().activeInHierarchy()) return;
     // A tap beside the camera's picture is not on anything it shows.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -24,8 +25,9 @@ public:
     engine::GameObject* anim_script = nullptr;  // the table view's object (tag "AnimAll")
     engine::GameObject* LoadingObj = nullptr;   // the menu's, while the offline table loads
     engine::GameObject* SwitchObj = nullptr;    // over the choice's stage while it opens
-    // The table's, while a table is found or switched: the characters under it are going.
-    engine::GameObject* TableSwitchObj = nullptr;
+    // The table's two loading covers (a table being found or switched, the connection being
+    // left): the characters under them are going.
+    std::vector<engine::GameObject*> TableCovers;
     engine::GameObject* CharcterSelection = nullptr;  // the choice view
     engine::GameObject* SelectedMaleObj = nullptr;
     engine::GameObject* SelectedFemaleObj = nullptr;

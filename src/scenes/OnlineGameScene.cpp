@@ -287,7 +287,7 @@ void BuildOnlineGameScene(Scene& scene) {
     // The menu stays hidden until the connection object shows it; the splash starts now.
     splashHolder->SetActive(true);
     LinkOnlineTable(table, maneger, dialogs.connecting);
-    LinkTable3d(table, backdrop.back, menu.mainMenuObj);
+    LinkTable3d(table, backdrop.back, menu.mainMenuObj, dialogs.connecting);
     maneger->SetActive(true);
     // Over everything, and kept when the scene goes.
     BuildAdsObject(scene);

@@ -572,11 +572,12 @@ namespace tp {
 
 using engine::GameObject;
 
-void LinkTable3d(const OnlineTableObjects& table, GameObject* menuBack, GameObject* menuTaps) {
+void LinkTable3d(const OnlineTableObjects& table, GameObject* menuBack, GameObject* menuTaps,
+                 GameObject* gameLodingObj) {
     auto* view = table.animAll->GetComponent<AnimScript>();
     if (menuBack != nullptr) view->MenuBackImg = menuBack->GetComponent<engine::Image>();
     if (auto* taps = menuTaps != nullptr ? menuTaps->GetComponent<Info3d>() : nullptr)
-        taps->TableSwitchObj = table.lodingObj;
+        taps->TableCovers = {table.lodingObj, gameLodingObj};
 }
 
 }  // namespace tp

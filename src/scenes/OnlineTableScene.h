@@ -29,9 +29,9 @@ void LinkOnlineTable(const OnlineTableObjects& table, engine::GameObject* manege
                      engine::GameObject* gameLodingObj);
 
 // Links the 3D table to the menu's backdrop, which steps aside for it, and to the menu
-// object whose Info3d takes the taps on its characters (none while the table's loading
-// cover shows).
+// object whose Info3d takes the taps on its characters (none while the table's loading cover
+// or the connecting indicator shows).
 void LinkTable3d(const OnlineTableObjects& table, engine::GameObject* menuBack,
-                 engine::GameObject* menuTaps);
+                 engine::GameObject* menuTaps, engine::GameObject* gameLodingObj);
 
 }  // namespace tp

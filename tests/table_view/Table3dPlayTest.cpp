@@ -2,7 +2,7 @@
 // chosen and a male or a female character, at one table on a real relay. Each sees the
 // others' characters as they chose them, whether he learnt it from the seat numbering (he
 // came later) or from the newcomer's own announcement; and a tap on a character opens that
-// player's card, but not while the table's loading cover shows.
+// player's card, but not while either of the table's loading covers shows.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -110,27 +110,31 @@ TEST_F(Table3dPlay, ATapOnACharacterOpensThatPlayersCard) {
         return engine::Physics::Raycast(*engine::Camera::main(), at->x, at->y, hit) &&
                hit.gameObject == character;
     };
-    // Under the table's loading cover (a table being found or switched) taps that meet him
-    // open nothing: the card opens in the frame of the tap, so each frame after one tells.
-    a.Run([] { Game::Obj("TableLodingObj")->SetActive(true); });
-    int taps = 0;
-    bool opened = false;
-    EXPECT_TRUE(a.WaitFor([&] {
-        opened = opened || Game::Shown("PInfoPopUp");
-        engine::Vec3 at;
-        if (aim(&at)) {
-            engine::Input::QueuePointerDown(at.x, at.y);
-            ++taps;
-        }
-        return taps > 10;
-    })) << "no tap met B's character";
-    int after = 0;
-    a.WaitFor([&] {
-        opened = opened || Game::Shown("PInfoPopUp");
-        return ++after > 3;
-    });
-    EXPECT_FALSE(opened) << "a tap under the loading cover opened a card";
-    a.Run([] { Game::Obj("TableLodingObj")->SetActive(false); });
+    // Under either of the table's loading covers (a table being found or switched, the
+    // connection being left) taps that meet him open nothing: the card opens in the frame of
+    // the tap, so each frame after one tells.
+    for (const char* cover : {"TableLodingObj", "GameLodingObj"}) {
+        SCOPED_TRACE(cover);
+        a.Run([cover] { Game::Obj(cover)->SetActive(true); });
+        int taps = 0;
+        bool opened = false;
+        EXPECT_TRUE(a.WaitFor([&] {
+            opened = opened || Game::Shown("PInfoPopUp");
+            engine::Vec3 at;
+            if (aim(&at)) {
+                engine::Input::QueuePointerDown(at.x, at.y);
+                ++taps;
+            }
+            return taps > 10;
+        })) << "no tap met B's character";
+        int after = 0;
+        a.WaitFor([&] {
+            opened = opened || Game::Shown("PInfoPopUp");
+            return ++after > 3;
+        });
+        EXPECT_FALSE(opened) << "a tap under the cover opened a card";
+        a.Run([cover] { Game::Obj(cover)->SetActive(false); });
+    }
 
     // Uncovered, tap him until the card opens.
     EXPECT_TRUE(a.WaitFor([&] {
