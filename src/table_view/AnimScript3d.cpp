@@ -79,8 +79,9 @@ bool ShowsPlate(const GameObject& tags) {
 // Seats' tags that would lie on each other, or on the table's fixed UI (the pot, the buttons
 // along the top), are moved apart: the farther seat's give way, each time by the shorter way
 // out of the other's box, so a plate stays by its character.
-void SpreadTags(const std::vector<GameObject*>& shown,
-                const std::vector<engine::RectTransform>& fixed) {
+// Answers those that find no place clear of the others: they are not shown.
+std::vector<GameObject*> SpreadTags(const std::vector<GameObject*>& shown,
+                                    const std::vector<engine::RectTransform>& fixed) {
     constexpr float kGap = 10;  // wider than a sign from its own plate, so each pair reads as one
     struct Tags {
         GameObject* tags;
@@ -97,6 +98,10 @@ void SpreadTags(const std::vector<GameObject*>& shown,
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const Tags& a, const Tags& b) { return a.depth < b.depth; });
+    std::vector<GameObject*> hidden;
+    auto kept = [&hidden](const GameObject* g) {
+        return std::find(hidden.begin(), hidden.end(), g) == hidden.end();
+    };
     for (size_t k = 0; k < order.size(); ++k) {
         Tags& t = order[k];
         // Moves t out of other's box; false when they do not meet.
@@ -122,7 +127,7 @@ void SpreadTags(const std::vector<GameObject*>& shown,
             for (const engine::RectTransform& f : fixed) moved = away(f, true) || moved;
             for (size_t j = 0; j < k; ++j) {
                 engine::RectTransform other;
-                if (!ShownExtent(*order[j].tags, &other)) continue;
+                if (!kept(order[j].tags) || !ShownExtent(*order[j].tags, &other)) continue;
                 // A sign with no plate of its own (the user's, an empty seat's) never goes
                 // over or under another seat's plate, where it would read as that player's.
                 moved = away(other, ShowsPlate(*t.tags) && ShowsPlate(*order[j].tags)) || moved;
@@ -137,12 +142,13 @@ void SpreadTags(const std::vector<GameObject*>& shown,
             for (const engine::RectTransform& f : fixed) clear = clear && !Overlap(mine, f);
             for (size_t j = 0; j < k; ++j) {
                 engine::RectTransform other;
-                if (Active(order[j].tags) && ShownExtent(*order[j].tags, &other))
+                if (kept(order[j].tags) && ShownExtent(*order[j].tags, &other))
                     clear = clear && !Overlap(mine, other);
             }
         }
-        if (!clear) t.tags->SetActive(false);
+        if (!clear) hidden.push_back(t.tags);
     }
+    return hidden;
 }
 
 }  // namespace
@@ -420,20 +426,21 @@ void AnimScript::LayoutTags3d() {
     auto* mover = camObj != nullptr ? camObj->GetComponent<MoveSmooth>() : nullptr;
     const int behind = mover != nullptr ? CameraPlace(*mover) : -1;
     // Each seat's tags, the user's last: shown unless the camera stands there, kept off each
-    // other and the fixed UI, and hidden where a panel would cover them.
-    std::vector<GameObject*> tags;
+    // other and the fixed UI, and not where a panel would cover them. Decided before any is
+    // shown or hidden, so none flickers on and off within the frame.
+    std::vector<GameObject*> all, tags;
     for (size_t i = 0; i < 4; ++i) {
         GameObject* plate =
             OtherName3d[i] != nullptr ? OtherName3d[i]->gameObject().parent() : nullptr;
         GameObject* t = plate != nullptr ? plate->parent() : nullptr;
         if (t == nullptr) continue;
-        SetActive(t, static_cast<int>(i) != behind);
-        if (Active(t)) tags.push_back(t);
+        all.push_back(t);
+        if (static_cast<int>(i) != behind) tags.push_back(t);
     }
     if (UserName3d != nullptr) {
         GameObject* t = UserName3d->gameObject().parent()->parent();
-        SetActive(t, behind != 10);
-        if (Active(t)) tags.push_back(t);
+        all.push_back(t);
+        if (behind != 10) tags.push_back(t);
     }
     PlaceTipBubble3d();
     std::vector<engine::RectTransform> fixed;
@@ -442,9 +449,13 @@ void AnimScript::LayoutTags3d() {
     // The pot's box is up but clear while the pot is empty.
     if (Active(BootAmt3d) && Table3dChipTxt != nullptr && !Table3dChipTxt->text.empty())
         fixed.push_back(BootAmt3d->WorldRect());
-    SpreadTags(tags, fixed);
-    for (GameObject* t : tags)
-        if (UnderPanel3d(*t)) SetActive(t, false);
+    const std::vector<GameObject*> hidden = SpreadTags(tags, fixed);
+    for (GameObject* t : all) {
+        const bool shown = std::find(tags.begin(), tags.end(), t) != tags.end() &&
+                           std::find(hidden.begin(), hidden.end(), t) == hidden.end() &&
+                           !UnderPanel3d(*t);
+        SetActive(t, shown);
+    }
 }
 
 // The place the camera stands at or is passing (a seat 0 to 3, or 10), or -1 between places.
