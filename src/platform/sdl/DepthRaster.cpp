@@ -508,6 +508,34 @@ bool HasEightWide() {
 }
 #endif
 
+// Orders (key, index) pairs as sorting them would, given indices that rise as they come:
+// by key, equal keys in the order they came. A radix sort of the keys' bits (three stable
+// passes of 11), which costs a fraction of the comparisons' mispredicted branches.
+void SortByKey(std::pair<float, uint32_t>* items, size_t n,
+               std::vector<std::pair<float, uint32_t>>& scratch) {
+    if (n < 256) {
+        std::sort(items, items + n);
+        return;
+    }
+    // The bits of a float made to order as the floats do: negative ones flipped whole,
+    // positive ones above them.
+    auto bits = [](float f) {
+        const uint32_t u = std::bit_cast<uint32_t>(f);
+        return u >> 31 ? ~u : u | 0x80000000u;
+    };
+    scratch.resize(n);
+    std::pair<float, uint32_t>*from = items, *to = scratch.data();
+    for (int shift = 0; shift < 32; shift += 11) {
+        uint32_t start[2049] = {};
+        for (size_t i = 0; i < n; ++i) ++start[(bits(from[i].first) >> shift & 2047) + 1];
+        for (int b = 0; b < 2048; ++b) start[b + 1] += start[b];
+        for (size_t i = 0; i < n; ++i) to[start[bits(from[i].first) >> shift & 2047]++] = from[i];
+        std::swap(from, to);
+    }
+    // Three passes leave the result in the scratch.
+    std::copy(from, from + n, items);
+}
+
 }  // namespace
 
 void DepthRaster::Begin(int x, int y, int w, int h, uint32_t argb) {
@@ -606,8 +634,8 @@ void DepthRaster::Draw(std::span<ScreenTriangle> triangles,
     for (size_t i = 0; i < triangles.size(); ++i)
         if (triangles[i].transparent)
             order_.push_back({-triangles[i].depth, static_cast<uint32_t>(i)});
-    std::sort(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(opaque));
-    std::sort(order_.begin() + static_cast<std::ptrdiff_t>(opaque), order_.end());
+    SortByKey(order_.data(), opaque, scratch_);
+    SortByKey(order_.data() + opaque, order_.size() - opaque, scratch_);
     auto tex = [&](int i) {
         return i >= 0 && i < static_cast<int>(textures.size()) && textures[i].pixels ? &textures[i]
                                                                                      : nullptr;

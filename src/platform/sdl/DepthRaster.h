@@ -66,7 +66,7 @@ private:
     std::vector<float> depth_;
     long filled_ = 0;
     int lanes_ = MaxLanes();
-    std::vector<std::pair<float, uint32_t>> order_;  // the fill order of Draw
+    std::vector<std::pair<float, uint32_t>> order_, scratch_;  // the fill order of Draw
 };
 
 }  // namespace tp::sdl

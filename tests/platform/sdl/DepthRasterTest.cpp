@@ -4,6 +4,7 @@
 // textures known to have no see-through texel) and without, in one colour and shaded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -111,6 +112,47 @@ TEST(DepthRasterFill, EveryWidthDrawsWhatOneAtATimeDraws) {
             // The corner's last pixel is filled by both.
             EXPECT_EQ(wide.colour()[static_cast<size_t>(w * h - 1)] >> 24, 0xFFu);
         }
+}
+
+// Draw's order, seen where it alone decides: every surface at one distance (the first filled
+// keeps a pixel, the depth test being strict) and blended ones mixing in turn. Many
+// triangles with few distinct sort keys, so equal keys must keep the order they came in.
+TEST(DepthRasterFill, DrawFillsOpaqueNearToFarThenBlendedFarToNearEqualKeysInOrder) {
+    constexpr int kW = 48, kH = 32;
+    Lcg rng;
+    std::vector<ScreenTriangle> tris;
+    for (int k = 0; k < 900; ++k) {
+        ScreenTriangle t;
+        const float cx = rng.In(0, kW), cy = rng.In(0, kH);
+        for (ScreenVertex& v : t.v) {
+            v.x = cx + rng.In(-6, 6);
+            v.y = cy + rng.In(-6, 6);
+            v.w = 0.5f;
+            v.r = rng.Next(), v.g = rng.Next(), v.b = rng.Next();
+            v.a = k % 3 == 0 ? 0.5f : 1.0f;
+        }
+        t.transparent = k % 3 == 0;
+        t.depth = static_cast<float>(static_cast<int>(rng.In(1, 9)));
+        tris.push_back(t);
+    }
+    DepthRaster drawn, expected;
+    drawn.Begin(0, 0, kW, kH, 0xFF000000u);
+    expected.Begin(0, 0, kW, kH, 0xFF000000u);
+    std::vector<ScreenTriangle> copy = tris;
+    drawn.Draw(copy, {});
+    // The same triangles filled one by one in the order meant.
+    std::vector<const ScreenTriangle*> order;
+    for (const ScreenTriangle& t : tris) order.push_back(&t);
+    std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+        if (a->transparent != b->transparent) return !a->transparent;
+        return a->transparent ? a->depth > b->depth : a->depth < b->depth;
+    });
+    for (const ScreenTriangle* t : order) expected.Fill(*t, nullptr, t->transparent);
+    int differ = 0;
+    for (int i = 0; i < kW * kH; ++i)
+        differ +=
+            drawn.colour()[static_cast<size_t>(i)] != expected.colour()[static_cast<size_t>(i)];
+    EXPECT_EQ(differ, 0);
 }
 
 }  // namespace
