@@ -546,20 +546,45 @@ void DepthRaster::Begin(int x, int y, int w, int h, uint32_t argb) {
     const size_t n = static_cast<size_t>(w_) * static_cast<size_t>(h_);
     colour_.resize(n + kPad);
     depth_.resize(n + kPad);
-    // All-zero bits are 0.0f: the depth clears with memset, and so does a see-through colour.
-    std::memset(depth_.data(), 0, depth_.size() * sizeof(float));
-    if (argb == 0) {
-        std::memset(colour_.data(), 0, colour_.size() * sizeof(uint32_t));
-    } else {
+    // Cleared by the Draw that follows, a band at a time as it starts the band, so the
+    // clear brings the band into the cache the fill then works in.
+    clearArgb_ = argb;
+    pending_ = true;
+    filled_ = 0;
+}
+
+void DepthRaster::Clear(const PixelBox& box) {
+    // Whole rows lie one after another: one run for the lot (and the padding after the last).
+    const bool rows = box.x0 == 0 && box.x1 == w_;
+    const size_t runs = rows ? 1 : static_cast<size_t>(box.y1 - box.y0);
+    const size_t n = rows ? static_cast<size_t>(box.y1 - box.y0) * static_cast<size_t>(w_) +
+                                (box.y1 == h_ ? kPad : 0)
+                          : static_cast<size_t>(box.x1 - box.x0);
+    for (size_t k = 0; k < runs; ++k) {
+        const size_t at = (static_cast<size_t>(box.y0) + k) * static_cast<size_t>(w_) +
+                          static_cast<size_t>(box.x0);
+        // All-zero bits are 0.0f: "nothing yet" in the depth.
+        std::memset(depth_.data() + at, 0, n * sizeof(float));
+        uint32_t* c = colour_.data() + at;
         size_t i = 0;
 #if defined(__SSE2__)
-        const __m128i four = _mm_set1_epi32(static_cast<int>(argb));
-        for (; i + 4 <= colour_.size(); i += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(colour_.data() + i), four);
+        // (-O2 leaves a plain loop unvectorised.)
+        const __m128i four = _mm_set1_epi32(static_cast<int>(clearArgb_));
+        for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(c + i), four);
 #endif
-        for (; i < colour_.size(); ++i) colour_[i] = argb;
+        for (; i < n; ++i) c[i] = clearArgb_;
     }
-    filled_ = 0;
+}
+
+void DepthRaster::Settle() {
+    if (!pending_) return;
+    Clear({0, 0, w_, h_});
+    pending_ = false;
+}
+
+const std::vector<uint32_t>& DepthRaster::colour() {
+    Settle();
+    return colour_;
 }
 
 int DepthRaster::MaxLanes() {
@@ -592,6 +617,15 @@ void DepthRaster::CopyFrom(const DepthRaster& from, const PixelBox& box) {
     const int x0 = std::max(0, box.x0), x1 = std::min(w_, box.x1);
     const int y0 = std::max(0, box.y0), y1 = std::min(h_, box.y1);
     if (x0 >= x1 || y0 >= y1) return;
+    Settle();
+    if (from.pending_) {
+        // Its pixels are its clear, not yet made.
+        const uint32_t mine = clearArgb_;
+        clearArgb_ = from.clearArgb_;
+        Clear({x0, y0, x1, y1});
+        clearArgb_ = mine;
+        return;
+    }
     const size_t n = static_cast<size_t>(x1 - x0);
     for (int y = y0; y < y1; ++y) {
         const size_t at =
@@ -620,33 +654,78 @@ PixelBox DepthRaster::BoxOf(std::span<const ScreenTriangle> triangles) const {
 }
 
 void DepthRaster::Draw(std::span<ScreenTriangle> triangles,
-                       const std::vector<TexturePixels>& textures) {
+                       const std::vector<TexturePixels>& textures, size_t under) {
     // The order is sorted as (key, index) pairs: moving the triangles themselves (over a
     // hundred bytes each) cost more than sorting. Opaque ones by distance, then transparent
     // ones farthest first; equal keys keep the order they came in.
     order_.clear();
-    size_t opaque = 0;
-    for (size_t i = 0; i < triangles.size(); ++i)
-        if (!triangles[i].transparent) {
-            order_.push_back({triangles[i].depth, static_cast<uint32_t>(i)});
-            ++opaque;
-        }
-    for (size_t i = 0; i < triangles.size(); ++i)
-        if (triangles[i].transparent)
-            order_.push_back({-triangles[i].depth, static_cast<uint32_t>(i)});
-    SortByKey(order_.data(), opaque, scratch_);
-    SortByKey(order_.data() + opaque, order_.size() - opaque, scratch_);
+    under = std::min(under, triangles.size());
+    for (auto [lo, hi] : {std::pair{size_t{0}, under}, std::pair{under, triangles.size()}}) {
+        const size_t begin = order_.size();
+        for (size_t i = lo; i < hi; ++i)
+            if (!triangles[i].transparent)
+                order_.push_back({triangles[i].depth, static_cast<uint32_t>(i)});
+        const size_t opaqueEnd = order_.size();
+        for (size_t i = lo; i < hi; ++i)
+            if (triangles[i].transparent)
+                order_.push_back({-triangles[i].depth, static_cast<uint32_t>(i)});
+        SortByKey(order_.data() + begin, opaqueEnd - begin, scratch_);
+        SortByKey(order_.data() + opaqueEnd, order_.size() - opaqueEnd, scratch_);
+    }
     auto tex = [&](int i) {
         return i >= 0 && i < static_cast<int>(textures.size()) && textures[i].pixels ? &textures[i]
                                                                                      : nullptr;
     };
-    for (const auto& [key, i] : order_) {
-        const ScreenTriangle& t = triangles[i];
-        Fill(t, tex(t.texture), t.transparent);
+    if (w_ == 0 || h_ == 0) {
+        pending_ = false;
+        return;
     }
+    // Band after band, each one's triangles in the fill order: a band's colour and depth stay
+    // in the cache while it is filled, where the whole frame's are far beyond it. The bands
+    // each triangle may touch (its corners' rows, a row more each way for the snap) are
+    // counted, then each band's triangles laid out in one array.
+    const int bands = (h_ + bandRows_ - 1) / bandRows_;
+    reach_.resize(order_.size());
+    bandStart_.assign(static_cast<size_t>(bands) + 1, 0);
+    for (size_t k = 0; k < order_.size(); ++k) {
+        const ScreenTriangle& t = triangles[order_[k].second];
+        float minY = 1e30f, maxY = -1e30f;
+        bool near = true;  // Fill draws nothing of corners this far off
+        for (const ScreenVertex& v : t.v) {
+            const float sy = v.y - static_cast<float>(y_);
+            near = near && std::fabs(sy * 16.0f) < 1e8f;  // as Fill's test of its corners
+            minY = std::min(minY, sy), maxY = std::max(maxY, sy);
+        }
+        const int y0 = near ? std::max(0, static_cast<int>(std::floor(minY)) - 1) : 1,
+                  y1 = near ? std::min(h_ - 1, static_cast<int>(std::ceil(maxY)) + 1) : 0;
+        reach_[k] = y0 <= y1 ? std::pair{y0 / bandRows_, y1 / bandRows_} : std::pair{1, 0};
+        for (int b = reach_[k].first; b <= reach_[k].second; ++b)
+            ++bandStart_[static_cast<size_t>(b) + 1];
+    }
+    for (int b = 0; b < bands; ++b) bandStart_[b + 1] += bandStart_[b];
+    bands_.resize(bandStart_.back());
+    bandFill_.assign(bandStart_.begin(), bandStart_.end() - 1);
+    for (size_t k = 0; k < order_.size(); ++k)
+        for (int b = reach_[k].first; b <= reach_[k].second; ++b)
+            bands_[bandFill_[static_cast<size_t>(b)]++] = order_[k].second;
+    for (int b = 0; b < bands; ++b) {
+        const int y0 = b * bandRows_, y1 = std::min(h_, y0 + bandRows_);
+        if (pending_) Clear({0, y0, w_, y1});
+        for (uint32_t k = bandStart_[b]; k < bandStart_[b + 1]; ++k) {
+            const ScreenTriangle& t = triangles[bands_[k]];
+            FillRows(t, tex(t.texture), t.transparent, y0, y1);
+        }
+    }
+    pending_ = false;
 }
 
-void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool blend) {
+void DepthRaster::Fill(const ScreenTriangle& t, const TexturePixels* tex, bool blend) {
+    Settle();
+    FillRows(t, tex, blend, 0, h_);
+}
+
+void DepthRaster::FillRows(const ScreenTriangle& tri, const TexturePixels* tex, bool blend, int y0,
+                           int y1) {
     ScreenVertex v0 = tri.v[0], v1 = tri.v[1], v2 = tri.v[2];
     // Corners snap to a sixteenth of a pixel, so the edge functions below are exact integers:
     // two triangles sharing an edge then agree on every pixel along it.
@@ -670,6 +749,10 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
     const int minY = std::max(0, static_cast<int>(std::floor(std::min({v0.y, v1.y, v2.y}))));
     const int maxY = std::min(h_ - 1, static_cast<int>(std::ceil(std::max({v0.y, v1.y, v2.y}))));
     if (minX > maxX || minY > maxY) return;
+    // The rows of the band it may touch; everything else below is of the whole triangle, so
+    // the part filled in one band is the part the whole fill would fill there.
+    const int rowFirst = std::max(minY, y0), rowLast = std::min(maxY, y1 - 1);
+    if (rowFirst > rowLast) return;
 
     // Edge functions in sixteenths, each zero on an edge and positive inside, at pixel
     // centres: the value at (minX, minY) and the steps per pixel right and down.
@@ -760,8 +843,8 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
     int64_t rowE[3];
     double cross[3], crossStep[3];
     for (int k = 0; k < 3; ++k) {
-        rowE[k] = e[k].at;
-        cross[k] = -static_cast<double>(e[k].at) * invDx[k];
+        rowE[k] = e[k].at + e[k].dy * (rowFirst - minY);
+        cross[k] = -static_cast<double>(rowE[k]) * invDx[k];
         crossStep[k] = -static_cast<double>(e[k].dy) * invDx[k];
         if (e[k].dx > 0)
             starts[nStarts++] = k;
@@ -781,8 +864,8 @@ void DepthRaster::Fill(const ScreenTriangle& tri, const TexturePixels* tex, bool
         return e[n0].In(rowE[n0] + e[n0].dx * i) && e[n1].In(rowE[n1] + e[n1].dx * i);
     };
 
-    for (int y = minY; y <= maxY; ++y) {
-        if (y > minY)
+    for (int y = rowFirst; y <= rowLast; ++y) {
+        if (y > rowFirst)
             for (int k = 0; k < 3; ++k) rowE[k] += e[k].dy, cross[k] += crossStep[k];
         if (upright >= 0 && !e[upright].In(rowE[upright])) continue;
         // The first pixel lies past a start edge's crossing, the last before an end edge's:

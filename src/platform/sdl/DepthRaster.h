@@ -5,6 +5,7 @@
 // Thread rule: any one thread at a time.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -31,17 +32,27 @@ struct PixelBox {
 class DepthRaster {
 public:
     // Sizes the buffers to the rectangle (output pixels) and clears them: colour to argb
-    // (alpha 0 for a see-through start), depth to "nothing yet".
+    // (alpha 0 for a see-through start), depth to "nothing yet". The clear is made by the
+    // Draw that follows, band by band (or by whatever else touches the pixels first).
     void Begin(int x, int y, int w, int h, uint32_t argb);
     // Fills the triangles: opaque ones first, near to far (the depth test then skips most
-    // hidden pixels), then the transparent ones far to near.
-    void Draw(std::span<ScreenTriangle> triangles, const std::vector<TexturePixels>& textures);
+    // hidden pixels), then the transparent ones far to near. The first `under` of them are
+    // all filled so before any of the rest (a picture kept apart from what is drawn over it).
+    // The raster is filled a band of rows at a time, each band's triangles in that order, so
+    // the band's colour and depth stay in the cache while it is filled.
+    void Draw(std::span<ScreenTriangle> triangles, const std::vector<TexturePixels>& textures,
+              size_t under = 0);
     // The pixels (colour and depth) of a box copied from a raster of the same rectangle.
     void CopyFrom(const DepthRaster& from, const PixelBox& box);
     // The box of this raster's pixels the triangles may touch.
     PixelBox BoxOf(std::span<const ScreenTriangle> triangles) const;
     // One triangle. With blend, it is mixed over what is there and leaves the depth alone.
     void Fill(const ScreenTriangle& t, const TexturePixels* texture, bool blend);
+
+    // The rows of the bands Draw fills one after another (any height draws the same
+    // picture).
+    void SetBandRows(int rows) { bandRows_ = std::max(1, rows); }
+    static constexpr int kBandRows = 64;
 
     // Opaque runs are filled eight pixels at a time where the processor has AVX2, four where
     // it has SSE2, or one at a time; by default the widest there is. Every width must draw
@@ -55,15 +66,28 @@ public:
     int width() const { return w_; }
     int height() const { return h_; }
     // Row after row, width() x height() pixels (and a few more past the end).
-    const std::vector<uint32_t>& colour() const { return colour_; }
+    const std::vector<uint32_t>& colour();
     // What a fill may touch past the last pixel (eight at a time).
     static constexpr size_t kPad = 8;
     long pixelsFilled() const { return filled_; }
 
 private:
+    // One triangle, only its pixels in rows [y0, y1).
+    void FillRows(const ScreenTriangle& t, const TexturePixels* texture, bool blend, int y0,
+                  int y1);
+    // Begin's clear, of a box; Settle makes it of the whole raster, if not yet made.
+    void Clear(const PixelBox& box);
+    void Settle();
+
     int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
     std::vector<uint32_t> colour_;
     std::vector<float> depth_;
+    uint32_t clearArgb_ = 0;
+    bool pending_ = false;  // Begin's clear not yet made
+    int bandRows_ = kBandRows;
+    // Draw's bands: each band's triangles in order, laid out one band after another.
+    std::vector<uint32_t> bandStart_, bandFill_, bands_;
+    std::vector<std::pair<int, int>> reach_;  // the bands each triangle in order may touch
     long filled_ = 0;
     int lanes_ = MaxLanes();
     std::vector<std::pair<float, uint32_t>> order_, scratch_;  // the fill order of Draw

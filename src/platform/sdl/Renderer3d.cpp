@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <span>
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
@@ -208,29 +209,35 @@ void Renderer3d::DrawRaster(const engine::Camera& cam, const SDL_Rect& area,
     // While the raster holds the kept picture with last frame's moving parts over it, only
     // where those were is put back; the texture, holding last frame, takes only what changed.
     const bool samePicture = stillValid_ && key == stillKey_ && rasterKey_ == key;
+    const std::span<ScreenTriangle> moving{stillEnd, tris.end()};
     if (samePicture) {
         raster_.CopyFrom(still_, dirty_);
         stats_.stillReused += stillEnd - tris.begin();
+        raster_.Draw(moving, texs);
     } else if (stillValid_ && key == stillKey_) {
         raster_ = still_;
         rasterKey_ = key;
         stats_.stillReused += stillEnd - tris.begin();
-    } else {
-        raster_.Begin(area.x, area.y, area.w, area.h, clearArgb);
-        raster_.Draw({tris.begin(), stillEnd}, texs);
-        rasterKey_ = 0;
+        raster_.Draw(moving, texs);
+    } else if (key == lastKey_) {
         // Kept once the view held still for a frame: while the camera moves, the copy would
         // be made every frame and never used.
-        if (key == lastKey_) {
-            still_ = raster_;
-            stillKey_ = key;
-            stillValid_ = true;
-            rasterKey_ = key;
-        }
+        raster_.Begin(area.x, area.y, area.w, area.h, clearArgb);
+        raster_.Draw({tris.begin(), stillEnd}, texs);
+        still_ = raster_;
+        stillKey_ = key;
+        stillValid_ = true;
+        rasterKey_ = key;
+        raster_.Draw(moving, texs);
+    } else {
+        // The static triangles go under the rest as they would into a kept picture, in the
+        // same pass over the bands.
+        raster_.Begin(area.x, area.y, area.w, area.h, clearArgb);
+        raster_.Draw(tris, texs, static_cast<size_t>(stillEnd - tris.begin()));
+        rasterKey_ = 0;
     }
     lastKey_ = key;
-    raster_.Draw({stillEnd, tris.end()}, texs);
-    const PixelBox moved = raster_.BoxOf({stillEnd, tris.end()});
+    const PixelBox moved = raster_.BoxOf(moving);
     const PixelBox changed = moved.Union(dirty_);
     dirty_ = moved;
     // A camera that clears leaves every pixel opaque: without alpha the texture is the

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/sdl/DepthRaster.h"
@@ -153,6 +154,86 @@ TEST(DepthRasterFill, DrawFillsOpaqueNearToFarThenBlendedFarToNearEqualKeysInOrd
         differ +=
             drawn.colour()[static_cast<size_t>(i)] != expected.colour()[static_cast<size_t>(i)];
     EXPECT_EQ(differ, 0);
+}
+
+// Draw fills a band of rows at a time: whatever the band's height (one row, a few, not
+// dividing the raster's), the picture is the one of a single band, with no gap or second
+// fill where a triangle crosses from one band into the next.
+TEST(DepthRasterFill, BandsOfAnyHeightDrawOnePicture) {
+    const std::vector<uint32_t> texels = Texels(), solid = SolidTexels();
+    const std::vector<TexturePixels> textures = {{4, 4, texels.data()}, {8, 4, solid.data(), 0x90}};
+    for (auto [w, h] : {std::pair{37, 23}, std::pair{64, 9}, std::pair{5, 41}})
+        for (int rows : {1, 3, 8}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + ", bands of " +
+                         std::to_string(rows));
+            std::vector<ScreenTriangle> a = Fixture(w, h), b = a;
+            DepthRaster whole, banded;
+            whole.SetBandRows(h);
+            banded.SetBandRows(rows);
+            whole.Begin(0, 0, w, h, 0xFF102030u);
+            banded.Begin(0, 0, w, h, 0xFF102030u);
+            whole.Draw(a, textures);
+            banded.Draw(b, textures);
+            EXPECT_EQ(banded.pixelsFilled(), whole.pixelsFilled());
+            int differ = 0;
+            for (int i = 0; i < w * h; ++i)
+                differ += whole.colour()[static_cast<size_t>(i)] !=
+                          banded.colour()[static_cast<size_t>(i)];
+            EXPECT_EQ(differ, 0);
+        }
+    // A veil over a wall, both across every seam of bands three rows high: each pixel the
+    // veil covers is mixed exactly once, the same in every row.
+    DepthRaster r;
+    r.SetBandRows(3);
+    r.Begin(0, 0, 16, 16, 0xFF000000u);
+    auto quad = [](float w, float a, bool veil) {
+        std::vector<ScreenTriangle> q(2);
+        const ScreenVertex c[4] = {{1, 1, w, 0, 0, 1, 1, 1, a},
+                                   {15, 1, w, 0, 0, 1, 1, 1, a},
+                                   {15, 15, w, 0, 0, 1, 1, 1, a},
+                                   {1, 15, w, 0, 0, 1, 1, 1, a}};
+        q[0].v[0] = c[0], q[0].v[1] = c[1], q[0].v[2] = c[2];
+        q[1].v[0] = c[0], q[1].v[1] = c[2], q[1].v[2] = c[3];
+        for (ScreenTriangle& t : q) {
+            t.transparent = veil;
+            t.depth = 1 / w;
+            if (!veil)
+                for (ScreenVertex& v : t.v) v.r = 0, v.g = 0.5f, v.b = 0;  // a green wall
+        }
+        return q;
+    };
+    std::vector<ScreenTriangle> scene = quad(0.2f, 1, false), veil = quad(0.5f, 0.5f, true);
+    scene.insert(scene.end(), veil.begin(), veil.end());
+    r.Draw(scene, {});
+    for (int y = 1; y < 15; ++y)
+        EXPECT_EQ(r.colour()[static_cast<size_t>(y * 16 + 7)], 0xFF80C080u) << y;
+}
+
+// Begin's clear is made band by band as Draw reaches each band: every pixel no triangle
+// covers shows this frame's clear, none last frame's picture.
+TEST(DepthRasterFill, EveryBandIsClearedForTheNewPicture) {
+    constexpr int kW = 20, kH = 19;
+    std::vector<ScreenTriangle> tris = Fixture(kW, kH);
+    DepthRaster r;
+    r.SetBandRows(4);
+    r.Begin(0, 0, kW, kH, 0xFF102030u);
+    r.Draw(tris, {});
+    ASSERT_GT(r.pixelsFilled(), 0);
+    // The next frame: another clear, one small triangle in one band, nothing in the rest.
+    ScreenTriangle one;
+    one.v[0] = {2, 2, 0.5f}, one.v[1] = {6, 2, 0.5f}, one.v[2] = {2, 5, 0.5f};
+    std::vector<ScreenTriangle> next = {one};
+    r.Begin(0, 0, kW, kH, 0xFF000000u);
+    r.Draw(next, {});
+    int stale = 0, drawn = 0;
+    for (uint32_t px : std::span(r.colour().data(), kW * kH))
+        px == 0xFF000000u ? 0 : px == 0xFFFFFFFFu ? ++drawn : ++stale;
+    EXPECT_EQ(stale, 0);
+    EXPECT_GT(drawn, 0);
+    // Nor does a frame with nothing at all to draw keep anything of the last.
+    r.Begin(0, 0, kW, kH, 0xFF0000FFu);
+    r.Draw({}, {});
+    for (uint32_t px : std::span(r.colour().data(), kW * kH)) ASSERT_EQ(px, 0xFF0000FFu);
 }
 
 }  // namespace
