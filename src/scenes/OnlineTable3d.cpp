@@ -560,6 +560,10 @@ void LinkFixedUi3d(TableParts& p) {
     p.view.FixedUi3d.clear();
     for (const char* name : {"MenuBtn", "TipBtn", "ChatBtn", "InviteBtnTable"})
         if (GameObject* o = p.screen->FindChild(name)) p.view.FixedUi3d.push_back(o);
+    // The table menu, the side-show question and the sit offer open over the tags.
+    p.view.Covering3d.clear();
+    for (const char* name : {"MenuBbtnObj", "ShowDialogObj", "NotInRoundObj"})
+        if (GameObject* o = p.screen->FindChild(name)) p.view.Covering3d.push_back(o);
     // Made last, so it lays the tags out after the camera and the anchors have moved.
     if (p.view.View3DObjCanvas != nullptr)
         GameObject::Create("SeatTags3d", p.view.View3DObjCanvas)->AddComponent<SeatTags3d>().view =

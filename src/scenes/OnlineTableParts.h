@@ -91,7 +91,7 @@ void BuildTable3d(TableParts& p);
 void BuildGiftAnchors3d(TableParts& p);
 void LinkDeal3d(TableParts& p);
 // Once the table is built: the buttons along the top, which the seats' tags over the 3D table
-// keep off, and what lays the tags out each frame.
+// keep off, the panels they hide under, and what lays the tags out each frame.
 void LinkFixedUi3d(TableParts& p);
 // How particle effect k of the gifts looks over a box of w x h.
 void GiftParticleLook(engine::ParticleSystem& ps, int k, float w, float h);

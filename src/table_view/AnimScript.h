@@ -81,6 +81,9 @@ public:
     // What the seats' tags over the 3D table keep off besides each other (the buttons along
     // the top; the pot's box is always kept clear).
     std::vector<engine::GameObject*> FixedUi3d;
+    // Panels of the table that open over the 3D table's tags, which are not shown under them
+    // (besides the 3D table's own panels and bubbles).
+    std::vector<engine::GameObject*> Covering3d;
     // The user's own name plate over his character, seen when the camera is at another seat.
     engine::Text* UserName3d = nullptr;
     engine::Text* UserChips3d = nullptr;

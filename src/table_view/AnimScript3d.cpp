@@ -368,6 +368,8 @@ bool AnimScript::UnderPanel3d(GameObject& tags) const {
         for (GameObject* panel :
              {OinfoObj, Card3DPar, packed3d, Chat3d, TableInfoObj3d, TipMsgObj_3d})
             if (Active(panel) && Overlap(r, panel->WorldRect())) return true;
+        for (GameObject* panel : Covering3d)
+            if (Active(panel) && Overlap(r, panel->WorldRect())) return true;
     }
     return false;
 }

@@ -121,9 +121,10 @@ TEST_F(Table3dLayout, EveryWordStaysInItsBoxThroughARound) {
 // (name plate, pack sign) that follow the characters as the camera moves.
 std::vector<std::pair<std::string, testsupport::Box>> ShownBoxes() {
     std::vector<std::string> names = {
-        "MenuBtn",      "TipBtn",    "ChatBtn",   "InviteBtnTable", "User3dImg",      "BackImgObj",
-        "TickObjBack",  "OinfoObj",  "packed3d",  "Card3DPar",      "TableInfoObj3d", "Chat3d",
-        "TipMsgObj_3d", "BootAmt3d", "UserCards", "SeeBtnObj"};
+        "MenuBtn",        "TipBtn",      "ChatBtn",      "InviteBtnTable", "User3dImg",
+        "BackImgObj",     "TickObjBack", "OinfoObj",     "packed3d",       "Card3DPar",
+        "TableInfoObj3d", "Chat3d",      "TipMsgObj_3d", "BootAmt3d",      "UserCards",
+        "SeeBtnObj",      "MenuBbtnObj", "ShowDialogObj"};
     for (int s = 0; s < 5; ++s) {
         names.push_back("Label3d_" + std::to_string(s));
         names.push_back("PackObj3d_text" + std::to_string(s));
@@ -166,13 +167,13 @@ TEST_F(Table3dLayout, NoTwoThingsOverTheTableOverlapAtAnyCameraPlace) {
         SCOPED_TRACE("camera at " + std::to_string(place));
         cam.PlaceAt(place);
         host_.Step(1.0 / 30);
-        const auto boxes = ShownBoxes();
-        overlaps(boxes);
+        const auto shown = ShownBoxes();
+        overlaps(shown);
         // Only the seat the camera stands behind shows no tags (the user's when it is home);
         // the one player not packed (v 4) has no sign.
         const int behindPacked = place != 10 && place != static_cast<int>(Seat(4)) ? 1 : 0;
         int plates = 0, signs = 0;
-        for (const auto& [name, box] : boxes) {
+        for (const auto& [name, box] : shown) {
             plates += name.rfind("Label3d_", 0) == 0;
             signs += name.rfind("PackObj3d_text", 0) == 0;
         }
@@ -180,11 +181,27 @@ TEST_F(Table3dLayout, NoTwoThingsOverTheTableOverlapAtAnyCameraPlace) {
         EXPECT_EQ(signs, place == 10 ? 3 : 1 + 3 - behindPacked);
         Picture("place" + std::to_string(place));
 
-        // A chat line and the dealer's thanks over the table.
+        // A chat line and the dealer's thanks over the table, then the table menu and the
+        // side-show question over them all.
         view_->recevieMsg(4, "Good luck everyone", false);
         view_->PlayerTip_msg(PlayerRef{14});
         host_.Step(1.0 / 30);
         overlaps(ShownBoxes());
+        menus_->BackBtnMenuOn();
+        user_->SideShowDialogOn();
+        host_.Step(1.0 / 30);
+        // (The question lies over the user's cards on either table: it is what he answers.)
+        const auto boxes = ShownBoxes();
+        for (const auto& [name, box] : boxes) {
+            if (name != "MenuBbtnObj" && name != "ShowDialogObj") continue;
+            for (const auto& [other, at] : boxes) {
+                if (other.rfind("Label3d_", 0) != 0 && other.rfind("PackObj3d_text", 0) != 0)
+                    continue;
+                EXPECT_FALSE(box.Overlaps(at)) << other << " shows under " << name;
+            }
+        }
+        menus_->BackBtnMenuOff();
+        user_->SideShowDialogOff();
         Picture("bubbles" + std::to_string(place));
         host_.RunFor(7.5, 1.0 / 30);
     }
