@@ -361,7 +361,16 @@ TEST_F(Table3d, APackTurnsThatCharacterTranslucentUntilThePacksAreCleared) {
 
 TEST_F(Table3d, TheCameraMovesToTheTurnsSeatAndBackToTheUserOnHisTurn) {
     Seat(2, 12);
+    view_->OtherName[2]->text = "ABCDEFGHIJKLMN";
+    view_->OtherStatus[2]->text = "Seen";
     view_->VirtualTurnposi(4 - 2);
+    // His panel: name (cut like the labels), "Status: " and his word, three card backs.
+    EXPECT_EQ(TextOf("OinfoName"), "ABCDEFGHIJKLM");
+    EXPECT_EQ(TextOf("OinfoStatus"), "Status: Seen");
+    for (engine::Image* card : view_->ImgS) {
+        EXPECT_TRUE(card->gameObject().activeSelf());
+        EXPECT_EQ(card->sprite, user_->defaulCardImg);
+    }
     EXPECT_EQ(Camera().current_posi, 2);
     host_.RunFor(6.0);
     EXPECT_TRUE(Near(CameraAt(), MoveSmooth::kSeatPlaces[2]))
