@@ -419,6 +419,30 @@ TEST_F(Table3d, TheCameraGoesToTheWinnerAndHomeAtTheRoundsReset) {
     EXPECT_TRUE(Near(CameraAt(), MoveSmooth::kUserPlace));
 }
 
+// At the 3D table the turn's time runs on the 3D rings: the user's round his 3D panel, any
+// other seat's round the turn player's panel; the 2D seats' rings stay empty, and one ring
+// runs at a time.
+TEST_F(Table3d, TheTurnRingsAreTheThreeDOnesOneAtATime) {
+    Seat(2, 12);
+    user_->OnUser();
+    menus_->userTurnAnim();
+    host_.RunFor(1.0);
+    const float mine = menus_->User_3dcircularSilder->fillAmount;
+    EXPECT_GT(mine, 0.0f);
+    EXPECT_LT(mine, 1.0f) << "it runs";
+    EXPECT_EQ(menus_->User_circularSilder->fillAmount, 0.0f);
+    menus_->OtherTurnAnim(2);
+    EXPECT_EQ(menus_->User_3dcircularSilder->fillAmount, 0.0f);
+    EXPECT_EQ(menus_->Other_3dcircularSilder->fillAmount, 1.0f);
+    EXPECT_EQ(menus_->Other_circularSilder[2]->fillAmount, 0.0f);
+    host_.RunFor(1.0);
+    EXPECT_LT(menus_->Other_3dcircularSilder->fillAmount, 1.0f);
+    // The user's next turn starts his ring full again.
+    menus_->userTurnAnim();
+    EXPECT_EQ(menus_->Other_3dcircularSilder->fillAmount, 0.0f);
+    EXPECT_EQ(menus_->User_3dcircularSilder->fillAmount, 1.0f);
+}
+
 TEST_F(Table3d, TheCameraGoesRoundTheRingThroughThePlaceBetweenTwoStepsApart) {
     // (from, to, the place passed on the way or -1 for a straight move)
     struct Case {
