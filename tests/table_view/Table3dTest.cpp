@@ -420,9 +420,9 @@ TEST_F(Table3d, TheCameraGoesToTheWinnerAndHomeAtTheRoundsReset) {
 }
 
 // At the 3D table the turn's time runs on the 3D rings: the user's round his 3D panel, any
-// other seat's round the turn player's panel; the 2D seats' rings stay empty, and one ring
-// runs at a time.
-TEST_F(Table3d, TheTurnRingsAreTheThreeDOnesOneAtATime) {
+// other seat's round the turn player's panel; the 2D seats' rings stay empty, one ring runs at
+// a time, and stakes show no pop-ups.
+TEST_F(Table3d, TheTurnRingsAreTheThreeDOnesOneAtATimeAndStakesPopNothingUp) {
     Seat(2, 12);
     user_->OnUser();
     menus_->userTurnAnim();
@@ -437,6 +437,16 @@ TEST_F(Table3d, TheTurnRingsAreTheThreeDOnesOneAtATime) {
     EXPECT_EQ(menus_->Other_circularSilder[2]->fillAmount, 0.0f);
     host_.RunFor(1.0);
     EXPECT_LT(menus_->Other_3dcircularSilder->fillAmount, 1.0f);
+    // A stake shows no pop-up at the 3D table, the user's or the turn player's, and the
+    // turn player's ring runs on.
+    const float running = menus_->Other_3dcircularSilder->fillAmount;
+    menus_->animOtherCash(400.0f);
+    menus_->UserAnim(400.0f);
+    EXPECT_FALSE(menus_->otherChaalObj[2]->activeSelf());
+    EXPECT_FALSE(menus_->UserChaallObj->activeSelf());
+    host_.RunFor(0.5);
+    EXPECT_LT(menus_->Other_3dcircularSilder->fillAmount, running);
+    EXPECT_GT(menus_->Other_3dcircularSilder->fillAmount, 0.0f);
     // The user's next turn starts his ring full again.
     menus_->userTurnAnim();
     EXPECT_EQ(menus_->Other_3dcircularSilder->fillAmount, 0.0f);
