@@ -20,6 +20,18 @@ namespace tp::sdl {
 
 namespace {
 
+// std::floor and std::ceil to an int by one conversion and a compare (the baseline processor
+// has no rounding instruction, and the general forms take several), for values well inside
+// the int range.
+inline int FloorInt(float v) {
+    const int i = static_cast<int>(v);
+    return i - (v < static_cast<float>(i));
+}
+inline int CeilInt(float v) {
+    const int i = static_cast<int>(v);
+    return i + (v > static_cast<float>(i));
+}
+
 // std::round without the library call (the corners are checked finite and in range first).
 inline float RoundHalfAway(float v) {
     return static_cast<float>(static_cast<int64_t>(v + (v < 0 ? -0.5f : 0.5f)));
@@ -696,8 +708,8 @@ void DepthRaster::Draw(std::span<ScreenTriangle> triangles,
             near = near && std::fabs(sy * 16.0f) < 1e8f;  // as Fill's test of its corners
             minY = std::min(minY, sy), maxY = std::max(maxY, sy);
         }
-        const int y0 = near ? std::max(0, static_cast<int>(std::floor(minY)) - 1) : 1,
-                  y1 = near ? std::min(h_ - 1, static_cast<int>(std::ceil(maxY)) + 1) : 0;
+        const int y0 = near ? std::max(0, FloorInt(minY) - 1) : 1,
+                  y1 = near ? std::min(h_ - 1, CeilInt(maxY) + 1) : 0;
         reach_[k] = y0 <= y1 ? std::pair{y0 / bandRows_, y1 / bandRows_} : std::pair{1, 0};
         for (int b = reach_[k].first; b <= reach_[k].second; ++b)
             ++bandStart_[static_cast<size_t>(b) + 1];
@@ -712,6 +724,15 @@ void DepthRaster::Draw(std::span<ScreenTriangle> triangles,
         const int y0 = b * bandRows_, y1 = std::min(h_, y0 + bandRows_);
         if (pending_) Clear({0, y0, w_, y1});
         for (uint32_t k = bandStart_[b]; k < bandStart_[b + 1]; ++k) {
+#if defined(__SSE2__)
+            // The triangles lie all over memory in the fill order: the one a few ahead is
+            // fetched while this one is filled.
+            if (k + 4 < bandStart_[b + 1]) {
+                const char* ahead = reinterpret_cast<const char*>(&triangles[bands_[k + 4]]);
+                _mm_prefetch(ahead, _MM_HINT_T0);
+                _mm_prefetch(ahead + sizeof(ScreenTriangle) - 1, _MM_HINT_T0);
+            }
+#endif
             const ScreenTriangle& t = triangles[bands_[k]];
             FillRows(t, tex(t.texture), t.transparent, y0, y1);
         }
@@ -744,10 +765,10 @@ void DepthRaster::FillRows(const ScreenTriangle& tri, const TexturePixels* tex, 
         std::swap(v1, v2);
         area = -area;
     }
-    const int minX = std::max(0, static_cast<int>(std::floor(std::min({v0.x, v1.x, v2.x}))));
-    const int maxX = std::min(w_ - 1, static_cast<int>(std::ceil(std::max({v0.x, v1.x, v2.x}))));
-    const int minY = std::max(0, static_cast<int>(std::floor(std::min({v0.y, v1.y, v2.y}))));
-    const int maxY = std::min(h_ - 1, static_cast<int>(std::ceil(std::max({v0.y, v1.y, v2.y}))));
+    const int minX = std::max(0, FloorInt(std::min({v0.x, v1.x, v2.x})));
+    const int maxX = std::min(w_ - 1, CeilInt(std::max({v0.x, v1.x, v2.x})));
+    const int minY = std::max(0, FloorInt(std::min({v0.y, v1.y, v2.y})));
+    const int maxY = std::min(h_ - 1, CeilInt(std::max({v0.y, v1.y, v2.y})));
     if (minX > maxX || minY > maxY) return;
     // The rows of the band it may touch; everything else below is of the whole triangle, so
     // the part filled in one band is the part the whole fill would fill there.
