@@ -154,8 +154,7 @@ inline bool BlendOver(uint32_t r, uint32_t g, uint32_t b, uint32_t al, uint32_t&
 // Fills a run a pixel at a time; specialised for texture and blending so the loop keeps its
 // attributes in registers. Answers the pixels written.
 template <bool kTextured, bool kBlend>
-long FillSpan(const Span& s, const TexturePixels* tex) {
-    const TexelGrid grid(kTextured ? tex : nullptr);
+long FillSpan(const Span& s, const TexelGrid& grid) {
     // Opaque surfaces keep one alpha (the material's); only blending steps it.
     const uint32_t opaqueAlpha = static_cast<uint32_t>(s.a >> 16);
     int32_t cr = s.r, cg = s.g, cb = s.b, ca = s.a;
@@ -219,11 +218,10 @@ inline __m128i ModulateBytes(__m128i texels, __m128i colours) {
 // With kCut some texel, times the run's alpha, falls under half and cuts the surface out;
 // without, no pixel needs the test.
 template <bool kTextured, bool kFlat, bool kCut>
-long FillSpanOpaque4(const Span& s, const TexturePixels* tex) {
+long FillSpanOpaque4(const Span& s, const TexelGrid& grid) {
     const uint32_t opaqueAlpha = static_cast<uint32_t>(s.a >> 16);
     if constexpr (!kTextured)
         if (opaqueAlpha < 128) return 0;  // an untextured cut-out is all or nothing
-    const TexelGrid grid(kTextured ? tex : nullptr);
 
     // The pixels' indices as floats; 1 / distance is w + i dw at each (OneOverDistance).
     __m128 at4 = _mm_set_ps(3, 2, 1, 0);
@@ -307,8 +305,7 @@ long FillSpanOpaque4(const Span& s, const TexturePixels* tex) {
 // weights then sum to 255, and x / 255 is (x + 1 + (x >> 8)) >> 8 for the sums that occur);
 // a group over anything see-through goes pixel by pixel through BlendOver.
 template <bool kTextured>
-long FillSpanBlend4(const Span& s, const TexturePixels* tex) {
-    const TexelGrid grid(kTextured ? tex : nullptr);
+long FillSpanBlend4(const Span& s, const TexelGrid& grid) {
     uint32_t* const colour = s.colour;
     float* const depth = s.depth;
     const int count = s.count;
@@ -404,12 +401,10 @@ long FillSpanBlend4(const Span& s, const TexturePixels* tex) {
 // modulo 2^32 picks the texels the 64-bit walk would. (No lambdas here: they would not be
 // built for AVX2.)
 template <bool kTextured, bool kFlat, bool kCut>
-__attribute__((target("avx2,popcnt"))) long FillSpanOpaque8(const Span& s,
-                                                            const TexturePixels* tex) {
+__attribute__((target("avx2,popcnt"))) long FillSpanOpaque8(const Span& s, const TexelGrid& grid) {
     const uint32_t opaqueAlpha = static_cast<uint32_t>(s.a >> 16);
     if constexpr (!kTextured)
         if (opaqueAlpha < 128) return 0;  // an untextured cut-out is all or nothing
-    const TexelGrid grid(kTextured ? tex : nullptr);
     uint32_t* const colour = s.colour;
     float* const depth = s.depth;
     const int count = s.count;
@@ -418,13 +413,13 @@ __attribute__((target("avx2,popcnt"))) long FillSpanOpaque8(const Span& s,
     const __m256 w0 = _mm256_set1_ps(s.w), dw = _mm256_set1_ps(s.dw), eight = _mm256_set1_ps(8);
     const __m256i laneIdx = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
     // 16.16 channels stepped modulo 2^32, as the narrower fills step them.
-    const __m256i r0 = _mm256_add_epi32(_mm256_set1_epi32(s.r),
-                                        _mm256_mullo_epi32(laneIdx, _mm256_set1_epi32(s.dr)));
-    const __m256i g0 = _mm256_add_epi32(_mm256_set1_epi32(s.g),
-                                        _mm256_mullo_epi32(laneIdx, _mm256_set1_epi32(s.dg)));
-    const __m256i b0 = _mm256_add_epi32(_mm256_set1_epi32(s.b),
-                                        _mm256_mullo_epi32(laneIdx, _mm256_set1_epi32(s.db)));
-    __m256i r8 = r0, g8 = g0, b8 = b0;
+    // (One colour has no steps to spread over the lanes.)
+    __m256i r8 = _mm256_set1_epi32(s.r), g8 = _mm256_set1_epi32(s.g), b8 = _mm256_set1_epi32(s.b);
+    if constexpr (!kFlat) {
+        r8 = _mm256_add_epi32(r8, _mm256_mullo_epi32(laneIdx, _mm256_set1_epi32(s.dr)));
+        g8 = _mm256_add_epi32(g8, _mm256_mullo_epi32(laneIdx, _mm256_set1_epi32(s.dg)));
+        b8 = _mm256_add_epi32(b8, _mm256_mullo_epi32(laneIdx, _mm256_set1_epi32(s.db)));
+    }
     const __m256i dr8 = _mm256_slli_epi32(_mm256_set1_epi32(s.dr), 3),
                   dg8 = _mm256_slli_epi32(_mm256_set1_epi32(s.dg), 3),
                   db8 = _mm256_slli_epi32(_mm256_set1_epi32(s.db), 3);
@@ -747,6 +742,7 @@ void DepthRaster::Fill(const ScreenTriangle& t, const TexturePixels* tex, bool b
 
 void DepthRaster::FillRows(const ScreenTriangle& tri, const TexturePixels* tex, bool blend, int y0,
                            int y1) {
+    const TexelGrid grid(tex);
     ScreenVertex v0 = tri.v[0], v1 = tri.v[1], v2 = tri.v[2];
     // Corners snap to a sixteenth of a pixel, so the edge functions below are exact integers:
     // two triangles sharing an edge then agree on every pixel along it.
@@ -958,9 +954,9 @@ void DepthRaster::FillRows(const ScreenTriangle& tri, const TexturePixels* tex, 
                 tex && Modulate(tex->minAlpha, static_cast<int32_t>(span.a >> 16)) < 128;
             auto wide = [&]<bool kTextured, bool kFlat, bool kCut>() {
 #if defined(TP_EIGHT_WIDE)
-                if (lanes_ == 8) return FillSpanOpaque8<kTextured, kFlat, kCut>(span, tex);
+                if (lanes_ == 8) return FillSpanOpaque8<kTextured, kFlat, kCut>(span, grid);
 #endif
-                return FillSpanOpaque4<kTextured, kFlat, kCut>(span, tex);
+                return FillSpanOpaque4<kTextured, kFlat, kCut>(span, grid);
             };
             if (!tex)
                 filled_ += oneColour ? wide.operator()<false, true, false>()
@@ -976,14 +972,15 @@ void DepthRaster::FillRows(const ScreenTriangle& tri, const TexturePixels* tex, 
 #endif
 #if defined(__SSE2__)
         if (blend && lanes_ > 1) {
-            filled_ += tex ? FillSpanBlend4<true>(span, tex) : FillSpanBlend4<false>(span, tex);
+            filled_ += tex ? FillSpanBlend4<true>(span, grid) : FillSpanBlend4<false>(span, grid);
             continue;
         }
 #endif
         if (tex)
-            filled_ += blend ? FillSpan<true, true>(span, tex) : FillSpan<true, false>(span, tex);
+            filled_ += blend ? FillSpan<true, true>(span, grid) : FillSpan<true, false>(span, grid);
         else
-            filled_ += blend ? FillSpan<false, true>(span, tex) : FillSpan<false, false>(span, tex);
+            filled_ +=
+                blend ? FillSpan<false, true>(span, grid) : FillSpan<false, false>(span, grid);
     }
 }
 
