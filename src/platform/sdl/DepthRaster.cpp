@@ -855,14 +855,30 @@ void DepthRaster::FillRows(const ScreenTriangle& tri, const TexturePixels* tex, 
     // and the exact test settles both ends.
     // A triangle with area has one or two of each kind and at most one upright; a single
     // start or end edge stands in both places, so each row tests two of each, unrolled.
+    // Each bounding edge walks down the rows in its own copy (a lone start or end edge in
+    // both of its places), so the walk stays in registers rather than indexed arrays.
+    struct Walk {
+        int64_t at, dx, dy;
+        double cross, step;
+        bool owns;
+        bool In(int i) const {
+            const int64_t v = at + dx * i;
+            return v > 0 || (v == 0 && owns);
+        }
+        void Down() { at += dy, cross += step; }
+    };
     int starts[3], ends[3];
     int nStarts = 0, nEnds = 0, upright = -1;
-    int64_t rowE[3];
-    double cross[3], crossStep[3];
+    auto walk = [&](int k) {
+        const int64_t first = e[k].at + e[k].dy * (rowFirst - minY);
+        return Walk{first,
+                    e[k].dx,
+                    e[k].dy,
+                    -static_cast<double>(first) * invDx[k],
+                    -static_cast<double>(e[k].dy) * invDx[k],
+                    e[k].owns};
+    };
     for (int k = 0; k < 3; ++k) {
-        rowE[k] = e[k].at + e[k].dy * (rowFirst - minY);
-        cross[k] = -static_cast<double>(rowE[k]) * invDx[k];
-        crossStep[k] = -static_cast<double>(e[k].dy) * invDx[k];
         if (e[k].dx > 0)
             starts[nStarts++] = k;
         else if (e[k].dx < 0)
@@ -871,28 +887,24 @@ void DepthRaster::FillRows(const ScreenTriangle& tri, const TexturePixels* tex, 
             upright = k;
     }
     if (nStarts == 0 || nEnds == 0) return;  // no area after all
-    if (nStarts == 1) starts[1] = starts[0];
-    if (nEnds == 1) ends[1] = ends[0];
-    const int s0 = starts[0], s1 = starts[1], n0 = ends[0], n1 = ends[1];
-    auto startsIn = [&](int i) {
-        return e[s0].In(rowE[s0] + e[s0].dx * i) && e[s1].In(rowE[s1] + e[s1].dx * i);
-    };
-    auto endsIn = [&](int i) {
-        return e[n0].In(rowE[n0] + e[n0].dx * i) && e[n1].In(rowE[n1] + e[n1].dx * i);
-    };
+    Walk sA = walk(starts[0]), sB = walk(starts[nStarts - 1]), nA = walk(ends[0]),
+         nB = walk(ends[nEnds - 1]);
+    // With no upright edge, one that holds every row in.
+    Walk up = upright >= 0 ? walk(upright) : Walk{0, 0, 0, 0, 0, true};
+    auto startsIn = [&](int i) { return sA.In(i) && sB.In(i); };
+    auto endsIn = [&](int i) { return nA.In(i) && nB.In(i); };
 
     for (int y = rowFirst; y <= rowLast; ++y) {
-        if (y > rowFirst)
-            for (int k = 0; k < 3; ++k) rowE[k] += e[k].dy, cross[k] += crossStep[k];
-        if (upright >= 0 && !e[upright].In(rowE[upright])) continue;
+        if (y > rowFirst) sA.Down(), sB.Down(), nA.Down(), nB.Down(), up.Down();
+        if (!up.In(0)) continue;
         // The first pixel lies past a start edge's crossing, the last before an end edge's:
         // the crossing, whole part, is as far as the start may begin, and one past it as far
         // as the end may lie (the doubles' error stays far under a pixel).
-        const int64_t lo = std::max(
-            {int64_t{0}, static_cast<int64_t>(cross[s0]), static_cast<int64_t>(cross[s1])});
+        const int64_t lo =
+            std::max({int64_t{0}, static_cast<int64_t>(sA.cross), static_cast<int64_t>(sB.cross)});
         const int64_t hi =
-            std::min({static_cast<int64_t>(maxX - minX), static_cast<int64_t>(cross[n0]) + 1,
-                      static_cast<int64_t>(cross[n1]) + 1});
+            std::min({static_cast<int64_t>(maxX - minX), static_cast<int64_t>(nA.cross) + 1,
+                      static_cast<int64_t>(nB.cross) + 1});
         if (lo > hi) continue;
         int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi);
         // An edge's test is monotonic along the row: past the first pixel its start edges
