@@ -22,7 +22,7 @@ inline float HairlineDegrees(bool female, float angle) {
         const float d = (c - at) / width;
         return d * d < 1 ? (1 - d * d) * (1 - d * d) : 0.0f;
     };
-    if (female) return between(55, 100, 122);
+    if (female) return between(61, 100, 122);
     // Receding a little at the temples, sideburns before the ears, a tapered nape.
     return between(56, 84, 114) - 6 * bump(0.72f, 0.2f) + 16 * bump(0.36f, 0.2f) +
            8 * bump(-1, 0.16f);

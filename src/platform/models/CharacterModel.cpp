@@ -198,10 +198,10 @@ Shapes::Shapes(bool female) {
     buckle = Share(Mesh::Box({0.04f, 0.03f, 0.008f}));
     button = Share(Mesh::Sphere(0.006f, 2, 4));
     // A gold band round the neck's root and one round each wrist.
-    necklace = Share(Lathe({{0.44f, 0, 0, 0},
-                            {0.438f, 0.064f, 0.066f, 0.062f},
-                            {0.428f, 0.066f, 0.07f, 0.062f},
-                            {0.426f, 0, 0, 0}},
+    necklace = Share(Lathe({{0.457f, 0, 0, 0},
+                            {0.455f, 0.063f, 0.062f, 0.058f},
+                            {0.448f, 0.067f, 0.068f, 0.06f},
+                            {0.446f, 0, 0, 0}},
                            12));
     bangle = Limb(-0.2f, {{-0.205f, 0.032f}, {-0.225f, 0.03f}}, -0.23f, 8);
 
