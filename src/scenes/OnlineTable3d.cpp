@@ -289,11 +289,14 @@ void BuildSeatLabels(TableParts& p, GameObject* canvas) {
     for (size_t s = 0; s < 4; ++s) {
         const std::string n = std::to_string(s);
         GameObject* holder = view.Player3d[s];
-        view.SideParticle3d[s] = b.Highlight("SideParticle3d" + n, canvas, -10000, -10000, 190, 240,
-                                             art::kHighlightSide);
+        // The seat's glows, under a node of their own that hides them while the camera stands
+        // behind the seat (where his glow would fill the foot of the picture).
+        GameObject* glows = b.Node("Glows3d_" + n, canvas, 0, 0, 1280, 720);
+        view.SideParticle3d[s] =
+            b.Highlight("SideParticle3d" + n, glows, -10000, -10000, 190, 240, art::kHighlightSide);
         view.SideParticle3d[s]->AddComponent<Anchor3d>().follow = holder;
         view.SideParticle3d[s]->GetComponent<Anchor3d>()->offset = {0, 0.95f, 0};
-        view.OtherWonParticle3d[s] = b.Highlight("OtherWonParticle3d" + n, canvas, -10000, -10000,
+        view.OtherWonParticle3d[s] = b.Highlight("OtherWonParticle3d" + n, glows, -10000, -10000,
                                                  190, 240, art::kHighlightWin);
         view.OtherWonParticle3d[s]->AddComponent<Anchor3d>().follow = holder;
         view.OtherWonParticle3d[s]->GetComponent<Anchor3d>()->offset = {0, 0.95f, 0};

@@ -452,6 +452,14 @@ void AnimScript::LayoutTags3d() {
     if (Active(BootAmt3d) && Table3dChipTxt != nullptr && !Table3dChipTxt->text.empty())
         fixed.push_back(BootAmt3d->WorldRect());
     const std::vector<GameObject*> hidden = SpreadTags(tags, fixed);
+    // The glows of the seat behind the camera go with its tags (their node, not the glows'
+    // own state, which the round keeps).
+    for (size_t i = 0; i < 4; ++i) {
+        GameObject* glows =
+            OtherWonParticle3d[i] != nullptr ? OtherWonParticle3d[i]->parent() : nullptr;
+        if (glows != nullptr && glows != View3DObjCanvas)
+            SetActive(glows, static_cast<int>(i) != behind);
+    }
     for (GameObject* t : all) {
         const bool shown = std::find(tags.begin(), tags.end(), t) != tags.end() &&
                            std::find(hidden.begin(), hidden.end(), t) == hidden.end() &&

@@ -409,6 +409,12 @@ TEST_F(Table3d, TheCameraGoesToTheWinnerAndHomeAtTheRoundsReset) {
               static_cast<int>(engine::CharacterState::Win));
     host_.RunFor(4.0);
     EXPECT_TRUE(Near(CameraAt(), MoveSmooth::kSeatPlaces[3]));
+    // Seen from behind him, his glow would fill the foot of the picture: it waits there.
+    EXPECT_FALSE(view_->OtherWonParticle3d[3]->activeInHierarchy());
+    Camera().PlaceAt(1);
+    host_.Step();
+    EXPECT_TRUE(view_->OtherWonParticle3d[3]->activeInHierarchy()) << "seen from seat 1";
+    Camera().PlaceAt(3);
     view_->ResetTurnAnim(0);
     host_.RunFor(5.0);
     EXPECT_EQ(Camera().current_posi, 3) << "home only once the round is reset";
