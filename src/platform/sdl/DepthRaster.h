@@ -65,7 +65,8 @@ public:
     int y() const { return y_; }
     int width() const { return w_; }
     int height() const { return h_; }
-    // Row after row, width() x height() pixels (and a few more past the end).
+    // Row after row, width() x height() pixels (and a few more past the end); a clear that
+    // Begin left to the fill is made first.
     const std::vector<uint32_t>& colour();
     // What a fill may touch past the last pixel (eight at a time).
     static constexpr size_t kPad = 8;
