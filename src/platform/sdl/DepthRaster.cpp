@@ -510,7 +510,10 @@ __attribute__((target("avx2,popcnt"))) long FillSpanOpaque8(const Span& s, const
 
 // Whether the processor running this has what the eight-pixel fill uses.
 bool HasEightWide() {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    static const bool has = [] {
+        __builtin_cpu_init();  // in case a raster is made before the runtime has done it
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    }();
     return has;
 }
 #endif
