@@ -27,7 +27,7 @@
 # Usage: bench/compare/run.sh [BUILD_DIR]      (BUILD_DIR defaults to build)
 #   env: SIZES="1000 2000 3000 4000 5000 6000 7000 8000 10000 12000 14000 16000" RATE=2 SECONDS_EACH=20 P99_MS=25 DRAIN=3
 #        SAT_ROOMS=1000 SAT_RATE=20 SAT_CPUS=0,1 SAT_IO_THREADS=1 IDLE_CONNS=10000 IDLE_SECONDS=60 FLOOR_PING=0
-#        LOAD_KEEPALIVE=4 LOAD_ASK_QUIET=30 LOAD_POLL=0
+#        LOAD_KEEPALIVE=4 LOAD_ASK_QUIET=60 LOAD_POLL=0
 #        CORE=0 LOAD_CPUS=2-<last cpu> PER_ROOM=5 TP_THREADS=8 (with LOAD_POLL=1: the load CPUs) NODE_WORKERS=10 NICE_LEVEL=-10
 #        SIDES="ours ours-redis colyseus floor" PHASES="core sat idle"
 # Servers and load tools run at the same raised priority (as root), so that other work on a
@@ -51,7 +51,7 @@ idle_conns=${IDLE_CONNS:-10000}
 idle_secs=${IDLE_SECONDS:-60}
 floor_ping=${FLOOR_PING:-0}
 load_keepalive=${LOAD_KEEPALIVE:-4}
-load_ask_quiet=${LOAD_ASK_QUIET:-30}
+load_ask_quiet=${LOAD_ASK_QUIET:-60}
 load_poll=${LOAD_POLL:-0}
 floor_extra=()  # the floor's keepalive, in the idle phase only
 per_room=${PER_ROOM:-5}

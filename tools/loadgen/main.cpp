@@ -408,11 +408,10 @@ int main(int argc, char** argv) {
                    "(0: never)")
         ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
-    app.add_option("--poll", poll,
+    app.add_flag("--poll", poll,
                    "threads poll their sockets without sleeping, so a server's send never pays "
                    "for waking a receiver (on loopback it does; over a network it would not). "
-                   "Give it no more threads than CPUs")
-        ->capture_default_str();
+                   "Give it no more threads than CPUs");
     app.add_option("--open-seats", openSeats, "seats in each room beside its load clients")
         ->capture_default_str();
     app.add_option("--room-prefix", roomPrefix,
