@@ -17,6 +17,13 @@ bool AppendFrame(const google::protobuf::MessageLite& msg, std::string& out) {
     return msg.SerializeWithCachedSizesToArray(p + kFrameHeader) != nullptr || size == 0;
 }
 
+bool AppendWakingFrame(const google::protobuf::MessageLite& msg, std::string& out) {
+    const size_t at = out.size();
+    if (!AppendFrame(msg, out)) return false;
+    if (out.size() - at < kKeepaliveWakeMark) out.append(kKeepaliveFrame);
+    return true;
+}
+
 FrameReader::Status FrameReader::Next(std::string_view& body) {
     if (broken_) return Status::TooLarge;
     // Compact once the consumed prefix dominates, so the buffer does not grow without bound.

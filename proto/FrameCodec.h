@@ -17,16 +17,20 @@ namespace tp::proto {
 inline constexpr size_t kFrameHeader = 4;
 inline constexpr size_t kMaxFrameBody = 64 * 1024;
 // A client's keepalive: a frame with an empty body, from a client whose hello names protocol
-// kKeepaliveProtocol or later (from others an empty frame is an unknown kind of message). Every
-// other frame holds a message (a oneof field, at least 2 bytes), so a keepalive is the only
-// frame shorter than 6 bytes.
+// kKeepaliveProtocol or later (from others an empty frame is an unknown kind of message). Such a
+// client sends no other frame shorter than kKeepaliveWakeMark (AppendWakingFrame), so the server
+// can leave its socket asleep until more than two keepalives' bytes are there.
 inline constexpr std::string_view kKeepaliveFrame{"\0\0\0\0", kFrameHeader};
-inline constexpr size_t kShortestMessageFrame = kFrameHeader + 2;
 inline constexpr uint32_t kKeepaliveProtocol = 2;
+inline constexpr size_t kKeepaliveWakeMark = 2 * kKeepaliveFrame.size() + 1;
 
 // Appends one frame holding msg to out. Answers false (and appends nothing) when the
 // message is larger than the cap.
 bool AppendFrame(const google::protobuf::MessageLite& msg, std::string& out);
+
+// AppendFrame for a client that sends keepalives: a frame shorter than kKeepaliveWakeMark goes
+// with a keepalive behind it, so that it always wakes the server.
+bool AppendWakingFrame(const google::protobuf::MessageLite& msg, std::string& out);
 
 // Incremental reader: feed bytes as they arrive, then take whole frames one at a time.
 class FrameReader {

@@ -8,9 +8,9 @@
 // sent nothing for a few seconds, which is read here and answered not, and ping a server they have
 // not heard for long, which is answered; the relay's ping for peers that send no keepalives never
 // falls due for them, so the floor has none. What an idle connection then costs is a read.
-// Keepalives are 4 bytes and every other frame longer, so with SO_RCVLOWAT at 5 a lone keepalive
-// wakes no thread: each connection is read once every --look S seconds (10, the relay's idle
-// timeout) instead, as the relay looks at a quiet peer once by its timeout.
+// Keepalives are 4 bytes and the clients send no other frame shorter than 9, so with SO_RCVLOWAT
+// at 9 up to two keepalives wake no thread: each connection is read once every --look S seconds
+// (10, the relay's idle timeout) instead, as the relay looks at a quiet peer once by its timeout.
 // With --ping-quiet S it models the older scheme instead, where the server keeps idle peers
 // alive: it pings each connection that has been quiet for S seconds, all of those due in one
 // batch every S/10 seconds, and reads the answers.
@@ -61,7 +61,7 @@ struct Room {
     int nextActor = 1;
 };
 
-constexpr int kKeepaliveLowat = static_cast<int>(proto::kKeepaliveFrame.size()) + 1;
+constexpr int kKeepaliveLowat = static_cast<int>(proto::kKeepaliveWakeMark);
 std::map<int, std::unique_ptr<Conn>> conns;
 std::deque<std::pair<int, uint64_t>> lookQueue;  // fd and id, by their last look
 uint64_t nextId = 1;
@@ -199,8 +199,8 @@ bool ReadAll(Conn& c, std::vector<char>& buf, proto::ClientMessage& msg, std::st
         c.reader.Compact();
         if (static_cast<size_t>(r) < buf.size()) break;  // drained
     }
-    // Between frames a lone keepalive does not wake this thread; every other frame is longer.
-    // Inside a frame any byte does.
+    // Between frames keepalives alone (up to two) do not wake this thread; every other frame
+    // does. Inside a frame any byte does.
     const int want = c.reader.buffered() == 0 ? kKeepaliveLowat : 1;
     if (want != c.lowat) {
         setsockopt(c.fd, SOL_SOCKET, SO_RCVLOWAT, &want, sizeof want);

@@ -34,10 +34,8 @@ double SecondsOf(Session::Clock::time_point t) {
     return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
-// The receive low-water mark between frames: more than one keepalive, no more than the shortest
-// other frame.
-constexpr int kKeepaliveWakeMark = static_cast<int>(proto::kKeepaliveFrame.size()) + 1;
-static_assert(kKeepaliveWakeMark <= static_cast<int>(proto::kShortestMessageFrame));
+// The receive low-water mark between frames of a client that sends keepalives.
+constexpr int kKeepaliveWakeMark = static_cast<int>(proto::kKeepaliveWakeMark);
 
 // A frame that is one lone Pong: the answer to a keepalive, which only shows the peer is there
 // (its bytes already did). Dropped where it is read instead of going to the relay logic.

@@ -9,9 +9,10 @@
 // and its queue freed at once. The server's timer wheel calls Check() when something of the
 // session falls due (a keepalive ping for a quiet peer, the idle drop, a stalled queue, the end
 // of a goodbye's grace); a session with nothing due costs nothing. A current client's keepalive
-// is an empty frame, shorter than any other: between frames the socket wakes its thread only for
-// more bytes than one keepalive, so a quiet client's keepalives are mostly read with what follows
-// them, and the kernel's time of the peer's last data stands in for them when a check is due.
+// is an empty frame, and it sends no other frame shorter than two keepalives and a byte: between
+// frames the socket wakes its thread only for that many bytes, so a quiet client's keepalives
+// are read every third one, and the kernel's time of the peer's last data stands in for the
+// others when a check is due.
 // Thread rule: SendFrame, Close, Check and Start on the logic thread; the rest is internal.
 #pragma once
 
@@ -77,7 +78,7 @@ private:
     // When the peer's last data arrived, read or not, by the kernel's count (logic thread); the
     // epoch when it cannot tell.
     Clock::time_point LastArrival(Clock::time_point now);
-    // Between frames a lone keepalive does not wake the socket's thread; inside one, any byte
+    // Between frames keepalives alone do not wake the socket's thread; inside one, any byte
     // does (the socket's thread).
     void SetWakeMark();
     void Flush();            // I/O thread: starts a write when none is under way

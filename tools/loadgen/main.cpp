@@ -97,10 +97,14 @@ struct LoadClient : std::enable_shared_from_this<LoadClient> {
     bool joined = false;
     Clock::time_point lastSent;
     Clock::time_point lastHeard;
-    bool asked = false;  // pinged the quiet server, no byte from it since
+    bool asked = false;       // pinged the quiet server, no byte from it since
+    bool keepsAlive = false;  // sends keepalives (its frames are then padded to wake the server)
 
     void Send(const proto::ClientMessage& m) {
-        proto::AppendFrame(m, out);
+        if (keepsAlive)
+            proto::AppendWakingFrame(m, out);
+        else
+            proto::AppendFrame(m, out);
         wake.cancel_one();
         lastSent = Clock::now();
     }
@@ -133,6 +137,7 @@ void LoadClient::Join() {
 asio::awaitable<void> LoadClient::Run() {
     auto self = shared_from_this();
     auto& sh = *worker.shared;
+    keepsAlive = sh.keepalive.count() > 0;
     asio::error_code ec;
     asio::ip::tcp::endpoint ep(asio::ip::make_address(sh.host, ec),
                                static_cast<unsigned short>(sh.port));
@@ -409,9 +414,9 @@ int main(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--poll", poll,
-                   "threads poll their sockets without sleeping, so a server's send never pays "
-                   "for waking a receiver (on loopback it does; over a network it would not). "
-                   "Give it no more threads than CPUs");
+                 "threads poll their sockets without sleeping, so a server's send never pays "
+                 "for waking a receiver (on loopback it does; over a network it would not). "
+                 "Give it no more threads than CPUs");
     app.add_option("--open-seats", openSeats, "seats in each room beside its load clients")
         ->capture_default_str();
     app.add_option("--room-prefix", roomPrefix,

@@ -82,7 +82,7 @@ Client::Impl::~Impl() {
 bool Client::Impl::Send(const proto::ClientMessage& msg) {
     if (!connection) return false;
     std::string frame;
-    if (!proto::AppendFrame(msg, frame)) return false;
+    if (!proto::AppendWakingFrame(msg, frame)) return false;
     asio::post(io, [c = connection, f = std::move(frame)]() mutable { c->Write(std::move(f)); });
     return true;
 }

@@ -141,7 +141,7 @@ asio::awaitable<void> Connection::Reader() {
             if (in.message.has_ping()) {
                 proto::ClientMessage pong;
                 pong.mutable_pong()->set_stamp(in.message.ping().stamp());
-                proto::AppendFrame(pong, out_);
+                proto::AppendWakingFrame(pong, out_);
                 lastWritten_ = lastReceived_;
                 wake_.cancel_one();
                 continue;
@@ -200,7 +200,7 @@ asio::awaitable<void> Connection::Watchdog() {
             asked_ = true;
             proto::ClientMessage ping;
             ping.mutable_ping()->set_stamp(static_cast<uint64_t>(now.time_since_epoch().count()));
-            proto::AppendFrame(ping, out_);
+            proto::AppendWakingFrame(ping, out_);
             lastWritten_ = now;
             wake_.cancel_one();
         } else if (now - lastWritten_ >= quiet_) {

@@ -515,7 +515,8 @@ TEST_F(NetClient, KeepsItselfAliveWhenQuietAndGivesUpASilentServer) {
         return false;
     };
     proto::ServerMessage ping;
-    ping.mutable_ping()->set_stamp(7);
+    // A stamp as long as the relay's clock ticks, so the answer goes without a keepalive behind.
+    ping.mutable_ping()->set_stamp(uint64_t{1} << 50);
     std::string frame;
     proto::AppendFrame(ping, frame);
     auto lastWord = std::chrono::steady_clock::now();

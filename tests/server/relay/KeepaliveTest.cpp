@@ -3,7 +3,7 @@
 // is dropped once silent for the timeout, counted from its last keepalive even when that one
 // was never read; a peer that sends no keepalives but answers pings (an older build) is kept by
 // the server's ping; a silent one is dropped. The keepalives come further apart than half the
-// timeout, so the server reads only every other one when it comes, and must count the others
+// timeout, so the server reads only every third one when it comes, and must count the others
 // by the kernel's time of arrival.
 #include <chrono>
 #include <memory>
@@ -109,19 +109,27 @@ TEST_F(Keepalives, QuietPeersStayByTheirKeepalivesOrByAnsweringPingsAndSilentOne
         EXPECT_TRUE(m->has_player_left() || m->has_player_entered()) << m->DebugString();
     }
     EXPECT_EQ(keeper->pingsSeen(), 0);
+
+    // Its shortest message (6 bytes, under the wake-up mark) goes with a keepalive behind it and
+    // is served at once, not left for the next bytes.
+    std::string leave;
+    proto::AppendWakingFrame(LeaveRoomMsg(), leave);
+    keeper->SendBytes(leave);
+    EXPECT_TRUE(keeper->WaitFor(Msg::kLeftRoom, 2.0)) << "a short frame did not wake the server";
 }
 
 TEST_F(Keepalives, AKeeperThatStopsIsDroppedOnceSilentForTheTimeoutFromItsLastKeepalive) {
     auto keeper = Keeper();
     auto lastKeep = Clock::now();
     int sent = 0;
-    // Three: the third comes alone, below the wake-up mark, and is never read.
+    // Four: the third wakes the server, the fourth comes alone, below the wake-up mark, and is
+    // never read.
     ASSERT_TRUE(KeepUntil(*keeper, nullptr, lastKeep, [&, last = lastKeep]() mutable {
         if (lastKeep != last) {
             last = lastKeep;
             ++sent;
         }
-        return sent == 3;
+        return sent == 4;
     }));
     const auto stopped = lastKeep;
     auto bye = keeper->WaitFor(Msg::kDisconnect, kTimeout + 5.0);
