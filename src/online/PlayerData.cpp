@@ -239,7 +239,10 @@ void PlayerData::ReceivePosition(std::string list) {
     VirtualArr[pos->newcomerSlot] = PlayerRef{local};
     if (pos->senderSlot != kWatchingPosition)
         VirtualArr[pos->senderSlot] = PlayerRef{pos->senderActor};
-    if (omni::View3D == 1) is_FemmalCharcter = pos->female;
+    if (omni::View3D == 1) {
+        is_FemmalCharcter = pos->female;
+        NoteCharacter(pos->senderActor, pos->female);
+    }
     myVirtualPosi = pos->newcomerSlot;
     GetImage();
 }
@@ -251,6 +254,7 @@ void PlayerData::NewPinRound(PlayerRef p) {
 
 void PlayerData::LeavePlayer(PlayerRef p) {
     if (LocalWatching()) myVirtualPosi = kWatchingPosition;
+    femaleCharacters_.erase(p.actorId);
     const int v = GetVirtualPosi(p.actorId);
     if (v == kNoSlot) return;
     VirtualArr[v] = PlayerRef{};
@@ -468,8 +472,22 @@ void PlayerData::ChangeCharacter() {
 
 void PlayerData::FemaleCharCall(PlayerRef p, int /*n*/) {
     if (omni::View3D != 1 || p.IsNone()) return;
+    // Kept even while he has no slot here (a re-numbering is under way, or his seat is not
+    // drawn yet): his seat shows her when it is drawn.
+    NoteCharacter(p.actorId, true);
     const int v = GetVirtualPosi(p.actorId);
     if (v != kNoSlot) AskView("F_maleCall", {v});
+}
+
+bool PlayerData::FemaleCharacter(PlayerRef p) const {
+    return femaleCharacters_.count(p.actorId) != 0;
+}
+
+void PlayerData::NoteCharacter(int actorId, bool female) {
+    if (female)
+        femaleCharacters_.insert(actorId);
+    else
+        femaleCharacters_.erase(actorId);
 }
 
 void PlayerData::SendCardsOther(int c1, int c2, int c3, int s1, int s2, int s3) {

@@ -32,6 +32,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,12 @@ public:
     // he left as long as it stays free (then the highest free one), so that a watcher's
     // seats neither move nor share a place.
     int ViewPosition();
+    // The last seat position message came from a female 3D character. One flag cannot say
+    // whose: the seats ask FemaleCharacter, which keeps each player's own choice.
     bool is_FemmalCharcter = false;
+    // Whether the player shows a female 3D character, as he said in his seat position or his
+    // announcement, heard in any order and kept across re-numberings until he leaves.
+    bool FemaleCharacter(engine::PlayerRef p) const;
 
     TP_OPERATIONS(PlayerData)
 
@@ -155,6 +161,8 @@ private:
     void RedrawSeats();
     int viewFrom_ = 0;
     std::map<int, std::string> pictureIds_;  // by actor id, as last announced
+    std::set<int> femaleCharacters_;         // actor ids
+    void NoteCharacter(int actorId, bool female);
     void SendPositionNow(int slot, engine::PlayerRef newcomer);
     OtherPlayerInfo* Info();
     int LocalActor() const;

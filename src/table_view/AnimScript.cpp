@@ -292,7 +292,7 @@ void AnimScript::OtherImages(const std::string& id, PlayerRef player, int v, int
     const auto i = static_cast<size_t>(s);
     SetActive(OtherInviteArr[i], false);
     SetActive(otherPosi[i], !Is3D());
-    if (Is3D()) ShowCharacter3d(s, true);
+    if (Is3D()) ShowCharacter3d(s, player, true);
     SetActive(OtherWonParticle[i], false);
     SetActive(SideParticle[i], false);
     SetActive(OtherWonParticle3d[i], false);
@@ -336,8 +336,8 @@ void AnimScript::ChkPlayerOnF(int v, int s) {
     const auto i = static_cast<size_t>(s);
     SetActive(otherPosi[i], !Is3D());
     SetActive(OtherInviteArr[i], false);
-    if (Is3D()) ShowCharacter3d(s, true);
     const PlayerRef player = data->VirtualArr[static_cast<size_t>(v)];
+    if (Is3D()) ShowCharacter3d(s, player, true);
     if (IsOtherInRoom(player)) {
         ClearSeatGifts(s);
         AddPair(s, player);

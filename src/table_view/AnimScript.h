@@ -244,7 +244,7 @@ private:
 
     // The 3D table's side of the operations above (AnimScript3d.cpp).
     void TableActive3d(bool on);
-    void ShowCharacter3d(int s, bool dress);
+    void ShowCharacter3d(int s, engine::PlayerRef player, bool dress);
     void Name3d(int s, const std::string& nick);
     void Turn3d(int s);
     void Info3dPanel(int s, bool sideShow);

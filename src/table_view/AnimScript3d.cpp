@@ -205,17 +205,18 @@ void AnimScript::TableActive3d(bool on) {
         if (auto* mover = camObj->GetComponent<MoveSmooth>()) mover->PlaceAt(10);
 }
 
-void AnimScript::ShowCharacter3d(int s, bool dress) {
+void AnimScript::ShowCharacter3d(int s, engine::PlayerRef player, bool dress) {
     const auto i = static_cast<size_t>(s);
     GameObject* character = Player3d[i];
     if (character == nullptr || character->activeSelf()) return;
     character->SetActive(true);
+    // The seat's own player decides, not the last seat position heard: positions and
+    // pictures from several players arrive in any order.
     GameObject* hub = Hub();
     auto* data = hub != nullptr ? hub->GetComponent<PlayerData>() : nullptr;
-    if (data != nullptr && data->is_FemmalCharcter) {
+    if (data != nullptr && data->FemaleCharacter(player)) {
         SetActive(Female3dObj[i], true);
         SetActive(Male3dObj[i], false);
-        data->is_FemmalCharcter = false;
     }
     if (dress) gameObject().SendMessage("ChangeModelTexture", s);
 }

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "OnlineGame.h"
+#include "online/ListText.h"
+#include "online/PlayerData.h"
+#include "online/TableLists.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/Input.h"
@@ -21,6 +24,7 @@ namespace tp::testing {
 namespace {
 
 using engine::GameObject;
+using engine::PlayerRef;
 
 class Table3dPlay : public rounds::RoundTest {
 protected:
@@ -59,6 +63,21 @@ protected:
         return v->Male3dObj[static_cast<size_t>(s)]->activeSelf() &&
                !v->Female3dObj[static_cast<size_t>(s)]->activeSelf();
     }
+
+    static PlayerData& Hub() {
+        return *GameObject::FindWithTag("turn")->GetComponent<PlayerData>();
+    }
+    // What a seated player tells the local one, just come (again), about where each sits.
+    static void PositionFrom(int sender, int senderSlot, int localSlot, bool female) {
+        SeatPosition pos;
+        pos.newcomerSlot = localSlot;
+        pos.newcomerActor = Game::Actor();
+        pos.senderActor = sender;
+        pos.senderSlot = senderSlot;
+        pos.female = female;
+        Hub().ReceivePosition(SenterlizeList(SeatPositionList(pos)));
+    }
+    static void PictureOf(int actor) { Hub().ReceiveWebcamPNG("Not_fb_login", PlayerRef{actor}); }
 
     std::vector<std::unique_ptr<Game>> games_;
     uint64_t seeds_ = 0;
@@ -145,6 +164,84 @@ TEST_F(Table3dPlay, ATapOnACharacterOpensThatPlayersCard) {
         return false;
     })) << "no card for B: '"
         << a.Run([] { return Game::TextOf("PInfoName"); }) << "'";
+}
+
+// The seat numbering's messages reach a client in whatever order the players' connections
+// give: each step below runs on the client's own thread in one go, so nothing else slips in,
+// and each seat must end up with its own player's character.
+TEST_F(Table3dPlay, EachSeatKeepsItsPlayersCharacterInWhateverOrderTheNewsComes) {
+    Game& a = NewGame(/*female=*/true);
+    ASSERT_TRUE(a.EnterTable());
+    Game& b = NewGame(/*female=*/false);
+    ASSERT_TRUE(b.EnterTable());
+    Game& c = NewGame(/*female=*/true);
+    ASSERT_TRUE(c.EnterTable());
+    const std::string nickA = a.Run([] { return Game::Nick(); });
+    const std::string nickB = b.Run([] { return Game::Nick(); });
+    const std::string nickC = c.Run([] { return Game::Nick(); });
+    const int idA = a.Run([] { return Game::Actor(); });
+    const int idB = b.Run([] { return Game::Actor(); });
+    const int idC = c.Run([] { return Game::Actor(); });
+    ASSERT_TRUE(c.WaitFor([&] { return CharacterOf(nickA) >= 0 && CharacterOf(nickB) >= 0; }));
+    ASSERT_TRUE(a.WaitFor([&] { return CharacterOf(nickB) >= 0 && CharacterOf(nickC) >= 0; }));
+
+    // C numbered again (as when she sits down after watching): A ("50") and B ("49") tell
+    // her where they sit, and their pictures draw their seats. Each sends his picture after
+    // his position; between players any order goes.
+    enum Step { PosA, PosB, PicA, PicB };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } orders[] = {
+        {"both positions before the pictures", {PosA, PosB, PicB, PicA}},
+        {"the male one's picture first", {PosB, PosA, PicB, PicA}},
+        {"each position with its picture", {PosB, PicB, PosA, PicA}},
+    };
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.name);
+        const std::string shown = c.Run([&] {
+            PlayerData& hub = Hub();
+            const int slotA = hub.GetVirtualPosi(idA);
+            const int slotB = hub.GetVirtualPosi(idB);
+            const int slotC = hub.myVirtualPosi;
+            hub.ResetAnim();
+            for (Step step : order.steps) {
+                if (step == PosA) PositionFrom(idA, slotA, slotC, true);
+                if (step == PosB) PositionFrom(idB, slotB, slotC, false);
+                if (step == PicA) PictureOf(idA);
+                if (step == PicB) PictureOf(idB);
+            }
+            return std::string(FemaleAt(nickA) ? "A female"
+                               : MaleAt(nickA) ? "A male"
+                                               : "A absent") +
+                   (MaleAt(nickB)     ? ", B male"
+                    : FemaleAt(nickB) ? ", B female"
+                                      : ", B absent");
+        });
+        EXPECT_EQ(shown, "A female, B male");
+    }
+
+    // At A, C's announcement comes while A has no slot for her (numbered again, B's position
+    // heard, C's not yet), then C is given a slot and her picture draws the seat; then every
+    // seat is drawn again from the numbering.
+    const std::string shown = a.Run([&] {
+        PlayerData& hub = Hub();
+        const int slotB = hub.GetVirtualPosi(idB);
+        const int slotA = hub.myVirtualPosi;
+        hub.ResetAnim();
+        hub.FemaleCharCall(PlayerRef{idC}, 0);
+        PositionFrom(idB, slotB, slotA, false);
+        PictureOf(idB);
+        hub.SendImageOther(PlayerRef{idC});
+        PictureOf(idC);
+        std::string seen = FemaleAt(nickC) ? "C female" : MaleAt(nickC) ? "C male" : "C absent";
+        Game::View()->ClearSeats();
+        PictureOf(idC);
+        PictureOf(idB);
+        seen += FemaleAt(nickC) ? ", then female" : MaleAt(nickC) ? ", then male" : ", then absent";
+        return seen + (MaleAt(nickB) ? ", B male" : ", B not male");
+    });
+    EXPECT_EQ(shown, "C female, then female, B male");
 }
 
 }  // namespace
