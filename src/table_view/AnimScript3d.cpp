@@ -77,9 +77,10 @@ bool ShowsPlate(const GameObject& tags) {
 }
 
 // Seats' tags that would lie on each other, or on the table's fixed UI (the pot, the buttons
-// along the top), are moved apart: the farther seat's give way, each time by the shorter way
-// out of the other's box, so a plate stays by its character.
-// Answers those that find no place clear of the others: they are not shown.
+// along the top), are moved apart, the nearer seat's first: each goes where it is, or else
+// beside one of the boxes already placed (left, right, above or below it), at the clear place
+// nearest its own, so a plate stays by its character. Answers those with no clear place: they
+// are not shown.
 std::vector<GameObject*> SpreadTags(const std::vector<GameObject*>& shown,
                                     const std::vector<engine::RectTransform>& fixed) {
     constexpr float kGap = 10;  // wider than a sign from its own plate, so each pair reads as one
@@ -98,55 +99,53 @@ std::vector<GameObject*> SpreadTags(const std::vector<GameObject*>& shown,
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const Tags& a, const Tags& b) { return a.depth < b.depth; });
-    std::vector<GameObject*> hidden;
-    auto kept = [&hidden](const GameObject* g) {
-        return std::find(hidden.begin(), hidden.end(), g) == hidden.end();
+    struct Box {
+        engine::RectTransform r;
+        bool plate;  // a seat's tags with a name plate (fixed UI is not)
     };
-    for (size_t k = 0; k < order.size(); ++k) {
-        Tags& t = order[k];
-        // Moves t out of other's box; false when they do not meet.
-        auto away = [&t](const engine::RectTransform& other, bool mayStack) {
-            engine::RectTransform mine;
-            if (!ShownExtent(*t.tags, &mine) || !Overlap(mine, other)) return false;
-            const bool toRight = mine.x + mine.w / 2 >= other.x + other.w / 2;
-            const bool below = mine.y + mine.h / 2 > other.y + other.h / 2;
-            const float across =
-                toRight ? other.x + other.w - mine.x + kGap : other.x - mine.x - mine.w - kGap;
-            const float along =
-                below ? other.y + other.h - mine.y + kGap : other.y - mine.y - mine.h - kGap;
-            if (std::abs(across) < std::abs(along) || !mayStack)
-                t.anchor->nudgeX += across;
-            else
-                t.anchor->nudgeY += along;
+    std::vector<Box> placed;
+    for (const engine::RectTransform& f : fixed) placed.push_back({f, false});
+    std::vector<GameObject*> hidden;
+    for (Tags& t : order) {
+        engine::RectTransform own;
+        if (!ShownExtent(*t.tags, &own)) continue;
+        const bool plate = ShowsPlate(*t.tags);
+        // Clear of every box placed so far, moved by (nx, ny) and kept on the screen.
+        auto clearAt = [&t, &placed](float nx, float ny, engine::RectTransform* at) {
+            t.anchor->nudgeX = nx;
+            t.anchor->nudgeY = ny;
             t.anchor->Place();
+            if (!ShownExtent(*t.tags, at)) return true;
+            for (const Box& b : placed)
+                if (Overlap(*at, b.r)) return false;
             return true;
         };
-        // A move off one may land on another: a few rounds over the fixed and the nearer ones.
-        for (int round = 0; round < 4; ++round) {
-            bool moved = false;
-            for (const engine::RectTransform& f : fixed) moved = away(f, true) || moved;
-            for (size_t j = 0; j < k; ++j) {
-                engine::RectTransform other;
-                if (!kept(order[j].tags) || !ShownExtent(*order[j].tags, &other)) continue;
-                // A sign with no plate of its own (the user's, an empty seat's) never goes
-                // over or under another seat's plate, where it would read as that player's.
-                moved = away(other, ShowsPlate(*t.tags) && ShowsPlate(*order[j].tags)) || moved;
-            }
-            if (!moved) break;
+        std::vector<std::pair<float, float>> moves = {{0, 0}};
+        for (const Box& b : placed) {
+            moves.push_back({b.r.x - kGap - (own.x + own.w), 0});
+            moves.push_back({b.r.x + b.r.w + kGap - own.x, 0});
+            // A sign with no plate of its own (the user's, an empty seat's) never goes over or
+            // under another seat's plate, where it would read as that player's.
+            if (b.plate && !plate) continue;
+            moves.push_back({0, b.r.y - kGap - (own.y + own.h)});
+            moves.push_back({0, b.r.y + b.r.h + kGap - own.y});
         }
-        // Pressed between others and the picture's edge: rather hidden than over them.
-        engine::RectTransform mine;
-        bool clear = !ShownExtent(*t.tags, &mine);
-        if (!clear) {
-            clear = true;
-            for (const engine::RectTransform& f : fixed) clear = clear && !Overlap(mine, f);
-            for (size_t j = 0; j < k; ++j) {
-                engine::RectTransform other;
-                if (kept(order[j].tags) && ShownExtent(*order[j].tags, &other))
-                    clear = clear && !Overlap(mine, other);
+        std::stable_sort(moves.begin(), moves.end(), [](const auto& a, const auto& b) {
+            return std::abs(a.first) + std::abs(a.second) < std::abs(b.first) + std::abs(b.second);
+        });
+        bool found = false;
+        engine::RectTransform at;
+        for (const auto& m : moves)
+            if (clearAt(m.first, m.second, &at)) {
+                found = true;
+                break;
             }
+        if (!found) {
+            hidden.push_back(t.tags);
+            clearAt(0, 0, &at);
+            continue;
         }
-        if (!clear) hidden.push_back(t.tags);
+        if (ShownExtent(*t.tags, &at)) placed.push_back({at, plate});
     }
     return hidden;
 }

@@ -103,6 +103,13 @@ TEST_F(Table3dLayout, EveryWordStaysInItsBoxThroughARound) {
     host_.RunFor(5.0, 1.0 / 30);
     ASSERT_TRUE(Shown("packed3d"));
     EXPECT_LABELS_LAID_OUT(f.fonts(), "the packs");
+    // Every other player's plate shows but the turn player's, whom the camera stands behind
+    // (crowded in a row, one goes up over the others rather than away).
+    int plates = 0;
+    for (int s = 0; s < 4; ++s) plates += Shown("Label3d_" + std::to_string(s));
+    EXPECT_EQ(plates, 3);
+    EXPECT_TRUE(Shown("PackObj3d_text" + std::to_string(Seat(1))));
+    EXPECT_TRUE(Shown("PackObj3d_text" + std::to_string(Seat(4))));
     Picture("pack");
 
     // The show: both hands face up on the felt and in the list, the winner's glow.
