@@ -179,6 +179,7 @@ void RelayCore::OnHello(Client* c, const proto::Hello& m) {
     out.mutable_welcome()->set_node_id(config_.nodeId);
     out.mutable_welcome()->set_game_version(c->gameVersion);
     out.mutable_welcome()->set_web_url(config_.webUrl);
+    out.mutable_welcome()->set_protocol(proto::kKeepaliveProtocol);
     Send(c, out);
 }
 

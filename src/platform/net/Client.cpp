@@ -82,7 +82,9 @@ Client::Impl::~Impl() {
 bool Client::Impl::Send(const proto::ClientMessage& msg) {
     if (!connection) return false;
     std::string frame;
-    if (!proto::AppendWakingFrame(msg, frame)) return false;
+    if (!(nodeReadsKeepalives ? proto::AppendWakingFrame(msg, frame)
+                              : proto::AppendFrame(msg, frame)))
+        return false;
     asio::post(io, [c = connection, f = std::move(frame)]() mutable { c->Write(std::move(f)); });
     return true;
 }
@@ -91,6 +93,7 @@ void Client::Impl::Open(const std::string& host, int port) {
     CloseConnection();
     ++generation;
     connection = std::make_shared<Connection>(io, inbox, generation, keepalive);
+    nodeReadsKeepalives = true;
     proto::ClientMessage hello;
     hello.mutable_hello()->set_game_version(gameVersion);
     hello.mutable_hello()->set_nick_name(nickName);

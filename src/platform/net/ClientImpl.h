@@ -55,7 +55,10 @@ struct Client::Impl : std::enable_shared_from_this<Impl> {
     std::string nickName;
     bool inLobby = false;
     std::string lobby;
-    std::string webUrl;        // from the last welcome
+    std::string webUrl;  // from the last welcome
+    // Whether the node reads keepalive frames: assumed until its welcome says it does not (an
+    // older node), since a frame sent before the welcome must already wake a newer one.
+    bool nodeReadsKeepalives = true;
     bool silentLobby = false;  // the lobby join of a redirect: no callback
     std::vector<RoomInfo> roomList;
     std::optional<RoomInfo> room;

@@ -141,12 +141,16 @@ asio::awaitable<void> Connection::Reader() {
             if (in.message.has_ping()) {
                 proto::ClientMessage pong;
                 pong.mutable_pong()->set_stamp(in.message.ping().stamp());
-                proto::AppendWakingFrame(pong, out_);
+                AppendOwn(pong);
                 lastWritten_ = lastReceived_;
                 wake_.cancel_one();
                 continue;
             }
             if (in.message.has_pong()) continue;
+            if (in.message.has_welcome())
+                // An older node answers an empty frame with an error: it keeps this client
+                // alive by its own pings instead.
+                keepalives_ = in.message.welcome().protocol() >= proto::kKeepaliveProtocol;
             if (in.message.has_disconnect()) {
                 sawGoodbye_ = true;
                 byeCause_ = in.message.disconnect().cause() == proto::TIMEOUT
@@ -182,6 +186,13 @@ asio::awaitable<void> Connection::Writer() {
     }
 }
 
+void Connection::AppendOwn(const proto::ClientMessage& msg) {
+    if (keepalives_)
+        proto::AppendWakingFrame(msg, out_);
+    else
+        proto::AppendFrame(msg, out_);
+}
+
 asio::awaitable<void> Connection::Watchdog() {
     while (!done_) {
         const auto now = Clock::now();
@@ -200,17 +211,18 @@ asio::awaitable<void> Connection::Watchdog() {
             asked_ = true;
             proto::ClientMessage ping;
             ping.mutable_ping()->set_stamp(static_cast<uint64_t>(now.time_since_epoch().count()));
-            proto::AppendWakingFrame(ping, out_);
+            AppendOwn(ping);
             lastWritten_ = now;
             wake_.cancel_one();
-        } else if (now - lastWritten_ >= quiet_) {
+        } else if (keepalives_ && now - lastWritten_ >= quiet_) {
             // Only a client that has said nothing for a while: what it sends shows it is there.
             out_.append(proto::kKeepaliveFrame);
             lastWritten_ = now;
             wake_.cancel_one();
         }
-        auto next = std::min(lastWritten_ + quiet_, asked_ ? gone + std::chrono::milliseconds(1)
-                                                           : lastReceived_ + serverQuiet_);
+        const auto answerDue =
+            asked_ ? gone + std::chrono::milliseconds(1) : lastReceived_ + serverQuiet_;
+        auto next = keepalives_ ? std::min(lastWritten_ + quiet_, answerDue) : answerDue;
         asio::error_code ec;
         watchdog_.expires_at(std::max(next, now + std::chrono::milliseconds(1)));
         co_await watchdog_.async_wait(asio::redirect_error(asio::use_awaitable, ec));

@@ -61,6 +61,8 @@ private:
     asio::awaitable<void> Writer();
     asio::awaitable<void> Watchdog();
     void Fail(DisconnectCause cause, std::string reason);
+    // A frame of the connection's own (a pong, a ping), woken-for as the node needs.
+    void AppendOwn(const proto::ClientMessage& msg);
 
     asio::ip::tcp::socket socket_;
     asio::steady_timer wake_;
@@ -76,6 +78,7 @@ private:
     Clock::time_point lastReceived_;
     Clock::time_point lastWritten_;  // the last frame handed to the writer
     bool asked_ = false;             // pinged the quiet server, nothing heard since
+    bool keepalives_ = true;         // the node reads keepalive frames (until its welcome says not)
     bool connected_ = false;
     bool done_ = false;
     bool sawGoodbye_ = false;

@@ -88,6 +88,7 @@ const std::array<Handler, M::kDisconnect + 1>& Handlers() {
         std::array<Handler, M::kDisconnect + 1> t{};
         t[M::kWelcome] = [](Client::Impl& i, const M& m) {
             i.webUrl = m.welcome().web_url();
+            i.nodeReadsKeepalives = m.welcome().protocol() >= proto::kKeepaliveProtocol;
             i.OnWelcome();
         };
         t[M::kError] = [](Client::Impl& i, const M& m) { i.OnError(m.error()); };

@@ -477,21 +477,21 @@ TEST_F(NetClient, DisconnectCauses) {
 // fake server that pings it every 50 ms (its answers are its own traffic) gets no keepalive.
 // Once the server falls silent the client sends keepalives, which need no answer; after the
 // server's quiet time it pings the server once, and with no answer gives the server up.
-TEST_F(NetClient, KeepsItselfAliveWhenQuietAndGivesUpASilentServer) {
-    constexpr net::Keepalive kKeep{.quiet = 0.2, .timeout = 0.6, .serverQuiet = 1.0};
-    int fakePort = 0;
-    const int lfd = ListenLoopback(fakePort);
-    auto& g = Add();
-    g.Run([&](Client& c) {
-        c.SetKeepalive(kKeep);
-        return c.Connect("127.0.0.1", fakePort, "0.1");
-    });
-    const int fd = ::accept(lfd, nullptr, nullptr);
-    ASSERT_GE(fd, 0);
+// The far end of a client's connection, played by the test: it reads the client's frames,
+// counting keepalives, and sends what the test gives it.
+struct FakeNode {
+    int fd = -1;
     proto::FrameReader reader;
     int keepalives = 0;
+
+    void Send(const proto::ServerMessage& m) const {
+        std::string frame;
+        proto::AppendFrame(m, frame);
+        ASSERT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(frame.size()));
+    }
     // Reads the client's frames until one is a pong (or, with wantPing, a ping), within 3 s.
-    auto readUntil = [&](bool wantPing) {
+    bool ReadUntil(bool wantPing) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         char buf[512];
         while (std::chrono::steady_clock::now() < deadline) {
@@ -513,28 +513,81 @@ TEST_F(NetClient, KeepsItselfAliveWhenQuietAndGivesUpASilentServer) {
             reader.Feed(buf, static_cast<size_t>(n));
         }
         return false;
-    };
+    }
+};
+
+TEST_F(NetClient, KeepsItselfAliveWhenQuietAndGivesUpASilentServer) {
+    constexpr net::Keepalive kKeep{.quiet = 0.2, .timeout = 0.6, .serverQuiet = 1.0};
+    int fakePort = 0;
+    const int lfd = ListenLoopback(fakePort);
+    auto& g = Add();
+    g.Run([&](Client& c) {
+        c.SetKeepalive(kKeep);
+        return c.Connect("127.0.0.1", fakePort, "0.1");
+    });
+    FakeNode node;
+    node.fd = ::accept(lfd, nullptr, nullptr);
+    ASSERT_GE(node.fd, 0);
     proto::ServerMessage ping;
     // A stamp as long as the relay's clock ticks, so the answer goes without a keepalive behind.
     ping.mutable_ping()->set_stamp(uint64_t{1} << 50);
-    std::string frame;
-    proto::AppendFrame(ping, frame);
     auto lastWord = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i) {
         lastWord = std::chrono::steady_clock::now();
-        ASSERT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(frame.size()));
-        ASSERT_TRUE(readUntil(false)) << "no answer to ping " << i;
+        node.Send(ping);
+        ASSERT_TRUE(node.ReadUntil(false)) << "no answer to ping " << i;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_EQ(keepalives, 0) << "kept alive a connection it was using";
-    ASSERT_TRUE(readUntil(true)) << "never pinged a quiet server";
+    EXPECT_EQ(node.keepalives, 0) << "kept alive a connection it was using";
+    ASSERT_TRUE(node.ReadUntil(true)) << "never pinged a quiet server";
     EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - lastWord).count(),
               kKeep.serverQuiet);
-    EXPECT_GE(keepalives, 3) << "no keepalives while quiet";
+    EXPECT_GE(node.keepalives, 3) << "no keepalives while quiet";
     EXPECT_TRUE(g.log.Wait("Disconnected:timeout", 3.0)) << "kept a server that never answers";
-    ::close(fd);
+    ::close(node.fd);
     ::close(lfd);
+}
+
+// An older node reads no keepalive frames (it answers an empty frame with an error) and keeps
+// its clients alive with pings of its own; a newer one says so in its welcome. Until the
+// welcome, and after a newer one, a quiet client sends keepalives; after an older one it sends
+// none and still pings the node once that has been quiet for long.
+TEST_F(NetClient, SendsKeepalivesOnlyToANodeThatReadsThem) {
+    constexpr net::Keepalive kKeep{.quiet = 0.1, .timeout = 0.6, .serverQuiet = 1.0};
+    struct Case {
+        const char* name;
+        int welcomeProtocol;  // -1: no welcome
+        bool keepsAlive;
+    };
+    for (const Case& k :
+         {Case{"no welcome yet", -1, true}, Case{"an older node", 0, false},
+          Case{"a newer node", static_cast<int>(proto::kKeepaliveProtocol), true}}) {
+        SCOPED_TRACE(k.name);
+        int fakePort = 0;
+        const int lfd = ListenLoopback(fakePort);
+        auto& g = Add();
+        g.Run([&](Client& c) {
+            c.SetKeepalive(kKeep);
+            return c.Connect("127.0.0.1", fakePort, "0.1");
+        });
+        FakeNode node;
+        node.fd = ::accept(lfd, nullptr, nullptr);
+        ASSERT_GE(node.fd, 0);
+        if (k.welcomeProtocol >= 0) {
+            proto::ServerMessage welcome;
+            welcome.mutable_welcome()->set_node_id("fake");
+            welcome.mutable_welcome()->set_protocol(static_cast<uint32_t>(k.welcomeProtocol));
+            node.Send(welcome);
+        }
+        // Quiet for serverQuiet: ten keepalive periods before the ping that ends it.
+        ASSERT_TRUE(node.ReadUntil(true)) << "never pinged a quiet node";
+        if (k.keepsAlive)
+            EXPECT_GE(node.keepalives, 3);
+        else
+            EXPECT_EQ(node.keepalives, 0) << "sent keepalives an older node cannot read";
+        ::close(node.fd);
+        ::close(lfd);
+    }
 }
 
 }  // namespace
