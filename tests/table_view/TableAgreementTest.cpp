@@ -153,8 +153,20 @@ protected:
         const std::string prefix = window ? shots : "";
         g.Run([&g, this, k, prefix] {
             g.afterFrame = [this, k, &g, prefix, lastLine = std::string(), sideShot = false,
-                            resultShot = false]() mutable {
+                            resultShot = false, askedFrames = 0, answered = false]() mutable {
                 const double now = engine::Engine::Current()->gameTime();
+                // The asked player answers a frame after the question, as a person who reads
+                // it first: an answer sent on the frame it came can reach a client that runs
+                // that frame later together with the question, whose line it then replaces
+                // before that screen ever shows it.
+                if (ControleTurn* turn = Game::Turn(); turn != nullptr && turn->SideReqCall) {
+                    if (++askedFrames >= 2 && !answered && answer_ != Answer::Ignore)
+                        answered =
+                            g.Press(answer_ == Answer::Accept ? "YesSideShowBtn" : "NoSideShowBtn");
+                } else {
+                    askedFrames = 0;
+                    answered = false;
+                }
                 const std::string line =
                     Game::Shown("TableInfoObj") ? Game::TextOf("TableInfoTxt") : std::string();
                 if (!prefix.empty() && line != lastLine) {
@@ -336,6 +348,7 @@ protected:
     }
 
     std::vector<std::unique_ptr<Game>> games_;
+    Answer answer_ = Answer::Ignore;   // how the asked player answers a side show
     std::vector<std::string> seated_;  // the players of the round under test
     std::string asker_, asked_;
     uint64_t seeds_ = 0;
@@ -363,13 +376,15 @@ TEST_P(TableAgreement, EveryClientShowsTheSameTableThroughARoundWithAWatcher) {
         if (sideShows > 0 && answer == Answer::Decline && laterPacks++ == 0) return Move::Pack;
         return Move::Chaal;
     };
+    answer_ = answer;
     for (int i = 0; i < 4; ++i) {
         Game& g = NewGame();
         const bool watcher = i == 3;
-        g.Run([&g, &policy, &watcherUp, watcher, answer] {
+        g.Run([&g, &policy, &watcherUp, watcher] {
             OnlineBot* bot = g.Bot();
             bot->sitAgain = false;
-            bot->onSideShowAsked = [answer](OnlineBot&) { return answer; };
+            // The answer is given a frame later (NewGame).
+            bot->onSideShowAsked = [](OnlineBot&) { return Answer::Ignore; };
             if (watcher) {
                 bot->onTurn = [&watcherUp](OnlineBot&) {
                     watcherUp = true;
@@ -450,8 +465,7 @@ TEST_P(TableAgreement, EveryClientShowsTheSameTableThroughARoundWithAWatcher) {
         t);
     ASSERT_GE(t, 0.0);
     {
-        // The question shows on no screen but the asked player's (whose bot answers it on the
-        // frame it comes).
+        // The question shows on no screen but the asked player's.
         std::lock_guard l(m_);
         for (size_t k = 0; k < 4; ++k) {
             if (k == askedClient) continue;
