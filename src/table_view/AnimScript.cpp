@@ -605,7 +605,9 @@ void AnimScript::TableInfoShow(const std::string& text, float seconds) {
     if (line == nullptr) return;
     line->SetActive(true);
     if (engine::Text* t = FirstChildText(line)) t->text = text;
-    StartSequence(HideInfoLater(seconds));
+    // The latest line's time decides: an earlier line's timer would cut it short.
+    StopSequence(infoHide_);
+    infoHide_ = StartSequence(HideInfoLater(seconds));
 }
 
 Sequence AnimScript::HideInfoLater(float seconds) {

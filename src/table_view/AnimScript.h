@@ -275,7 +275,8 @@ private:
         float spent = 0.0f;
     };
     std::array<SeatChips, 4> seatChips_{};
-    engine::SequenceHandle tipHide_;  // the dealer's bubble of the latest tip
+    engine::SequenceHandle tipHide_;   // the dealer's bubble of the latest tip
+    engine::SequenceHandle infoHide_;  // the information line of the latest call
 };
 
 }  // namespace tp

@@ -346,16 +346,19 @@ TEST_F(TableView, ChatBubblesShowPrivateLinesInRedAndHideAfterSevenSeconds) {
         << "the first message's timer hides every bubble";
 }
 
-TEST_F(TableView, EveryInformationLineHasItsOwnTimer) {
+// The latest line keeps the time it asked for: an earlier line's timer would cut it short.
+TEST_F(TableView, ALaterInformationLineKeepsItsOwnTime) {
     ShowTable();
     view_->TableInfoShow("first", 5.0f);
     host_.RunFor(1.0);
     view_->TableInfoShow("second", 10.0f);
-    host_.RunFor(3.9);
-    EXPECT_TRUE(Shown("TableInfoObj"));
+    host_.RunFor(4.2);
+    EXPECT_TRUE(Shown("TableInfoObj")) << "the first line's timer hid the second";
     EXPECT_EQ(TextOf("TableInfoTxt"), "second");
-    host_.RunFor(0.3);
-    EXPECT_FALSE(Shown("TableInfoObj")) << "the first line's timer hides the second";
+    host_.RunFor(5.7);
+    EXPECT_TRUE(Shown("TableInfoObj"));
+    host_.RunFor(0.2);
+    EXPECT_FALSE(Shown("TableInfoObj"));
 }
 
 }  // namespace
