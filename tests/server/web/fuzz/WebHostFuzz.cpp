@@ -161,7 +161,8 @@ int CheckAnswers(std::string_view answers, bool headAsked = false) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tp::web::WebService& host = Host();
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    CheckAnswers(Exchange(host.port(), input), input.find("HEAD ") != std::string_view::npos);
+    // A request line of "HEAD" alone is taken as a HEAD too (its 400 comes without a body).
+    CheckAnswers(Exchange(host.port(), input), input.find("HEAD") != std::string_view::npos);
     // Whatever came before, the host still serves.
     static unsigned inputs = 0;
     if (++inputs % 64 == 0)
