@@ -29,6 +29,53 @@ RoomOptions Public(const std::string& key) {
     return o;
 }
 
+// The far end of a client's connection, played by the test: it reads the client's frames,
+// counting keepalives, and sends what the test gives it.
+struct FakeNode {
+    int lfd = -1, fd = -1;
+    proto::FrameReader reader;
+    int keepalives = 0;
+
+    FakeNode() = default;
+    FakeNode(const FakeNode&) = delete;
+    FakeNode& operator=(const FakeNode&) = delete;
+    ~FakeNode() {
+        if (fd >= 0) ::close(fd);
+        if (lfd >= 0) ::close(lfd);
+    }
+
+    void Send(const proto::ServerMessage& m) const {
+        std::string frame;
+        proto::AppendFrame(m, frame);
+        ASSERT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(frame.size()));
+    }
+    // Reads the client's frames until one is a pong (or, with wantPing, a ping), within 3 s.
+    bool ReadUntil(bool wantPing) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        char buf[512];
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::string_view body;
+            while (reader.Next(body) == proto::FrameReader::Status::Frame) {
+                if (body.empty()) {
+                    ++keepalives;
+                    continue;
+                }
+                proto::ClientMessage m;
+                if (!m.ParseFromArray(body.data(), static_cast<int>(body.size()))) continue;
+                if (wantPing ? m.has_ping() : m.has_pong()) return true;
+            }
+            reader.Compact();
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) return false;
+            reader.Feed(buf, static_cast<size_t>(n));
+        }
+        return false;
+    }
+};
+
 class NetClient : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,6 +103,19 @@ protected:
         return g;
     }
     int port() const { return server_->port(); }
+    // A client with these keepalive times, connected to the node the test plays.
+    GameClient& ConnectedTo(FakeNode& node, const net::Keepalive& keep) {
+        int fakePort = 0;
+        node.lfd = ListenLoopback(fakePort);
+        auto& g = Add();
+        g.Run([&](Client& c) {
+            c.SetKeepalive(keep);
+            return c.Connect("127.0.0.1", fakePort, "0.1");
+        });
+        node.fd = ::accept(node.lfd, nullptr, nullptr);
+        EXPECT_GE(node.fd, 0);
+        return g;
+    }
 
     std::unique_ptr<server::RelayServer> server_;
     std::vector<std::unique_ptr<GameClient>> clients_;
@@ -477,56 +537,10 @@ TEST_F(NetClient, DisconnectCauses) {
 // fake server that pings it every 50 ms (its answers are its own traffic) gets no keepalive.
 // Once the server falls silent the client sends keepalives, which need no answer; after the
 // server's quiet time it pings the server once, and with no answer gives the server up.
-// The far end of a client's connection, played by the test: it reads the client's frames,
-// counting keepalives, and sends what the test gives it.
-struct FakeNode {
-    int fd = -1;
-    proto::FrameReader reader;
-    int keepalives = 0;
-
-    void Send(const proto::ServerMessage& m) const {
-        std::string frame;
-        proto::AppendFrame(m, frame);
-        ASSERT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(frame.size()));
-    }
-    // Reads the client's frames until one is a pong (or, with wantPing, a ping), within 3 s.
-    bool ReadUntil(bool wantPing) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        char buf[512];
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::string_view body;
-            while (reader.Next(body) == proto::FrameReader::Status::Frame) {
-                if (body.empty()) {
-                    ++keepalives;
-                    continue;
-                }
-                proto::ClientMessage m;
-                if (!m.ParseFromArray(body.data(), static_cast<int>(body.size()))) continue;
-                if (wantPing ? m.has_ping() : m.has_pong()) return true;
-            }
-            reader.Compact();
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
-            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) return false;
-            reader.Feed(buf, static_cast<size_t>(n));
-        }
-        return false;
-    }
-};
-
 TEST_F(NetClient, KeepsItselfAliveWhenQuietAndGivesUpASilentServer) {
     constexpr net::Keepalive kKeep{.quiet = 0.2, .timeout = 0.6, .serverQuiet = 1.0};
-    int fakePort = 0;
-    const int lfd = ListenLoopback(fakePort);
-    auto& g = Add();
-    g.Run([&](Client& c) {
-        c.SetKeepalive(kKeep);
-        return c.Connect("127.0.0.1", fakePort, "0.1");
-    });
     FakeNode node;
-    node.fd = ::accept(lfd, nullptr, nullptr);
+    auto& g = ConnectedTo(node, kKeep);
     ASSERT_GE(node.fd, 0);
     proto::ServerMessage ping;
     // A stamp as long as the relay's clock ticks, so the answer goes without a keepalive behind.
@@ -544,8 +558,6 @@ TEST_F(NetClient, KeepsItselfAliveWhenQuietAndGivesUpASilentServer) {
               kKeep.serverQuiet);
     EXPECT_GE(node.keepalives, 3) << "no keepalives while quiet";
     EXPECT_TRUE(g.log.Wait("Disconnected:timeout", 3.0)) << "kept a server that never answers";
-    ::close(node.fd);
-    ::close(lfd);
 }
 
 // An older node reads no keepalive frames (it answers an empty frame with an error) and keeps
@@ -563,15 +575,8 @@ TEST_F(NetClient, SendsKeepalivesOnlyToANodeThatReadsThem) {
          {Case{"no welcome yet", -1, true}, Case{"an older node", 0, false},
           Case{"a newer node", static_cast<int>(proto::kKeepaliveProtocol), true}}) {
         SCOPED_TRACE(k.name);
-        int fakePort = 0;
-        const int lfd = ListenLoopback(fakePort);
-        auto& g = Add();
-        g.Run([&](Client& c) {
-            c.SetKeepalive(kKeep);
-            return c.Connect("127.0.0.1", fakePort, "0.1");
-        });
         FakeNode node;
-        node.fd = ::accept(lfd, nullptr, nullptr);
+        ConnectedTo(node, kKeep);
         ASSERT_GE(node.fd, 0);
         if (k.welcomeProtocol >= 0) {
             proto::ServerMessage welcome;
@@ -585,8 +590,6 @@ TEST_F(NetClient, SendsKeepalivesOnlyToANodeThatReadsThem) {
             EXPECT_GE(node.keepalives, 3);
         else
             EXPECT_EQ(node.keepalives, 0) << "sent keepalives an older node cannot read";
-        ::close(node.fd);
-        ::close(lfd);
     }
 }
 
